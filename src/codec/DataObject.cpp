@@ -1,0 +1,64 @@
+#include "codec/DataObject.h"
+
+#include "errors/ExceptionTmpl.h"
+
+ByteString EncodeTag(std::uint16_t tag)
+{
+    ByteString out;
+    if (tag > 0xFF)
+        out.Append(static_cast<std::uint8_t>(tag >> 8));
+    out.Append(static_cast<std::uint8_t>(tag & 0xFF));
+    return out;
+}
+
+ByteString EncodeLength(std::uint32_t length)
+{
+    if (length < 0x80)
+        return {static_cast<std::uint8_t>(length)};
+    // The two-byte form starts at 255, not 256: 255 is written 0x82 0x00 0xFF.
+    if (length < 0xFF)
+        return {0x81, static_cast<std::uint8_t>(length)};
+    int count = length <= 0xFFFF ? 2 : length <= 0xFFFFFF ? 3 : 4;
+    ByteString out{static_cast<std::uint8_t>(0x80 + count)};
+    for (int shift = 8 * (count - 1); shift >= 0; shift -= 8)
+        out.Append(static_cast<std::uint8_t>(length >> shift));
+    return out;
+}
+
+ByteString EncodeDataObject(std::uint16_t tag, const ByteString& value)
+{
+    return EncodeTag(tag) + EncodeLength(static_cast<std::uint32_t>(value.size())) + value;
+}
+
+void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& length, ByteString& value)
+{
+    const std::size_t n = buffer.size();
+    if (n < 2)
+        throw HALVERN_ERROR(CCVCertException, 11);
+
+    std::size_t position = 1;
+    tag = buffer[0];
+    if (buffer[0] == 0x5F || buffer[0] == 0x7F) {
+        tag = static_cast<std::uint16_t>(buffer[0] << 8 | buffer[1]);
+        position = 2;
+    }
+
+    if (position >= n)
+        throw HALVERN_ERROR(CCVCertException, 11);
+    const std::uint8_t first = buffer[position++];
+    std::uint32_t value_length = first;
+    if (first >= 0x80) {
+        const std::size_t count = first - 0x80u;
+        if (count > 4 || count > n - position)
+            throw HALVERN_ERROR(CCVCertException, 11);
+        value_length = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            value_length = value_length << 8 | buffer[position++];
+    }
+
+    if (value_length > n - position)
+        throw HALVERN_ERROR(CCVCertException, 11);
+    length = value_length;
+    value = buffer.Sub(position, value_length);
+    buffer = buffer.Sub(position + value_length);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "codec/ByteString.h"
+
+// The tag and length rules of every data object the codec reads and writes.
+
+// The high byte when it is not zero, then the low byte.
+ByteString EncodeTag(std::uint16_t tag);
+
+// 0..127: one byte; 128..254: 0x81 n; 255..65535: 0x82 hi lo; larger lengths take the
+// longer standard forms 0x83 and 0x84.
+ByteString EncodeLength(std::uint32_t length);
+
+// Tag, length and value as one data object.
+ByteString EncodeDataObject(std::uint16_t tag, const ByteString& value);
+
+// Removes the first data object from the front of buffer. Raises the certificate module's
+// code 11 when the buffer is too short, the header runs past its end, the length field has
+// more than four bytes, or the length announces more bytes than remain.
+void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& length, ByteString& value);

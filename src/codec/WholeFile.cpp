@@ -1,0 +1,35 @@
+#include "codec/WholeFile.h"
+
+#include <filesystem>
+#include <fstream>
+
+bool ReadWholeFile(const std::string& path, ByteString& out)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+        return false;
+    file.seekg(0, std::ios::beg);
+    ByteString content;
+    content.Resize(static_cast<std::size_t>(size));
+    if (size > 0 && !file.read(reinterpret_cast<char*>(content.data()), size))
+        return false;
+    out = std::move(content);
+    return true;
+}
+
+bool WriteWholeFile(const ByteString& data, const std::string& path)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    file.close();
+    return !file.fail();
+}

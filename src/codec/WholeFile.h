@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "codec/ByteString.h"
+
+// A whole file as one byte string. Failure is the result; nothing is raised.
+
+// On failure out stays as it was.
+bool ReadWholeFile(const std::string& path, ByteString& out);
+// Creates or truncates the file.
+bool WriteWholeFile(const ByteString& data, const std::string& path);

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace halvern {
+
+// Language numbers of the message tables.
+constexpr int LanguageGerman = 0;
+constexpr int LanguageEnglish = 1;
+
+// One row of a message table. Texts are Windows-1252; '%' marks a parameter.
+// A module table ends with a row whose text is null.
+struct MessageRow {
+    int code;
+    int language;
+    const char* text;
+};
+
+} // namespace halvern
