@@ -1,0 +1,63 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "codec/ByteString.h"
+#include "codec/CVDate.h"
+#include "codec/CVHolderAuth.h"
+#include "keys/CVPubKeyHolder.h"
+#include "keys/CVSignKeyHolder.h"
+
+// One card-verifiable certificate (0x7F21): fields, body encoding, signing on Encode,
+// structural checks on Decode and the signature check against an issuer.
+// Errors are ExceptionTmpl<CCVCertErrorCodes>; member errors pass through.
+class CCVCert {
+public:
+    explicit CCVCert(std::ostream& trace);
+    CCVCert(const CCVCert&) = delete;
+    CCVCert& operator=(const CCVCert&) = delete;
+
+    void SetProfileIdentifier(int profile) { m_profileIdentifier = profile; }
+    int GetProfileIdentifier() const { return m_profileIdentifier; }
+    void SetCAR(const std::string& car) { m_car = car; }
+    std::string GetCAR() const { return m_car; }
+    void SetCHR(const std::string& chr) { m_chr = chr; }
+    std::string GetCHR() const { return m_chr; }
+
+    CCVHolderAuth& HolderAuth() { return m_holderAuth; }
+    const CCVHolderAuth& HolderAuth() const { return m_holderAuth; }
+    CCVDate& EffectiveDate() { return m_effectiveDate; }
+    const CCVDate& EffectiveDate() const { return m_effectiveDate; }
+    CCVDate& ExpirationDate() { return m_expirationDate; }
+    const CCVDate& ExpirationDate() const { return m_expirationDate; }
+    CCVPubKeyHolder& PublicKey() { return m_publicKey; }
+    const CCVPubKeyHolder& PublicKey() const { return m_publicKey; }
+    CCVSignKeyHolder& SigningKey() { return m_signingKey; }
+
+    const ByteString& GetBody() const { return m_body; }
+    const ByteString& GetSignature() const { return m_signature; }
+    bool IsRequestForm() const { return m_requestForm; }
+
+    ByteString EncodeBody() const;
+    ByteString Encode();
+    void Decode(const ByteString& bytes);
+    bool Verify(const CCVCert& issuer) const;
+
+protected:
+    std::ostream& Trace() const { return m_trace; }
+    bool m_requestForm = false;
+
+private:
+    int m_profileIdentifier = 0;
+    std::string m_car;
+    std::string m_chr;
+    CCVHolderAuth m_holderAuth;
+    CCVDate m_effectiveDate;
+    CCVDate m_expirationDate;
+    CCVPubKeyHolder m_publicKey;
+    CCVSignKeyHolder m_signingKey;
+    std::ostream& m_trace;
+    ByteString m_body;
+    ByteString m_signature;
+};

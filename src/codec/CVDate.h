@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "codec/ByteString.h"
+
+// A certificate date (value of 0x5F24 / 0x5F25): one local calendar day, six digit bytes
+// YYMMDD for the years 2000 to 2099. The time value is 64-bit seconds since 1970 UTC.
+// Errors are ExceptionTmpl<CCVDateErrorCodes>.
+class CCVDate {
+public:
+    explicit CCVDate(std::ostream& trace);
+
+    void SetDate(std::int64_t date) { m_date = date; }
+    std::int64_t GetDate() const { return m_date; }
+
+    ByteString Encode() const;
+    void Decode(const ByteString& value);
+
+private:
+    std::int64_t m_date = 0;
+    std::ostream* m_trace;
+};

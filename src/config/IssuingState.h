@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The issuing state that links the levels of the hierarchy. The sheet owns it; the
+// settings file persists it between runs. Time stamps are seconds since 1970 UTC.
+
+struct CvcaState {
+    std::string KeySize = "224";
+    int Algorithm = 1; // algorithm index 0 to 6 of the sorted list
+    std::int64_t EffectiveDate = 0;
+    std::int64_t ExpiryDate = 0;
+    bool AccessDG3 = true;
+    bool AccessDG4 = true;
+    std::string CountryCode = "DE";
+    std::string MnemonicKey = "CVCATEST";
+    std::uint32_t SerialNumber = 1;
+    std::string PrivateKeyFile;
+};
+
+struct DvState {
+    std::int64_t EffectiveDate = 0;
+    std::int64_t ExpiryDate = 0;
+    bool AccessDG3 = true;
+    bool AccessDG4 = true;
+    std::string CountryCode;
+    std::string MnemonicKey;
+    std::uint32_t SerialNumber = 1;
+    std::string PrivateKeyFile;
+};
+
+struct NextDvState {
+    std::int64_t EffectiveDate = 0;
+    std::int64_t ExpiryDate = 0;
+    std::string CountryCode = "DE";
+    std::string MnemonicKey = "DVTEST";
+    std::uint32_t SerialNumber = 1;
+};
+
+struct IsState {
+    std::int64_t EffectiveDate = 0;
+    std::int64_t ExpiryDate = 0;
+    bool AccessDG3 = true;
+    bool AccessDG4 = true;
+    std::string CountryCode = "DE";
+    std::string MnemonicKey = "ISTEST";
+    std::uint32_t SerialNumber = 1;
+    std::string PrivateKeyFile;
+};
+
+struct IssuingState {
+    CvcaState CVCA;
+    DvState DV;
+    NextDvState NextDV;
+    IsState IS;
+};
+
+// One year: the default validity of a new trust point.
+constexpr std::int64_t DefaultCvcaValidity = 31536000;
+
+// The defaults at a start at time now: the CVCA dates run from now for one year.
+IssuingState DefaultIssuingState(std::int64_t now);

@@ -1,0 +1,129 @@
+#include "issuing/DataExchange.h"
+
+#include <cctype>
+#include <limits>
+
+namespace {
+
+// An unsigned decimal with optional surrounding blanks, as the edit fields accept it.
+bool ParseUnsigned(const std::string& text, std::uint32_t& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    std::uint64_t number = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits) {
+        number = number * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (number > std::numeric_limits<std::uint32_t>::max())
+            return false;
+    }
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (digits == 0 || i != text.size())
+        return false;
+    value = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+} // namespace
+
+std::string DataExchange::MaxCharsPrompt(int max)
+{
+    return "Please enter no more than " + std::to_string(max) + " characters.";
+}
+
+std::string DataExchange::NumberPrompt()
+{
+    return "Please enter a positive integer.";
+}
+
+std::string DataExchange::RangePrompt(std::uint32_t min, std::uint32_t max)
+{
+    return "Please enter an integer between " + std::to_string(min) + " and " + std::to_string(max) + ".";
+}
+
+bool DataExchange::Text(int id, std::string& value)
+{
+    if (m_saving)
+        value = ReadText(id);
+    else
+        WriteText(id, value);
+    return true;
+}
+
+bool DataExchange::MaxChars(int id, const std::string& value, int max)
+{
+    if (m_saving && value.size() > static_cast<std::size_t>(max)) {
+        Prompt(id, MaxCharsPrompt(max));
+        return false;
+    }
+    return true;
+}
+
+bool DataExchange::Number(int id, std::uint32_t& value)
+{
+    if (!m_saving) {
+        WriteText(id, std::to_string(value));
+        return true;
+    }
+    if (!ParseUnsigned(ReadText(id), value)) {
+        Prompt(id, NumberPrompt());
+        return false;
+    }
+    return true;
+}
+
+bool DataExchange::Range(int id, std::uint32_t value, std::uint32_t min, std::uint32_t max)
+{
+    if (m_saving && (value < min || value > max)) {
+        Prompt(id, RangePrompt(min, max));
+        return false;
+    }
+    return true;
+}
+
+bool DataExchange::ListIndex(int id, int& index)
+{
+    if (m_saving)
+        index = ReadListIndex(id);
+    else
+        WriteListIndex(id, index);
+    return true;
+}
+
+bool DataExchange::ListText(int id, std::string& text)
+{
+    if (m_saving)
+        text = ReadListText(id);
+    else
+        SelectListText(id, text);
+    return true;
+}
+
+bool DataExchange::Check(int id, bool& value)
+{
+    if (m_saving)
+        value = ReadCheck(id);
+    else
+        WriteCheck(id, value);
+    return true;
+}
+
+bool DataExchange::Radio(int firstId, int& index)
+{
+    if (m_saving)
+        index = ReadRadio(firstId);
+    else
+        WriteRadio(firstId, index);
+    return true;
+}
+
+bool DataExchange::Date(int id, std::int64_t& timestamp)
+{
+    if (m_saving)
+        timestamp = ReadDate(id);
+    else
+        WriteDate(id, timestamp);
+    return true;
+}

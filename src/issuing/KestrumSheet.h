@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "config/IssuingState.h"
+#include "keys/RandomGenerator.h"
+
+class CertificatePage;
+class DVCertificatePage;
+class ISCertificatePage;
+class LinkCertificate;
+class Platform;
+class TrustPointPage;
+
+// The property sheet without its window: the issuing state, the random generator and the
+// four pages, page switching and closing. The front ends show it and forward tab changes,
+// OK and Cancel to it.
+class KestrumSheet {
+public:
+    static constexpr int PageCount = 4;
+
+    // Defaults, the random generator, the settings of "halvern.conf" in settingsDirectory,
+    // then the pages CVCA, link, DV, IS.
+    KestrumSheet(Platform& platform, std::string settingsDirectory);
+    ~KestrumSheet();
+    KestrumSheet(const KestrumSheet&) = delete;
+    KestrumSheet& operator=(const KestrumSheet&) = delete;
+
+    IssuingState State;
+
+    RandomGenerator& Random() { return m_random; }
+    Platform& GetPlatform() { return m_platform; }
+
+    TrustPointPage& CvcaPage() { return *m_cvcaPage; }
+    LinkCertificate& LinkPage() { return *m_linkPage; }
+    DVCertificatePage& DvPage() { return *m_dvPage; }
+    ISCertificatePage& IsPage() { return *m_isPage; }
+    CertificatePage& Page(int index);
+    int GetActiveIndex() const { return m_active; }
+
+    // Shows the first page: its activation runs.
+    void Open();
+    // Leaves the active page (which may refuse: false) and activates the page at index.
+    bool SetActivePage(int index);
+    // OK: the active page's leave runs first; true when the sheet may close.
+    bool OnOK();
+    // Cancel or the close box: closes without the leave.
+    void OnCancel() {}
+
+    void LoadSettings();
+    void SaveSettings();
+    const std::string& GetSettingsDirectory() const { return m_settingsDirectory; }
+
+private:
+    Platform& m_platform;
+    std::string m_settingsDirectory;
+    RandomGenerator m_random;
+    std::unique_ptr<TrustPointPage> m_cvcaPage;
+    std::unique_ptr<LinkCertificate> m_linkPage;
+    std::unique_ptr<DVCertificatePage> m_dvPage;
+    std::unique_ptr<ISCertificatePage> m_isPage;
+    int m_active = 0;
+};

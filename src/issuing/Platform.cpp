@@ -1,0 +1,8 @@
+#include "issuing/Platform.h"
+
+#include "issuing/StringTable.h"
+
+void Platform::ShowStringError(int stringId, const std::vector<std::string>& arguments)
+{
+    ShowError(FormatString(stringId, arguments));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A modal file dialog as the procedures ask for it.
+struct FileDialogRequest {
+    bool open = true;                 // open or save
+    std::string title;                // empty: the front end's default title
+    std::string defaultExtension;     // without the dot; empty: none
+    std::string initialName;          // initial file name
+    std::string filter;               // "description|pattern|...||"; empty: no filter
+    bool overwritePrompt = false;     // ask before a save dialog returns an existing file
+};
+
+// What the page operations need of a front end: file dialogs and message boxes. The window,
+// the command line and the tests implement it. Texts are UTF-8 and always plain text.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The chosen full path; nothing when the dialog was cancelled. Never changes the
+    // working directory.
+    virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
+    // A message box with the error icon.
+    virtual void ShowError(const std::string& text) = 0;
+    // A message box with the error icon from the string table, "%s" filled in order.
+    virtual void ShowStringError(int stringId, const std::vector<std::string>& arguments = {});
+    // A question with Yes and No and the question icon; true for Yes.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+    // Asked before an operation writes over existing files; true allows it.
+    virtual bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) = 0;
+};

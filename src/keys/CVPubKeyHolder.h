@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <cryptopp/ecp.h>
+#include <cryptopp/integer.h>
+
+#include "codec/ByteString.h"
+#include "keys/Catalogue.h"
+
+struct RsaPublicKey {
+    CryptoPP::Integer n, e;
+};
+
+// The public key of a certificate body (data object 0x7F49): held as the DER of an X.509
+// SubjectPublicKeyInfo, or, for an EC key without domain parameters, as its public point.
+// Errors are ExceptionTmpl<CKeyHolderErrorCodes>.
+class CCVPubKeyHolder {
+public:
+    explicit CCVPubKeyHolder(std::ostream& trace);
+
+    void SetAlgorithm(SignatureAlgorithm algorithm) { m_algorithm = algorithm; }
+    SignatureAlgorithm GetAlgorithm() const { return m_algorithm; }
+    void SetWithDomainParameters(bool with) { m_withDomainParameters = with; }
+    bool GetWithDomainParameters() const { return m_withDomainParameters; }
+    bool IsPointOnly() const { return m_pointOnly; }
+    // The SubjectPublicKeyInfo DER held, if any.
+    const std::optional<ByteString>& GetKeyBytes() const { return m_keyBytes; }
+
+    bool LoadPublicKeyFile(const std::string& path);
+    ByteString Encode() const;
+    void Decode(const ByteString& content);
+
+    DomainParameters GetDomainParameters() const;
+    void SetDomainParameters(const DomainParameters& parameters);
+    CryptoPP::ECPPoint GetPublicPoint() const;
+    void SetPublicPoint(const CryptoPP::ECPPoint& point);
+    RsaPublicKey GetRsaKey() const;
+    void SetRsaKey(const RsaPublicKey& key);
+    int GetKeyBits() const;
+
+    bool Verify(const ByteString& message, const ByteString& signature) const;
+
+private:
+    SignatureAlgorithm m_algorithm = 0;
+    std::ostream& m_trace;
+    std::optional<ByteString> m_keyBytes;
+    CryptoPP::ECPPoint m_publicPoint;
+    bool m_withDomainParameters = false;
+    bool m_pointOnly = false;
+};
