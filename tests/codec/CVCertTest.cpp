@@ -397,12 +397,22 @@ TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
     const std::string dvText = dvBytes.ToText();
     const std::size_t chrByte = dvText.find("DEDV") + 3;
 
+    // The same body with another signature value.
+    CCVCert original(m_trace);
+    original.Decode(dvBytes);
+    auto resigned = [&](const ByteString& signature) {
+        return Certificate(original.GetBody(), signature);
+    };
+
     const struct {
         const char* name;
         ByteString dv;
         const CCVCert& issuer;
     } cases[] = {
         {"other issuer key", dvBytes, otherCvca},
+        {"signature one byte short", resigned(original.GetSignature().Sub(0, 63)), cvca},
+        {"signature one byte long", resigned(original.GetSignature() + Hex("00")), cvca},
+        {"empty signature", resigned({}), cvca},
         {"issuer CHR differs from the CAR", dvBytes, renamedCvca},
         {"altered signature", altered(lastSignatureByte), cvca},
         {"altered body", altered(chrByte), cvca},
@@ -415,6 +425,17 @@ TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
         EXPECT_NO_THROW(verified = dv.Verify(c.issuer)) << c.name;
         EXPECT_FALSE(verified) << c.name;
     }
+
+    // An RSA signature longer than the modulus.
+    CCVCert rsaCvca(m_trace);
+    rsaCvca.Decode(Issue(CvcaFields(RsaSha256), s_rsaCvca, s_rsaCvca));
+    CCVCert rsaDv(m_trace);
+    rsaDv.Decode(Issue(DvFields(RsaSha256), s_rsaDv, s_rsaCvca));
+    CCVCert oversized(m_trace);
+    oversized.Decode(Certificate(rsaDv.GetBody(), Hex(std::string(2 * 130, 'F'))));
+    bool verified = true;
+    EXPECT_NO_THROW(verified = oversized.Verify(rsaCvca));
+    EXPECT_FALSE(verified);
 
     std::ostringstream trace;
     CCVCert dv(trace);
