@@ -395,6 +395,19 @@ TEST(PubKeyHolderKeys, PointOnlyKeyNeedsDomainParametersToVerify)
     EXPECT_NE(again.trace.find("Domain param already known\n"), std::string::npos);
 }
 
+TEST(PubKeyHolderKeys, UnusableDomainParametersFailWithCode13)
+{
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.SetAlgorithm(5);
+    holder.SetPublicPoint(CryptoPP::ECPPoint(CryptoPP::Integer(1), CryptoPP::Integer(2)));
+    const Failure failure = FailureOf([&] { holder.SetDomainParameters(DomainParameters{}); }, trace);
+    EXPECT_EQ(failure.code, 13);
+    ASSERT_EQ(failure.parameters.size(), 1u);
+    EXPECT_EQ(failure.trace, failure.parameters[0] + "\n");
+    EXPECT_TRUE(holder.IsPointOnly());
+}
+
 TEST(PubKeyHolderKeys, SetPublicPointDropsTheKeyBytes)
 {
     LoadedHolder loaded(7, SharedKeys::Instance().Ec(20), true);
