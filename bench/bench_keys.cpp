@@ -77,15 +77,21 @@ std::string KeyBase(SignatureAlgorithm algorithm)
     return base;
 }
 
+// A signing holder with the private key of the algorithm's pair.
+CCVSignKeyHolder SignerFor(std::ostream& trace, SignatureAlgorithm algorithm)
+{
+    CCVSignKeyHolder signer(trace);
+    signer.SetAlgorithm(algorithm);
+    signer.LoadPrivateKeyFile(KeyBase(algorithm) + ".pkcs8");
+    return signer;
+}
+
 void BM_Sign(benchmark::State& state)
 {
     const SignatureAlgorithm algorithm = static_cast<SignatureAlgorithm>(state.range(0));
     state.SetLabel(AlgorithmName(algorithm));
-    const std::string base = KeyBase(algorithm);
     NullStream trace;
-    CCVSignKeyHolder signer(trace);
-    signer.SetAlgorithm(algorithm);
-    signer.LoadPrivateKeyFile(base + ".pkcs8");
+    const CCVSignKeyHolder signer = SignerFor(trace, algorithm);
     for (auto _ : state)
         benchmark::DoNotOptimize(signer.Sign(Message));
 }
@@ -95,15 +101,11 @@ void BM_Verify(benchmark::State& state)
 {
     const SignatureAlgorithm algorithm = static_cast<SignatureAlgorithm>(state.range(0));
     state.SetLabel(AlgorithmName(algorithm));
-    const std::string base = KeyBase(algorithm);
     NullStream trace;
-    CCVSignKeyHolder signer(trace);
-    signer.SetAlgorithm(algorithm);
-    signer.LoadPrivateKeyFile(base + ".pkcs8");
-    const ByteString signature = signer.Sign(Message);
+    const ByteString signature = SignerFor(trace, algorithm).Sign(Message);
     CCVPubKeyHolder holder(trace);
     holder.SetAlgorithm(algorithm);
-    holder.LoadPublicKeyFile(base + ".pub");
+    holder.LoadPublicKeyFile(KeyBase(algorithm) + ".pub");
     for (auto _ : state) {
         if (!holder.Verify(Message, signature))
             state.SkipWithError("signature not verified");
