@@ -157,8 +157,6 @@ void CFileConfig::Load()
 
 bool CFileConfig::Save()
 {
-    if (m_fileName.empty())
-        return false;
     std::string content;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         if (i > 0)
