@@ -513,20 +513,8 @@ protected:
     std::string OpenPaceDv(const std::string& family, const std::string& scheme, const std::string& role,
                            const std::string& chr, const std::string& expires, const std::string& rights)
     {
-        const std::string key = family == "EC"
-            ? "openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -pkeyopt ec_param_enc:explicit"
-            : "openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024";
-        EXPECT_EQ(Run(key + " -outform DER -out op_cvca.pkcs8"), 0) << m_output;
-        EXPECT_EQ(Run("cvc-create --role=cvca --type=is --chr=DEOPCVCA00001 --expires=991231 --sign-with=op_cvca.pkcs8"
-                      " --scheme=" + scheme + " --out-cert=op_cvca.cvcert"),
-                  0)
-            << m_output;
-        EXPECT_EQ(Run("cvc-create --role=" + role + " --chr=" + chr + " --expires=" + expires +
-                      " --sign-with=op_cvca.pkcs8 --sign-as=op_cvca.cvcert --scheme=" + scheme + " " + rights +
-                      " --out-cert=op_dv.cvcert --out-key=op_dv.pkcs8"),
-                  0)
-            << m_output;
-        return Dir() / "op_dv.cvcert";
+        OpenPaceCvca(family, scheme);
+        return OpenPaceIssue("op_cvca", "op_dv", role, chr, expires, scheme, rights);
     }
 
     bool Import(const std::optional<std::string>& path)

@@ -140,6 +140,33 @@ protected:
         return text;
     }
 
+    // An OpenPACE CVCA "op_cvca.cvcert" with the key "op_cvca.pkcs8" made by OpenSSL (EC:
+    // brainpoolP256r1, RSA: 1024 bits), valid until the end of 2099.
+    void OpenPaceCvca(const std::string& family, const std::string& scheme)
+    {
+        const std::string key = family == "EC"
+            ? "openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -pkeyopt ec_param_enc:explicit"
+            : "openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024";
+        ASSERT_EQ(Run(key + " -outform DER -out op_cvca.pkcs8"), 0) << m_output;
+        ASSERT_EQ(Run("cvc-create --role=cvca --type=is --chr=DEOPCVCA00001 --expires=991231 --sign-with=op_cvca.pkcs8"
+                      " --scheme=" + scheme + " --out-cert=op_cvca.cvcert"),
+                  0)
+            << m_output;
+    }
+    // An OpenPACE certificate "name.cvcert" with a new key "name.pkcs8", signed by the
+    // holder of "signer.cvcert" and "signer.pkcs8"; the path of the certificate.
+    std::string OpenPaceIssue(const std::string& signer, const std::string& name, const std::string& role,
+                              const std::string& chr, const std::string& expires, const std::string& scheme,
+                              const std::string& rights)
+    {
+        EXPECT_EQ(Run("cvc-create --role=" + role + " --chr=" + chr + " --expires=" + expires + " --sign-with=" +
+                      signer + ".pkcs8 --sign-as=" + signer + ".cvcert --scheme=" + scheme + " " + rights +
+                      " --out-cert=" + name + ".cvcert --out-key=" + name + ".pkcs8"),
+                  0)
+            << m_output;
+        return Dir() / (name + ".cvcert");
+    }
+
     std::string m_cvcaFile;
     std::string m_anchors;
     std::string m_output;
