@@ -74,6 +74,10 @@ TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
     // The IS key file comes back with the page and is the previous key of a request.
     MakeRequest(Page(), "ATISVIE17");
     EXPECT_EQ(DecodedRequest(ReadBytes(Dir() / "ATISVIE17_Req.cvcert")).request.GetOuterCAR(), "ATISVIE16");
+    // Serial 1 names a previous serial 0.
+    Controls().SetText(IDC_SERIAL, "1");
+    MakeRequest(Page(), "ATISVIE1");
+    EXPECT_EQ(DecodedRequest(ReadBytes(Dir() / "ATISVIE1_Req.cvcert")).request.GetOuterCAR(), "ATISVIE0");
 }
 
 TEST_F(ISCertificatePageTest, WithoutDvKeyGenerateShowsMessage140ButRequestsWork)
