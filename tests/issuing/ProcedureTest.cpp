@@ -191,6 +191,15 @@ TEST_F(ProcedureTest, RequestsArePlainFirstThenAuthenticatedByThePreviousKey)
     EXPECT_EQ(authenticated.GetOuterCAR(), "DEDVTEST1");
     EXPECT_FALSE(authenticated.GetOuterSignature().empty());
 
+    // Onto the files of the first request: kept when the operator says No.
+    const ByteString firstKey = Read(m_dir / "DEDVTEST1.pkcs8");
+    m_ui.AnswerOverwrite(false);
+    EXPECT_EQ(Request(DvRequest(1, ""), "DEDVTEST1"), Outcome::Stopped);
+    EXPECT_EQ(m_ui.OverwriteQuestions().back(),
+              (std::vector<std::string>{m_dir / "DEDVTEST1.pkcs8", m_dir / "DEDVTEST1.pub",
+                                        m_dir / "DEDVTEST1_Req.cvcert"}));
+    EXPECT_EQ(Read(m_dir / "DEDVTEST1.pkcs8"), firstKey);
+
     // A previous key that is no key: the request fails with the page's message.
     const std::string notAKey = m_dir / "broken.pkcs8";
     std::ofstream(notAKey) << "no key";
