@@ -4,12 +4,12 @@
 #include <csignal>
 #include <map>
 #include <random>
-#include <tuple>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "StateFields.h"
 #include "TempDir.h"
 #include "config/Settings.h"
 
@@ -17,17 +17,6 @@ namespace {
 
 constexpr int MaxKills = 300;
 constexpr auto MaxDuration = std::chrono::seconds(20);
-
-auto Fields(const IssuingState& s)
-{
-    return std::tie(s.CVCA.KeySize, s.CVCA.Algorithm, s.CVCA.EffectiveDate, s.CVCA.ExpiryDate, s.CVCA.AccessDG3,
-                    s.CVCA.AccessDG4, s.CVCA.CountryCode, s.CVCA.MnemonicKey, s.CVCA.SerialNumber,
-                    s.CVCA.PrivateKeyFile, s.DV.EffectiveDate, s.DV.ExpiryDate, s.DV.AccessDG3, s.DV.AccessDG4,
-                    s.DV.CountryCode, s.DV.MnemonicKey, s.DV.SerialNumber, s.DV.PrivateKeyFile,
-                    s.NextDV.EffectiveDate, s.NextDV.ExpiryDate, s.NextDV.CountryCode, s.NextDV.MnemonicKey,
-                    s.NextDV.SerialNumber, s.IS.EffectiveDate, s.IS.ExpiryDate, s.IS.AccessDG3, s.IS.AccessDG4,
-                    s.IS.CountryCode, s.IS.MnemonicKey, s.IS.SerialNumber, s.IS.PrivateKeyFile);
-}
 
 // The n-th settings of the run: every value changes with n, texts change their length.
 IssuingState Numbered(std::uint32_t n)
@@ -114,7 +103,7 @@ TEST(SettingsKill, KilledSaveLeavesOldOrNewCompleteFile)
         LoadSettings(loaded, dir.Path());
         const std::uint32_t n = loaded.CVCA.SerialNumber;
         ASSERT_GT(n, last) << "the save before the signal is lost; seed " << seed << ", kill " << kills;
-        ASSERT_EQ(Fields(loaded), Fields(Numbered(n))) << "seed " << seed << ", kill " << kills;
+        ASSERT_EQ(StateFields(loaded), StateFields(Numbered(n))) << "seed " << seed << ", kill " << kills;
         ASSERT_EQ(ReadText(dir / "halvern.conf"), expectedFile(n)) << "seed " << seed << ", kill " << kills;
         changed += n > last + 1 ? 1 : 0;
         last = n;
