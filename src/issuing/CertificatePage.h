@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class DataExchange;
 class KestrumSheet;
 class Platform;
@@ -8,18 +10,23 @@ class Platform;
 // controls the front end attaches.
 class CertificatePage {
 public:
-    CertificatePage(KestrumSheet& sheet, int dialogId);
+    CertificatePage(KestrumSheet& sheet, int dialogId, std::string caption);
     virtual ~CertificatePage();
     CertificatePage(const CertificatePage&) = delete;
     CertificatePage& operator=(const CertificatePage&) = delete;
 
     int GetDialogId() const { return m_dialogId; }
+    // The tab caption ("CVCA", "Link certificates", "DV Certificates", "IS Certificates").
+    const std::string& GetCaption() const { return m_caption; }
     // The front end attaches the page's controls before the sheet opens.
     void AttachControls(DataExchange& controls) { m_controls = &controls; }
 
+    // Fills the lists the dialog resource holds (here the country codes); runs once, after
+    // the controls are attached and before the first activation.
+    virtual void OnInitDialog();
     // Activation: fill the fields from the sheet and write them to the controls.
     virtual void OnSetActive() = 0;
-    // Leave: read the controls; false refuses to leave the page.
+    // Leave: read the controls; false refuses to leave the page. The sheet copies nothing.
     virtual bool OnKillActive();
     // One line per control of the page's binding table.
     virtual bool DoDataExchange(DataExchange& dx) = 0;
@@ -29,10 +36,15 @@ protected:
     bool UpdateData(bool saveAndValidate);
     DataExchange& Controls();
     Platform& GetPlatform();
+    // The lists of the CVCA and link pages: the seven algorithms and the resource key sizes.
+    void FillAlgorithmLists(int algorithmListId);
+    // The key size list of a family: the offered curve names or the RSA sizes, none selected.
+    void ShowKeySizes(bool ecdsa);
 
     KestrumSheet& m_sheet;
 
 private:
     int m_dialogId;
+    std::string m_caption;
     DataExchange* m_controls = nullptr;
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "issuing/RequestIssuingPage.h"
+
+// The IS page (dialog 133): IS certificates under the current DV, IS requests,
+// certificates from received requests, and imports of an IS certificate and private key.
+// Its values reach the sheet only when the page is left.
+class ISCertificatePage : public RequestIssuingPage {
+public:
+    explicit ISCertificatePage(KestrumSheet& sheet);
+
+    // The current DV shown read-only; the IS parameters from the sheet's IS record.
+    void OnSetActive() override;
+    // Reads the controls and keeps the IS parameters in the sheet (saved).
+    bool OnKillActive() override;
+    bool DoDataExchange(DataExchange& dx) override;
+
+    // The buttons: "Generate IS Certificate" (1018) OnGenerateCertificate, "Generate IS
+    // Request" (1036) OnGenerateRequest, "Generate IS Cert. from Request" (1037)
+    // OnCertificateFromRequest, "Import IS Certificate" (1015) OnImportCertificate, and:
+
+    // "Import Private Key" (1039): the chosen path becomes the IS key (kept on leave).
+    bool OnImportPrivateKey();
+    // Proposes the next IS certificate in the page: serial + 1, dates moved on.
+    void AdvanceIS();
+
+protected:
+    Validity IssuerValidity() const override;
+    const std::string& IssuerPrivateKeyFile() const override;
+    std::uint8_t HolderRole() const override;
+    std::string PreviousPrivateKeyFile() const override;
+    void Conclude() override;
+};
