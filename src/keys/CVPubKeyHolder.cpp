@@ -116,9 +116,11 @@ auto ConvertCryptoErrors(Work work, std::ostream* trace = nullptr) -> decltype(w
 
 ByteString EcPublicKeyDer(const DomainParameters& d, const CryptoPP::ECPPoint& publicPoint)
 {
-    const CryptoPP::DL_GroupParameters_EC<ECP> parameters(ECP(d.p, d.a, d.b), ECP::Point(d.Gx, d.Gy), d.r, d.f);
+    CryptoPP::DL_GroupParameters_EC<ECP> parameters(ECP(d.p, d.a, d.b), ECP::Point(d.Gx, d.Gy), d.r, d.f);
+    parameters.SetEncodeAsOID(false);
     EcPublicKey key;
     key.Initialize(parameters, publicPoint);
+    key.AccessGroupParameters().SetEncodeAsOID(false);
     return DerOf(key);
 }
 

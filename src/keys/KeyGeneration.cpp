@@ -83,6 +83,8 @@ void WriteEcKeyPair(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey, const std
 {
     CryptoPP::DL_PublicKey_EC<ECP> publicKey;
     privateKey.MakePublicKey(publicKey);
+    // The copied parameters would name a curve they know; key files write them out.
+    publicKey.AccessGroupParameters().SetEncodeAsOID(false);
     WriteKeyPair(privateKey, publicKey, privateKeyPath, publicKeyPath);
 }
 
