@@ -1,0 +1,302 @@
+#include "cli/CommandLine.h"
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "cli/CertificatePrinter.h"
+#include "cli/ChainVerifier.h"
+#include "cli/ConsolePlatform.h"
+#include "cli/JsonText.h"
+#include "cli/PageCommand.h"
+#include "cli/StatePrinter.h"
+#include "issuing/KestrumSheet.h"
+
+namespace {
+
+// The settings file "halvern.conf" lives in the working directory.
+const char* const SettingsDirectory = ".";
+
+const char* const Example = R"(Example: a CVCA -> DV -> IS hierarchy in an empty folder
+  kestrum-cli cvca generate --algorithm "ECDSA SHA-256" --key-size "Brainpool P256R1" \
+      --effective 2026-01-01 --expiry 2028-12-31 --out DECVCA
+  kestrum-cli dv generate --mnemonic DVTEST --serial 1 --out DV
+  kestrum-cli is generate --mnemonic ISTEST --serial 1 --out IS
+  kestrum-cli print IS.cvcert --issuer DV.cvcert
+  kestrum-cli verify DECVCA.cvcert DV.cvcert IS.cvcert)";
+
+// Everything the page commands take from the command line.
+struct PageArguments {
+    PageSettings settings;
+    std::string effective;
+    std::string expiry;
+    DialogAnswers answers;
+    bool yes = false;
+    bool force = false;
+};
+
+// YYYY-MM-DD is local midnight; YYYY-MM-DDTHH:MM[:SS] is local time unless it ends in Z
+// or an offset +HH:MM / -HH:MM. Only the years 2000 to 2099 can be written in a certificate.
+std::optional<std::int64_t> ParseDate(const std::string& text, std::string& problem)
+{
+    std::tm fields{};
+    int consumed = 0;
+    int hour = 0, minute = 0, second = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &fields.tm_year, &fields.tm_mon, &fields.tm_mday, &consumed) != 3 ||
+        consumed != 10) {
+        problem = "\"" + text + "\" is no date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])";
+        return std::nullopt;
+    }
+    std::string rest = text.substr(10);
+    if (!rest.empty()) {
+        int timeLength = 0;
+        if (std::sscanf(rest.c_str(), "T%2d:%2d%n", &hour, &minute, &timeLength) != 2 || timeLength != 6) {
+            problem = "\"" + text + "\" has no valid time of day (THH:MM[:SS])";
+            return std::nullopt;
+        }
+        rest = rest.substr(6);
+        if (rest.size() >= 3 && rest[0] == ':') {
+            int secondLength = 0;
+            if (std::sscanf(rest.c_str(), ":%2d%n", &second, &secondLength) != 1 || secondLength != 3) {
+                problem = "\"" + text + "\" has no valid seconds";
+                return std::nullopt;
+            }
+            rest = rest.substr(3);
+        }
+    }
+    std::optional<int> offsetMinutes;
+    if (rest == "Z") {
+        offsetMinutes = 0;
+    } else if (!rest.empty()) {
+        int offsetHour = 0, offsetMinute = 0, length = 0;
+        if ((rest[0] != '+' && rest[0] != '-') ||
+            std::sscanf(rest.c_str() + 1, "%2d:%2d%n", &offsetHour, &offsetMinute, &length) != 2 || length != 5 ||
+            rest.size() != 6) {
+            problem = "\"" + text + "\" ends in an unknown time zone (Z or +HH:MM)";
+            return std::nullopt;
+        }
+        offsetMinutes = (rest[0] == '-' ? -1 : 1) * (offsetHour * 60 + offsetMinute);
+    }
+    const int year = fields.tm_year;
+    const int month = fields.tm_mon;
+    const int day = fields.tm_mday;
+    if (year < 2000 || year > 2099) {
+        problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31; a certificate writes a two-digit year";
+        return std::nullopt;
+    }
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    const std::tm asked = fields;
+    const std::time_t value = offsetMinutes ? timegm(&fields) : std::mktime(&fields);
+    if (value == static_cast<std::time_t>(-1) || fields.tm_mday != asked.tm_mday || fields.tm_mon != asked.tm_mon ||
+        hour > 23 || minute > 59 || second > 59) {
+        problem = "\"" + text + "\" is no valid calendar date and time";
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(value) - (offsetMinutes ? *offsetMinutes * 60 : 0);
+}
+
+void AddHolderOptions(CLI::App& command, PageArguments& arguments)
+{
+    PageSettings& settings = arguments.settings;
+    command.add_option("--out", arguments.answers.output,
+                       "BASE path the save dialog returns (from-request: the certificate file)");
+    command.add_option("--country", settings.country, "country code of the holder reference (DE, FR, ...)");
+    command.add_option("--mnemonic", settings.mnemonic, "mnemonic of the holder reference");
+    command.add_option("--serial", settings.serial, "serial number of the holder reference");
+    command.add_option("--effective", arguments.effective, "effective DATE: YYYY-MM-DD (local midnight) or ISO date-time");
+    command.add_option("--expiry", arguments.expiry, "expiry DATE: YYYY-MM-DD (local midnight) or ISO date-time");
+    command.add_flag_callback("--dg3", [&settings] { settings.dg3 = true; }, "grant reading data group 3");
+    command.add_flag_callback("--no-dg3", [&settings] { settings.dg3 = false; }, "withhold data group 3");
+    command.add_flag_callback("--dg4", [&settings] { settings.dg4 = true; }, "grant reading data group 4");
+    command.add_flag_callback("--no-dg4", [&settings] { settings.dg4 = false; }, "withhold data group 4");
+    command.add_flag("--force", arguments.force, "allow writing over existing files");
+}
+
+void AddKeyOptions(CLI::App& command, PageSettings& settings)
+{
+    command.add_option("--algorithm", settings.algorithm, "one of the seven algorithm names, e.g. \"ECDSA SHA-256\"");
+    command.add_option("--key-size", settings.keySize, "curve name (\"Brainpool P256R1\") or RSA size (\"2048\")");
+}
+
+void AddRequestOptions(CLI::App& command, PageArguments& arguments)
+{
+    command.add_option("--previous", arguments.answers.previous,
+                       "the previous certificate, to check a request's outer signature");
+    command.add_flag("--yes", arguments.yes, "answer the question with Yes");
+}
+
+using Action = std::function<int()>;
+
+} // namespace
+
+CommandLine::CommandLine(std::ostream& out, std::ostream& errors, std::istream& input, bool inputIsTerminal)
+    : m_out(out), m_errors(errors), m_input(input), m_inputIsTerminal(inputIsTerminal)
+{
+}
+
+int CommandLine::Run(int argc, char** argv)
+{
+    CLI::App app{"Issues and checks the card-verifiable certificates of the EAC PKI: a CVCA trust point, link, "
+                 "DV and IS certificates and requests. The page commands run the operations of the window's "
+                 "pages on the settings file halvern.conf in the working directory.",
+                 "kestrum-cli"};
+    app.set_version_flag("--version", std::string("kestrum-cli ") + KESTRUM_VERSION);
+    app.require_subcommand(1);
+    app.footer(Example);
+
+    Action action;
+    PageArguments page;
+    std::string inputFile;
+
+    const auto pageOperation = [&](PageIndex index, PageOperation operation) {
+        return [&, index, operation] {
+            action = [&, index, operation] {
+                for (auto* date : {&page.effective, &page.expiry}) {
+                    if (date->empty())
+                        continue;
+                    std::string problem;
+                    const auto value = ParseDate(*date, problem);
+                    if (!value) {
+                        m_errors << (date == &page.effective ? "--effective: " : "--expiry: ") << problem << '\n';
+                        return 2;
+                    }
+                    (date == &page.effective ? page.settings.effective : page.settings.expiry) = value;
+                }
+                if (!inputFile.empty())
+                    page.answers.input = inputFile;
+                ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, page.answers, page.yes, page.force);
+                PageCommand command(platform, SettingsDirectory, m_errors);
+                return command.Run(index, operation, page.settings);
+            };
+        };
+    };
+    const auto addOperation = [&](CLI::App& pageCommand, const char* name, const char* description, PageIndex index,
+                                  PageOperation operation, const char* fileName = nullptr) {
+        CLI::App* command = pageCommand.add_subcommand(name, description);
+        if (fileName)
+            command->add_option(fileName, inputFile, "the file the open dialog returns")->required();
+        command->fallthrough();
+        command->callback(pageOperation(index, operation));
+    };
+
+    CLI::App* cvca = app.add_subcommand("cvca", "CVCA page: the trust point");
+    cvca->require_subcommand(1);
+    AddKeyOptions(*cvca, page.settings);
+    AddHolderOptions(*cvca, page);
+    addOperation(*cvca, "generate", "generate the key pair and the self-signed CVCA certificate", PageIndex::Cvca,
+                 PageOperation::Generate);
+    addOperation(*cvca, "import-cert", "take over the holder, rights, dates and algorithm of a CVCA certificate",
+                 PageIndex::Cvca, PageOperation::ImportCertificate, "FILE");
+    addOperation(*cvca, "import-key", "take a private key file as the CVCA key", PageIndex::Cvca,
+                 PageOperation::ImportKey, "FILE");
+
+    CLI::App* link = app.add_subcommand("link", "link certificate page: replace the trust point's key");
+    link->require_subcommand(1);
+    AddKeyOptions(*link, page.settings);
+    AddHolderOptions(*link, page);
+    addOperation(*link, "generate", "new CVCA key pair and a link certificate signed by the current CVCA key",
+                 PageIndex::Link, PageOperation::Generate);
+
+    for (const auto& [name, index] : {std::pair{"dv", PageIndex::Dv}, std::pair{"is", PageIndex::Is}}) {
+        const bool dv = index == PageIndex::Dv;
+        CLI::App* holder = app.add_subcommand(name, dv ? "DV page: Document Verifier certificates under the trust point"
+                                                       : "IS page: Inspection System certificates under the current DV");
+        holder->require_subcommand(1);
+        AddHolderOptions(*holder, page);
+        AddRequestOptions(*holder, page);
+        if (dv) {
+            holder->add_flag_callback("--domestic", [&page] { page.settings.foreign = false; }, "a domestic DV");
+            holder->add_flag_callback("--foreign", [&page] { page.settings.foreign = true; }, "a foreign DV");
+        }
+        addOperation(*holder, "generate", "generate a key pair and a certificate signed by the issuer", index,
+                     PageOperation::Generate);
+        addOperation(*holder, "request", "generate a key pair and a certificate request", index, PageOperation::Request);
+        addOperation(*holder, "from-request", "check a received request and issue a certificate for it", index,
+                     PageOperation::FromRequest, "REQUEST");
+        addOperation(*holder, "import-cert", "take over a certificate as the current one", index,
+                     PageOperation::ImportCertificate, "FILE");
+        addOperation(*holder, "import-key", "take a private key file", index, PageOperation::ImportKey, "FILE");
+    }
+
+    bool json = false;
+    CLI::App* state = app.add_subcommand("state", "the issuing state as the pages show it");
+    state->add_flag("--json", json, "print JSON");
+    state->callback([&] {
+        action = [&] {
+            ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
+            KestrumSheet sheet(platform, SettingsDirectory);
+            const nlohmann::ordered_json description = StatePrinter::Describe(sheet);
+            if (json)
+                m_out << description.dump(2) << '\n';
+            else
+                WriteJsonAsText(m_out, description);
+            return platform.ErrorCount() == 0 ? 0 : 1;
+        };
+    });
+
+    std::string issuer;
+    bool trace = false;
+    CLI::App* print = app.add_subcommand("print", "every field of a certificate or request");
+    print->add_option("FILE", inputFile, "certificate or request file")->required();
+    print->add_option("--issuer", issuer, "issuer certificate: check the signature (a request's outer signature)");
+    print->add_flag("--trace", trace, "show the decoder's trace lines");
+    print->add_flag("--json", json, "print JSON");
+    print->callback([&] {
+        action = [&] {
+            const nlohmann::ordered_json description = CertificatePrinter(issuer, trace).Describe(inputFile);
+            if (json)
+                m_out << description.dump(2) << '\n';
+            else
+                WriteJsonAsText(m_out, description);
+            return CertificatePrinter::IsSound(description) ? 0 : 1;
+        };
+    });
+
+    std::vector<std::string> chain;
+    std::string directory;
+    CLI::App* verify = app.add_subcommand("verify", "check a chain from the CVCA to its last certificate");
+    verify->add_option("CERT", chain, "the certificates from the CVCA on, or with --dir only the last one")->required();
+    verify->add_option("--dir", directory, "find the issuers in DIR by CAR = CHR");
+    verify->add_flag("--json", json, "print JSON");
+    verify->callback([&] {
+        action = [&] {
+            if (!directory.empty()) {
+                if (chain.size() != 1) {
+                    m_errors << "--dir takes the last certificate only\n";
+                    return 2;
+                }
+                std::string problem;
+                const auto found = ChainVerifier::FindChain(directory, chain.front(), problem);
+                if (!found) {
+                    m_errors << problem << '\n';
+                    return 1;
+                }
+                chain = *found;
+            }
+            const nlohmann::ordered_json result = ChainVerifier::Verify(chain);
+            if (json)
+                m_out << result.dump(2) << '\n';
+            else
+                ChainVerifier::WriteText(m_out, result);
+            return result["valid"].get<bool>() ? 0 : 1;
+        };
+    });
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error, m_out, m_errors);
+    }
+    return action ? action() : 2;
+}
