@@ -122,7 +122,7 @@ void CheckRole(Json& entry, const CCVCert& subject, const CCVCert* issuer)
     }
     const std::string issuerRole = RoleName(issuer->HolderAuth().GetRole());
     if (!MayFollow(LevelOf(issuer->HolderAuth().GetRole()), level))
-        AddFinding(entry, "error", "a " + RoleName(subject.HolderAuth().GetRole()) + " certificate cannot follow a " + issuerRole + " certificate");
+        AddFinding(entry, "error", "the role " + RoleName(subject.HolderAuth().GetRole()) + " cannot follow the role " + issuerRole);
     if (subject.GetCAR() != issuer->GetCHR())
         AddFinding(entry, "error", "the CAR " + EscapeText(subject.GetCAR()) + " is not the issuer's CHR " + EscapeText(issuer->GetCHR()));
 }

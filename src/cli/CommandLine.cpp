@@ -85,7 +85,6 @@ std::optional<std::int64_t> ParseDate(const std::string& text, std::string& prob
     }
     const int year = fields.tm_year;
     const int month = fields.tm_mon;
-    const int day = fields.tm_mday;
     if (year < 2000 || year > 2099) {
         problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31; a certificate writes a two-digit year";
         return std::nullopt;

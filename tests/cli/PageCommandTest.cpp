@@ -1,0 +1,120 @@
+#include <nlohmann/json.hpp>
+
+#include "cli/CliRunner.h"
+
+namespace {
+
+using PageCommands = CliTest;
+
+struct Refusal {
+    const char* command;
+    int status;
+    const char* message; // on standard error
+};
+
+// Each runs after a CVCA was generated; none may write the file ISSUED.
+const Refusal Refusals[] = {
+    {"cvca generate --effective 1999-12-31 --out ISSUED", 2, "outside 2000-01-01 to 2099-12-31"},
+    {"cvca generate --expiry 2100-01-01 --out ISSUED", 2, "outside 2000-01-01 to 2099-12-31"},
+    {"cvca generate --effective 2026-02-30 --out ISSUED", 2, "no valid calendar date"},
+    {"cvca generate --algorithm 'ECDSA SHA-512' --out ISSUED", 2, "is not in the list"},
+    {"link generate --key-size 'brainpool p256r1' --out ISSUED", 2, "is not in the list"},
+    {"dv generate --country XX --out ISSUED", 2, "is not in the list"},
+    {"cvca generate --serial abc --out ISSUED", 1, "--serial: Please enter a positive integer."},
+    {"cvca generate --serial 100000 --out ISSUED", 1, "--serial: Please enter an integer between 1 and 99999."},
+    {"cvca generate --mnemonic ELEVENCHARS --out ISSUED", 1, "--mnemonic: Please enter no more than 10 characters."},
+    {"cvca generate --effective 2027-01-01 --expiry 2026-06-01 --out ISSUED", 1, "must be BEFORE the expiration date"},
+    {"dv generate --effective 2026-06-01 --expiry 2029-06-01 --out ISSUED", 1,
+     "of the DV certificate exceeds the expiration date"},
+    {"link generate --effective 2025-06-01 --out ISSUED", 1, "must be after the effective date"},
+    {"dv generate", 1, "did not complete"},
+    {"dv import-cert missing.cvcert", 1, "did not complete"},
+};
+
+TEST_F(PageCommands, RefusedOperationsFailAndWriteNothing)
+{
+    MakeCvca();
+    for (const Refusal& refusal : Refusals) {
+        const Result result = Cli(refusal.command);
+        EXPECT_EQ(result.status, refusal.status) << refusal.command << '\n' << result.err;
+        EXPECT_NE(result.err.find(refusal.message), std::string::npos) << refusal.command << '\n' << result.err;
+        EXPECT_FALSE(Exists("ISSUED.cvcert")) << refusal.command;
+        EXPECT_FALSE(Exists("ISSUED.pkcs8")) << refusal.command;
+    }
+}
+
+TEST_F(PageCommands, IssuingWithoutAnIssuerKeyShowsTheMessage)
+{
+    for (const char* command : {"dv generate --out DV", "link generate --out LINK"}) {
+        const Result result = Cli(command);
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_NE(result.err.find("You have to import or generate a private CVCA key"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(Exists("DV.pkcs8"));
+}
+
+TEST_F(PageCommands, TheQuestionIsAnsweredNoWithoutYes)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("dv request --mnemonic DVREQ --out REQ").status, 0);
+    ASSERT_TRUE(Exists("REQ_Req.cvcert"));
+
+    Result result = Cli("dv from-request REQ_Req.cvcert --out ISSUED.cvcert");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Shall the certificate to be generated for this request?"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Outer Sign::N/A"), std::string::npos) << result.err;
+    EXPECT_FALSE(Exists("ISSUED.cvcert"));
+
+    result = Cli("dv from-request REQ_Req.cvcert --yes --out ISSUED.cvcert");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Exists("ISSUED.cvcert"));
+    EXPECT_EQ(Cli("verify CVCA.cvcert ISSUED.cvcert").status, 0);
+}
+
+TEST_F(PageCommands, ExistingFilesAreWrittenOverOnlyWithForce)
+{
+    MakeCvca();
+    const std::string before = Read(Path("CVCA.cvcert"));
+    Result result = Cli("cvca generate --out CVCA");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("--force"), std::string::npos) << result.err;
+    EXPECT_EQ(Read(Path("CVCA.cvcert")), before);
+
+    result = Cli("cvca generate --out CVCA --force");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(Read(Path("CVCA.cvcert")), before);
+
+    // The save dialog of a certificate from a request prompts for existing files.
+    ASSERT_EQ(Cli("dv request --out REQ").status, 0);
+    ASSERT_EQ(Shell("echo taken > TAKEN.cvcert").status, 0);
+    result = Cli("dv from-request REQ_Req.cvcert --yes --out TAKEN.cvcert");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Read(Path("TAKEN.cvcert")), "taken\n");
+    EXPECT_EQ(Cli("dv from-request REQ_Req.cvcert --yes --force --out TAKEN.cvcert").status, 0);
+}
+
+TEST_F(PageCommands, OptionsReachTheCertificateAndTheSettings)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("dv generate --foreign --country FR --mnemonic DVFR --serial 7 --no-dg4 --out DV").status, 0);
+    const auto dv = nlohmann::json::parse(Cli("print --json DV.cvcert").out);
+    EXPECT_EQ(dv["chr"], "FRDVFR7");
+    EXPECT_EQ(dv["role"], "DV (foreign)");
+    EXPECT_EQ(dv["rights"]["dg3"], true);
+    EXPECT_EQ(dv["rights"]["dg4"], false);
+    EXPECT_EQ(dv["effective"], "2026-01-01");
+
+    // The DV page's leave keeps its edited proposal; the IS page takes the new DV.
+    const auto state = nlohmann::json::parse(Cli("state --json").out);
+    EXPECT_EQ(state["nextDv"]["holderReference"], "FRDVFR8");
+    EXPECT_EQ(state["is"]["rights"]["dg4"], true);
+    EXPECT_EQ(state["dv"]["holderReference"], "FRDVFR7");
+
+    // An RSA trust point names its files after the size; a link certificate follows it.
+    ASSERT_EQ(Cli("cvca generate --algorithm 'RSA v1.5 SHA-256' --key-size 2048 --out RSA").status, 0);
+    EXPECT_TRUE(Exists("RSA_RSA2048.cvcert"));
+    ASSERT_EQ(Cli("link generate --out LINK").status, 0);
+    EXPECT_EQ(Cli("verify RSA_RSA2048.cvcert LINK.cvcert").status, 0);
+}
+
+} // namespace
