@@ -14,10 +14,16 @@ trap 'rm -rf "$WORK"' EXIT
 
 now() { date +%s%N; }
 
+# The validities kestrum-cli proposes from today: CVCA one year, DV 95 days, IS 33 days.
+TODAY=$(date +%y%m%d)
+CVCA_END=$(date -d '+365 days' +%y%m%d)
+DV_END=$(date -d '+95 days' +%y%m%d)
+IS_END=$(date -d '+33 days' +%y%m%d)
+
 # kestrum-cli: the three page commands in a fresh settings folder, then print and verify.
 kestrum_run() { # algorithm key-size cvca-certificate
     dir=$WORK/kestrum; rm -rf "$dir"; mkdir "$dir"; cd "$dir"
-    "$CLI" cvca generate --algorithm "$1" --key-size "$2" --effective 2026-01-01 --expiry 2028-12-31 --out CVCA >/dev/null
+    "$CLI" cvca generate --algorithm "$1" --key-size "$2" --out CVCA >/dev/null
     "$CLI" dv generate --out DV >/dev/null
     "$CLI" is generate --out IS >/dev/null
     for certificate in "$3" DV.cvcert IS.cvcert; do "$CLI" print "$certificate" >/dev/null; done
@@ -33,11 +39,11 @@ openpace_run() { # ec|rsa scheme
     else
         openssl genrsa 2048 2>/dev/null | openssl pkcs8 -topk8 -nocrypt -outform DER -out cvca.pkcs8
     fi
-    cvc-create --role=cvca --type=is --chr=DECVCA00001 --issued=260101 --expires=281231 --sign-with=cvca.pkcs8 \
+    cvc-create --role=cvca --type=is --chr=DECVCA00001 --issued="$TODAY" --expires="$CVCA_END" --sign-with=cvca.pkcs8 \
         --scheme="$2" --out-cert=cvca.cvcert >/dev/null
-    cvc-create --role=dv_domestic --chr=DEDVTEST00001 --issued=260101 --expires=260406 --sign-with=cvca.pkcs8 \
+    cvc-create --role=dv_domestic --chr=DEDVTEST00001 --issued="$TODAY" --expires="$DV_END" --sign-with=cvca.pkcs8 \
         --sign-as=cvca.cvcert --scheme="$2" --out-cert=dv.cvcert --out-key=dv.pkcs8 >/dev/null
-    cvc-create --role=terminal --chr=DEISTEST00001 --issued=260101 --expires=260203 --sign-with=dv.pkcs8 \
+    cvc-create --role=terminal --chr=DEISTEST00001 --issued="$TODAY" --expires="$IS_END" --sign-with=dv.pkcs8 \
         --sign-as=dv.cvcert --scheme="$2" --out-cert=is.cvcert --out-key=is.pkcs8 >/dev/null
     for certificate in cvca dv is; do cvc-print --cvc $certificate.cvcert >/dev/null 2>&1 || true; done
     cp cvca.cvcert trust/DECVCA00001; cp dv.cvcert trust/DEDVTEST00001

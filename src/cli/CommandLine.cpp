@@ -24,11 +24,11 @@ namespace {
 const char* const SettingsDirectory = ".";
 
 const char* const Example = R"(Example: a CVCA -> DV -> IS hierarchy in an empty folder
-  kestrum-cli cvca generate --algorithm "ECDSA SHA-256" --key-size "Brainpool P256R1" \
-      --effective 2026-01-01 --expiry 2028-12-31 --out DECVCA
-  kestrum-cli dv generate --mnemonic DVTEST --serial 1 --out DV
+  kestrum-cli cvca generate --algorithm "ECDSA SHA-256" --key-size "Brainpool P256R1" --out DECVCA
+  kestrum-cli dv generate --mnemonic DVTEST --serial 1 --dg3 --dg4 --out DV
   kestrum-cli is generate --mnemonic ISTEST --serial 1 --out IS
-  kestrum-cli print IS.cvcert --issuer DV.cvcert
+  kestrum-cli state
+  kestrum-cli print DV.cvcert --issuer DECVCA.cvcert
   kestrum-cli verify DECVCA.cvcert DV.cvcert IS.cvcert)";
 
 // Everything the page commands take from the command line.

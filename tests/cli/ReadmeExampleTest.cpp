@@ -6,8 +6,7 @@ namespace {
 
 // The example of the README, command for command.
 const char* const ExampleCommands[] = {
-    "cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' "
-    "--effective 2026-01-01 --expiry 2028-12-31 --out DECVCA",
+    "cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --out DECVCA",
     "dv generate --mnemonic DVTEST --serial 1 --dg3 --dg4 --out DV",
     "is generate --mnemonic ISTEST --serial 1 --out IS",
     "state",
