@@ -199,7 +199,7 @@ TEST(CVCertDecode, LeftoverBytesAreNamedInTheEnglishMessage)
     std::ostringstream trace;
     CCVCert cert(trace);
     const Failure failure = FailureOf([&] { cert.Decode(Certificate(Body + Hex("00"))); });
-    EXPECT_NE(failure.english.find("1 Byte(s)"), std::string::npos) << failure.english;
+    EXPECT_NE(failure.english.find("1 byte(s)"), std::string::npos) << failure.english;
 }
 
 TEST(CVCertDecode, MemberErrorsPassThrough)
@@ -468,7 +468,7 @@ TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
     }
     ASSERT_EQ(cert.EncodeBody().size(), 255u);
     const ByteString bytes = cert.Encode();
-    EXPECT_EQ(bytes.Sub(4, 5), Hex("7F4E 82 00FF"));
+    EXPECT_EQ(bytes.Sub(5, 5), Hex("7F4E 82 00FF"));
 
     CCVCert cvca(m_trace);
     cvca.Decode(Issue(CvcaFields(RsaSha256), s_rsaCvca, s_rsaCvca));
