@@ -108,13 +108,13 @@ std::optional<std::int64_t> ParseDate(const std::string& text, std::string& prob
 void AddHolderOptions(CLI::App& command, PageArguments& arguments)
 {
     PageSettings& settings = arguments.settings;
-    command.add_option("--out", arguments.answers.output,
-                       "BASE path the save dialog returns (from-request: the certificate file)");
-    command.add_option("--country", settings.country, "country code of the holder reference (DE, FR, ...)");
-    command.add_option("--mnemonic", settings.mnemonic, "mnemonic of the holder reference");
-    command.add_option("--serial", settings.serial, "serial number of the holder reference");
-    command.add_option("--effective", arguments.effective, "effective DATE: YYYY-MM-DD (local midnight) or ISO date-time");
-    command.add_option("--expiry", arguments.expiry, "expiry DATE: YYYY-MM-DD (local midnight) or ISO date-time");
+    command.add_option("--out", arguments.answers.output, "the path the save dialog returns: the base of the file "
+                       "names (from-request: the certificate file)")->type_name("BASE");
+    command.add_option("--country", settings.country, "country code of the holder reference (DE, FR, ...)")->type_name("CC");
+    command.add_option("--mnemonic", settings.mnemonic, "mnemonic of the holder reference")->type_name("TEXT");
+    command.add_option("--serial", settings.serial, "serial number of the holder reference")->type_name("N");
+    command.add_option("--effective", arguments.effective, "effective date: YYYY-MM-DD (local midnight) or ISO date-time")->type_name("DATE");
+    command.add_option("--expiry", arguments.expiry, "expiry date: YYYY-MM-DD (local midnight) or ISO date-time")->type_name("DATE");
     command.add_flag_callback("--dg3", [&settings] { settings.dg3 = true; }, "grant reading data group 3");
     command.add_flag_callback("--no-dg3", [&settings] { settings.dg3 = false; }, "withhold data group 3");
     command.add_flag_callback("--dg4", [&settings] { settings.dg4 = true; }, "grant reading data group 4");
@@ -124,14 +124,14 @@ void AddHolderOptions(CLI::App& command, PageArguments& arguments)
 
 void AddKeyOptions(CLI::App& command, PageSettings& settings)
 {
-    command.add_option("--algorithm", settings.algorithm, "one of the seven algorithm names, e.g. \"ECDSA SHA-256\"");
-    command.add_option("--key-size", settings.keySize, "curve name (\"Brainpool P256R1\") or RSA size (\"2048\")");
+    command.add_option("--algorithm", settings.algorithm, "one of the seven algorithm names, e.g. \"ECDSA SHA-256\"")->type_name("NAME");
+    command.add_option("--key-size", settings.keySize, "curve name (\"Brainpool P256R1\") or RSA size (\"2048\")")->type_name("TEXT");
 }
 
 void AddRequestOptions(CLI::App& command, PageArguments& arguments)
 {
     command.add_option("--previous", arguments.answers.previous,
-                       "the previous certificate, to check a request's outer signature");
+                       "the previous certificate, to check a request's outer signature")->type_name("CERT");
     command.add_flag("--yes", arguments.yes, "answer the question with Yes");
 }
 
@@ -152,7 +152,6 @@ int CommandLine::Run(int argc, char** argv)
                  "kestrum-cli"};
     app.set_version_flag("--version", std::string("kestrum-cli ") + KESTRUM_VERSION);
     app.require_subcommand(1);
-    app.footer(Example);
 
     Action action;
     PageArguments page;
@@ -248,7 +247,7 @@ int CommandLine::Run(int argc, char** argv)
     bool trace = false;
     CLI::App* print = app.add_subcommand("print", "every field of a certificate or request");
     print->add_option("FILE", inputFile, "certificate or request file")->required();
-    print->add_option("--issuer", issuer, "issuer certificate: check the signature (a request's outer signature)");
+    print->add_option("--issuer", issuer, "issuer certificate: check the signature (a request's outer signature)")->type_name("CERT");
     print->add_flag("--trace", trace, "show the decoder's trace lines");
     print->add_flag("--json", json, "print JSON");
     print->callback([&] {
@@ -266,7 +265,7 @@ int CommandLine::Run(int argc, char** argv)
     std::string directory;
     CLI::App* verify = app.add_subcommand("verify", "check a chain from the CVCA to its last certificate");
     verify->add_option("CERT", chain, "the certificates from the CVCA on, or with --dir only the last one")->required();
-    verify->add_option("--dir", directory, "find the issuers in DIR by CAR = CHR");
+    verify->add_option("--dir", directory, "find the issuers in DIR by CAR = CHR")->type_name("DIR");
     verify->add_flag("--json", json, "print JSON");
     verify->callback([&] {
         action = [&] {
@@ -292,6 +291,7 @@ int CommandLine::Run(int argc, char** argv)
         };
     });
 
+    app.footer(Example);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

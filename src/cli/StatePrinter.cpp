@@ -51,9 +51,9 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
     const IssuingState& state = sheet.State;
 
     Json cvca;
-    cvca["holderReference"] = EscapeText(dvPage.GetText(IDC_CAR));
+    cvca["holderReference"] = EscapeText(linkPage.GetText(IDC_CAR));
     cvca["algorithm"] = cvcaPage.GetSelectedText(IDC_ALGORITHM);
-    cvca["keySize"] = EscapeText(dvPage.GetText(IDC_ISSUER_KEY_SIZE));
+    cvca["keySize"] = EscapeText(linkPage.GetText(IDC_ISSUER_KEY_SIZE));
     cvca["effective"] = FormatDateTime(cvcaPage.GetDate(IDC_EFFECTIVE_DATE));
     cvca["expiry"] = FormatDateTime(cvcaPage.GetDate(IDC_EXPIRY_DATE));
     cvca["rights"] = Rights(cvcaPage);
