@@ -86,7 +86,7 @@ TEST_F(PageCommands, ExistingFilesAreWrittenOverOnlyWithForce)
 
     // The save dialog of a certificate from a request prompts for existing files.
     ASSERT_EQ(Cli("dv request --out REQ").status, 0);
-    ASSERT_EQ(Shell("echo taken > TAKEN.cvcert").status, 0);
+    std::ofstream(Path("TAKEN.cvcert")) << "taken\n";
     result = Cli("dv from-request REQ_Req.cvcert --yes --out TAKEN.cvcert");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(Read(Path("TAKEN.cvcert")), "taken\n");

@@ -67,7 +67,7 @@ TEST_F(Print, TextsFromFilesAreEscapedAndTheTraceShown)
     EXPECT_EQ(description["chr"], "DEA\\x01B1");
     EXPECT_EQ(description["trace"][0], "0x7F21 Certificate tag found");
 
-    ASSERT_EQ(Shell("printf '\\177\\041\\003\\001\\002\\003' > broken.cvcert").status, 0);
+    std::ofstream(Path("broken.cvcert"), std::ios::binary) << std::string("\x7F\x21\x03\x01\x02\x03", 6);
     const Result broken = Cli("print broken.cvcert");
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.out.find("error: "), std::string::npos) << broken.out;
