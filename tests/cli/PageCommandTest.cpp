@@ -118,3 +118,55 @@ TEST_F(PageCommands, OptionsReachTheCertificateAndTheSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageCommands, ThePreviousCertificateChecksTheOuterSignature)
+{
+    // The second request is signed on the outside with the first request's key. The DV key
+    // file lives in the page only, so a certificate from a request in a later run records
+    // none; the requests are therefore made first.
+    MakeCvca();
+    ASSERT_EQ(Cli("dv request --out REQ1").status, 0);
+    ASSERT_EQ(Cli("dv request --out REQ2").status, 0);
+    ASSERT_EQ(Cli("dv from-request REQ1_Req.cvcert --yes --out DV1.cvcert").status, 0);
+
+    Result result = Cli("dv from-request REQ2_Req.cvcert --yes --out NOTCHECKED.cvcert");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Outer Sign::NOT CHECKED"), std::string::npos) << result.err;
+
+    result = Cli("dv from-request REQ2_Req.cvcert --previous CVCA.cvcert --yes --out WRONG.cvcert");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Outer Sign::INVALID"), std::string::npos) << result.err;
+    EXPECT_FALSE(Exists("WRONG.cvcert"));
+
+    result = Cli("dv from-request REQ2_Req.cvcert --previous DV1.cvcert --yes --out DV2.cvcert");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Inner Sign::VALID\nOuter Sign::VALID"), std::string::npos) << result.err;
+    EXPECT_EQ(Cli("verify CVCA.cvcert DV2.cvcert").status, 0);
+}
+
+TEST_F(PageCommands, ImportsContinueAHierarchyInAnotherFolder)
+{
+    // The key import commits the DV once more and so moves the DV dates on to the proposal
+    // (from 2026-04-01); the IS lies within that and within the DV certificate.
+    MakeCvca();
+    ASSERT_EQ(Cli("dv generate --out DV").status, 0);
+    ASSERT_EQ(Shell("mkdir other").status, 0);
+    for (const char* command : {"cvca import-cert ../CVCA.cvcert", "cvca import-key ../CVCA.pkcs8",
+                                "dv import-cert ../DV.cvcert", "dv import-key ../DV.pkcs8",
+                                "is generate --serial 5 --effective 2026-04-02 --expiry 2026-04-05 --out IS",
+                                "is request --out ISREQ"}) {
+        const Result result = Shell("cd other && '" KESTRUM_CLI "' " + std::string(command));
+        EXPECT_EQ(result.status, 0) << command << '\n' << result.err;
+    }
+    EXPECT_EQ(Cli("verify CVCA.cvcert DV.cvcert other/IS.cvcert").status, 0);
+    const auto state = nlohmann::json::parse(Shell("cd other && '" KESTRUM_CLI "' state --json").out);
+    EXPECT_EQ(state["cvca"]["holderReference"], "DECVCATEST1");
+    EXPECT_EQ(state["dv"]["holderReference"], "DEDVTEST1");
+    EXPECT_EQ(state["is"]["serial"], "7");
+    EXPECT_NE(state["is"]["privateKeyFile"].get<std::string>().find("ISREQ.pkcs8"), std::string::npos);
+    EXPECT_EQ(Cli("is import-cert missing.cvcert").status, 1);
+}
+
+} // namespace
