@@ -102,7 +102,15 @@ std::optional<std::int64_t> ParseDate(const std::string& text, std::string& prob
         problem = "\"" + text + "\" is no valid calendar date and time";
         return std::nullopt;
     }
-    return static_cast<std::int64_t>(value) - (offsetMinutes ? *offsetMinutes * 60 : 0);
+    const std::int64_t timestamp = static_cast<std::int64_t>(value) - (offsetMinutes ? *offsetMinutes * 60 : 0);
+    // The certificate holds the local day, which an offset may move into another year.
+    const auto instant = static_cast<std::time_t>(timestamp);
+    std::tm local{};
+    if (localtime_r(&instant, &local) == nullptr || local.tm_year + 1900 < 2000 || local.tm_year + 1900 > 2099) {
+        problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31 in local time; a certificate writes a two-digit year";
+        return std::nullopt;
+    }
+    return timestamp;
 }
 
 void AddHolderOptions(CLI::App& command, PageArguments& arguments)

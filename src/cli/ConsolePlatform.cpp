@@ -1,5 +1,6 @@
 #include "cli/ConsolePlatform.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -61,11 +62,20 @@ bool ConsolePlatform::ConfirmOverwrite(const std::vector<std::string>& existingF
 
 void ConsolePlatform::Write(const std::string& text)
 {
-    // Message boxes break lines with CR LF.
+    // Message boxes break lines with CR LF. Texts taken from received files must not reach
+    // the terminal as control sequences, so other control characters are shown escaped.
     std::string line;
     for (const char c : text) {
-        if (c != '\r')
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r')
+            continue;
+        if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            line += escaped;
+        } else {
             line += c;
+        }
     }
     m_errors << line << '\n';
 }

@@ -170,3 +170,28 @@ TEST_F(PageCommands, ImportsContinueAHierarchyInAnotherFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageCommands, DatesAreLocalDaysOrIsoDateTimes)
+{
+    const std::string cli = "TZ=UTC '" KESTRUM_CLI "' ";
+    Result result = Shell(cli + "cvca generate --effective 2026-03-01T22:30:00-02:00 --expiry 2027-02-28T12:00Z --out CVCA");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto cvca = nlohmann::json::parse(Shell(cli + "print --json CVCA.cvcert").out);
+    EXPECT_EQ(cvca["effective"], "2026-03-02");
+    EXPECT_EQ(cvca["expiry"], "2027-02-28");
+
+    // An offset that moves the day into 2100 is refused like the year itself.
+    result = Shell(cli + "cvca generate --expiry 2099-12-31T23:00-05:00 --out LATE");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("outside 2000-01-01 to 2099-12-31"), std::string::npos) << result.err;
+    for (const char* wrong : {"2026-3-01", "2026-03-01T25:00", "2026-03-01 10:00", "2026-03-01T10:00+2"}) {
+        result = Shell(cli + "cvca generate --effective '" + wrong + "' --out WRONG");
+        EXPECT_EQ(result.status, 2) << wrong;
+    }
+    EXPECT_FALSE(Exists("LATE.cvcert"));
+    EXPECT_FALSE(Exists("WRONG.cvcert"));
+}
+
+} // namespace

@@ -67,6 +67,13 @@ TEST_F(Print, TextsFromFilesAreEscapedAndTheTraceShown)
     EXPECT_EQ(description["chr"], "DEA\\x01B1");
     EXPECT_EQ(description["trace"][0], "0x7F21 Certificate tag found");
 
+    // A received request's holder reference reaches the question escaped, not as a
+    // terminal control sequence.
+    ASSERT_EQ(Cli("dv request --mnemonic \"$(printf 'X\\033[31m')\" --out REQ").status, 0);
+    const Result question = Cli("dv from-request REQ_Req.cvcert --out DV.cvcert");
+    EXPECT_NE(question.err.find("Cert: DEX\\x1B[31m1"), std::string::npos) << question.err;
+    EXPECT_EQ(question.err.find('\033'), std::string::npos);
+
     std::ofstream(Path("broken.cvcert"), std::ios::binary) << std::string("\x7F\x21\x03\x01\x02\x03", 6);
     const Result broken = Cli("print broken.cvcert");
     EXPECT_EQ(broken.status, 1);
