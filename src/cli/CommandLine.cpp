@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -30,16 +30,6 @@ const char* const Example = R"(Example: a CVCA -> DV -> IS hierarchy in an empty
   kestrum-cli state
   kestrum-cli print DV.cvcert --issuer DECVCA.cvcert
   kestrum-cli verify DECVCA.cvcert DV.cvcert IS.cvcert)";
-
-// Everything the page commands take from the command line.
-struct PageArguments {
-    PageSettings settings;
-    std::string effective;
-    std::string expiry;
-    DialogAnswers answers;
-    bool yes = false;
-    bool force = false;
-};
 
 // YYYY-MM-DD is local midnight; YYYY-MM-DDTHH:MM[:SS] is local time unless it ends in Z
 // or an offset +HH:MM / -HH:MM. Only the years 2000 to 2099 can be written in a certificate.
@@ -113,7 +103,7 @@ std::optional<std::int64_t> ParseDate(const std::string& text, std::string& prob
     return timestamp;
 }
 
-void AddHolderOptions(CLI::App& command, PageArguments& arguments)
+void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
 {
     PageSettings& settings = arguments.settings;
     command.add_option("--out", arguments.answers.output, "the path the save dialog returns: the base of the file "
@@ -136,14 +126,20 @@ void AddKeyOptions(CLI::App& command, PageSettings& settings)
     command.add_option("--key-size", settings.keySize, "curve name (\"Brainpool P256R1\") or RSA size (\"2048\")")->type_name("TEXT");
 }
 
-void AddRequestOptions(CLI::App& command, PageArguments& arguments)
+void AddRequestOptions(CLI::App& command, CommandLine::PageArguments& arguments)
 {
     command.add_option("--previous", arguments.answers.previous,
                        "the previous certificate, to check a request's outer signature")->type_name("CERT");
     command.add_flag("--yes", arguments.yes, "answer the question with Yes");
 }
 
-using Action = std::function<int()>;
+void WriteDescription(std::ostream& out, const nlohmann::ordered_json& description, bool json)
+{
+    if (json)
+        out << description.dump(2) << '\n';
+    else
+        WriteJsonAsText(out, description);
+}
 
 } // namespace
 
@@ -160,150 +156,143 @@ int CommandLine::Run(int argc, char** argv)
                  "kestrum-cli"};
     app.set_version_flag("--version", std::string("kestrum-cli ") + KESTRUM_VERSION);
     app.require_subcommand(1);
-
-    Action action;
-    PageArguments page;
-    std::string inputFile;
-
-    const auto pageOperation = [&](PageIndex index, PageOperation operation) {
-        return [&, index, operation] {
-            action = [&, index, operation] {
-                for (auto* date : {&page.effective, &page.expiry}) {
-                    if (date->empty())
-                        continue;
-                    std::string problem;
-                    const auto value = ParseDate(*date, problem);
-                    if (!value) {
-                        m_errors << (date == &page.effective ? "--effective: " : "--expiry: ") << problem << '\n';
-                        return 2;
-                    }
-                    (date == &page.effective ? page.settings.effective : page.settings.expiry) = value;
-                }
-                if (!inputFile.empty())
-                    page.answers.input = inputFile;
-                ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, page.answers, page.yes, page.force);
-                PageCommand command(platform, SettingsDirectory, m_errors);
-                return command.Run(index, operation, page.settings);
-            };
-        };
-    };
-    const auto addOperation = [&](CLI::App& pageCommand, const char* name, const char* description, PageIndex index,
-                                  PageOperation operation, const char* fileName = nullptr) {
-        CLI::App* command = pageCommand.add_subcommand(name, description);
-        if (fileName)
-            command->add_option(fileName, inputFile, "the file the open dialog returns")->required();
-        command->fallthrough();
-        command->callback(pageOperation(index, operation));
-    };
-
-    CLI::App* cvca = app.add_subcommand("cvca", "CVCA page: the trust point");
-    cvca->require_subcommand(1);
-    AddKeyOptions(*cvca, page.settings);
-    AddHolderOptions(*cvca, page);
-    addOperation(*cvca, "generate", "generate the key pair and the self-signed CVCA certificate", PageIndex::Cvca,
-                 PageOperation::Generate);
-    addOperation(*cvca, "import-cert", "take over the holder, rights, dates and algorithm of a CVCA certificate",
-                 PageIndex::Cvca, PageOperation::ImportCertificate, "FILE");
-    addOperation(*cvca, "import-key", "take a private key file as the CVCA key", PageIndex::Cvca,
-                 PageOperation::ImportKey, "FILE");
-
-    CLI::App* link = app.add_subcommand("link", "link certificate page: replace the trust point's key");
-    link->require_subcommand(1);
-    AddKeyOptions(*link, page.settings);
-    AddHolderOptions(*link, page);
-    addOperation(*link, "generate", "new CVCA key pair and a link certificate signed by the current CVCA key",
-                 PageIndex::Link, PageOperation::Generate);
-
-    for (const auto& [name, index] : {std::pair{"dv", PageIndex::Dv}, std::pair{"is", PageIndex::Is}}) {
-        const bool dv = index == PageIndex::Dv;
-        CLI::App* holder = app.add_subcommand(name, dv ? "DV page: Document Verifier certificates under the trust point"
-                                                       : "IS page: Inspection System certificates under the current DV");
-        holder->require_subcommand(1);
-        AddHolderOptions(*holder, page);
-        AddRequestOptions(*holder, page);
-        if (dv) {
-            holder->add_flag_callback("--domestic", [&page] { page.settings.foreign = false; }, "a domestic DV");
-            holder->add_flag_callback("--foreign", [&page] { page.settings.foreign = true; }, "a foreign DV");
-        }
-        addOperation(*holder, "generate", "generate a key pair and a certificate signed by the issuer", index,
-                     PageOperation::Generate);
-        addOperation(*holder, "request", "generate a key pair and a certificate request", index, PageOperation::Request);
-        addOperation(*holder, "from-request", "check a received request and issue a certificate for it", index,
-                     PageOperation::FromRequest, "REQUEST");
-        addOperation(*holder, "import-cert", "take over a certificate as the current one", index,
-                     PageOperation::ImportCertificate, "FILE");
-        addOperation(*holder, "import-key", "take a private key file", index, PageOperation::ImportKey, "FILE");
-    }
-
-    bool json = false;
-    CLI::App* state = app.add_subcommand("state", "the issuing state as the pages show it");
-    state->add_flag("--json", json, "print JSON");
-    state->callback([&] {
-        action = [&] {
-            ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
-            KestrumSheet sheet(platform, SettingsDirectory);
-            const nlohmann::ordered_json description = StatePrinter::Describe(sheet);
-            if (json)
-                m_out << description.dump(2) << '\n';
-            else
-                WriteJsonAsText(m_out, description);
-            return platform.ErrorCount() == 0 ? 0 : 1;
-        };
-    });
-
-    std::string issuer;
-    bool trace = false;
-    CLI::App* print = app.add_subcommand("print", "every field of a certificate or request");
-    print->add_option("FILE", inputFile, "certificate or request file")->required();
-    print->add_option("--issuer", issuer, "issuer certificate: check the signature (a request's outer signature)")->type_name("CERT");
-    print->add_flag("--trace", trace, "show the decoder's trace lines");
-    print->add_flag("--json", json, "print JSON");
-    print->callback([&] {
-        action = [&] {
-            const nlohmann::ordered_json description = CertificatePrinter(issuer, trace).Describe(inputFile);
-            if (json)
-                m_out << description.dump(2) << '\n';
-            else
-                WriteJsonAsText(m_out, description);
-            return CertificatePrinter::IsSound(description) ? 0 : 1;
-        };
-    });
-
-    std::vector<std::string> chain;
-    std::string directory;
-    CLI::App* verify = app.add_subcommand("verify", "check a chain from the CVCA to its last certificate");
-    verify->add_option("CERT", chain, "the certificates from the CVCA on, or with --dir only the last one")->required();
-    verify->add_option("--dir", directory, "find the issuers in DIR by CAR = CHR")->type_name("DIR");
-    verify->add_flag("--json", json, "print JSON");
-    verify->callback([&] {
-        action = [&] {
-            if (!directory.empty()) {
-                if (chain.size() != 1) {
-                    m_errors << "--dir takes the last certificate only\n";
-                    return 2;
-                }
-                std::string problem;
-                const auto found = ChainVerifier::FindChain(directory, chain.front(), problem);
-                if (!found) {
-                    m_errors << problem << '\n';
-                    return 1;
-                }
-                chain = *found;
-            }
-            const nlohmann::ordered_json result = ChainVerifier::Verify(chain);
-            if (json)
-                m_out << result.dump(2) << '\n';
-            else
-                ChainVerifier::WriteText(m_out, result);
-            return result["valid"].get<bool>() ? 0 : 1;
-        };
-    });
-
+    AddPageCommands(app);
+    AddInspectionCommands(app);
     app.footer(Example);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error, m_out, m_errors);
     }
-    return action ? action() : 2;
+    return m_action ? m_action() : 2;
+}
+
+void CommandLine::AddPageCommands(CLI::App& app)
+{
+    CLI::App* cvca = app.add_subcommand("cvca", "CVCA page: the trust point");
+    AddKeyOptions(*cvca, m_page.settings);
+    AddHolderOptions(*cvca, m_page);
+    AddOperation(*cvca, "generate", "generate the key pair and the self-signed CVCA certificate", PageIndex::Cvca,
+                 PageOperation::Generate);
+    AddOperation(*cvca, "import-cert", "take over the holder, rights, dates and algorithm of a CVCA certificate",
+                 PageIndex::Cvca, PageOperation::ImportCertificate, "FILE");
+    AddOperation(*cvca, "import-key", "take a private key file as the CVCA key", PageIndex::Cvca,
+                 PageOperation::ImportKey, "FILE");
+
+    CLI::App* link = app.add_subcommand("link", "link certificate page: replace the trust point's key");
+    AddKeyOptions(*link, m_page.settings);
+    AddHolderOptions(*link, m_page);
+    AddOperation(*link, "generate", "new CVCA key pair and a link certificate signed by the current CVCA key",
+                 PageIndex::Link, PageOperation::Generate);
+
+    for (const auto& [name, index] : {std::pair{"dv", PageIndex::Dv}, std::pair{"is", PageIndex::Is}}) {
+        const bool dv = index == PageIndex::Dv;
+        CLI::App* holder = app.add_subcommand(name, dv ? "DV page: Document Verifier certificates under the trust point"
+                                                       : "IS page: Inspection System certificates under the current DV");
+        AddHolderOptions(*holder, m_page);
+        AddRequestOptions(*holder, m_page);
+        if (dv) {
+            PageSettings& settings = m_page.settings;
+            holder->add_flag_callback("--domestic", [&settings] { settings.foreign = false; }, "a domestic DV");
+            holder->add_flag_callback("--foreign", [&settings] { settings.foreign = true; }, "a foreign DV");
+        }
+        AddOperation(*holder, "generate", "generate a key pair and a certificate signed by the issuer", index,
+                     PageOperation::Generate);
+        AddOperation(*holder, "request", "generate a key pair and a certificate request", index, PageOperation::Request);
+        AddOperation(*holder, "from-request", "check a received request and issue a certificate for it", index,
+                     PageOperation::FromRequest, "REQUEST");
+        AddOperation(*holder, "import-cert", "take over a certificate as the current one", index,
+                     PageOperation::ImportCertificate, "FILE");
+        AddOperation(*holder, "import-key", "take a private key file", index, PageOperation::ImportKey, "FILE");
+    }
+}
+
+void CommandLine::AddOperation(CLI::App& page, const char* name, const char* description, PageIndex index,
+                               PageOperation operation, const char* fileName)
+{
+    page.require_subcommand(1);
+    CLI::App* command = page.add_subcommand(name, description);
+    if (fileName)
+        command->add_option(fileName, m_inputFile, "the file the open dialog returns")->required();
+    command->fallthrough();
+    command->callback([this, index, operation] { m_action = [this, index, operation] { return RunPage(index, operation); }; });
+}
+
+void CommandLine::AddInspectionCommands(CLI::App& app)
+{
+    CLI::App* state = app.add_subcommand("state", "the issuing state as the pages show it");
+    state->add_flag("--json", m_json, "print JSON");
+    state->callback([this] { m_action = [this] { return RunState(); }; });
+
+    CLI::App* print = app.add_subcommand("print", "every field of a certificate or request");
+    print->add_option("FILE", m_inputFile, "certificate or request file")->required();
+    print->add_option("--issuer", m_issuer, "issuer certificate: check the signature (a request's outer signature)")
+        ->type_name("CERT");
+    print->add_flag("--trace", m_trace, "show the decoder's trace lines");
+    print->add_flag("--json", m_json, "print JSON");
+    print->callback([this] { m_action = [this] { return RunPrint(); }; });
+
+    CLI::App* verify = app.add_subcommand("verify", "check a chain from the CVCA to its last certificate");
+    verify->add_option("CERT", m_chain, "the certificates from the CVCA on, or with --dir only the last one")->required();
+    verify->add_option("--dir", m_directory, "find the issuers in DIR by CAR = CHR")->type_name("DIR");
+    verify->add_flag("--json", m_json, "print JSON");
+    verify->callback([this] { m_action = [this] { return RunVerify(); }; });
+}
+
+int CommandLine::RunPage(PageIndex index, PageOperation operation)
+{
+    for (const auto& [text, value, option] : {std::tuple{&m_page.effective, &m_page.settings.effective, "--effective"},
+                                              std::tuple{&m_page.expiry, &m_page.settings.expiry, "--expiry"}}) {
+        if (text->empty())
+            continue;
+        std::string problem;
+        *value = ParseDate(*text, problem);
+        if (!*value) {
+            m_errors << option << ": " << problem << '\n';
+            return 2;
+        }
+    }
+    if (!m_inputFile.empty())
+        m_page.answers.input = m_inputFile;
+    ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, m_page.answers, m_page.yes, m_page.force);
+    PageCommand command(platform, SettingsDirectory, m_errors);
+    return command.Run(index, operation, m_page.settings);
+}
+
+int CommandLine::RunState()
+{
+    ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
+    KestrumSheet sheet(platform, SettingsDirectory);
+    WriteDescription(m_out, StatePrinter::Describe(sheet), m_json);
+    return platform.ErrorCount() == 0 ? 0 : 1;
+}
+
+int CommandLine::RunPrint()
+{
+    const nlohmann::ordered_json description = CertificatePrinter(m_issuer, m_trace).Describe(m_inputFile);
+    WriteDescription(m_out, description, m_json);
+    return CertificatePrinter::IsSound(description) ? 0 : 1;
+}
+
+int CommandLine::RunVerify()
+{
+    if (!m_directory.empty()) {
+        if (m_chain.size() != 1) {
+            m_errors << "--dir takes the last certificate only\n";
+            return 2;
+        }
+        std::string problem;
+        const auto found = ChainVerifier::FindChain(m_directory, m_chain.front(), problem);
+        if (!found) {
+            m_errors << problem << '\n';
+            return 1;
+        }
+        m_chain = *found;
+    }
+    const nlohmann::ordered_json result = ChainVerifier::Verify(m_chain);
+    if (m_json)
+        m_out << result.dump(2) << '\n';
+    else
+        ChainVerifier::WriteText(m_out, result);
+    return result["valid"].get<bool>() ? 0 : 1;
 }
