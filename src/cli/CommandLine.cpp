@@ -215,6 +215,8 @@ void CommandLine::AddOperation(CLI::App& page, const char* name, const char* des
     if (fileName)
         command->add_option(fileName, m_inputFile, "the file the open dialog returns")->required();
     command->fallthrough();
+    command->footer("The options of the page (--out and the controls) are listed by kestrum-cli " + page.get_name() +
+                    " --help; they may stand before or after the operation.");
     command->callback([this, index, operation] { m_action = [this, index, operation] { return RunPage(index, operation); }; });
 }
 
