@@ -7,7 +7,15 @@
 #include "issuing/DVCertificatePage.h"
 #include "issuing/ISCertificatePage.h"
 #include "issuing/LinkCertificate.h"
+#include "issuing/Platform.h"
 #include "issuing/TrustPointPage.h"
+#include "issuing/Workflow.h"
+
+namespace {
+
+const char* const SettingsFileName = "halvern.conf";
+
+} // namespace
 
 KestrumSheet::KestrumSheet(Platform& platform, std::string settingsDirectory)
     : State(DefaultIssuingState(static_cast<std::int64_t>(std::time(nullptr)))),
@@ -62,12 +70,23 @@ bool KestrumSheet::OnOK()
     return Page(m_active).OnKillActive();
 }
 
+void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
+{
+    State.CVCA = cvca;
+    State.NextDV.EffectiveDate = cvca.EffectiveDate;
+    State.NextDV.ExpiryDate = cvca.EffectiveDate + NextDvValidity;
+    SaveSettings();
+}
+
 void KestrumSheet::LoadSettings()
 {
     ::LoadSettings(State, m_settingsDirectory);
 }
 
-void KestrumSheet::SaveSettings()
+bool KestrumSheet::SaveSettings()
 {
-    ::SaveSettings(State, m_settingsDirectory);
+    if (::SaveSettings(State, m_settingsDirectory))
+        return true;
+    m_platform.ShowError("The settings could not be saved to " + m_settingsDirectory + "/" + SettingsFileName + ".");
+    return false;
 }

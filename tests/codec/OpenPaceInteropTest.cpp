@@ -87,6 +87,7 @@ ByteString EcdsaSigValue(const ByteString& plain)
 const char* const CvcPrintVerified = "certificate verified";
 const char* const CvcPrintNotVerified = "certificate not verified";
 const char* const CvcPrintRequestVerified = "certificate request verified";
+const char* const CvcPrintRequestNotVerified = "certificate request not verified";
 
 } // namespace
 
@@ -225,7 +226,8 @@ TEST_F(OpenPaceInterop, CvcPrintReadsOurPlainRequests)
 
         const std::string printed = RunProgram("cvc-print --csr=" + Write(name + ".cvcert", request.Encode(false)));
         EXPECT_NE(printed.find("CHR: DEDV000002\n"), std::string::npos) << c.name << "\n" << printed;
-        EXPECT_EQ(LastLineOf(printed) == CvcPrintRequestVerified, c.verifiable) << c.name << "\n" << printed;
+        EXPECT_EQ(LastLineOf(printed), c.verifiable ? CvcPrintRequestVerified : CvcPrintRequestNotVerified)
+            << c.name << "\n" << printed;
     }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <tuple>
 
+#include "StateFields.h"
 #include "TempDir.h"
 #include "config/Settings.h"
 
@@ -9,17 +9,6 @@ namespace {
 
 constexpr std::int64_t Start = 1700000000;      // 2023-11-14 22:13:20 UTC
 constexpr std::int64_t Year2040 = 2208988800;   // 2040-01-01 00:00:00 UTC
-
-auto Fields(const IssuingState& s)
-{
-    return std::tie(s.CVCA.KeySize, s.CVCA.Algorithm, s.CVCA.EffectiveDate, s.CVCA.ExpiryDate, s.CVCA.AccessDG3,
-                    s.CVCA.AccessDG4, s.CVCA.CountryCode, s.CVCA.MnemonicKey, s.CVCA.SerialNumber,
-                    s.CVCA.PrivateKeyFile, s.DV.EffectiveDate, s.DV.ExpiryDate, s.DV.AccessDG3, s.DV.AccessDG4,
-                    s.DV.CountryCode, s.DV.MnemonicKey, s.DV.SerialNumber, s.DV.PrivateKeyFile,
-                    s.NextDV.EffectiveDate, s.NextDV.ExpiryDate, s.NextDV.CountryCode, s.NextDV.MnemonicKey,
-                    s.NextDV.SerialNumber, s.IS.EffectiveDate, s.IS.ExpiryDate, s.IS.AccessDG3, s.IS.AccessDG4,
-                    s.IS.CountryCode, s.IS.MnemonicKey, s.IS.SerialNumber, s.IS.PrivateKeyFile);
-}
 
 // Every member differs from its default; the texts hold what the file syntax gives meaning.
 IssuingState Unusual()
@@ -51,7 +40,7 @@ TEST_F(SettingsTest, FirstStartKeepsDefaultsAndWritesValuesInReverseWriteOrder)
 {
     const IssuingState defaults = DefaultIssuingState(Start);
     EXPECT_EQ(defaults.CVCA.ExpiryDate, Start + 31536000);
-    EXPECT_EQ(Fields(Loaded()), Fields(defaults));
+    EXPECT_EQ(StateFields(Loaded()), StateFields(defaults));
 
     ASSERT_TRUE(SaveSettings(defaults, m_dir.Path()));
     EXPECT_EQ(ReadText(File()), Lines({
@@ -89,21 +78,21 @@ TEST_F(SettingsTest, FirstStartKeepsDefaultsAndWritesValuesInReverseWriteOrder)
                                     "CVCAKeySize = 224",
                                     "CVCAAlgorithm = 1",
                                 }));
-    EXPECT_EQ(Fields(Loaded()), Fields(defaults));
+    EXPECT_EQ(StateFields(Loaded()), StateFields(defaults));
 }
 
 TEST_F(SettingsTest, EveryValueReadsBackAsWritten)
 {
     const IssuingState unusual = Unusual();
     ASSERT_TRUE(SaveSettings(unusual, m_dir.Path()));
-    EXPECT_EQ(Fields(Loaded()), Fields(unusual));
+    EXPECT_EQ(StateFields(Loaded()), StateFields(unusual));
 
     // The second save replaces the values in their lines.
     const IssuingState defaults = DefaultIssuingState(Start);
     ASSERT_TRUE(SaveSettings(defaults, m_dir.Path()));
-    EXPECT_EQ(Fields(Loaded()), Fields(defaults));
+    EXPECT_EQ(StateFields(Loaded()), StateFields(defaults));
     ASSERT_TRUE(SaveSettings(unusual, m_dir.Path()));
-    EXPECT_EQ(Fields(Loaded()), Fields(unusual));
+    EXPECT_EQ(StateFields(Loaded()), StateFields(unusual));
 }
 
 TEST_F(SettingsTest, StoresPathsWithDoubledBackslashesAndDatesIn64Bits)

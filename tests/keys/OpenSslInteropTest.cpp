@@ -115,10 +115,7 @@ TEST(OpenSslInterop, OpenSslVerifiesOurSignatures)
     for (const AlgorithmOptions& a : Algorithms) {
         SCOPED_TRACE(AlgorithmName(a.algorithm));
         std::ostringstream trace;
-        CCVSignKeyHolder signer(trace);
-        signer.SetAlgorithm(a.algorithm);
-        ASSERT_TRUE(signer.LoadPrivateKeyFile(KeyFor(a.algorithm).privateKey));
-        const ByteString signature = signer.Sign(Message);
+        const ByteString signature = keytest::SignerFor(trace, a.algorithm, KeyFor(a.algorithm)).Sign(Message);
         const ByteString openSslSignature = IsEcdsaAlgorithm(a.algorithm) ? PlainToDer(signature) : signature;
         const std::string signatureFile = dir.File("signature.bin");
         ASSERT_TRUE(WriteWholeFile(openSslSignature, signatureFile));
@@ -150,10 +147,8 @@ TEST(OpenSslInterop, PssSaltIsAsLongAsTheHash)
     } cases[] = {{3, "sha1", "32"}, {4, "sha256", "20"}};
     for (const auto& c : cases) {
         std::ostringstream trace;
-        CCVSignKeyHolder signer(trace);
-        signer.SetAlgorithm(c.algorithm);
-        ASSERT_TRUE(signer.LoadPrivateKeyFile(KeyFor(c.algorithm).privateKey));
-        ASSERT_TRUE(WriteWholeFile(signer.Sign(Message), dir.File("signature.bin")));
+        const ByteString signature = keytest::SignerFor(trace, c.algorithm, KeyFor(c.algorithm)).Sign(Message);
+        ASSERT_TRUE(WriteWholeFile(signature, dir.File("signature.bin")));
         const std::string verify = std::string("openssl dgst -") + c.digest + " -keyform DER -verify "
                                    + KeyFor(c.algorithm).publicKey + " -sigopt rsa_padding_mode:pss -sigopt rsa_mgf1_md:"
                                    + c.digest + " -signature " + dir.File("signature.bin") + " -sigopt rsa_pss_saltlen:";
@@ -179,15 +174,7 @@ TEST(OpenSslInterop, OurVerifyAcceptsOpenSslSignaturesWithOurKeys)
         ByteString signature = ReadFile(signatureFile);
         if (IsEcdsaAlgorithm(a.algorithm))
             signature = DerToPlain(signature, 32);
-
-        std::ostringstream trace;
-        CCVPubKeyHolder holder(trace);
-        holder.SetAlgorithm(a.algorithm);
-        ASSERT_TRUE(holder.LoadPublicKeyFile(files.publicKey));
-        EXPECT_TRUE(holder.Verify(Message, signature));
-        ByteString changed = Message;
-        changed[3] ^= 0x01;
-        EXPECT_FALSE(holder.Verify(changed, signature));
+        keytest::ExpectVerifiesOnlyMessage(a.algorithm, files, Message, signature);
     }
 }
 
@@ -218,10 +205,7 @@ TEST(OpenSslInterop, NamedCurveKeyFromOpenSslGivesExplicitParameters)
     EXPECT_EQ(IdentifyCurve(decoded.GetDomainParameters()), 20);
 
     // And its private key signs in our holder.
-    CCVSignKeyHolder signer(trace);
-    signer.SetAlgorithm(7);
-    ASSERT_TRUE(signer.LoadPrivateKeyFile(privateKey));
-    EXPECT_TRUE(decoded.Verify(Message, signer.Sign(Message)));
+    EXPECT_TRUE(decoded.Verify(Message, keytest::SignerFor(trace, 7, {privateKey, publicKey}).Sign(Message)));
 }
 
 } // namespace

@@ -362,10 +362,7 @@ TEST(PubKeyHolderKeys, PointOnlyKeyNeedsDomainParametersToVerify)
 {
     const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(18);
     std::ostringstream signTrace;
-    CCVSignKeyHolder signer(signTrace);
-    signer.SetAlgorithm(6);
-    ASSERT_TRUE(signer.LoadPrivateKeyFile(files.privateKey));
-    const ByteString signature = signer.Sign(Message);
+    const ByteString signature = keytest::SignerFor(signTrace, 6, files).Sign(Message);
 
     LoadedHolder source(6, files);
     std::ostringstream trace;
@@ -393,6 +390,19 @@ TEST(PubKeyHolderKeys, PointOnlyKeyNeedsDomainParametersToVerify)
     const Failure again = FailureOf([&] { holder.SetDomainParameters(GetCurveParameters(18)); }, trace);
     EXPECT_EQ(again.code, 20);
     EXPECT_NE(again.trace.find("Domain param already known\n"), std::string::npos);
+}
+
+TEST(PubKeyHolderKeys, UnusableDomainParametersFailWithCode13)
+{
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.SetAlgorithm(5);
+    holder.SetPublicPoint(CryptoPP::ECPPoint(CryptoPP::Integer(1), CryptoPP::Integer(2)));
+    const Failure failure = FailureOf([&] { holder.SetDomainParameters(DomainParameters{}); }, trace);
+    EXPECT_EQ(failure.code, 13);
+    ASSERT_EQ(failure.parameters.size(), 1u);
+    EXPECT_EQ(failure.trace, failure.parameters[0] + "\n");
+    EXPECT_TRUE(holder.IsPointOnly());
 }
 
 TEST(PubKeyHolderKeys, SetPublicPointDropsTheKeyBytes)
@@ -449,10 +459,7 @@ TEST(PubKeyHolderVerify, SignaturesOfOtherLengthsDoNotVerify)
         const keytest::KeyPairFiles& files =
             algorithm == 7 ? SharedKeys::Instance().Ec(20) : SharedKeys::Instance().Rsa(1024);
         std::ostringstream trace;
-        CCVSignKeyHolder signer(trace);
-        signer.SetAlgorithm(algorithm);
-        ASSERT_TRUE(signer.LoadPrivateKeyFile(files.privateKey));
-        const ByteString signature = signer.Sign(Message);
+        const ByteString signature = keytest::SignerFor(trace, algorithm, files).Sign(Message);
         LoadedHolder verifier(algorithm, files);
         EXPECT_TRUE(verifier.holder.Verify(Message, signature));
         EXPECT_FALSE(verifier.holder.Verify(Message, ByteString(signature).Append(0x00))) << algorithm;

@@ -10,6 +10,7 @@
 #include "KeyTestSupport.h"
 
 using keytest::SharedKeys;
+using keytest::SignerFor;
 
 namespace {
 
@@ -29,19 +30,9 @@ TEST_P(SignAndVerify, SignatureHasSchemeLengthAndVerifies)
     const SchemeCase c = GetParam();
     const keytest::KeyPairFiles& files = c.rsa ? SharedKeys::Instance().Rsa(1024) : SharedKeys::Instance().Ec(c.curve);
     std::ostringstream trace;
-    CCVSignKeyHolder signer(trace);
-    signer.SetAlgorithm(c.algorithm);
-    ASSERT_TRUE(signer.LoadPrivateKeyFile(files.privateKey));
-    const ByteString signature = signer.Sign(Message);
+    const ByteString signature = keytest::SignerFor(trace, c.algorithm, files).Sign(Message);
     EXPECT_EQ(signature.size(), c.signatureLength);
-
-    CCVPubKeyHolder verifier(trace);
-    verifier.SetAlgorithm(c.algorithm);
-    ASSERT_TRUE(verifier.LoadPublicKeyFile(files.publicKey));
-    EXPECT_TRUE(verifier.Verify(Message, signature));
-    ByteString changed = Message;
-    changed[0] ^= 1;
-    EXPECT_FALSE(verifier.Verify(changed, signature));
+    keytest::ExpectVerifiesOnlyMessage(c.algorithm, files, Message, signature);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSchemes, SignAndVerify,
@@ -55,14 +46,6 @@ INSTANTIATE_TEST_SUITE_P(AllSchemes, SignAndVerify,
 namespace {
 
 using halvern::CKeyHolderException;
-
-CCVSignKeyHolder SignerFor(std::ostream& trace, SignatureAlgorithm algorithm, const keytest::KeyPairFiles& files)
-{
-    CCVSignKeyHolder signer(trace);
-    signer.SetAlgorithm(algorithm);
-    EXPECT_TRUE(signer.LoadPrivateKeyFile(files.privateKey));
-    return signer;
-}
 
 template <typename Call>
 CKeyHolderException CaughtKeyHolderError(Call call)
