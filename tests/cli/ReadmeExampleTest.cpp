@@ -62,3 +62,23 @@ TEST_F(ReadmeExample, OpenPaceVerifiesTheChain)
 }
 
 } // namespace
+
+namespace {
+
+using State = CliTest;
+
+TEST_F(State, AFreshFolderShowsTheDefaultsAndStaysEmpty)
+{
+    const Result result = Cli("state --json");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto state = nlohmann::json::parse(result.out);
+    EXPECT_EQ(state["cvca"]["holderReference"], "DECVCATEST1");
+    EXPECT_EQ(state["cvca"]["algorithm"], "ECDSA SHA-224");
+    EXPECT_EQ(state["cvca"]["privateKeyFile"], "");
+    EXPECT_EQ(state["nextLink"]["holderReference"], "DECVCATEST2");
+    EXPECT_EQ(state["nextDv"]["holderReference"], "DEDVTEST1");
+    EXPECT_EQ(state["is"]["holderReference"], "DEISTEST1");
+    EXPECT_FALSE(Exists("halvern.conf"));
+}
+
+} // namespace
