@@ -146,6 +146,16 @@ std::string CheckSignature(Json& entry, const CCVCert& subject, CCVCert& issuer,
     return "INVALID";
 }
 
+std::string RightsText(const Json& rights)
+{
+    std::string text = "rights";
+    if (rights["dg3"].get<bool>())
+        text += " DG3";
+    if (rights["dg4"].get<bool>())
+        text += " DG4";
+    return text == "rights" ? "no rights" : text;
+}
+
 } // namespace
 
 std::optional<std::vector<std::string>> ChainVerifier::FindChain(const std::string& directory,
@@ -265,7 +275,8 @@ void ChainVerifier::WriteText(std::ostream& out, const nlohmann::ordered_json& r
         if (entry.contains("chr")) {
             out << entry["chr"].get<std::string>() << ' ' << entry["role"].get<std::string>()
                 << ", CAR " << entry["car"].get<std::string>() << ", " << entry["effective"].get<std::string>()
-                << " to " << entry["expiry"].get<std::string>() << ", " << entry["algorithm"].get<std::string>()
+                << " to " << entry["expiry"].get<std::string>() << ", " << RightsText(entry["rights"]) << ", "
+                << entry["algorithm"].get<std::string>()
                 << ", signature " << entry["signature"].get<std::string>();
         }
         out << " (" << entry["file"].get<std::string>() << ")\n";
