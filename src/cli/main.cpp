@@ -1,12 +1,11 @@
-#include <cstring>
 #include <iostream>
+
+#include <unistd.h>
+
+#include "cli/CommandLine.h"
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "kestrum-cli " << KESTRUM_VERSION << '\n';
-        return 0;
-    }
-    std::cerr << "usage: kestrum-cli --version\n";
-    return 2;
+    CommandLine commandLine(std::cout, std::cerr, std::cin, isatty(STDIN_FILENO) != 0);
+    return commandLine.Run(argc, argv);
 }

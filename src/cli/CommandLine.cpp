@@ -1,0 +1,300 @@
+#include "cli/CommandLine.h"
+
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "cli/CertificatePrinter.h"
+#include "cli/ChainVerifier.h"
+#include "cli/ConsolePlatform.h"
+#include "cli/JsonText.h"
+#include "cli/PageCommand.h"
+#include "cli/StatePrinter.h"
+#include "issuing/KestrumSheet.h"
+
+namespace {
+
+// The settings file "halvern.conf" lives in the working directory.
+const char* const SettingsDirectory = ".";
+
+const char* const Example = R"(Example: a CVCA -> DV -> IS hierarchy in an empty folder
+  kestrum-cli cvca generate --algorithm "ECDSA SHA-256" --key-size "Brainpool P256R1" --out DECVCA
+  kestrum-cli dv generate --mnemonic DVTEST --serial 1 --dg3 --dg4 --out DV
+  kestrum-cli is generate --mnemonic ISTEST --serial 1 --out IS
+  kestrum-cli state
+  kestrum-cli print DV.cvcert --issuer DECVCA.cvcert
+  kestrum-cli verify DECVCA.cvcert DV.cvcert IS.cvcert)";
+
+// YYYY-MM-DD is local midnight; YYYY-MM-DDTHH:MM[:SS] is local time unless it ends in Z
+// or an offset +HH:MM / -HH:MM. Only the years 2000 to 2099 can be written in a certificate.
+std::optional<std::int64_t> ParseDate(const std::string& text, std::string& problem)
+{
+    std::tm fields{};
+    int consumed = 0;
+    int hour = 0, minute = 0, second = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &fields.tm_year, &fields.tm_mon, &fields.tm_mday, &consumed) != 3 ||
+        consumed != 10) {
+        problem = "\"" + text + "\" is no date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])";
+        return std::nullopt;
+    }
+    std::string rest = text.substr(10);
+    if (!rest.empty()) {
+        int timeLength = 0;
+        if (std::sscanf(rest.c_str(), "T%2d:%2d%n", &hour, &minute, &timeLength) != 2 || timeLength != 6) {
+            problem = "\"" + text + "\" has no valid time of day (THH:MM[:SS])";
+            return std::nullopt;
+        }
+        rest = rest.substr(6);
+        if (rest.size() >= 3 && rest[0] == ':') {
+            int secondLength = 0;
+            if (std::sscanf(rest.c_str(), ":%2d%n", &second, &secondLength) != 1 || secondLength != 3) {
+                problem = "\"" + text + "\" has no valid seconds";
+                return std::nullopt;
+            }
+            rest = rest.substr(3);
+        }
+    }
+    std::optional<int> offsetMinutes;
+    if (rest == "Z") {
+        offsetMinutes = 0;
+    } else if (!rest.empty()) {
+        int offsetHour = 0, offsetMinute = 0, length = 0;
+        if ((rest[0] != '+' && rest[0] != '-') ||
+            std::sscanf(rest.c_str() + 1, "%2d:%2d%n", &offsetHour, &offsetMinute, &length) != 2 || length != 5 ||
+            rest.size() != 6) {
+            problem = "\"" + text + "\" ends in an unknown time zone (Z or +HH:MM)";
+            return std::nullopt;
+        }
+        offsetMinutes = (rest[0] == '-' ? -1 : 1) * (offsetHour * 60 + offsetMinute);
+    }
+    const int year = fields.tm_year;
+    const int month = fields.tm_mon;
+    if (year < 2000 || year > 2099) {
+        problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31; a certificate writes a two-digit year";
+        return std::nullopt;
+    }
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    const std::tm asked = fields;
+    const std::time_t value = offsetMinutes ? timegm(&fields) : std::mktime(&fields);
+    if (value == static_cast<std::time_t>(-1) || fields.tm_mday != asked.tm_mday || fields.tm_mon != asked.tm_mon ||
+        hour > 23 || minute > 59 || second > 59) {
+        problem = "\"" + text + "\" is no valid calendar date and time";
+        return std::nullopt;
+    }
+    const std::int64_t timestamp = static_cast<std::int64_t>(value) - (offsetMinutes ? *offsetMinutes * 60 : 0);
+    // The certificate holds the local day, which an offset may move into another year.
+    const auto instant = static_cast<std::time_t>(timestamp);
+    std::tm local{};
+    if (localtime_r(&instant, &local) == nullptr || local.tm_year + 1900 < 2000 || local.tm_year + 1900 > 2099) {
+        problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31 in local time; a certificate writes a two-digit year";
+        return std::nullopt;
+    }
+    return timestamp;
+}
+
+void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
+{
+    PageSettings& settings = arguments.settings;
+    command.add_option("--out", arguments.answers.output, "the path the save dialog returns: the base of the file "
+                       "names (from-request: the certificate file)")->type_name("BASE");
+    command.add_option("--country", settings.country, "country code of the holder reference (DE, FR, ...)")->type_name("CC");
+    command.add_option("--mnemonic", settings.mnemonic, "mnemonic of the holder reference")->type_name("TEXT");
+    command.add_option("--serial", settings.serial, "serial number of the holder reference")->type_name("N");
+    command.add_option("--effective", arguments.effective, "effective date: YYYY-MM-DD (local midnight) or ISO date-time")->type_name("DATE");
+    command.add_option("--expiry", arguments.expiry, "expiry date: YYYY-MM-DD (local midnight) or ISO date-time")->type_name("DATE");
+    command.add_flag_callback("--dg3", [&settings] { settings.dg3 = true; }, "grant reading data group 3");
+    command.add_flag_callback("--no-dg3", [&settings] { settings.dg3 = false; }, "withhold data group 3");
+    command.add_flag_callback("--dg4", [&settings] { settings.dg4 = true; }, "grant reading data group 4");
+    command.add_flag_callback("--no-dg4", [&settings] { settings.dg4 = false; }, "withhold data group 4");
+    command.add_flag("--force", arguments.force, "allow writing over existing files");
+}
+
+void AddKeyOptions(CLI::App& command, PageSettings& settings)
+{
+    command.add_option("--algorithm", settings.algorithm, "one of the seven algorithm names, e.g. \"ECDSA SHA-256\"")->type_name("NAME");
+    command.add_option("--key-size", settings.keySize, "curve name (\"Brainpool P256R1\") or RSA size (\"2048\")")->type_name("TEXT");
+}
+
+void AddRequestOptions(CLI::App& command, CommandLine::PageArguments& arguments)
+{
+    command.add_option("--previous", arguments.answers.previous,
+                       "the previous certificate, to check a request's outer signature")->type_name("CERT");
+    command.add_flag("--yes", arguments.yes, "answer the question with Yes");
+}
+
+void WriteDescription(std::ostream& out, const nlohmann::ordered_json& description, bool json)
+{
+    if (json)
+        out << description.dump(2) << '\n';
+    else
+        WriteJsonAsText(out, description);
+}
+
+} // namespace
+
+CommandLine::CommandLine(std::ostream& out, std::ostream& errors, std::istream& input, bool inputIsTerminal)
+    : m_out(out), m_errors(errors), m_input(input), m_inputIsTerminal(inputIsTerminal)
+{
+}
+
+int CommandLine::Run(int argc, char** argv)
+{
+    CLI::App app{"Issues and checks the card-verifiable certificates of the EAC PKI: a CVCA trust point, link, "
+                 "DV and IS certificates and requests. The page commands run the operations of the window's "
+                 "pages on the settings file halvern.conf in the working directory.",
+                 "kestrum-cli"};
+    app.set_version_flag("--version", std::string("kestrum-cli ") + KESTRUM_VERSION);
+    app.require_subcommand(1);
+    AddPageCommands(app);
+    AddInspectionCommands(app);
+    app.footer(Example);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error, m_out, m_errors);
+    }
+    return m_action ? m_action() : 2;
+}
+
+void CommandLine::AddPageCommands(CLI::App& app)
+{
+    CLI::App* cvca = app.add_subcommand("cvca", "CVCA page: the trust point");
+    AddKeyOptions(*cvca, m_page.settings);
+    AddHolderOptions(*cvca, m_page);
+    AddOperation(*cvca, "generate", "generate the key pair and the self-signed CVCA certificate", PageIndex::Cvca,
+                 PageOperation::Generate);
+    AddOperation(*cvca, "import-cert", "take over the holder, rights, dates and algorithm of a CVCA certificate",
+                 PageIndex::Cvca, PageOperation::ImportCertificate, "FILE");
+    AddOperation(*cvca, "import-key", "take a private key file as the CVCA key", PageIndex::Cvca,
+                 PageOperation::ImportKey, "FILE");
+
+    CLI::App* link = app.add_subcommand("link", "link certificate page: replace the trust point's key");
+    AddKeyOptions(*link, m_page.settings);
+    AddHolderOptions(*link, m_page);
+    AddOperation(*link, "generate", "new CVCA key pair and a link certificate signed by the current CVCA key",
+                 PageIndex::Link, PageOperation::Generate);
+
+    for (const auto& [name, index] : {std::pair{"dv", PageIndex::Dv}, std::pair{"is", PageIndex::Is}}) {
+        const bool dv = index == PageIndex::Dv;
+        CLI::App* holder = app.add_subcommand(name, dv ? "DV page: Document Verifier certificates under the trust point"
+                                                       : "IS page: Inspection System certificates under the current DV");
+        AddHolderOptions(*holder, m_page);
+        AddRequestOptions(*holder, m_page);
+        if (dv) {
+            PageSettings& settings = m_page.settings;
+            holder->add_flag_callback("--domestic", [&settings] { settings.foreign = false; }, "a domestic DV");
+            holder->add_flag_callback("--foreign", [&settings] { settings.foreign = true; }, "a foreign DV");
+        }
+        AddOperation(*holder, "generate", "generate a key pair and a certificate signed by the issuer", index,
+                     PageOperation::Generate);
+        AddOperation(*holder, "request", "generate a key pair and a certificate request", index, PageOperation::Request);
+        AddOperation(*holder, "from-request", "check a received request and issue a certificate for it", index,
+                     PageOperation::FromRequest, "REQUEST");
+        AddOperation(*holder, "import-cert", "take over a certificate as the current one", index,
+                     PageOperation::ImportCertificate, "FILE");
+        AddOperation(*holder, "import-key", "take a private key file", index, PageOperation::ImportKey, "FILE");
+    }
+}
+
+void CommandLine::AddOperation(CLI::App& page, const char* name, const char* description, PageIndex index,
+                               PageOperation operation, const char* fileName)
+{
+    page.require_subcommand(1);
+    CLI::App* command = page.add_subcommand(name, description);
+    if (fileName)
+        command->add_option(fileName, m_inputFile, "the file the open dialog returns")->required();
+    command->fallthrough();
+    command->footer("The options of the page (--out and the controls) are listed by kestrum-cli " + page.get_name() +
+                    " --help; they may stand before or after the operation.");
+    command->callback([this, index, operation] { m_action = [this, index, operation] { return RunPage(index, operation); }; });
+}
+
+void CommandLine::AddInspectionCommands(CLI::App& app)
+{
+    CLI::App* state = app.add_subcommand("state", "the issuing state as the pages show it");
+    state->add_flag("--json", m_json, "print JSON");
+    state->callback([this] { m_action = [this] { return RunState(); }; });
+
+    CLI::App* print = app.add_subcommand("print", "every field of a certificate or request");
+    print->add_option("FILE", m_inputFile, "certificate or request file")->required();
+    print->add_option("--issuer", m_issuer, "issuer certificate: check the signature (a request's outer signature)")
+        ->type_name("CERT");
+    print->add_flag("--trace", m_trace, "show the decoder's trace lines");
+    print->add_flag("--json", m_json, "print JSON");
+    print->callback([this] { m_action = [this] { return RunPrint(); }; });
+
+    CLI::App* verify = app.add_subcommand("verify", "check a chain from the CVCA to its last certificate");
+    verify->add_option("CERT", m_chain, "the certificates from the CVCA on, or with --dir only the last one")->required();
+    verify->add_option("--dir", m_directory, "find the issuers in DIR by CAR = CHR")->type_name("DIR");
+    verify->add_flag("--json", m_json, "print JSON");
+    verify->callback([this] { m_action = [this] { return RunVerify(); }; });
+}
+
+int CommandLine::RunPage(PageIndex index, PageOperation operation)
+{
+    for (const auto& [text, value, option] : {std::tuple{&m_page.effective, &m_page.settings.effective, "--effective"},
+                                              std::tuple{&m_page.expiry, &m_page.settings.expiry, "--expiry"}}) {
+        if (text->empty())
+            continue;
+        std::string problem;
+        *value = ParseDate(*text, problem);
+        if (!*value) {
+            m_errors << option << ": " << problem << '\n';
+            return 2;
+        }
+    }
+    if (!m_inputFile.empty())
+        m_page.answers.input = m_inputFile;
+    ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, m_page.answers, m_page.yes, m_page.force);
+    PageCommand command(platform, SettingsDirectory, m_errors);
+    return command.Run(index, operation, m_page.settings);
+}
+
+int CommandLine::RunState()
+{
+    ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
+    KestrumSheet sheet(platform, SettingsDirectory);
+    WriteDescription(m_out, StatePrinter::Describe(sheet), m_json);
+    return platform.ErrorCount() == 0 ? 0 : 1;
+}
+
+int CommandLine::RunPrint()
+{
+    const nlohmann::ordered_json description = CertificatePrinter(m_issuer, m_trace).Describe(m_inputFile);
+    WriteDescription(m_out, description, m_json);
+    return CertificatePrinter::IsSound(description) ? 0 : 1;
+}
+
+int CommandLine::RunVerify()
+{
+    if (!m_directory.empty()) {
+        if (m_chain.size() != 1) {
+            m_errors << "--dir takes the last certificate only\n";
+            return 2;
+        }
+        std::string problem;
+        const auto found = ChainVerifier::FindChain(m_directory, m_chain.front(), problem);
+        if (!found) {
+            m_errors << problem << '\n';
+            return 1;
+        }
+        m_chain = *found;
+    }
+    const nlohmann::ordered_json result = ChainVerifier::Verify(m_chain);
+    if (m_json)
+        m_out << result.dump(2) << '\n';
+    else
+        ChainVerifier::WriteText(m_out, result);
+    return result["valid"].get<bool>() ? 0 : 1;
+}

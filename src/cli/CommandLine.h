@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/ConsolePlatform.h"
+#include "cli/PageCommand.h"
+
+namespace CLI {
+class App;
+}
+
+// The kestrum-cli commands: the page operations (cvca, link, dv, is), state, print and
+// verify. Parses the arguments, then hands plain values to the classes that do the work.
+class CommandLine {
+public:
+    CommandLine(std::ostream& out, std::ostream& errors, std::istream& input, bool inputIsTerminal);
+
+    // The exit status: 0 for success, 1 for a failed or refused operation, 2 for wrong
+    // option values, and CLI11's status for arguments it cannot parse.
+    int Run(int argc, char** argv);
+
+    // What the page commands take from the command line.
+    struct PageArguments {
+        PageSettings settings;
+        std::string effective;
+        std::string expiry;
+        DialogAnswers answers;
+        bool yes = false;
+        bool force = false;
+    };
+
+private:
+    void AddPageCommands(CLI::App& app);
+    void AddOperation(CLI::App& page, const char* name, const char* description, PageIndex index,
+                      PageOperation operation, const char* fileName = nullptr);
+    void AddInspectionCommands(CLI::App& app);
+
+    int RunPage(PageIndex index, PageOperation operation);
+    int RunState();
+    int RunPrint();
+    int RunVerify();
+
+    std::ostream& m_out;
+    std::ostream& m_errors;
+    std::istream& m_input;
+    bool m_inputIsTerminal;
+
+    // The command chosen, run after parsing.
+    std::function<int()> m_action;
+    PageArguments m_page;
+    std::string m_inputFile;
+    std::string m_issuer;
+    std::vector<std::string> m_chain;
+    std::string m_directory;
+    bool m_json = false;
+    bool m_trace = false;
+};

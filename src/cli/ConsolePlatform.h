@@ -1,0 +1,44 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "issuing/Platform.h"
+
+// The files that answer a command's dialogs; a dialog without an answer is cancelled.
+struct DialogAnswers {
+    std::optional<std::string> input;    // open dialogs: the certificate, key or request file
+    std::optional<std::string> previous; // the titled open dialog for the previous certificate
+    std::optional<std::string> output;   // save dialogs
+};
+
+// Dialogs and message boxes on the console: messages go to the error stream as their
+// text, questions are answered by --yes, on the terminal, or No without one, and existing
+// files are written over only with --force.
+class ConsolePlatform : public Platform {
+public:
+    ConsolePlatform(std::ostream& errors, std::istream& input, bool inputIsTerminal,
+                    DialogAnswers answers, bool yes, bool force);
+
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
+
+    // Messages shown so far: any one makes the command fail.
+    int ErrorCount() const { return m_errorCount; }
+
+private:
+    void Write(const std::string& text);
+
+    std::ostream& m_errors;
+    std::istream& m_input;
+    bool m_inputIsTerminal;
+    DialogAnswers m_answers;
+    bool m_yes;
+    bool m_force;
+    int m_errorCount = 0;
+};

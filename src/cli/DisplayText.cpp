@@ -1,0 +1,98 @@
+#include "cli/DisplayText.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "codec/ByteString.h"
+#include "codec/CVHolderAuth.h"
+#include "errors/BaseException.h"
+
+std::string EscapeText(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            escaped += "\\\\";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            escaped += hex;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+namespace {
+
+std::string FormatLocal(std::int64_t timestamp, const char* format)
+{
+    const auto value = static_cast<std::time_t>(timestamp);
+    std::tm local{};
+    char text[64];
+    if (localtime_r(&value, &local) == nullptr || std::strftime(text, sizeof text, format, &local) == 0)
+        return "invalid";
+    return text;
+}
+
+} // namespace
+
+std::string FormatDay(std::int64_t timestamp)
+{
+    return FormatLocal(timestamp, "%Y-%m-%d");
+}
+
+std::string FormatDateTime(std::int64_t timestamp)
+{
+    return FormatLocal(timestamp, "%Y-%m-%d %H:%M:%S");
+}
+
+std::string IntegerHex(const CryptoPP::Integer& value)
+{
+    const std::size_t size = value.MinEncodedSize();
+    ByteString bytes;
+    bytes.Resize(size == 0 ? 1 : size);
+    value.Encode(bytes.data(), bytes.size());
+    return bytes.ToHex();
+}
+
+std::string IntegerDecimal(const CryptoPP::Integer& value)
+{
+    if (value.IsZero())
+        return "0";
+    std::string digits;
+    CryptoPP::Integer rest = value;
+    while (!rest.IsZero()) {
+        CryptoPP::word remainder = 0;
+        CryptoPP::Integer quotient;
+        CryptoPP::Integer::Divide(remainder, quotient, rest, 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + remainder));
+        rest = quotient;
+    }
+    return digits;
+}
+
+std::string ExceptionText(const std::exception& error)
+{
+    if (const auto* failure = dynamic_cast<const halvern::BaseException*>(&error))
+        return failure->GetMessage(1);
+    return error.what();
+}
+
+std::string RoleName(std::uint8_t role)
+{
+    switch (role) {
+    case RoleCVCA:
+        return "CVCA";
+    case RoleDomesticDV:
+        return "DV (domestic)";
+    case RoleForeignDV:
+        return "DV (foreign)";
+    case RoleInspectionSystem:
+        return "IS";
+    default:
+        return "unknown";
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include <cryptopp/integer.h>
+
+// How the command line shows values taken from files: texts with their control and
+// non-ASCII bytes escaped, calendar days, and big integers in hexadecimal.
+
+// Bytes below 0x20, 0x7F and above are written as \xNN, a backslash as \\.
+std::string EscapeText(const std::string& text);
+// The local calendar day of a time stamp as YYYY-MM-DD; "invalid" when it has none.
+std::string FormatDay(std::int64_t timestamp);
+// The local date and time of a time stamp as YYYY-MM-DD HH:MM:SS; "invalid" when it has none.
+std::string FormatDateTime(std::int64_t timestamp);
+// Unsigned big-endian hexadecimal without leading zero bytes ("00" for zero).
+std::string IntegerHex(const CryptoPP::Integer& value);
+// The decimal digits of a non-negative integer.
+std::string IntegerDecimal(const CryptoPP::Integer& value);
+// The English message of a library failure, or what() of any other exception.
+std::string ExceptionText(const std::exception& error);
+// "CVCA", "DV (domestic)", "DV (foreign)", "IS" or "unknown" for a holder role byte.
+std::string RoleName(std::uint8_t role);

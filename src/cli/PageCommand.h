@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+class ConsolePlatform;
+class ControlValues;
+class KestrumSheet;
+
+enum class PageIndex { Cvca = 0, Link = 1, Dv = 2, Is = 3 };
+enum class PageOperation { Generate, Request, FromRequest, ImportCertificate, ImportKey };
+
+// What the operator sets on the page's controls; anything unset keeps the page's proposal.
+struct PageSettings {
+    std::optional<std::string> algorithm;
+    std::optional<std::string> keySize;
+    std::optional<std::string> country;
+    std::optional<std::string> mnemonic;
+    std::optional<std::string> serial;
+    std::optional<std::int64_t> effective;
+    std::optional<std::int64_t> expiry;
+    std::optional<bool> dg3;
+    std::optional<bool> dg4;
+    std::optional<bool> foreign;
+};
+
+// One button of one page, run as an operator would: the sheet opens from the settings in
+// the working directory, the page becomes active, the controls take the settings, the
+// operation runs, and a completed operation leaves the page with OK so that the DV and IS
+// pages keep their fields. A failed one closes like Cancel.
+class PageCommand {
+public:
+    PageCommand(ConsolePlatform& platform, std::string settingsDirectory, std::ostream& errors);
+
+    // 0 when the operation completed with no message and no failed check; 1 otherwise;
+    // 2 when a setting names no item of its list.
+    int Run(PageIndex page, PageOperation operation, const PageSettings& settings);
+
+private:
+    bool Apply(KestrumSheet& sheet, PageIndex page, ControlValues& controls, const PageSettings& settings);
+    bool Select(ControlValues& controls, int id, const std::string& text, const char* option);
+    static bool Invoke(KestrumSheet& sheet, PageIndex page, PageOperation operation);
+    // The prompts of failed checks, named after the option that sets the control.
+    int ReportPrompts(const ControlValues& controls);
+
+    ConsolePlatform& m_platform;
+    std::string m_settingsDirectory;
+    std::ostream& m_errors;
+};

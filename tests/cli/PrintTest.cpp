@@ -1,0 +1,84 @@
+#include <nlohmann/json.hpp>
+
+#include "cli/CliRunner.h"
+
+namespace {
+
+using Print = CliTest;
+
+TEST_F(Print, CertificatesOfOpenPace)
+{
+    const std::string data = KESTRUM_TEST_DATA "/openpace/";
+    const auto rsa = nlohmann::json::parse(Cli("print --json " + data + "rsa_cvca.cvcert").out);
+    EXPECT_EQ(rsa["chr"], "DEOPRCVCA01");
+    EXPECT_EQ(rsa["role"], "CVCA");
+    EXPECT_EQ(rsa["effective"], "2026-12-16");
+    EXPECT_EQ(rsa["expiry"], "2099-12-31");
+    EXPECT_EQ(rsa["publicKey"]["algorithm"], "RSA v1.5 SHA-256");
+    EXPECT_EQ(rsa["publicKey"]["oid"], "0.4.0.127.0.7.2.2.2.1.2");
+    EXPECT_EQ(rsa["publicKey"]["bits"], 1024);
+    EXPECT_EQ(rsa["publicKey"]["exponent"], 65537);
+    EXPECT_EQ(rsa["signatureLength"], 128);
+    EXPECT_EQ(rsa["signature"]["result"], "VALID");
+
+    const Result result = Cli("print --json " + data + "ec_dv.cvcert --issuer " + data + "ec_cvca.cvcert");
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto ec = nlohmann::json::parse(result.out);
+    EXPECT_EQ(ec["car"], "DEOPECVCA01");
+    EXPECT_EQ(ec["role"], "DV (domestic)");
+    EXPECT_EQ(ec["publicKey"]["curve"], "brainpoolP256r1");
+    EXPECT_EQ(ec["publicKey"]["bits"] > 240, true);
+    EXPECT_EQ(ec["publicKey"]["point"].get<std::string>().substr(0, 2), "04");
+    EXPECT_EQ(ec["signature"]["result"], "VALID");
+
+    // The wrong issuer: the CAR differs and the signature fails.
+    const Result wrong = Cli("print " + data + "ec_dv.cvcert --issuer " + data + "rsa_cvca.cvcert");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.out.find("result: INVALID"), std::string::npos) << wrong.out;
+}
+
+TEST_F(Print, RequestsShowTheirSignaturesAndOuterReference)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("dv request --out REQ1").status, 0);
+    ASSERT_EQ(Cli("dv request --out REQ2").status, 0);
+
+    // A request's key is a bare point: the issuer lends its domain parameters.
+    auto first = nlohmann::json::parse(Cli("print --json REQ1_Req.cvcert").out);
+    EXPECT_EQ(first["kind"], "request");
+    EXPECT_EQ(first["innerSignature"], "NOT CHECKED");
+    EXPECT_TRUE(first["outerCar"].is_null());
+    first = nlohmann::json::parse(Cli("print --json REQ1_Req.cvcert --issuer CVCA.cvcert").out);
+    EXPECT_EQ(first["innerSignature"], "VALID");
+    EXPECT_EQ(first["publicKey"]["curve"], "brainpoolP256r1");
+
+    const auto second = nlohmann::json::parse(Cli("print --json REQ2_Req.cvcert --issuer CVCA.cvcert").out);
+    EXPECT_EQ(second["chr"], "DEDVTEST2");
+    EXPECT_EQ(second["outerCar"], "DEDVTEST1");
+    EXPECT_EQ(second["innerSignature"], "VALID");
+}
+
+TEST_F(Print, TextsFromFilesAreEscapedAndTheTraceShown)
+{
+    ASSERT_EQ(Cli("cvca generate --mnemonic \"$(printf 'A\\001B')\" --out CVCA").status, 0);
+    const Result result = Cli("print --json --trace CVCA.cvcert");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto description = nlohmann::json::parse(result.out);
+    EXPECT_EQ(description["chr"], "DEA\\x01B1");
+    EXPECT_EQ(description["trace"][0], "0x7F21 Certificate tag found");
+
+    // A received request's holder reference reaches the question escaped, not as a
+    // terminal control sequence.
+    ASSERT_EQ(Cli("dv request --mnemonic \"$(printf 'X\\033[31m')\" --out REQ").status, 0);
+    const Result question = Cli("dv from-request REQ_Req.cvcert --out DV.cvcert");
+    EXPECT_NE(question.err.find("Cert: DEX\\x1B[31m1"), std::string::npos) << question.err;
+    EXPECT_EQ(question.err.find('\033'), std::string::npos);
+
+    std::ofstream(Path("broken.cvcert"), std::ios::binary) << std::string("\x7F\x21\x03\x01\x02\x03", 6);
+    const Result broken = Cli("print broken.cvcert");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.out.find("error: "), std::string::npos) << broken.out;
+    EXPECT_EQ(Cli("print missing.cvcert").status, 1);
+}
+
+} // namespace
