@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class DataExchange;
 class KestrumSheet;
 class Platform;
@@ -8,18 +10,23 @@ class Platform;
 // controls the front end attaches.
 class CertificatePage {
 public:
-    CertificatePage(KestrumSheet& sheet, int dialogId);
+    CertificatePage(KestrumSheet& sheet, int dialogId, std::string caption);
     virtual ~CertificatePage();
     CertificatePage(const CertificatePage&) = delete;
     CertificatePage& operator=(const CertificatePage&) = delete;
 
     int GetDialogId() const { return m_dialogId; }
+    // The tab caption ("CVCA", "Link certificates", "DV Certificates", "IS Certificates").
+    const std::string& GetCaption() const { return m_caption; }
     // The front end attaches the page's controls before the sheet opens.
     void AttachControls(DataExchange& controls) { m_controls = &controls; }
 
+    // Fills the lists the dialog resource holds (here the country codes); runs once, after
+    // the controls are attached and before the first activation.
+    virtual void OnInitDialog();
     // Activation: fill the fields from the sheet and write them to the controls.
     virtual void OnSetActive() = 0;
-    // Leave: read the controls; false refuses to leave the page.
+    // Leave: read the controls; false refuses to leave the page. The sheet copies nothing.
     virtual bool OnKillActive();
     // One line per control of the page's binding table.
     virtual bool DoDataExchange(DataExchange& dx) = 0;
@@ -34,5 +41,6 @@ protected:
 
 private:
     int m_dialogId;
+    std::string m_caption;
     DataExchange* m_controls = nullptr;
 };

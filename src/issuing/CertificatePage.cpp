@@ -1,0 +1,44 @@
+#include "issuing/CertificatePage.h"
+
+#include <stdexcept>
+
+#include "issuing/ControlIds.h"
+#include "issuing/DataExchange.h"
+#include "issuing/KestrumSheet.h"
+#include "issuing/Workflow.h"
+
+CertificatePage::CertificatePage(KestrumSheet& sheet, int dialogId, std::string caption)
+    : m_sheet(sheet), m_dialogId(dialogId), m_caption(std::move(caption))
+{
+}
+
+CertificatePage::~CertificatePage() = default;
+
+void CertificatePage::OnInitDialog()
+{
+    Controls().ResetList(IDC_COUNTRY, CountryCodes());
+}
+
+bool CertificatePage::OnKillActive()
+{
+    return UpdateData(true);
+}
+
+bool CertificatePage::UpdateData(bool saveAndValidate)
+{
+    DataExchange& dx = Controls();
+    dx.SetSaving(saveAndValidate);
+    return DoDataExchange(dx);
+}
+
+DataExchange& CertificatePage::Controls()
+{
+    if (m_controls == nullptr)
+        throw std::logic_error("the page " + m_caption + " has no controls attached");
+    return *m_controls;
+}
+
+Platform& CertificatePage::GetPlatform()
+{
+    return m_sheet.GetPlatform();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "issuing/CertificatePage.h"
+
+// The link certificate page (dialog 131): a new CVCA key pair with a link certificate that
+// the current CVCA key signs; afterwards the new key is the trust point.
+class LinkCertificate : public CertificatePage {
+public:
+    explicit LinkCertificate(KestrumSheet& sheet);
+
+    // Algorithm list, resource key sizes and country codes.
+    void OnInitDialog() override;
+    // The current CVCA shown read-only and the next link proposed.
+    void OnSetActive() override;
+    bool DoDataExchange(DataExchange& dx) override;
+
+    // Selection change in the new algorithm list (1030): only that list is read; a change
+    // of family refills the key size list without selection.
+    void OnAlgorithmChanged();
+    // "Generate Link Certificate": new key pair, link certificate, commit, activation.
+    bool OnGenerate();
+
+private:
+    void RefillKeySizes(bool ecdsa, bool force);
+    // The new key becomes the sheet's CVCA; proposes the next DV validity; saves.
+    void Commit(const std::string& privateKeyFile);
+
+    int m_newAlgorithm = 0;
+    std::string m_newKeySize = "224";
+    std::string m_cvcaAlgorithmName;
+    std::string m_cvcaKeySize;
+    std::string m_cvcaEffective;
+    std::string m_cvcaExpiry;
+    bool m_accessDG3 = false;
+    bool m_accessDG4 = false;
+    std::string m_car;
+    std::string m_cvcaKeyName;
+    std::string m_country;
+    std::string m_mnemonic;
+    std::uint32_t m_serial = 0;
+    std::int64_t m_newEffectiveDate = 0;
+    std::int64_t m_newExpiryDate = 0;
+    bool m_curveListShown = true;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "issuing/CertificatePage.h"
+
+// The CVCA page (dialog 130): generates the trust point's key pair and self-signed
+// certificate, or takes over an existing CVCA certificate and private key. Whatever it
+// issues or imports becomes the sheet's current CVCA.
+class TrustPointPage : public CertificatePage {
+public:
+    explicit TrustPointPage(KestrumSheet& sheet);
+
+    // Algorithm list, resource key sizes and country codes.
+    void OnInitDialog() override;
+    // Fields from the sheet's CVCA record, key size list refilled for its family.
+    void OnSetActive() override;
+    bool DoDataExchange(DataExchange& dx) override;
+
+    // Selection change in the algorithm list (1004).
+    void OnAlgorithmChanged();
+    // "Generate...": key pair and self-signed certificate, then commit.
+    bool OnGenerate();
+    // "Import CVCA certificate...": holder, rights, dates, algorithm and key size of a
+    // certificate file, then commit. Failures end it silently.
+    bool OnImportCertificate();
+    // "Import...": a readable private key file becomes the CVCA key, then commit.
+    bool OnImportPrivateKey();
+
+private:
+    // Fills the key size list for the family (ECDSA: curve names, RSA: sizes) unless it
+    // already shows it; the key size text becomes the family's default.
+    void RefillKeySizes(bool ecdsa, bool force);
+    // Copies the fields into the sheet's CVCA record, proposes the next DV validity, saves.
+    void Commit();
+
+    int m_algorithm = 1;
+    std::string m_keySize;
+    std::string m_country;
+    std::string m_mnemonic;
+    std::uint32_t m_serial = 0;
+    std::int64_t m_effectiveDate = 0;
+    std::int64_t m_expiryDate = 0;
+    std::string m_privateKeyFile;
+    bool m_accessDG3 = false;
+    bool m_accessDG4 = false;
+    bool m_curveListShown = true;
+};
