@@ -1,5 +1,6 @@
 #include "gui/CvcaForm.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,7 +1,10 @@
 #include "gui/LinkForm.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
 

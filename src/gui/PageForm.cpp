@@ -62,7 +62,6 @@ QLabel* PageForm::MakeStatic(int id)
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 12);
     m_controls.Add(id, label);
     return label;
 }
@@ -109,6 +108,7 @@ QGroupBox* PageForm::HolderReferenceGroup(int mnemonicLimit)
     AddRow(grid, 1, tr("&Mnemonic ID"), mnemonic);
     AddRow(grid, 2, tr("&Serial number"), MakeSerial(IDC_SERIAL, IDC_SERIAL_SPIN));
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
     return Group(tr("Certificate Holder Reference"), grid);
 }
 
@@ -121,6 +121,7 @@ QGroupBox* PageForm::AuthorizationGroup(const std::vector<QWidget*>& extra)
     for (QWidget* widget : extra)
         grid->addWidget(widget, 1, column++);
     grid->setColumnStretch(2, 1);
+    grid->setRowStretch(2, 1);
     return Group(tr("Certificate Holder Authorization"), grid);
 }
 

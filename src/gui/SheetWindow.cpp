@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -57,28 +58,28 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     DVCertificatePage& dvPage = m_sheet.DvPage();
     ISCertificatePage& isPage = m_sheet.IsPage();
     Bind(cvca, {
-        {IDC_ALGORITHM, [&cvcaPage] { return cvcaPage.OnAlgorithmChanged(); }},
-        {IDC_GENERATE, [&cvcaPage] { return cvcaPage.OnGenerate(); }},
-        {IDC_IMPORT_CVCA_CERT, [&cvcaPage] { return cvcaPage.OnImportCertificate(); }},
-        {IDC_IMPORT_PRIVATE_KEY, [&cvcaPage] { return cvcaPage.OnImportPrivateKey(); }},
+        {IDC_ALGORITHM, [&cvcaPage] { cvcaPage.OnAlgorithmChanged(); }},
+        {IDC_GENERATE, [&cvcaPage] { cvcaPage.OnGenerate(); }},
+        {IDC_IMPORT_CVCA_CERT, [&cvcaPage] { cvcaPage.OnImportCertificate(); }},
+        {IDC_IMPORT_PRIVATE_KEY, [&cvcaPage] { cvcaPage.OnImportPrivateKey(); }},
     });
     Bind(link, {
-        {IDC_NEW_ALGORITHM, [&linkPage] { return linkPage.OnAlgorithmChanged(); }},
-        {IDC_GENERATE, [&linkPage] { return linkPage.OnGenerate(); }},
+        {IDC_NEW_ALGORITHM, [&linkPage] { linkPage.OnAlgorithmChanged(); }},
+        {IDC_GENERATE, [&linkPage] { linkPage.OnGenerate(); }},
     });
     Bind(dv, {
-        {IDC_GENERATE, [&dvPage] { return dvPage.OnGenerateCertificate(); }},
-        {IDC_DV_REQUEST, [&dvPage] { return dvPage.OnGenerateRequest(); }},
-        {IDC_DV_FROM_REQUEST, [&dvPage] { return dvPage.OnCertificateFromRequest(); }},
-        {IDC_IMPORT_DV_CERT, [&dvPage] { return dvPage.OnImportCertificate(); }},
-        {IDC_DV_IMPORT_KEY, [&dvPage] { return dvPage.OnImportPrivateKey(); }},
+        {IDC_GENERATE, [&dvPage] { dvPage.OnGenerateCertificate(); }},
+        {IDC_DV_REQUEST, [&dvPage] { dvPage.OnGenerateRequest(); }},
+        {IDC_DV_FROM_REQUEST, [&dvPage] { dvPage.OnCertificateFromRequest(); }},
+        {IDC_IMPORT_DV_CERT, [&dvPage] { dvPage.OnImportCertificate(); }},
+        {IDC_DV_IMPORT_KEY, [&dvPage] { dvPage.OnImportPrivateKey(); }},
     });
     Bind(is, {
-        {IDC_GENERATE, [&isPage] { return isPage.OnGenerateCertificate(); }},
-        {IDC_IS_REQUEST, [&isPage] { return isPage.OnGenerateRequest(); }},
-        {IDC_IS_FROM_REQUEST, [&isPage] { return isPage.OnCertificateFromRequest(); }},
-        {IDC_IMPORT_IS_CERT, [&isPage] { return isPage.OnImportCertificate(); }},
-        {IDC_IS_IMPORT_KEY, [&isPage] { return isPage.OnImportPrivateKey(); }},
+        {IDC_GENERATE, [&isPage] { isPage.OnGenerateCertificate(); }},
+        {IDC_IS_REQUEST, [&isPage] { isPage.OnGenerateRequest(); }},
+        {IDC_IS_FROM_REQUEST, [&isPage] { isPage.OnCertificateFromRequest(); }},
+        {IDC_IMPORT_IS_CERT, [&isPage] { isPage.OnImportCertificate(); }},
+        {IDC_IS_IMPORT_KEY, [&isPage] { isPage.OnImportPrivateKey(); }},
     });
 
     for (int i = 0; i < KestrumSheet::PageCount; ++i)
@@ -115,7 +116,7 @@ void SheetWindow::Bind(const PageForm* form, Operations operations)
     connect(form, &PageForm::ListActivated, this, run);
 }
 
-void SheetWindow::RunOperation(const std::function<bool()>& operation)
+void SheetWindow::RunOperation(const std::function<void()>& operation)
 {
     // An operation reports its own failures; whatever still escapes it is shown here
     // rather than ending the program.

@@ -33,11 +33,11 @@ public:
     void reject() override;
 
 private:
-    using Operations = std::map<int, std::function<bool()>>;
+    using Operations = std::map<int, std::function<void()>>;
 
     void AddPage(PageForm* form, const QString& caption);
     void Bind(const PageForm* form, Operations operations);
-    void RunOperation(const std::function<bool()>& operation);
+    void RunOperation(const std::function<void()>& operation);
     void OnTabChanged(int index);
     void StepPage(int step);
 
