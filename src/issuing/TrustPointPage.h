@@ -5,6 +5,8 @@
 
 #include "issuing/CertificatePage.h"
 
+class CCVCert;
+
 // The CVCA page (dialog 130): generates the trust point's key pair and self-signed
 // certificate, or takes over an existing CVCA certificate and private key. Whatever it
 // issues or imports becomes the sheet's current CVCA.
@@ -32,6 +34,9 @@ private:
     // Fills the key size list for the family (ECDSA: curve names, RSA: sizes) unless it
     // already shows it; the key size text becomes the family's default.
     void RefillKeySizes(bool ecdsa, bool force);
+    // Algorithm index and key size text of an imported certificate's public key; a curve
+    // outside the catalogue is added to the key size list.
+    void TakeOverKey(const CCVCert& certificate);
     // Copies the fields into the sheet's CVCA record, proposes the next DV validity, saves.
     void Commit();
 

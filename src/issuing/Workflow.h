@@ -25,6 +25,8 @@ struct Validity {
 };
 
 constexpr std::int64_t SecondsPerDay = 86400;
+// A new trust point proposes its first DV certificates for 95 days from its start.
+constexpr std::int64_t NextDvValidity = 95 * SecondsPerDay;
 
 // The fixed contents of the page lists: the country codes and the key sizes in the order of
 // the dialog resources (the lists sort them), and the seven algorithm display names.
@@ -147,7 +149,8 @@ struct HolderFields {
     std::uint32_t& serial;
     bool& accessDG3;
     bool& accessDG4;
-    Validity& validity;
+    std::int64_t& effective;
+    std::int64_t& expiry;
 };
 enum class ImportFailures {
     Silent,         // CVCA page: any failure ends the import without a message

@@ -44,6 +44,11 @@ public:
     bool Verify(const ByteString& message, const ByteString& signature) const;
 
 private:
+    const ByteString& RequireKeyBytes() const; // code 9 when none are held
+    RsaPublicKey ReadRsaKey(std::ostream* trace) const;
+    void DecodeRsaKey(ByteString& buffer);
+    void DecodeEcKey(ByteString& buffer);
+
     SignatureAlgorithm m_algorithm = 0;
     std::ostream& m_trace;
     std::optional<ByteString> m_keyBytes;

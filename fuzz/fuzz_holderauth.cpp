@@ -1,0 +1,24 @@
+// Decodes a certificate holder authorization; an accepted one must survive encoding.
+#include <cstddef>
+#include <cstdint>
+
+#include "codec/CVHolderAuth.h"
+#include "codec/NullStream.h"
+#include "errors/BaseException.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    NullStream trace;
+    CCVHolderAuth auth(trace);
+    try {
+        auth.Decode(ByteString(data, size));
+    } catch (const halvern::BaseException&) {
+        return 0;
+    }
+    CCVHolderAuth again(trace);
+    again.Decode(auth.Encode());
+    if (again.GetRole() != auth.GetRole() || again.GetAccessDG3() != auth.GetAccessDG3() ||
+        again.GetAccessDG4() != auth.GetAccessDG4())
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,140 @@
+#include "codec/CVCert.h"
+
+#include <cstdint>
+
+#include "codec/DataObject.h"
+#include "errors/ExceptionTmpl.h"
+
+namespace {
+
+constexpr std::uint16_t TagCertificate = 0x7F21;
+constexpr std::uint16_t TagBody = 0x7F4E;
+constexpr std::uint16_t TagSignature = 0x5F37;
+constexpr std::uint16_t TagProfileIdentifier = 0x5F29;
+constexpr std::uint16_t TagAuthorityReference = 0x42;
+constexpr std::uint16_t TagPublicKey = 0x7F49;
+constexpr std::uint16_t TagHolderReference = 0x5F20;
+constexpr std::uint16_t TagHolderAuthorization = 0x7F4C;
+constexpr std::uint16_t TagEffectiveDate = 0x5F25;
+constexpr std::uint16_t TagExpirationDate = 0x5F24;
+
+// One data object the decoder expects: its tag, the trace lines for both outcomes and the
+// parameter of the error raised when another tag comes instead.
+struct ExpectedField {
+    std::uint16_t tag;
+    const char* found;
+    const char* notFound;
+    const char* parameter;
+};
+
+const ExpectedField CertificateField{TagCertificate, "0x7F21 Certificate tag found",
+                                     "0x7F21 Certificate tag not found", "0x7f21"};
+const ExpectedField BodyField{TagBody, "0x7F4E Certifiacte body tag found",
+                              "0x7F4E Certifiacte body tag not found", "0x7f4e"};
+const ExpectedField SignatureField{TagSignature, "0x5F37 Certificate signature tag found",
+                                   "0x5F37 Certificate signature tag not found", "0x5f37"};
+const ExpectedField ProfileIdentifierField{TagProfileIdentifier, "0x5F29 Certifiacte profile id tag found",
+                                           "0x5F29 Certifiacte profile id tag not found", "0x5f29"};
+const ExpectedField AuthorityReferenceField{TagAuthorityReference,
+                                            "0x42 Certifiacte authority reference tag found",
+                                            "0x42 Certifiacte authority reference tag not found", "0x42"};
+const ExpectedField PublicKeyField{TagPublicKey, "0x7F49 Certifiacte public key tag found",
+                                   "0x7F49 Certifiacte public key tag not found", "0x7f49"};
+const ExpectedField HolderReferenceField{TagHolderReference, "0x5F20 Certifiacte holder reference tag found",
+                                         "0x5F20 Certifiacte holder reference tag not found", "0x5f20"};
+const ExpectedField HolderAuthorizationField{TagHolderAuthorization,
+                                             "0x7F4C Certifiacte holder authorization tag found",
+                                             "0x7F4C Certifiacte holder authorization tag not found", "0x7f4c"};
+const ExpectedField EffectiveDateField{TagEffectiveDate, "0x5F25 Certifiacte effective date tag found",
+                                       "0x5F25 Certifiacte effective date tag not  found", "0x5f25"};
+const ExpectedField ExpirationDateField{TagExpirationDate, "0x5F24 Certifiacte expiration date tag found",
+                                        "0x5F24 Certifiacte expiration date tag not found", "0x5f24"};
+
+// Removes the next data object from buffer and returns its value; traces whether it carries
+// the expected tag and raises code 9 with the field's parameter when it does not.
+ByteString ReadField(std::ostream& trace, ByteString& buffer, const ExpectedField& field,
+                     bool lengthMustBeOne = false)
+{
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString value;
+    ReadDataObject(buffer, tag, length, value);
+    if (tag != field.tag || (lengthMustBeOne && length != 1)) {
+        trace << field.notFound << std::endl;
+        throw HALVERN_ERROR(CCVCertException, 9).AddParameter(field.parameter);
+    }
+    trace << field.found << std::endl;
+    return value;
+}
+
+} // namespace
+
+CCVCert::CCVCert(std::ostream& trace)
+    : m_holderAuth(trace)
+    , m_effectiveDate(trace)
+    , m_expirationDate(trace)
+    , m_publicKey(trace)
+    , m_signingKey(trace)
+    , m_trace(trace)
+{
+}
+
+ByteString CCVCert::EncodeBody() const
+{
+    ByteString body = EncodeDataObject(TagProfileIdentifier, {static_cast<std::uint8_t>(m_profileIdentifier & 0xFF)});
+    if (!m_car.empty() && !m_requestForm)
+        body.Append(EncodeDataObject(TagAuthorityReference, ByteString(m_car)));
+    body.Append(EncodeDataObject(TagPublicKey, m_publicKey.Encode()));
+    if (!m_chr.empty())
+        body.Append(EncodeDataObject(TagHolderReference, ByteString(m_chr)));
+    if (!m_requestForm) {
+        body.Append(EncodeDataObject(TagHolderAuthorization, m_holderAuth.Encode()));
+        body.Append(EncodeDataObject(TagEffectiveDate, m_effectiveDate.Encode()));
+        body.Append(EncodeDataObject(TagExpirationDate, m_expirationDate.Encode()));
+    }
+    return body;
+}
+
+ByteString CCVCert::Encode()
+{
+    m_body = EncodeBody();
+    const ByteString signedData = EncodeDataObject(TagBody, m_body);
+    m_signature = m_signingKey.Sign(signedData);
+    return EncodeDataObject(TagCertificate, signedData + EncodeDataObject(TagSignature, m_signature));
+}
+
+void CCVCert::Decode(const ByteString& bytes)
+{
+    // Bytes after the certificate, and after the signature inside it, are ignored.
+    ByteString input = bytes;
+    ByteString certificate = ReadField(m_trace, input, CertificateField);
+    m_body = ReadField(m_trace, certificate, BodyField);
+    m_signature = ReadField(m_trace, certificate, SignatureField);
+
+    ByteString body = m_body;
+    m_profileIdentifier = ReadField(m_trace, body, ProfileIdentifierField, true)[0];
+    if (!m_requestForm)
+        m_car = ReadField(m_trace, body, AuthorityReferenceField).ToTextUntilZero();
+    m_publicKey.Decode(ReadField(m_trace, body, PublicKeyField));
+    m_chr = ReadField(m_trace, body, HolderReferenceField).ToTextUntilZero();
+    if (!m_requestForm) {
+        m_holderAuth.Decode(ReadField(m_trace, body, HolderAuthorizationField));
+        m_effectiveDate.Decode(ReadField(m_trace, body, EffectiveDateField));
+        m_expirationDate.Decode(ReadField(m_trace, body, ExpirationDateField));
+    }
+
+    if (!body.empty()) {
+        m_trace << "Error: " << body.size() << " bytes left in buffer" << std::endl;
+        throw HALVERN_ERROR(CCVCertException, 10).AddParameter(body.size());
+    }
+}
+
+bool CCVCert::Verify(const CCVCert& issuer) const
+{
+    if (!m_requestForm && m_car != issuer.GetCHR()) {
+        m_trace << "The certificate holder reference and the certificate authority reference are not identical"
+                << std::endl;
+        return false;
+    }
+    return issuer.PublicKey().Verify(EncodeDataObject(TagBody, m_body), m_signature);
+}

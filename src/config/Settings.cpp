@@ -1,0 +1,146 @@
+#include "config/Settings.h"
+
+#include <cstdint>
+
+#include "config/ConfigLine.h"
+#include "config/FileConfig.h"
+
+namespace {
+
+const char* const Section = "Kestrum";
+
+std::string StoreName(const std::string& directory)
+{
+    if (directory.empty())
+        return "halvern";
+    return directory + (directory.back() == '/' ? "" : "/") + "halvern";
+}
+
+// The 31 values in four groups: loading visits them in the order CVCA and DV, next DV,
+// IS, IS key file; saving in the order CVCA and DV, IS, next DV, IS key file.
+template <typename State, typename Visitor>
+void VisitCvcaAndDv(State& state, Visitor& visit)
+{
+    visit.Int("CVCAAlgorithm", state.CVCA.Algorithm);
+    visit.Text("CVCAKeySize", state.CVCA.KeySize);
+    visit.Bool("CVCAAccessDG3", state.CVCA.AccessDG3);
+    visit.Bool("CVCAAccessDG4", state.CVCA.AccessDG4);
+    visit.Text("CVCACountryCode", state.CVCA.CountryCode);
+    visit.Text("CVCAMnemonicKey", state.CVCA.MnemonicKey);
+    visit.Serial("CVCASerialNumber", state.CVCA.SerialNumber);
+    visit.Text("CVCAPrivateKeyFile", state.CVCA.PrivateKeyFile);
+    visit.Date("CVCAEffectiveDate", state.CVCA.EffectiveDate);
+    visit.Date("CVCAExpiryDate", state.CVCA.ExpiryDate);
+    visit.Bool("DVAccessDG3", state.DV.AccessDG3);
+    visit.Bool("DVAccessDG4", state.DV.AccessDG4);
+    visit.Text("DVCountryCode", state.DV.CountryCode);
+    visit.Text("DVMnemonicKey", state.DV.MnemonicKey);
+    visit.Serial("DVSerialNumber", state.DV.SerialNumber);
+    visit.Text("DVPrivateKeyFile", state.DV.PrivateKeyFile);
+    visit.Date("DVEffectiveDate", state.DV.EffectiveDate);
+    visit.Date("DVExpiryDate", state.DV.ExpiryDate);
+}
+
+template <typename State, typename Visitor>
+void VisitNextDv(State& state, Visitor& visit)
+{
+    visit.Text("NextDVCountryCode", state.NextDV.CountryCode);
+    visit.Text("NextDVMnemonicKey", state.NextDV.MnemonicKey);
+    visit.Serial("NextDVSerialNumber", state.NextDV.SerialNumber);
+    visit.Date("NextDVEffectiveDate", state.NextDV.EffectiveDate);
+    visit.Date("NextDVExpiryDate", state.NextDV.ExpiryDate);
+}
+
+template <typename State, typename Visitor>
+void VisitIs(State& state, Visitor& visit)
+{
+    visit.Bool("ISAccessDG3", state.IS.AccessDG3);
+    visit.Bool("ISAccessDG4", state.IS.AccessDG4);
+    visit.Text("ISCountryCode", state.IS.CountryCode);
+    visit.Text("ISMnemonicKey", state.IS.MnemonicKey);
+    visit.Serial("ISSerialNumber", state.IS.SerialNumber);
+    visit.Date("ISEffectiveDate", state.IS.EffectiveDate);
+    visit.Date("ISExpiryDate", state.IS.ExpiryDate);
+}
+
+template <typename State, typename Visitor>
+void VisitIsKeyFile(State& state, Visitor& visit)
+{
+    visit.Text("ISPRivateKeyFile", state.IS.PrivateKeyFile);
+}
+
+// Reads each value the store holds into its member; the others keep theirs.
+class Loader {
+public:
+    explicit Loader(CFileConfig& store) : m_store(store) {}
+
+    void Int(const char* name, int& member) { m_store.GetInt(Section, name, member); }
+    void Bool(const char* name, bool& member) { m_store.GetBool(Section, name, member); }
+    void Text(const char* name, std::string& member) { m_store.GetString(Section, name, member); }
+    void Serial(const char* name, std::uint32_t& member)
+    {
+        int stored = static_cast<int>(member);
+        if (m_store.GetInt(Section, name, stored))
+            member = static_cast<std::uint32_t>(stored);
+    }
+    // Dates are decimal seconds over 64 bits; older files hold 32-bit values.
+    void Date(const char* name, std::int64_t& member)
+    {
+        std::string stored;
+        if (m_store.GetString(Section, name, stored))
+            member = CFileConfig::ParseInteger(stored);
+    }
+
+private:
+    CFileConfig& m_store;
+};
+
+// Writes every value, texts in the escaped form that reads back as the text.
+class Saver {
+public:
+    explicit Saver(CFileConfig& store) : m_store(store) {}
+
+    void Int(const char* name, int member) { Done(m_store.SetInt(Section, name, member, false)); }
+    void Bool(const char* name, bool member) { Done(m_store.SetBool(Section, name, member, false)); }
+    void Text(const char* name, const std::string& member)
+    {
+        Done(m_store.SetString(Section, name, CConfigLine::Escape(member), false));
+    }
+    void Serial(const char* name, std::uint32_t member) { Int(name, static_cast<int>(member)); }
+    void Date(const char* name, std::int64_t member)
+    {
+        Done(m_store.SetString(Section, name, std::to_string(member), false));
+    }
+
+    bool AllWritten() const { return m_allWritten; }
+
+private:
+    void Done(bool written) { m_allWritten = m_allWritten && written; }
+
+    CFileConfig& m_store;
+    bool m_allWritten = true;
+};
+
+} // namespace
+
+void LoadSettings(IssuingState& state, const std::string& directory)
+{
+    CFileConfig store(StoreName(directory));
+    Loader loader(store);
+    VisitCvcaAndDv(state, loader);
+    VisitNextDv(state, loader);
+    VisitIs(state, loader);
+    VisitIsKeyFile(state, loader);
+}
+
+bool SaveSettings(const IssuingState& state, const std::string& directory)
+{
+    CFileConfig store(StoreName(directory));
+    store.HoldChanges();
+    Saver saver(store);
+    VisitCvcaAndDv(state, saver);
+    VisitIs(state, saver);
+    VisitNextDv(state, saver);
+    VisitIsKeyFile(state, saver);
+    return store.CommitChanges() && saver.AllWritten();
+}

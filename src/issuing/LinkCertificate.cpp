@@ -1,0 +1,141 @@
+#include "issuing/LinkCertificate.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "codec/CVHolderAuth.h"
+#include "issuing/ControlIds.h"
+#include "issuing/DataExchange.h"
+#include "issuing/KestrumSheet.h"
+#include "issuing/Workflow.h"
+#include "keys/Catalogue.h"
+
+namespace {
+
+// The next link starts 14 days before the current CVCA expires and runs for 365 days.
+constexpr std::int64_t LinkOverlap = 14 * SecondsPerDay;
+constexpr std::int64_t LinkValidity = 365 * SecondsPerDay;
+
+bool EqualIgnoringCase(const std::string& left, const std::string& right)
+{
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+} // namespace
+
+LinkCertificate::LinkCertificate(KestrumSheet& sheet) : CertificatePage(sheet, IDD_LINK_PAGE, "Link certificates") {}
+
+void LinkCertificate::OnInitDialog()
+{
+    CertificatePage::OnInitDialog();
+    Controls().ResetList(IDC_NEW_ALGORITHM, AlgorithmNames());
+    Controls().ResetList(IDC_KEY_SIZE, ResourceKeySizes());
+}
+
+void LinkCertificate::OnSetActive()
+{
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    m_cvcaAlgorithmName = AlgorithmNameFromIndex(cvca.Algorithm);
+    m_cvcaKeySize = cvca.KeySize;
+    m_cvcaEffective = FormatDisplayDateUtc(cvca.EffectiveDate);
+    m_cvcaExpiry = FormatDisplayDateUtc(cvca.ExpiryDate);
+    m_car = ComposeHolderReference(cvca.CountryCode, cvca.MnemonicKey, cvca.SerialNumber);
+    m_cvcaKeyName = KeyFileName(cvca.PrivateKeyFile);
+    m_accessDG3 = cvca.AccessDG3;
+    m_accessDG4 = cvca.AccessDG4;
+    m_country = cvca.CountryCode;
+    m_mnemonic = cvca.MnemonicKey;
+    m_serial = cvca.SerialNumber + 1;
+    m_newAlgorithm = cvca.Algorithm;
+    RefillKeySizes(IsEcdsaIndex(m_newAlgorithm), true);
+    m_newKeySize = cvca.KeySize;
+    m_newEffectiveDate = cvca.ExpiryDate - LinkOverlap;
+    m_newExpiryDate = m_newEffectiveDate + LinkValidity;
+    UpdateData(false);
+}
+
+bool LinkCertificate::DoDataExchange(DataExchange& dx)
+{
+    return dx.Text(IDC_ISSUER_ALGORITHM, m_cvcaAlgorithmName)
+        && dx.Text(IDC_ISSUER_KEY_SIZE, m_cvcaKeySize)
+        && dx.Text(IDC_ISSUER_EFFECTIVE, m_cvcaEffective)
+        && dx.Text(IDC_ISSUER_EXPIRY, m_cvcaExpiry)
+        && dx.Text(IDC_CAR, m_car)
+        && dx.Text(IDC_ISSUER_KEY_FILE, m_cvcaKeyName)
+        && dx.ListIndex(IDC_NEW_ALGORITHM, m_newAlgorithm)
+        && dx.ListText(IDC_KEY_SIZE, m_newKeySize)
+        && dx.ListText(IDC_COUNTRY, m_country)
+        && dx.Text(IDC_MNEMONIC, m_mnemonic)
+        && dx.Number(IDC_SERIAL, m_serial)
+        && dx.Date(IDC_EFFECTIVE_DATE, m_newEffectiveDate)
+        && dx.Date(IDC_EXPIRY_DATE, m_newExpiryDate)
+        && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
+        && dx.Check(IDC_ACCESS_DG4, m_accessDG4);
+}
+
+void LinkCertificate::OnAlgorithmChanged()
+{
+    DataExchange& dx = Controls();
+    dx.SetSaving(true);
+    dx.ListIndex(IDC_NEW_ALGORITHM, m_newAlgorithm);
+    RefillKeySizes(IsEcdsaIndex(m_newAlgorithm), false);
+}
+
+bool LinkCertificate::OnGenerate()
+{
+    if (!UpdateData(true))
+        return false;
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    GenerateOrder order;
+    order.kind = IssueKind::Link;
+    order.country = m_country;
+    order.mnemonic = m_mnemonic;
+    order.serial = m_serial;
+    order.validity = {m_newEffectiveDate, m_newExpiryDate};
+    order.role = RoleCVCA;
+    order.accessDG3 = m_accessDG3;
+    order.accessDG4 = m_accessDG4;
+    order.keyAlgorithm = m_newAlgorithm;
+    order.keySize = m_newKeySize;
+    // A key on the trust point's own curve is known to the card already.
+    order.withDomainParameters = !(m_newAlgorithm == cvca.Algorithm && EqualIgnoringCase(cvca.KeySize, m_newKeySize));
+    order.car = m_car;
+    order.issuerValidity = {cvca.EffectiveDate, cvca.ExpiryDate};
+    order.issuerAlgorithm = cvca.Algorithm;
+    order.issuerPrivateKeyFile = cvca.PrivateKeyFile;
+    const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
+        Commit(files.privateKey);
+        OnSetActive();
+    });
+    if (outcome == Outcome::Failed)
+        UpdateData(false);
+    return outcome == Outcome::Completed;
+}
+
+void LinkCertificate::RefillKeySizes(bool ecdsa, bool force)
+{
+    if (!force && m_curveListShown == ecdsa)
+        return;
+    Controls().ResetList(IDC_KEY_SIZE, ecdsa ? OfferedCurveNames() : RsaKeySizes());
+    m_curveListShown = ecdsa;
+}
+
+void LinkCertificate::Commit(const std::string& privateKeyFile)
+{
+    IssuingState& state = m_sheet.State;
+    state.CVCA.Algorithm = m_newAlgorithm;
+    state.CVCA.KeySize = m_newKeySize;
+    state.CVCA.EffectiveDate = m_newEffectiveDate;
+    state.CVCA.ExpiryDate = m_newExpiryDate;
+    state.CVCA.AccessDG3 = m_accessDG3;
+    state.CVCA.AccessDG4 = m_accessDG4;
+    state.CVCA.CountryCode = m_country;
+    state.CVCA.MnemonicKey = m_mnemonic;
+    state.CVCA.SerialNumber = m_serial;
+    state.CVCA.PrivateKeyFile = privateKeyFile;
+    state.NextDV.EffectiveDate = m_newEffectiveDate;
+    state.NextDV.ExpiryDate = m_newEffectiveDate + NextDvValidity;
+    m_sheet.SaveSettings();
+}

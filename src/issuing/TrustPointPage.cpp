@@ -1,0 +1,166 @@
+#include "issuing/TrustPointPage.h"
+
+#include "codec/CVCert.h"
+#include "issuing/ControlIds.h"
+#include "issuing/DataExchange.h"
+#include "issuing/KestrumSheet.h"
+#include "issuing/Workflow.h"
+#include "keys/Catalogue.h"
+
+namespace {
+
+constexpr int MaxMnemonicChars = 10;
+constexpr std::uint32_t MinSerial = 1;
+constexpr std::uint32_t MaxSerial = 99999;
+
+// The key size text of an imported key on a curve outside the catalogue, "%s %d".
+const char* const UnknownCurveText = "U. Kurve Länge:";
+
+} // namespace
+
+TrustPointPage::TrustPointPage(KestrumSheet& sheet) : CertificatePage(sheet, IDD_CVCA_PAGE, "CVCA") {}
+
+void TrustPointPage::OnInitDialog()
+{
+    CertificatePage::OnInitDialog();
+    Controls().ResetList(IDC_ALGORITHM, AlgorithmNames());
+    Controls().ResetList(IDC_KEY_SIZE, ResourceKeySizes());
+}
+
+void TrustPointPage::OnSetActive()
+{
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    m_algorithm = cvca.Algorithm;
+    RefillKeySizes(IsEcdsaIndex(m_algorithm), true);
+    m_keySize = cvca.KeySize;
+    m_effectiveDate = cvca.EffectiveDate;
+    m_expiryDate = cvca.ExpiryDate;
+    m_accessDG3 = cvca.AccessDG3;
+    m_accessDG4 = cvca.AccessDG4;
+    m_country = cvca.CountryCode;
+    m_mnemonic = cvca.MnemonicKey;
+    m_serial = cvca.SerialNumber;
+    m_privateKeyFile = cvca.PrivateKeyFile;
+    UpdateData(false);
+}
+
+bool TrustPointPage::DoDataExchange(DataExchange& dx)
+{
+    return dx.ListIndex(IDC_ALGORITHM, m_algorithm)
+        && dx.ListText(IDC_KEY_SIZE, m_keySize)
+        && dx.ListText(IDC_COUNTRY, m_country)
+        && dx.Text(IDC_MNEMONIC, m_mnemonic) && dx.MaxChars(IDC_MNEMONIC, m_mnemonic, MaxMnemonicChars)
+        && dx.Number(IDC_SERIAL, m_serial) && dx.Range(IDC_SERIAL, m_serial, MinSerial, MaxSerial)
+        && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
+        && dx.Date(IDC_EXPIRY_DATE, m_expiryDate)
+        && dx.Text(IDC_PRIVATE_KEY_PATH, m_privateKeyFile)
+        && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
+        && dx.Check(IDC_ACCESS_DG4, m_accessDG4);
+}
+
+void TrustPointPage::OnAlgorithmChanged()
+{
+    UpdateData(true);
+    RefillKeySizes(IsEcdsaIndex(m_algorithm), false);
+    UpdateData(false);
+}
+
+bool TrustPointPage::OnGenerate()
+{
+    if (!UpdateData(true))
+        return false;
+    GenerateOrder order;
+    order.kind = IssueKind::CVCA;
+    order.country = m_country;
+    order.mnemonic = m_mnemonic;
+    order.serial = m_serial;
+    order.validity = {m_effectiveDate, m_expiryDate};
+    order.role = RoleCVCA;
+    order.accessDG3 = m_accessDG3;
+    order.accessDG4 = m_accessDG4;
+    order.keyAlgorithm = m_algorithm;
+    order.keySize = m_keySize;
+    order.withDomainParameters = true;
+    const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
+        m_privateKeyFile = files.privateKey;
+        Commit();
+    });
+    if (outcome != Outcome::Stopped)
+        UpdateData(false);
+    return outcome == Outcome::Completed;
+}
+
+bool TrustPointPage::OnImportCertificate()
+{
+    if (!UpdateData(true))
+        return false;
+    const HolderFields fields{m_country, m_mnemonic, m_serial, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
+    return RunCertificateImport(GetPlatform(), CertificateFilterWithAll, ImportFailures::Silent, fields,
+                                [this](const CCVCert& certificate) {
+                                    TakeOverKey(certificate);
+                                    Commit();
+                                    UpdateData(false);
+                                });
+}
+
+void TrustPointPage::TakeOverKey(const CCVCert& certificate)
+{
+    const CCVPubKeyHolder& key = certificate.PublicKey();
+    const SignatureAlgorithm algorithm = key.GetAlgorithm();
+    const int index = IndexFromAlgorithm(algorithm);
+    if (index >= 0) {
+        m_algorithm = index;
+        m_curveListShown = IsEcdsaIndex(index);
+    }
+    if (IsEcdsaAlgorithm(algorithm)) {
+        const CurveId curve = IdentifyCurve(key.GetDomainParameters());
+        if (curve != 0) {
+            m_keySize = CurveNameFromId(curve);
+        } else {
+            m_keySize = std::string(UnknownCurveText) + " " + std::to_string(key.GetKeyBits());
+            Controls().AddListItem(IDC_KEY_SIZE, m_keySize);
+        }
+    } else if (IsRsaAlgorithm(algorithm)) {
+        m_keySize = std::to_string(key.GetKeyBits());
+    }
+}
+
+bool TrustPointPage::OnImportPrivateKey()
+{
+    if (!UpdateData(true))
+        return false;
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), true);
+    if (!path)
+        return false;
+    m_privateKeyFile = *path;
+    Commit();
+    UpdateData(false);
+    return true;
+}
+
+void TrustPointPage::RefillKeySizes(bool ecdsa, bool force)
+{
+    if (!force && m_curveListShown == ecdsa)
+        return;
+    Controls().ResetList(IDC_KEY_SIZE, ecdsa ? OfferedCurveNames() : RsaKeySizes());
+    m_curveListShown = ecdsa;
+    m_keySize = ecdsa ? "Brainpool P224R1" : "1024";
+}
+
+void TrustPointPage::Commit()
+{
+    IssuingState& state = m_sheet.State;
+    state.CVCA.Algorithm = m_algorithm;
+    state.CVCA.KeySize = m_keySize;
+    state.CVCA.EffectiveDate = m_effectiveDate;
+    state.CVCA.ExpiryDate = m_expiryDate;
+    state.CVCA.AccessDG3 = m_accessDG3;
+    state.CVCA.AccessDG4 = m_accessDG4;
+    state.CVCA.CountryCode = m_country;
+    state.CVCA.MnemonicKey = m_mnemonic;
+    state.CVCA.SerialNumber = m_serial;
+    state.CVCA.PrivateKeyFile = m_privateKeyFile;
+    state.NextDV.EffectiveDate = m_effectiveDate;
+    state.NextDV.ExpiryDate = m_effectiveDate + NextDvValidity;
+    m_sheet.SaveSettings();
+}

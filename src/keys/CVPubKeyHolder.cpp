@@ -1,0 +1,400 @@
+#include "keys/CVPubKeyHolder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <sstream>
+
+#include <cryptopp/eccrypto.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/rsa.h>
+
+#include "codec/DataObject.h"
+#include "codec/WholeFile.h"
+#include "errors/ExceptionTmpl.h"
+#include "keys/SignatureSchemes.h"
+
+namespace {
+
+using CryptoPP::ECP;
+using CryptoPP::Integer;
+using EcPublicKey = CryptoPP::DL_PublicKey_EC<ECP>;
+using halvern::CKeyHolderException;
+
+// id-TA, 0.4.0.127.0.7.2.2.2, under which every algorithm identifier lies.
+const ByteString IdTa = {0x04, 0x00, 0x7F, 0x00, 0x07, 0x02, 0x02, 0x02};
+
+struct AlgorithmEnding {
+    SignatureAlgorithm algorithm;
+    std::uint8_t family;
+    std::uint8_t number;
+};
+
+const std::array<AlgorithmEnding, 7> Endings = {{
+    {1, 0x01, 0x01}, {2, 0x01, 0x02}, {3, 0x01, 0x03}, {4, 0x01, 0x04},
+    {5, 0x02, 0x01}, {6, 0x02, 0x02}, {7, 0x02, 0x03},
+}};
+
+const char* const UncompressedPoint = "0x04 (uncompressed curve point)";
+
+ByteString AlgorithmIdentifier(SignatureAlgorithm algorithm)
+{
+    ByteString oid = IdTa;
+    for (const AlgorithmEnding& ending : Endings) {
+        if (ending.algorithm == algorithm)
+            oid.Append(ending.family).Append(ending.number);
+    }
+    return oid;
+}
+
+SignatureAlgorithm AlgorithmFromEnding(const ByteString& ending)
+{
+    for (const AlgorithmEnding& known : Endings) {
+        if (ending == ByteString{known.family, known.number})
+            return known.algorithm;
+    }
+    return 0;
+}
+
+// Unsigned big-endian without leading zero bytes; zero is the empty value.
+ByteString UnsignedBytes(const Integer& value, std::size_t length)
+{
+    ByteString bytes;
+    bytes.Resize(length);
+    value.Encode(bytes.data(), bytes.size());
+    return bytes;
+}
+
+ByteString UnsignedBytes(const Integer& value)
+{
+    return UnsignedBytes(value, value.ByteCount());
+}
+
+// 0x04, x, y; the shorter coordinate is padded to the length of the longer one.
+ByteString PointBytes(const CryptoPP::ECPPoint& point)
+{
+    const std::size_t length = std::max(point.x.ByteCount(), point.y.ByteCount());
+    return ByteString{0x04} + UnsignedBytes(point.x, length) + UnsignedBytes(point.y, length);
+}
+
+Integer IntegerOf(const ByteString& bytes)
+{
+    return Integer(bytes.data(), bytes.size());
+}
+
+template <typename Key>
+ByteString DerOf(const Key& key)
+{
+    std::string der;
+    CryptoPP::StringSink sink(der);
+    key.DEREncode(sink);
+    return ByteString(der);
+}
+
+template <typename Key>
+Key LoadKey(const ByteString& der)
+{
+    Key key;
+    CryptoPP::StringSource source(der.data(), der.size(), true);
+    key.Load(source);
+    return key;
+}
+
+// Runs work; a Crypto++ exception becomes code 13 with its message, written to the trace
+// first when one is given.
+template <typename Work>
+auto ConvertCryptoErrors(Work work, std::ostream* trace = nullptr) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const CryptoPP::Exception& e) {
+        if (trace)
+            *trace << e.what() << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 13).AddParameter(e.what());
+    }
+}
+
+ByteString EcPublicKeyDer(const DomainParameters& d, const CryptoPP::ECPPoint& publicPoint)
+{
+    CryptoPP::DL_GroupParameters_EC<ECP> parameters(ECP(d.p, d.a, d.b), ECP::Point(d.Gx, d.Gy), d.r, d.f);
+    parameters.SetEncodeAsOID(false);
+    EcPublicKey key;
+    key.Initialize(parameters, publicPoint);
+    key.AccessGroupParameters().SetEncodeAsOID(false);
+    return DerOf(key);
+}
+
+ByteString RsaPublicKeyDer(const Integer& n, const Integer& e)
+{
+    CryptoPP::RSAFunction key;
+    key.Initialize(n, e);
+    return DerOf(key);
+}
+
+// Reads the next data object and checks its tag, as the key elements are read.
+ByteString ReadElement(ByteString& buffer, std::uint8_t expected, std::ostream& trace)
+{
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString value;
+    ReadDataObject(buffer, tag, length, value);
+    if (tag != expected) {
+        std::ostringstream name;
+        name << "0x" << std::hex << static_cast<int>(expected);
+        trace << "Error: Tag " << name.str() << " not found. Found tag 0x" << std::hex << tag << std::dec << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 15).AddParameter(name.str());
+    }
+    return value;
+}
+
+CryptoPP::ECPPoint PointOf(const ByteString& value, std::ostream& trace)
+{
+    if (value.empty() || value[0] != 0x04) {
+        trace << "Error: Tag 0x04 not found. Elliptic point G not uncompressed" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 15).AddParameter(UncompressedPoint);
+    }
+    const std::size_t coordinates = value.size() - 1;
+    if (coordinates % 2 != 0) {
+        trace << "Error: The point length is odd" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 18);
+    }
+    const std::size_t half = coordinates / 2;
+    return CryptoPP::ECPPoint(IntegerOf(value.Sub(1, half)), IntegerOf(value.Sub(1 + half)));
+}
+
+DomainParameters ParametersOfKey(const EcPublicKey& key)
+{
+    const CryptoPP::DL_GroupParameters_EC<ECP>& group = key.GetGroupParameters();
+    const ECP& curve = group.GetCurve();
+    const CryptoPP::ECPPoint& base = group.GetSubgroupGenerator();
+    return {curve.GetField().GetModulus(), curve.GetA(), curve.GetB(), base.x, base.y,
+            group.GetSubgroupOrder(), group.GetCofactor()};
+}
+
+void ThrowNotEcdsa(std::ostream& trace, const char* parameter)
+{
+    trace << "algorithm type unknown or not ECDSA" << '\n';
+    throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(parameter);
+}
+
+} // namespace
+
+CCVPubKeyHolder::CCVPubKeyHolder(std::ostream& trace) : m_trace(trace) {}
+
+bool CCVPubKeyHolder::LoadPublicKeyFile(const std::string& path)
+{
+    m_keyBytes.reset();
+    m_pointOnly = false;
+    ByteString content;
+    if (!ReadWholeFile(path, content))
+        return false;
+    m_keyBytes = std::move(content);
+    return true;
+}
+
+const ByteString& CCVPubKeyHolder::RequireKeyBytes() const
+{
+    if (!m_keyBytes)
+        throw HALVERN_ERROR(CKeyHolderException, 9);
+    return *m_keyBytes;
+}
+
+ByteString CCVPubKeyHolder::Encode() const
+{
+    ByteString content = EncodeDataObject(0x06, AlgorithmIdentifier(m_algorithm));
+    if (IsRsaAlgorithm(m_algorithm)) {
+        const RsaPublicKey key = ReadRsaKey(nullptr);
+        content.Append(EncodeDataObject(0x81, UnsignedBytes(key.n)));
+        content.Append(EncodeDataObject(0x82, UnsignedBytes(key.e)));
+    } else if (IsEcdsaAlgorithm(m_algorithm)) {
+        std::optional<DomainParameters> domain;
+        CryptoPP::ECPPoint publicPoint = m_publicPoint;
+        if (!m_pointOnly) {
+            const ByteString& der = RequireKeyBytes();
+            ConvertCryptoErrors([&] {
+                const auto key = LoadKey<EcPublicKey>(der);
+                publicPoint = key.GetPublicElement();
+                if (m_withDomainParameters)
+                    domain = ParametersOfKey(key);
+            });
+        }
+        if (m_withDomainParameters) {
+            if (m_pointOnly)
+                throw HALVERN_ERROR(CKeyHolderException, 14);
+            content.Append(EncodeDataObject(0x81, UnsignedBytes(domain->p)));
+            content.Append(EncodeDataObject(0x82, UnsignedBytes(domain->a)));
+            content.Append(EncodeDataObject(0x83, UnsignedBytes(domain->b)));
+            content.Append(EncodeDataObject(0x84, PointBytes(CryptoPP::ECPPoint(domain->Gx, domain->Gy))));
+            content.Append(EncodeDataObject(0x85, UnsignedBytes(domain->r)));
+        }
+        content.Append(EncodeDataObject(0x86, PointBytes(publicPoint)));
+        if (m_withDomainParameters)
+            content.Append(EncodeDataObject(0x87, UnsignedBytes(domain->f)));
+    }
+    return content;
+}
+
+void CCVPubKeyHolder::Decode(const ByteString& content)
+{
+    ByteString buffer = content;
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString oid;
+    ReadDataObject(buffer, tag, length, oid);
+    if (tag != 0x06) {
+        m_trace << "0x06 OID Tag not found" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 15).AddParameter("0x06");
+    }
+    if (oid.size() < IdTa.size() || oid.Sub(0, IdTa.size()) != IdTa) {
+        m_trace << "public key type oid (id-TA) doesn't match" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 16).AddParameter("PublicKey");
+    }
+    const SignatureAlgorithm algorithm = AlgorithmFromEnding(oid.Sub(IdTa.size()));
+    if (algorithm == 0) {
+        m_trace << "Error: Defined signature algorithm is invalid" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 17);
+    }
+    m_algorithm = algorithm;
+
+    if (IsRsaAlgorithm(algorithm))
+        DecodeRsaKey(buffer);
+    else
+        DecodeEcKey(buffer);
+
+    if (!buffer.empty()) {
+        m_trace << "Error: " << buffer.size() << " bytes left in buffer" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 19).AddParameter(buffer.size());
+    }
+}
+
+void CCVPubKeyHolder::DecodeRsaKey(ByteString& buffer)
+{
+    m_trace << "RSA key present" << '\n';
+    const Integer n = IntegerOf(ReadElement(buffer, 0x81, m_trace));
+    const Integer e = IntegerOf(ReadElement(buffer, 0x82, m_trace));
+    m_keyBytes = ConvertCryptoErrors([&] { return RsaPublicKeyDer(n, e); });
+}
+
+void CCVPubKeyHolder::DecodeEcKey(ByteString& buffer)
+{
+    m_trace << "ECDSA key present" << '\n';
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString value;
+    ReadDataObject(buffer, tag, length, value);
+    if (tag == 0x81) {
+        m_trace << "Domain parameters  present" << '\n';
+        m_withDomainParameters = true;
+        m_pointOnly = false;
+        DomainParameters d;
+        d.p = IntegerOf(value);
+        d.a = IntegerOf(ReadElement(buffer, 0x82, m_trace));
+        d.b = IntegerOf(ReadElement(buffer, 0x83, m_trace));
+        const CryptoPP::ECPPoint base = PointOf(ReadElement(buffer, 0x84, m_trace), m_trace);
+        d.Gx = base.x;
+        d.Gy = base.y;
+        d.r = IntegerOf(ReadElement(buffer, 0x85, m_trace));
+        const CryptoPP::ECPPoint publicPoint = PointOf(ReadElement(buffer, 0x86, m_trace), m_trace);
+        d.f = IntegerOf(ReadElement(buffer, 0x87, m_trace));
+        m_keyBytes = ConvertCryptoErrors([&] { return EcPublicKeyDer(d, publicPoint); });
+    } else if (tag == 0x86) {
+        m_trace << "Only public point present" << '\n';
+        m_withDomainParameters = false;
+        m_pointOnly = true;
+        m_publicPoint = PointOf(value, m_trace);
+    } else {
+        m_trace << "Error: Tag 0x86 not found. Found tag 0x" << std::hex << tag << std::dec << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 15).AddParameter("0x86");
+    }
+}
+
+DomainParameters CCVPubKeyHolder::GetDomainParameters() const
+{
+    if (m_pointOnly) {
+        m_trace << "this object doesn't know the domain param" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 14);
+    }
+    const ByteString& der = RequireKeyBytes();
+    return ConvertCryptoErrors([&] { return ParametersOfKey(LoadKey<EcPublicKey>(der)); });
+}
+
+void CCVPubKeyHolder::SetDomainParameters(const DomainParameters& parameters)
+{
+    if (!IsEcdsaAlgorithm(m_algorithm))
+        ThrowNotEcdsa(m_trace, "ECDSA");
+    if (!m_pointOnly) {
+        m_trace << "Domain param already known" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 20);
+    }
+    m_keyBytes = ConvertCryptoErrors([&] { return EcPublicKeyDer(parameters, m_publicPoint); }, &m_trace);
+    m_pointOnly = false;
+}
+
+CryptoPP::ECPPoint CCVPubKeyHolder::GetPublicPoint() const
+{
+    if (!IsEcdsaAlgorithm(m_algorithm))
+        ThrowNotEcdsa(m_trace, "or not ECDSA");
+    if (m_pointOnly)
+        return m_publicPoint;
+    return LoadKey<EcPublicKey>(RequireKeyBytes()).GetPublicElement();
+}
+
+void CCVPubKeyHolder::SetPublicPoint(const CryptoPP::ECPPoint& point)
+{
+    m_publicPoint = point;
+    m_pointOnly = true;
+    m_keyBytes.reset();
+}
+
+RsaPublicKey CCVPubKeyHolder::ReadRsaKey(std::ostream* trace) const
+{
+    const ByteString& der = RequireKeyBytes();
+    return ConvertCryptoErrors(
+        [&] {
+            const auto key = LoadKey<CryptoPP::RSAFunction>(der);
+            return RsaPublicKey{key.GetModulus(), key.GetPublicExponent()};
+        },
+        trace);
+}
+
+RsaPublicKey CCVPubKeyHolder::GetRsaKey() const
+{
+    return ReadRsaKey(&m_trace);
+}
+
+void CCVPubKeyHolder::SetRsaKey(const RsaPublicKey& key)
+{
+    m_keyBytes = ConvertCryptoErrors([&] { return RsaPublicKeyDer(key.n, key.e); }, &m_trace);
+}
+
+int CCVPubKeyHolder::GetKeyBits() const
+{
+    if (IsRsaAlgorithm(m_algorithm))
+        return 8 * static_cast<int>(ReadRsaKey(nullptr).n.ByteCount());
+    if (!IsEcdsaAlgorithm(m_algorithm))
+        return 0;
+    if (m_pointOnly)
+        return 8 * static_cast<int>(m_publicPoint.x.ByteCount());
+    const ByteString& der = RequireKeyBytes();
+    return ConvertCryptoErrors(
+        [&] { return 8 * static_cast<int>(LoadKey<EcPublicKey>(der).GetPublicElement().x.ByteCount()); });
+}
+
+bool CCVPubKeyHolder::Verify(const ByteString& message, const ByteString& signature) const
+{
+    if (IsEcdsaAlgorithm(m_algorithm) && m_pointOnly) {
+        m_trace << "Domain parameter not present" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 14);
+    }
+    if (!m_keyBytes) {
+        m_trace << "Public key file not present" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 9);
+    }
+    const SignatureScheme* scheme = FindSignatureScheme(m_algorithm);
+    if (!scheme) {
+        m_trace << "unknown algorithm type" << '\n';
+        throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(" ");
+    }
+    return ConvertCryptoErrors(
+        [&] { return VerifySignature(*scheme->loadVerifier(*m_keyBytes), message, signature); });
+}

@@ -1,0 +1,141 @@
+#include "keys/KeyGeneration.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cryptopp/asn.h>
+#include <cryptopp/eccrypto.h>
+#include <cryptopp/files.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/oids.h>
+#include <cryptopp/rsa.h>
+
+#include "keys/RandomGenerator.h"
+
+namespace {
+
+using CryptoPP::ECP;
+using CryptoPP::FileSink;
+using GroupParameters = CryptoPP::DL_GroupParameters_EC<ECP>;
+
+constexpr long RsaPublicExponent = 17;
+
+enum class Access { OwnerOnly, Usual };
+
+// Creates or truncates the file and writes bytes to it. A private key file is created
+// with mode 0600 and, when it existed before, set to 0600 before any byte is written.
+// Failures raise Crypto++'s file exceptions, as its FileSink does.
+void WriteKeyFile(const std::string& path, const std::string& bytes, Access access)
+{
+    const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        throw FileSink::OpenErr(path);
+    if (access == Access::OwnerOnly && ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        throw FileSink::OpenErr(path);
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            throw FileSink::WriteErr();
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0)
+        throw FileSink::WriteErr();
+}
+
+template <typename Key>
+std::string DerOf(const Key& key)
+{
+    std::string der;
+    CryptoPP::StringSink sink(der);
+    key.DEREncode(sink);
+    return der;
+}
+
+template <typename PrivateKey, typename PublicKey>
+void WriteKeyPair(const PrivateKey& privateKey, const PublicKey& publicKey,
+                  const std::string& privateKeyPath, const std::string& publicKeyPath)
+{
+    WriteKeyFile(privateKeyPath, DerOf(privateKey), Access::OwnerOnly);
+    WriteKeyFile(publicKeyPath, DerOf(publicKey), Access::Usual);
+}
+
+// The SEC 2 identifiers of curves 1 to 13, through which Crypto++ gives their parameters.
+const std::array<CryptoPP::OID (*)(), 13> Sec2Identifiers = {
+    CryptoPP::ASN1::secp112r1, CryptoPP::ASN1::secp112r2, CryptoPP::ASN1::secp128r1,
+    CryptoPP::ASN1::secp128r2, CryptoPP::ASN1::secp160r1, CryptoPP::ASN1::secp160k1,
+    CryptoPP::ASN1::secp160r2, CryptoPP::ASN1::secp192k1, CryptoPP::ASN1::secp224k1,
+    CryptoPP::ASN1::secp224r1, CryptoPP::ASN1::secp256k1, CryptoPP::ASN1::secp384r1,
+    CryptoPP::ASN1::secp521r1,
+};
+
+void WriteEcKeyPair(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey, const std::string& privateKeyPath,
+                    const std::string& publicKeyPath)
+{
+    CryptoPP::DL_PublicKey_EC<ECP> publicKey;
+    privateKey.MakePublicKey(publicKey);
+    // The copied parameters would name a curve they know; key files write them out.
+    publicKey.AccessGroupParameters().SetEncodeAsOID(false);
+    WriteKeyPair(privateKey, publicKey, privateKeyPath, publicKeyPath);
+}
+
+bool GenerateOnSec2Curve(CryptoPP::RandomNumberGenerator& random, const std::string& privateKeyPath,
+                         const std::string& publicKeyPath, CurveId curve)
+{
+    GroupParameters parameters(Sec2Identifiers[static_cast<std::size_t>(curve - 1)]());
+    parameters.SetEncodeAsOID(false);
+    CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
+    privateKey.Initialize(random, parameters);
+    WriteEcKeyPair(privateKey, privateKeyPath, publicKeyPath);
+    return true;
+}
+
+bool GenerateOnCatalogueValues(CryptoPP::RandomNumberGenerator& random, const std::string& privateKeyPath,
+                               const std::string& publicKeyPath, CurveId curve)
+{
+    WriteKeyFile(privateKeyPath, std::string(), Access::OwnerOnly);
+    WriteKeyFile(publicKeyPath, std::string(), Access::Usual);
+
+    const DomainParameters values = GetCurveParameters(curve);
+    const ECP ec(values.p, values.a, values.b);
+    if (!ec.ValidateParameters(random, 3))
+        return false;
+    CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
+    privateKey.Initialize(random, ec, ECP::Point(values.Gx, values.Gy), values.r);
+    if (!privateKey.Validate(random, 3))
+        return false;
+    WriteEcKeyPair(privateKey, privateKeyPath, publicKeyPath);
+    return true;
+}
+
+} // namespace
+
+bool GenerateRsaKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
+                        const std::string& publicKeyPath, int modulusBits)
+{
+    CryptoPP::InvertibleRSAFunction privateKey;
+    privateKey.Initialize(random.Pool(), static_cast<unsigned>(std::max(modulusBits, 0)),
+                          CryptoPP::Integer(RsaPublicExponent));
+    const CryptoPP::RSAFunction publicKey(privateKey);
+    WriteKeyPair(privateKey, publicKey, privateKeyPath, publicKeyPath);
+    return true;
+}
+
+bool GenerateEcKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
+                       const std::string& publicKeyPath, CurveId curve)
+{
+    if (curve < 1 || curve > 27)
+        return false;
+    if (curve <= static_cast<CurveId>(Sec2Identifiers.size()))
+        return GenerateOnSec2Curve(random.Pool(), privateKeyPath, publicKeyPath, curve);
+    return GenerateOnCatalogueValues(random.Pool(), privateKeyPath, publicKeyPath, curve);
+}

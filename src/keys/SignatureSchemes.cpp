@@ -1,0 +1,102 @@
+#include "keys/SignatureSchemes.h"
+
+#include <array>
+
+#include <cryptopp/eccrypto.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/pssr.h>
+#include <cryptopp/rsa.h>
+#include <cryptopp/sha.h>
+
+namespace {
+
+using CryptoPP::ECDSA;
+using CryptoPP::ECP;
+using CryptoPP::PKCS1v15;
+using CryptoPP::PSS;
+using CryptoPP::RSASS;
+using CryptoPP::SHA1;
+using CryptoPP::SHA224;
+using CryptoPP::SHA256;
+
+template <typename Key>
+void LoadKey(Key& key, const ByteString& der)
+{
+    CryptoPP::StringSource source(der.data(), der.size(), true);
+    key.Load(source);
+}
+
+template <typename Scheme>
+struct SchemeOps {
+    using Signer = typename Scheme::Signer;
+    using Verifier = typename Scheme::Verifier;
+
+    static std::unique_ptr<CryptoPP::PK_Signer> LoadSigner(const ByteString& der)
+    {
+        auto signer = std::make_unique<Signer>();
+        LoadKey(signer->AccessKey(), der);
+        return signer;
+    }
+
+    static std::unique_ptr<CryptoPP::PK_Verifier> LoadVerifier(const ByteString& der)
+    {
+        auto verifier = std::make_unique<Verifier>();
+        LoadKey(verifier->AccessKey(), der);
+        return verifier;
+    }
+
+    static std::unique_ptr<CryptoPP::PK_Verifier> VerifierOf(const CryptoPP::PK_Signer& signer)
+    {
+        return std::make_unique<Verifier>(static_cast<const Signer&>(signer));
+    }
+
+    static int FieldBits(const CryptoPP::PK_Signer& signer)
+    {
+        const auto& key = static_cast<const Signer&>(signer).GetKey();
+        return 8 * static_cast<int>(key.GetGroupParameters().GetCurve().GetField().GetModulus().ByteCount());
+    }
+
+    static int NoFieldBits(const CryptoPP::PK_Signer&) { return 0; }
+};
+
+template <typename Scheme>
+constexpr SignatureScheme RsaScheme()
+{
+    using Ops = SchemeOps<Scheme>;
+    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::NoFieldBits, "", 0};
+}
+
+template <typename Scheme>
+constexpr SignatureScheme EcdsaScheme(const char* hashName, int minimumFieldBits)
+{
+    using Ops = SchemeOps<Scheme>;
+    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::FieldBits, hashName, minimumFieldBits};
+}
+
+// Indexed by algorithm code - 1.
+const std::array<SignatureScheme, 7> Schemes = {
+    RsaScheme<RSASS<PKCS1v15, SHA1>>(),
+    RsaScheme<RSASS<PKCS1v15, SHA256>>(),
+    RsaScheme<RSASS<PSS, SHA1>>(),
+    RsaScheme<RSASS<PSS, SHA256>>(),
+    EcdsaScheme<ECDSA<ECP, SHA1>>("", 0),
+    EcdsaScheme<ECDSA<ECP, SHA224>>("SHA224", 224),
+    EcdsaScheme<ECDSA<ECP, SHA256>>("SHA256", 256),
+};
+
+} // namespace
+
+const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm)
+{
+    if (algorithm < 1 || algorithm > static_cast<SignatureAlgorithm>(Schemes.size()))
+        return nullptr;
+    return &Schemes[static_cast<std::size_t>(algorithm - 1)];
+}
+
+bool VerifySignature(const CryptoPP::PK_Verifier& verifier, const ByteString& message,
+                     const ByteString& signature)
+{
+    if (signature.size() != verifier.SignatureLength())
+        return false;
+    return verifier.VerifyMessage(message.data(), message.size(), signature.data(), signature.size());
+}

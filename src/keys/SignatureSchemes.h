@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include <cryptopp/cryptlib.h>
+
+#include "codec/ByteString.h"
+#include "keys/Catalogue.h"
+
+// The Crypto++ signer and verifier of each signature algorithm, shared by the two key
+// holders. The loaders raise Crypto++'s exceptions for key bytes that are not a key of the
+// algorithm's family.
+struct SignatureScheme {
+    // From the DER of a PKCS#8 PrivateKeyInfo.
+    std::unique_ptr<CryptoPP::PK_Signer> (*loadSigner)(const ByteString& privateKeyInfo);
+    // From the DER of an X.509 SubjectPublicKeyInfo.
+    std::unique_ptr<CryptoPP::PK_Verifier> (*loadVerifier)(const ByteString& publicKeyInfo);
+    // From the public half of the signer's own key.
+    std::unique_ptr<CryptoPP::PK_Verifier> (*verifierOf)(const CryptoPP::PK_Signer& signer);
+    // 8 x the byte length of the prime of the signer's curve; 0 for RSA.
+    int (*fieldBits)(const CryptoPP::PK_Signer& signer);
+    // The hash-size rule: signing needs at least minimumFieldBits (0: no rule).
+    const char* hashName;
+    int minimumFieldBits;
+};
+
+// nullptr for codes outside 1 to 7.
+const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm);
+
+// Whether the verifier accepts the signature over the message. A signature of another
+// length than the scheme's signature length is not accepted.
+bool VerifySignature(const CryptoPP::PK_Verifier& verifier, const ByteString& message,
+                     const ByteString& signature);

@@ -1,0 +1,489 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TestKeys.h"
+#include "codec/CVCert.h"
+#include "codec/DataObject.h"
+#include "errors/ExceptionTmpl.h"
+
+using namespace testkeys;
+
+namespace {
+
+ByteString Hex(const std::string& hex)
+{
+    return ByteString::FromHex(hex);
+}
+
+ByteString Text(const std::string& text)
+{
+    return ByteString(text);
+}
+
+ByteString Tlv(std::uint16_t tag, const ByteString& value)
+{
+    return EncodeDataObject(tag, value);
+}
+
+// The fields of a DV certificate body, each as a complete data object, with a point-only
+// ECDSA SHA-256 key (the decoder does not check that the point lies on a curve).
+ByteString Point()
+{
+    ByteString point{0x04};
+    for (int i = 1; i <= 64; ++i)
+        point.Append(static_cast<std::uint8_t>(i));
+    return point;
+}
+const ByteString ProfileId = Tlv(0x5F29, {0x00});
+const ByteString Car = Tlv(0x42, Text("DECVCA00001"));
+const ByteString PublicKey = Tlv(0x7F49, Hex("06 0A 04007F00070202020203") + Tlv(0x86, Point()));
+const ByteString Chr = Tlv(0x5F20, Text("DEDV000001"));
+const ByteString Chat = Tlv(0x7F4C, Hex("06 09 04007F000703010201 53 01 81"));
+const ByteString Effective = Tlv(0x5F25, Hex("02 06 01 02 01 06"));
+const ByteString Expiration = Tlv(0x5F24, Hex("02 07 01 02 03 01"));
+const ByteString Body = ProfileId + Car + PublicKey + Chr + Chat + Effective + Expiration;
+const ByteString Signature = Hex(std::string(128, 'A'));
+
+ByteString Certificate(const ByteString& body, const ByteString& signature = Signature)
+{
+    return Tlv(0x7F21, Tlv(0x7F4E, body) + Tlv(0x5F37, signature));
+}
+
+std::vector<std::string> Lines(const std::ostringstream& trace)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(trace.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(CVCertDecode, ReadsEveryFieldAndTracesEachStep)
+{
+    std::ostringstream trace;
+    CCVCert cert(trace);
+    cert.Decode(Certificate(Body));
+
+    EXPECT_EQ(cert.GetProfileIdentifier(), 0);
+    EXPECT_EQ(cert.GetCAR(), "DECVCA00001");
+    EXPECT_EQ(cert.GetCHR(), "DEDV000001");
+    EXPECT_EQ(cert.HolderAuth().GetRole(), RoleDomesticDV);
+    EXPECT_TRUE(cert.HolderAuth().GetAccessDG3());
+    EXPECT_FALSE(cert.HolderAuth().GetAccessDG4());
+    EXPECT_EQ(cert.EffectiveDate().Encode(), Hex("02 06 01 02 01 06"));
+    EXPECT_EQ(cert.ExpirationDate().Encode(), Hex("02 07 01 02 03 01"));
+    EXPECT_EQ(cert.PublicKey().GetAlgorithm(), EcdsaSha256);
+    EXPECT_TRUE(cert.PublicKey().IsPointOnly());
+    EXPECT_EQ(cert.GetBody(), Body);
+    EXPECT_EQ(cert.GetSignature(), Signature);
+    EXPECT_FALSE(cert.IsRequestForm());
+
+    const std::vector<std::string> expected{
+        "0x7F21 Certificate tag found",
+        "0x7F4E Certifiacte body tag found",
+        "0x5F37 Certificate signature tag found",
+        "0x5F29 Certifiacte profile id tag found",
+        "0x42 Certifiacte authority reference tag found",
+        "0x7F49 Certifiacte public key tag found",
+        "ECDSA key present",
+        "Only public point present",
+        "0x5F20 Certifiacte holder reference tag found",
+        "0x7F4C Certifiacte holder authorization tag found",
+        "0x06 OID tag found",
+        "Certificate holder authorization OID valid",
+        "0x53 Discretionary data tag found",
+        "0x5F25 Certifiacte effective date tag found",
+        "0x5F24 Certifiacte expiration date tag found",
+    };
+    EXPECT_EQ(Lines(trace), expected);
+}
+
+TEST(CVCertDecode, AcceptsWhatTheFormatLeavesOpen)
+{
+    const struct {
+        const char* name;
+        ByteString bytes;
+        int profileIdentifier;
+    } cases[] = {
+        {"bytes after the certificate", Certificate(Body) + Hex("00 01 02"), 0},
+        {"bytes after the signature", Tlv(0x7F21, Tlv(0x7F4E, Body) + Tlv(0x5F37, Signature) + Hex("9000")), 0},
+        {"profile identifier 1", Certificate(Tlv(0x5F29, {0x01}) + Car + PublicKey + Chr + Chat + Effective + Expiration), 1},
+        {"a four-byte length field",
+         Tlv(0x7F21, Hex("7F4E 84 000000") + ByteString{static_cast<std::uint8_t>(Body.size())} + Body +
+                         Tlv(0x5F37, Signature)),
+         0},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        CCVCert cert(trace);
+        EXPECT_NO_THROW(cert.Decode(c.bytes)) << c.name;
+        EXPECT_EQ(cert.GetProfileIdentifier(), c.profileIdentifier) << c.name;
+        EXPECT_EQ(cert.GetCHR(), "DEDV000001") << c.name;
+        EXPECT_EQ(cert.GetSignature(), Signature) << c.name;
+    }
+}
+
+TEST(CVCertDecode, ReferencesEndAtTheFirstZeroByte)
+{
+    std::ostringstream trace;
+    CCVCert cert(trace);
+    cert.Decode(Certificate(ProfileId + Tlv(0x42, Hex("4445 00 41")) + PublicKey + Tlv(0x5F20, Hex("4445 5631 00 00")) +
+                            Chat + Effective + Expiration));
+    EXPECT_EQ(cert.GetCAR(), "DE");
+    EXPECT_EQ(cert.GetCHR(), "DEV1");
+}
+
+TEST(CVCertDecode, MalformedCertificatesRaiseTheCodeAndParameterOfTheirFault)
+{
+    const ByteString sig = Tlv(0x5F37, Signature);
+    const struct {
+        const char* name;
+        ByteString bytes;
+        int code;
+        std::vector<std::string> parameters;
+        const char* lastTrace; // nullptr: no trace line for the failure
+    } cases[] = {
+        {"body first", Tlv(0x7F4E, Body) + sig, 9, {"0x7f21"}, "0x7F21 Certificate tag not found"},
+        {"signature before body", Tlv(0x7F21, sig + Tlv(0x7F4E, Body)), 9, {"0x7f4e"},
+         "0x7F4E Certifiacte body tag not found"},
+        {"no signature", Tlv(0x7F21, Tlv(0x7F4E, Body) + Car), 9, {"0x5f37"},
+         "0x5F37 Certificate signature tag not found"},
+        {"no profile identifier", Certificate(Car + PublicKey + Chr + Chat + Effective + Expiration), 9, {"0x5f29"},
+         "0x5F29 Certifiacte profile id tag not found"},
+        {"profile identifier of two bytes",
+         Certificate(Tlv(0x5F29, {0x00, 0x00}) + Car + PublicKey + Chr + Chat + Effective + Expiration), 9,
+         {"0x5f29"}, "0x5F29 Certifiacte profile id tag not found"},
+        {"empty profile identifier",
+         Certificate(Tlv(0x5F29, {}) + Car + PublicKey + Chr + Chat + Effective + Expiration), 9, {"0x5f29"},
+         "0x5F29 Certifiacte profile id tag not found"},
+        {"no CAR", Certificate(ProfileId + PublicKey + Chr + Chat + Effective + Expiration), 9, {"0x42"},
+         "0x42 Certifiacte authority reference tag not found"},
+        {"CHR before public key", Certificate(ProfileId + Car + Chr + PublicKey + Chat + Effective + Expiration), 9,
+         {"0x7f49"}, "0x7F49 Certifiacte public key tag not found"},
+        {"no CHR", Certificate(ProfileId + Car + PublicKey + Chat + Effective + Expiration), 9, {"0x5f20"},
+         "0x5F20 Certifiacte holder reference tag not found"},
+        {"dates before CHAT", Certificate(ProfileId + Car + PublicKey + Chr + Effective + Expiration + Chat), 9,
+         {"0x7f4c"}, "0x7F4C Certifiacte holder authorization tag not found"},
+        {"expiration before effective date",
+         Certificate(ProfileId + Car + PublicKey + Chr + Chat + Expiration + Effective), 9, {"0x5f25"},
+         "0x5F25 Certifiacte effective date tag not  found"},
+        {"effective date twice", Certificate(ProfileId + Car + PublicKey + Chr + Chat + Effective + Effective), 9,
+         {"0x5f24"}, "0x5F24 Certifiacte expiration date tag not found"},
+        {"no expiration date", Certificate(ProfileId + Car + PublicKey + Chr + Chat + Effective), 11, {}, nullptr},
+        {"one byte after the expiration date", Certificate(Body + Hex("00")), 10, {"1"},
+         "Error: 1 bytes left in buffer"},
+        {"a field after the expiration date", Certificate(Body + Car), 10, {"13"}, "Error: 13 bytes left in buffer"},
+        {"body length past the certificate", Tlv(0x7F21, Hex("7F4E 82 FFFF") + Body), 11, {}, nullptr},
+        {"length field of five bytes", Tlv(0x7F21, Hex("7F4E 85 0000000010") + Body + sig), 11, {}, nullptr},
+        {"empty input", {}, 11, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        CCVCert cert(trace);
+        const Failure failure = FailureOf([&] { cert.Decode(c.bytes); });
+        EXPECT_EQ(failure.module, "CCVCert") << c.name;
+        EXPECT_EQ(failure.code, c.code) << c.name;
+        EXPECT_EQ(failure.parameters, c.parameters) << c.name;
+        if (c.lastTrace)
+            EXPECT_EQ(LastLine(trace), c.lastTrace) << c.name;
+        else
+            EXPECT_EQ(LastLine(trace).find("not found"), std::string::npos) << c.name;
+    }
+}
+
+TEST(CVCertDecode, LeftoverBytesAreNamedInTheEnglishMessage)
+{
+    std::ostringstream trace;
+    CCVCert cert(trace);
+    const Failure failure = FailureOf([&] { cert.Decode(Certificate(Body + Hex("00"))); });
+    EXPECT_NE(failure.english.find("1 byte(s)"), std::string::npos) << failure.english;
+}
+
+TEST(CVCertDecode, MemberErrorsPassThrough)
+{
+    const struct {
+        const char* name;
+        ByteString body;
+        const char* module;
+        int code;
+    } cases[] = {
+        {"date of five bytes", ProfileId + Car + PublicKey + Chr + Chat + Tlv(0x5F25, Hex("0206010201")) + Expiration,
+         "CCVDate", 9},
+        {"CHAT without OID", ProfileId + Car + PublicKey + Chr + Tlv(0x7F4C, Hex("53 01 80")) + Effective + Expiration,
+         "CCVCert", 9},
+        {"public key without OID", ProfileId + Car + Tlv(0x7F49, Tlv(0x86, Point())) + Chr + Chat + Effective + Expiration,
+         "CKeyHolder", 15},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        CCVCert cert(trace);
+        const Failure failure = FailureOf([&] { cert.Decode(Certificate(c.body)); });
+        EXPECT_EQ(failure.module, c.module) << c.name;
+        EXPECT_EQ(failure.code, c.code) << c.name;
+    }
+}
+
+TEST(CVCertDecode, EveryTruncationFailsWithCode11)
+{
+    const ByteString whole = Certificate(Body);
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        std::ostringstream trace;
+        CCVCert cert(trace);
+        const Failure failure = FailureOf([&] { cert.Decode(whole.Sub(0, size)); });
+        ASSERT_EQ(failure.code, 11) << size;
+        ASSERT_EQ(failure.module, "CCVCert") << size;
+    }
+}
+
+// Certificates signed with generated keys: one ECDSA and one RSA trust point, each with a DV.
+class CVCertSigned : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir;
+        RandomGenerator random;
+        s_ecCvca = MakeKey(random, *s_dir, "eccvca", EcdsaSha256);
+        s_ecDv = MakeKey(random, *s_dir, "ecdv", EcdsaSha256);
+        s_rsaCvca = MakeKey(random, *s_dir, "rsacvca", RsaSha256);
+        s_rsaDv = MakeKey(random, *s_dir, "rsadv", RsaSha256);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static CertificateFields CvcaFields(SignatureAlgorithm algorithm)
+    {
+        CertificateFields fields;
+        fields.car = fields.chr = "DECVCA00001";
+        fields.role = RoleCVCA;
+        fields.algorithm = algorithm;
+        fields.withDomainParameters = true;
+        return fields;
+    }
+    static CertificateFields DvFields(SignatureAlgorithm algorithm)
+    {
+        CertificateFields fields;
+        fields.car = "DECVCA00001";
+        fields.chr = "DEDV000001";
+        fields.role = RoleDomesticDV;
+        fields.algorithm = algorithm;
+        return fields;
+    }
+
+    static TempDir* s_dir;
+    static KeyFiles s_ecCvca, s_ecDv, s_rsaCvca, s_rsaDv;
+    std::ostringstream m_trace;
+};
+
+TempDir* CVCertSigned::s_dir = nullptr;
+KeyFiles CVCertSigned::s_ecCvca, CVCertSigned::s_ecDv, CVCertSigned::s_rsaCvca, CVCertSigned::s_rsaDv;
+
+TEST_F(CVCertSigned, DecodeOfEncodeReproducesEveryFieldAndVerifies)
+{
+    const struct {
+        const char* name;
+        SignatureAlgorithm algorithm;
+        KeyFiles cvca, dv;
+    } cases[] = {
+        {"ECDSA", EcdsaSha256, s_ecCvca, s_ecDv},
+        {"RSA", RsaSha256, s_rsaCvca, s_rsaDv},
+    };
+    for (const auto& c : cases) {
+        CCVCert cvca(m_trace);
+        Prepare(cvca, CvcaFields(c.algorithm), c.cvca, c.cvca);
+        cvca.HolderAuth().SetAccessDG4(true);
+        const ByteString cvcaBytes = cvca.Encode();
+
+        CCVCert decodedCvca(m_trace);
+        decodedCvca.Decode(cvcaBytes);
+        EXPECT_EQ(decodedCvca.GetProfileIdentifier(), 0) << c.name;
+        EXPECT_EQ(decodedCvca.GetCAR(), "DECVCA00001") << c.name;
+        EXPECT_EQ(decodedCvca.GetCHR(), "DECVCA00001") << c.name;
+        EXPECT_EQ(decodedCvca.HolderAuth().GetRole(), RoleCVCA) << c.name;
+        EXPECT_FALSE(decodedCvca.HolderAuth().GetAccessDG3()) << c.name;
+        EXPECT_TRUE(decodedCvca.HolderAuth().GetAccessDG4()) << c.name;
+        EXPECT_EQ(decodedCvca.EffectiveDate().Encode(), cvca.EffectiveDate().Encode()) << c.name;
+        EXPECT_EQ(decodedCvca.ExpirationDate().Encode(), cvca.ExpirationDate().Encode()) << c.name;
+        EXPECT_EQ(decodedCvca.PublicKey().GetAlgorithm(), c.algorithm) << c.name;
+        EXPECT_EQ(decodedCvca.PublicKey().Encode(), cvca.PublicKey().Encode()) << c.name;
+        EXPECT_EQ(decodedCvca.GetBody(), cvca.GetBody()) << c.name;
+        EXPECT_EQ(decodedCvca.GetSignature(), cvca.GetSignature()) << c.name;
+        EXPECT_EQ(decodedCvca.EncodeBody(), cvca.GetBody()) << c.name;
+        EXPECT_TRUE(decodedCvca.Verify(decodedCvca)) << c.name;
+
+        CCVCert dv(m_trace);
+        dv.Decode(Issue(DvFields(c.algorithm), c.dv, c.cvca));
+        EXPECT_EQ(dv.PublicKey().IsPointOnly(), IsEcdsaAlgorithm(c.algorithm)) << c.name;
+        EXPECT_TRUE(dv.Verify(decodedCvca)) << c.name;
+        EXPECT_FALSE(decodedCvca.Verify(dv)) << c.name; // DV's CHR is not the CVCA's CAR
+    }
+}
+
+TEST_F(CVCertSigned, WrittenBytesFollowTheBodyTable)
+{
+    CCVCert cert(m_trace);
+    Prepare(cert, DvFields(EcdsaSha256), s_ecDv, s_ecCvca);
+    const ByteString bytes = cert.Encode();
+    const ByteString body = cert.GetBody();
+    const ByteString expected = Tlv(0x5F29, {0x00}) + Car + Tlv(0x7F49, cert.PublicKey().Encode()) + Chr +
+        Tlv(0x7F4C, cert.HolderAuth().Encode()) + Tlv(0x5F25, cert.EffectiveDate().Encode()) +
+        Tlv(0x5F24, cert.ExpirationDate().Encode());
+    EXPECT_EQ(body, expected);
+    EXPECT_EQ(bytes, Certificate(body, cert.GetSignature()));
+    EXPECT_EQ(cert.GetSignature().size(), 64u);
+}
+
+TEST_F(CVCertSigned, EmptyReferencesAreLeftOut)
+{
+    CertificateFields fields = DvFields(RsaSha256);
+    fields.car.clear();
+    fields.chr.clear();
+    CCVCert cert(m_trace);
+    Prepare(cert, fields, s_rsaDv, s_rsaCvca);
+    const ByteString body = cert.EncodeBody();
+    ByteString rest = body;
+    std::vector<std::uint16_t> tags;
+    while (!rest.empty()) {
+        std::uint16_t tag = 0;
+        std::uint32_t length = 0;
+        ByteString value;
+        ReadDataObject(rest, tag, length, value);
+        tags.push_back(tag);
+    }
+    EXPECT_EQ(tags, (std::vector<std::uint16_t>{0x5F29, 0x7F49, 0x7F4C, 0x5F25, 0x5F24}));
+
+    // Without a CAR the certificate cannot be read back.
+    CCVCert decoded(m_trace);
+    const Failure failure = FailureOf([&] { decoded.Decode(cert.Encode()); });
+    EXPECT_EQ(failure.code, 9);
+    EXPECT_EQ(failure.parameters, std::vector<std::string>{"0x42"});
+}
+
+TEST_F(CVCertSigned, ProfileIdentifierIsWrittenAsItsLowByte)
+{
+    CCVCert cert(m_trace);
+    Prepare(cert, DvFields(RsaSha256), s_rsaDv, s_rsaCvca);
+    cert.SetProfileIdentifier(0x101);
+    EXPECT_EQ(cert.EncodeBody().Sub(0, 4), Hex("5F29 01 01"));
+}
+
+TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
+{
+    CCVCert cvca(m_trace);
+    cvca.Decode(Issue(CvcaFields(EcdsaSha256), s_ecCvca, s_ecCvca));
+    const ByteString dvBytes = Issue(DvFields(EcdsaSha256), s_ecDv, s_ecCvca);
+
+    // Another trust point with the same reference but another key.
+    CCVCert otherCvca(m_trace);
+    otherCvca.Decode(Issue(CvcaFields(EcdsaSha256), s_ecDv, s_ecDv));
+
+    CCVCert renamedCvca(m_trace);
+    CertificateFields renamed = CvcaFields(EcdsaSha256);
+    renamed.car = renamed.chr = "DECVCA00002";
+    renamedCvca.Decode(Issue(renamed, s_ecCvca, s_ecCvca));
+
+    // Decode does not check signatures, so altered certificates still read.
+    auto altered = [&](std::size_t position) {
+        ByteString bytes = dvBytes;
+        bytes[position] ^= 0x01;
+        return bytes;
+    };
+    const std::size_t lastSignatureByte = dvBytes.size() - 1;
+    const std::string dvText = dvBytes.ToText();
+    const std::size_t chrByte = dvText.find("DEDV") + 3;
+
+    const struct {
+        const char* name;
+        ByteString dv;
+        const CCVCert& issuer;
+    } cases[] = {
+        {"other issuer key", dvBytes, otherCvca},
+        {"issuer CHR differs from the CAR", dvBytes, renamedCvca},
+        {"altered signature", altered(lastSignatureByte), cvca},
+        {"altered body", altered(chrByte), cvca},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        CCVCert dv(trace);
+        dv.Decode(c.dv);
+        bool verified = true;
+        EXPECT_NO_THROW(verified = dv.Verify(c.issuer)) << c.name;
+        EXPECT_FALSE(verified) << c.name;
+    }
+
+    std::ostringstream trace;
+    CCVCert dv(trace);
+    dv.Decode(dvBytes);
+    EXPECT_FALSE(dv.Verify(renamedCvca));
+    EXPECT_EQ(LastLine(trace),
+              "The certificate holder reference and the certificate authority reference are not identical");
+    ASSERT_EQ(dv.GetCHR(), "DEDV000001");
+}
+
+TEST_F(CVCertSigned, VerifyWithAnIssuerKnownOnlyAsAPointRaisesTheKeyError)
+{
+    CCVCert dv(m_trace);
+    dv.Decode(Issue(DvFields(EcdsaSha256), s_ecDv, s_ecCvca));
+    CertificateFields isFields = DvFields(EcdsaSha256);
+    isFields.car = "DEDV000001";
+    isFields.chr = "DEIS000001";
+    CCVCert is(m_trace);
+    is.Decode(Issue(isFields, s_ecCvca, s_ecDv));
+
+    const Failure failure = FailureOf([&] { is.Verify(dv); });
+    EXPECT_EQ(failure.module, "CKeyHolder");
+    EXPECT_EQ(failure.code, 14);
+
+    CCVCert cvca(m_trace);
+    cvca.Decode(Issue(CvcaFields(EcdsaSha256), s_ecCvca, s_ecCvca));
+    dv.PublicKey().SetDomainParameters(cvca.PublicKey().GetDomainParameters());
+    EXPECT_TRUE(is.Verify(dv));
+}
+
+TEST_F(CVCertSigned, EncodeWithoutPrivateKeyRaisesTheKeyHolderError)
+{
+    CCVCert cert(m_trace);
+    Prepare(cert, DvFields(RsaSha256), s_rsaDv, s_rsaCvca);
+    EXPECT_FALSE(cert.SigningKey().LoadPrivateKeyFile(s_dir->Path("missing.pkcs8")));
+    const Failure failure = FailureOf([&] { cert.Encode(); });
+    EXPECT_EQ(failure.module, "CKeyHolder");
+    EXPECT_EQ(failure.code, 10);
+}
+
+// A body of 255 bytes is written with the three-byte length 0x82 0x00 0xFF. A peer that
+// writes the shortest form 0x81 0xFF signs other bytes than the ones Verify rebuilds.
+TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
+{
+    CCVCert cert(m_trace);
+    Prepare(cert, DvFields(RsaSha256), s_rsaDv, s_rsaCvca);
+    std::string chr = "DE";
+    while (cert.EncodeBody().size() < 255) {
+        chr += "X";
+        cert.SetCHR(chr);
+    }
+    ASSERT_EQ(cert.EncodeBody().size(), 255u);
+    const ByteString bytes = cert.Encode();
+    EXPECT_EQ(bytes.Sub(5, 5), Hex("7F4E 82 00FF"));
+
+    CCVCert cvca(m_trace);
+    cvca.Decode(Issue(CvcaFields(RsaSha256), s_rsaCvca, s_rsaCvca));
+    CCVCert ours(m_trace);
+    ours.Decode(bytes);
+    EXPECT_TRUE(ours.Verify(cvca));
+
+    // The same body in the shortest length form, signed over those bytes.
+    const ByteString shortestSigned = Hex("7F4E 81 FF") + cert.GetBody();
+    CCVSignKeyHolder signer(m_trace);
+    signer.SetAlgorithm(RsaSha256);
+    ASSERT_TRUE(signer.LoadPrivateKeyFile(s_rsaCvca.privateKey));
+    const ByteString foreign = Tlv(0x7F21, shortestSigned + Tlv(0x5F37, signer.Sign(shortestSigned)));
+    CCVCert theirs(m_trace);
+    theirs.Decode(foreign);
+    EXPECT_EQ(theirs.GetBody(), cert.GetBody());
+    EXPECT_FALSE(theirs.Verify(cvca));
+}

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TestKeys.h"
+#include "codec/CVReqCert.h"
+#include "codec/DataObject.h"
+#include "errors/ExceptionTmpl.h"
+
+using namespace testkeys;
+
+namespace {
+
+ByteString Hex(const std::string& hex)
+{
+    return ByteString::FromHex(hex);
+}
+
+ByteString Tlv(std::uint16_t tag, const ByteString& value)
+{
+    return EncodeDataObject(tag, value);
+}
+
+ByteString Point()
+{
+    ByteString point{0x04};
+    for (int i = 1; i <= 64; ++i)
+        point.Append(static_cast<std::uint8_t>(i));
+    return point;
+}
+const ByteString ProfileId = Tlv(0x5F29, {0x00});
+const ByteString PublicKey = Tlv(0x7F49, Hex("06 0A 04007F00070202020203") + Tlv(0x86, Point()));
+const ByteString Chr = Tlv(0x5F20, ByteString(std::string("DEDV000002")));
+const ByteString Chat = Tlv(0x7F4C, Hex("06 09 04007F000703010201 53 01 80"));
+const ByteString Dates = Tlv(0x5F25, Hex("020601020106")) + Tlv(0x5F24, Hex("020701020301"));
+const ByteString InnerBody = ProfileId + PublicKey + Chr;
+const ByteString InnerSignature = Hex(std::string(128, '1'));
+const ByteString OuterCar = Tlv(0x42, ByteString(std::string("DEDV000001")));
+const ByteString OuterSignature = Hex(std::string(128, '2'));
+
+ByteString Inner(const ByteString& body = InnerBody)
+{
+    return Tlv(0x7F21, Tlv(0x7F4E, body) + Tlv(0x5F37, InnerSignature));
+}
+
+ByteString Authenticated(const ByteString& content)
+{
+    return Tlv(0x67, content);
+}
+
+std::vector<std::uint16_t> Tags(ByteString content)
+{
+    std::vector<std::uint16_t> tags;
+    while (!content.empty()) {
+        std::uint16_t tag = 0;
+        std::uint32_t length = 0;
+        ByteString value;
+        ReadDataObject(content, tag, length, value);
+        tags.push_back(tag);
+    }
+    return tags;
+}
+
+} // namespace
+
+TEST(CVReqCertDecode, PlainRequestKeepsTheOuterFieldsEmpty)
+{
+    std::ostringstream trace;
+    CCVReqCert request(trace);
+    request.Decode(Inner());
+    EXPECT_TRUE(request.IsRequestForm());
+    EXPECT_EQ(request.GetCHR(), "DEDV000002");
+    EXPECT_EQ(request.GetCAR(), "");
+    EXPECT_EQ(request.GetBody(), InnerBody);
+    EXPECT_EQ(request.GetSignature(), InnerSignature);
+    EXPECT_EQ(request.GetOuterCAR(), "");
+    EXPECT_TRUE(request.GetOuterSignature().empty());
+    EXPECT_TRUE(request.GetOuterSignedData().empty());
+
+    std::istringstream lines(trace.str());
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_EQ(first, "Seems to be a request cert without a outer structure");
+    EXPECT_EQ(LastLine(trace), "0x5F20 Certifiacte holder reference tag found");
+}
+
+TEST(CVReqCertDecode, AuthenticatedRequestFillsTheOuterFields)
+{
+    std::ostringstream trace;
+    CCVReqCert request(trace);
+    request.Decode(Authenticated(Inner() + OuterCar + Tlv(0x5F37, OuterSignature)) + Hex("0000"));
+    EXPECT_EQ(request.GetCHR(), "DEDV000002");
+    EXPECT_EQ(request.GetSignature(), InnerSignature);
+    EXPECT_EQ(request.GetOuterCAR(), "DEDV000001");
+    EXPECT_EQ(request.GetOuterSignature(), OuterSignature);
+    EXPECT_EQ(request.GetOuterSignedData(), Inner() + OuterCar);
+
+    const std::string text = trace.str();
+    EXPECT_EQ(text.find("0x67 Request certificate authentication tag found\n0x7F21 Certificate tag found\n"), 0u);
+    EXPECT_NE(text.find("0x5F20 Certifiacte holder reference tag found\n"
+                        "0x42 Outer certifiacte authority reference tag found\n"
+                        "0x5F37 Outer certificate signature tag found\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(CVReqCertDecode, OuterReferenceEndsAtZeroButIsSignedWhole)
+{
+    std::ostringstream trace;
+    CCVReqCert request(trace);
+    const ByteString car = Tlv(0x42, Hex("4445 00 5858"));
+    request.Decode(Authenticated(Inner() + car + Tlv(0x5F37, OuterSignature)));
+    EXPECT_EQ(request.GetOuterCAR(), "DE");
+    EXPECT_EQ(request.GetOuterSignedData(), Inner() + car);
+}
+
+TEST(CVReqCertDecode, MalformedRequestsRaiseTheCodeAndParameterOfTheirFault)
+{
+    const ByteString outerSig = Tlv(0x5F37, OuterSignature);
+    const ByteString innerWithCar = Inner(ProfileId + OuterCar + PublicKey + Chr);
+    const struct {
+        const char* name;
+        ByteString bytes;
+        int code;
+        std::vector<std::string> parameters;
+        const char* lastTrace;
+    } cases[] = {
+        {"body first", Tlv(0x7F4E, InnerBody), 9, {"0x7f21 or 0x67"},
+         "0x7f21 certificate tag or 0x67 authentication tag not found"},
+        {"authentication without inner certificate", Authenticated(OuterCar + outerSig), 9, {"0x7f21"},
+         "0x7f21 certificate tag not found"},
+        {"inner body with a CAR", Authenticated(innerWithCar + OuterCar + outerSig), 9, {"0x7f49"},
+         "0x7F49 Certifiacte public key tag not found"},
+        {"plain request with a CAR", innerWithCar, 9, {"0x7f49"}, "0x7F49 Certifiacte public key tag not found"},
+        {"certificate body in a request", Inner(InnerBody + Chat + Dates), 10, {"35"},
+         "Error: 35 bytes left in buffer"},
+        {"no outer CAR", Authenticated(Inner() + outerSig), 9, {"0x42"},
+         "0x42 Certifiacte authority reference tag not found"},
+        {"no outer signature", Authenticated(Inner() + OuterCar + OuterCar), 9, {"0x5f37"},
+         "0x5f37 Certificate signature tag not found"},
+        {"outer signature missing at the end", Authenticated(Inner() + OuterCar), 11, {}, nullptr},
+        {"one byte after the outer signature", Authenticated(Inner() + OuterCar + outerSig + Hex("00")), 10, {"1"},
+         "Error: 1 bytes left in buffer"},
+        {"empty input", {}, 11, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        CCVReqCert request(trace);
+        const Failure failure = FailureOf([&] { request.Decode(c.bytes); });
+        EXPECT_EQ(failure.module, "CCVCert") << c.name;
+        EXPECT_EQ(failure.code, c.code) << c.name;
+        EXPECT_EQ(failure.parameters, c.parameters) << c.name;
+        if (c.lastTrace) {
+            EXPECT_EQ(LastLine(trace), c.lastTrace) << c.name;
+        }
+    }
+}
+
+TEST(CVReqCertDecode, EveryTruncationFailsWithCode11)
+{
+    for (const ByteString& whole : {Inner(), Authenticated(Inner() + OuterCar + Tlv(0x5F37, OuterSignature))}) {
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            std::ostringstream trace;
+            CCVReqCert request(trace);
+            const Failure failure = FailureOf([&] { request.Decode(whole.Sub(0, size)); });
+            ASSERT_EQ(failure.code, 11) << size;
+            ASSERT_EQ(failure.module, "CCVCert") << size;
+        }
+    }
+}
+
+// Requests signed with generated keys: the new key signs inside, the previous key outside.
+class CVReqCertSigned : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir;
+        RandomGenerator random;
+        s_ecNew = MakeKey(random, *s_dir, "ecnew", EcdsaSha256);
+        s_ecPrevious = MakeKey(random, *s_dir, "ecprevious", EcdsaSha256);
+        s_rsaNew = MakeKey(random, *s_dir, "rsanew", RsaSha1);
+        s_rsaPrevious = MakeKey(random, *s_dir, "rsaprevious", RsaSha1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    // A request of DEDV000002 with its new key; with a previous key it is signed outside too.
+    static void Prepare(CCVReqCert& request, SignatureAlgorithm algorithm, const KeyFiles& newKey,
+                        const KeyFiles* previousKey, const std::string& outerCar = "DEDV000001")
+    {
+        request.SetCHR("DEDV000002");
+        request.PublicKey().SetAlgorithm(algorithm);
+        ASSERT_TRUE(request.PublicKey().LoadPublicKeyFile(newKey.publicKey));
+        request.SigningKey().SetAlgorithm(algorithm);
+        ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(newKey.privateKey));
+        if (previousKey) {
+            request.SetOuterCAR(outerCar);
+            request.OuterSigningKey().SetAlgorithm(algorithm);
+            ASSERT_TRUE(request.OuterSigningKey().LoadPrivateKeyFile(previousKey->privateKey));
+        }
+    }
+
+    // The previous certificate of the requester, whose key makes the outer signature.
+    ByteString PreviousCertificate(SignatureAlgorithm algorithm, const KeyFiles& previousKey,
+                                   const std::string& chr = "DEDV000001")
+    {
+        CertificateFields fields;
+        fields.car = "DECVCA00001";
+        fields.chr = chr;
+        fields.role = RoleDomesticDV;
+        fields.algorithm = algorithm;
+        fields.withDomainParameters = true;
+        return Issue(fields, previousKey, previousKey);
+    }
+
+    static TempDir* s_dir;
+    static KeyFiles s_ecNew, s_ecPrevious, s_rsaNew, s_rsaPrevious;
+    std::ostringstream m_trace;
+};
+
+TempDir* CVReqCertSigned::s_dir = nullptr;
+KeyFiles CVReqCertSigned::s_ecNew, CVReqCertSigned::s_ecPrevious, CVReqCertSigned::s_rsaNew,
+    CVReqCertSigned::s_rsaPrevious;
+
+TEST_F(CVReqCertSigned, PlainRequestIsTheInnerCertificateInRequestForm)
+{
+    CCVReqCert request(m_trace);
+    Prepare(request, RsaSha1, s_rsaNew, nullptr);
+    const ByteString bytes = request.Encode(false);
+    EXPECT_EQ(Tags(bytes), std::vector<std::uint16_t>{0x7F21});
+    EXPECT_EQ(Tags(request.GetBody()), (std::vector<std::uint16_t>{0x5F29, 0x7F49, 0x5F20}));
+    // PKCS #1 v1.5 signatures are deterministic, so both encodings must be equal.
+    EXPECT_EQ(bytes, request.CCVCert::Encode());
+
+    CCVReqCert decoded(m_trace);
+    decoded.Decode(bytes);
+    EXPECT_EQ(decoded.GetCHR(), "DEDV000002");
+    EXPECT_EQ(decoded.GetOuterCAR(), "");
+    EXPECT_TRUE(decoded.Verify(decoded));
+}
+
+TEST_F(CVReqCertSigned, AuthenticatedRequestRoundTripsAndVerifiesBothSignatures)
+{
+    const struct {
+        const char* name;
+        SignatureAlgorithm algorithm;
+        KeyFiles newKey, previousKey;
+    } cases[] = {
+        {"ECDSA", EcdsaSha256, s_ecNew, s_ecPrevious},
+        {"RSA", RsaSha1, s_rsaNew, s_rsaPrevious},
+    };
+    for (const auto& c : cases) {
+        CCVReqCert request(m_trace);
+        Prepare(request, c.algorithm, c.newKey, &c.previousKey);
+        const ByteString bytes = request.Encode(true);
+        EXPECT_EQ(Tags(bytes), std::vector<std::uint16_t>{0x67}) << c.name;
+
+        CCVReqCert decoded(m_trace);
+        decoded.Decode(bytes);
+        EXPECT_EQ(decoded.GetCHR(), "DEDV000002") << c.name;
+        EXPECT_EQ(decoded.PublicKey().GetAlgorithm(), c.algorithm) << c.name;
+        EXPECT_EQ(decoded.GetBody(), request.GetBody()) << c.name;
+        EXPECT_EQ(decoded.GetSignature(), request.GetSignature()) << c.name;
+        EXPECT_EQ(decoded.GetOuterCAR(), "DEDV000001") << c.name;
+        EXPECT_EQ(decoded.GetOuterSignature(), request.GetOuterSignature()) << c.name;
+        EXPECT_EQ(decoded.GetOuterSignedData(), request.GetOuterSignedData()) << c.name;
+        EXPECT_EQ(Tags(decoded.GetOuterSignedData()), (std::vector<std::uint16_t>{0x7F21, 0x42})) << c.name;
+
+        // Requests carry EC keys without domain parameters; the pages add the trust point's.
+        if (IsEcdsaAlgorithm(c.algorithm)) {
+            CCVCert previous(m_trace);
+            previous.Decode(PreviousCertificate(c.algorithm, c.previousKey));
+            decoded.PublicKey().SetDomainParameters(previous.PublicKey().GetDomainParameters());
+        }
+        EXPECT_TRUE(decoded.Verify(decoded)) << c.name;
+
+        CCVCert previous(m_trace);
+        previous.Decode(PreviousCertificate(c.algorithm, c.previousKey));
+        EXPECT_TRUE(decoded.VerifyOuter(previous)) << c.name;
+
+        CCVCert otherKey(m_trace);
+        otherKey.Decode(PreviousCertificate(c.algorithm, c.newKey));
+        EXPECT_FALSE(decoded.VerifyOuter(otherKey)) << c.name;
+
+        std::ostringstream trace;
+        CCVReqCert named(trace);
+        named.Decode(bytes);
+        CCVCert otherName(m_trace);
+        otherName.Decode(PreviousCertificate(c.algorithm, c.previousKey, "DEDV000009"));
+        EXPECT_FALSE(named.VerifyOuter(otherName)) << c.name;
+        EXPECT_EQ(LastLine(trace),
+                  "The certificate holder reference and the outer certificate authority reference are not identical")
+            << c.name;
+    }
+}
+
+TEST_F(CVReqCertSigned, EmptyOuterReferenceIsWrittenWithLengthZero)
+{
+    CCVReqCert request(m_trace);
+    Prepare(request, RsaSha1, s_rsaNew, &s_rsaPrevious, "");
+    const ByteString bytes = request.Encode(true);
+    const ByteString inner = request.GetOuterSignedData().Sub(0, request.GetOuterSignedData().size() - 2);
+    EXPECT_EQ(request.GetOuterSignedData(), inner + Hex("42 00"));
+
+    CCVReqCert decoded(m_trace);
+    decoded.Decode(bytes);
+    EXPECT_EQ(decoded.GetOuterCAR(), "");
+    EXPECT_EQ(decoded.GetOuterSignedData(), request.GetOuterSignedData());
+}
+
+TEST_F(CVReqCertSigned, EncodeWithoutOuterPrivateKeyRaisesTheKeyHolderError)
+{
+    CCVReqCert request(m_trace);
+    Prepare(request, RsaSha1, s_rsaNew, nullptr);
+    const Failure failure = FailureOf([&] { request.Encode(true); });
+    EXPECT_EQ(failure.module, "CKeyHolder");
+    EXPECT_EQ(failure.code, 10);
+}
+
+// The outer signed data is rebuilt with the writer's length form, so an inner certificate
+// written with another form still decodes but its outer signature no longer verifies.
+TEST_F(CVReqCertSigned, ForeignInnerLengthFormBreaksOnlyTheOuterSignature)
+{
+    CCVReqCert request(m_trace);
+    Prepare(request, RsaSha1, s_rsaNew, &s_rsaPrevious);
+    request.Encode(true);
+    ByteString rest = request.GetOuterSignedData();
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString value;
+    ReadDataObject(rest, tag, length, value);
+    ASSERT_EQ(tag, 0x7F21);
+    const ByteString longForm = Hex("7F21 84") +
+        ByteString{0, 0, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)} + value;
+    const ByteString signedData = longForm + Tlv(0x42, ByteString(std::string("DEDV000001")));
+    const ByteString signature = request.OuterSigningKey().Sign(signedData);
+    const ByteString foreign = Tlv(0x67, signedData + Tlv(0x5F37, signature));
+
+    CCVReqCert decoded(m_trace);
+    decoded.Decode(foreign);
+    EXPECT_EQ(decoded.GetOuterSignedData(), request.GetOuterSignedData());
+    EXPECT_TRUE(decoded.Verify(decoded));
+    CCVCert previous(m_trace);
+    previous.Decode(PreviousCertificate(RsaSha1, s_rsaPrevious));
+    EXPECT_FALSE(decoded.VerifyOuter(previous));
+}

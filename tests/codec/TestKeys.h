@@ -1,0 +1,154 @@
+#pragma once
+
+// Shared by the certificate, request and interoperability tests: a fresh temporary
+// directory, key pairs generated into it, and certificates built and signed with them.
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "codec/ByteString.h"
+#include "codec/CVCert.h"
+#include "codec/CVHolderAuth.h"
+#include "errors/BaseException.h"
+#include "keys/Catalogue.h"
+#include "keys/KeyGeneration.h"
+#include "keys/RandomGenerator.h"
+
+namespace testkeys {
+
+// Algorithm codes of the catalogue.
+constexpr SignatureAlgorithm RsaSha1 = 1;
+constexpr SignatureAlgorithm RsaSha256 = 2;
+constexpr SignatureAlgorithm RsaPssSha1 = 3;
+constexpr SignatureAlgorithm RsaPssSha256 = 4;
+constexpr SignatureAlgorithm EcdsaSha1 = 5;
+constexpr SignatureAlgorithm EcdsaSha224 = 6;
+constexpr SignatureAlgorithm EcdsaSha256 = 7;
+
+constexpr std::int64_t Day = 24 * 60 * 60;
+
+// A directory under /tmp that lives as long as the object.
+class TempDir {
+public:
+    TempDir()
+    {
+        char name[] = "/tmp/kestrum-certs-XXXXXX";
+        if (!mkdtemp(name))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = name;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Root() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+inline CurveId CurveByStandardName(const std::string& name)
+{
+    for (CurveId id = 1; id <= 27; ++id)
+        if (StandardCurveName(id) == name)
+            return id;
+    throw std::invalid_argument("no catalogue curve " + name);
+}
+
+struct KeyFiles {
+    std::string privateKey;
+    std::string publicKey;
+};
+
+// A new key pair "<name>.pkcs8" / "<name>.pub" in dir: RSA with rsaBits for the RSA codes,
+// otherwise on the named curve.
+inline KeyFiles MakeKey(RandomGenerator& random, const TempDir& dir, const std::string& name,
+                        SignatureAlgorithm algorithm, const std::string& curve = "brainpoolP256r1",
+                        int rsaBits = 1024)
+{
+    KeyFiles files{dir.Path(name + ".pkcs8"), dir.Path(name + ".pub")};
+    const bool made = IsRsaAlgorithm(algorithm)
+        ? GenerateRsaKeyPair(random, files.privateKey, files.publicKey, rsaBits)
+        : GenerateEcKeyPair(random, files.privateKey, files.publicKey, CurveByStandardName(curve));
+    if (!made)
+        throw std::runtime_error("key generation failed for " + name);
+    return files;
+}
+
+// What a page fills in before it encodes a certificate.
+struct CertificateFields {
+    std::string car;
+    std::string chr;
+    std::uint8_t role = RoleInspectionSystem;
+    SignatureAlgorithm algorithm = 0;
+    bool withDomainParameters = false;
+    std::int64_t effective = std::time(nullptr) - Day;
+    std::int64_t expiration = std::time(nullptr) + 365 * Day;
+};
+
+// Fills cert from fields, the holder's public key file and the issuer's private key file.
+inline void Prepare(CCVCert& cert, const CertificateFields& fields, const KeyFiles& holder, const KeyFiles& issuer)
+{
+    cert.SetCAR(fields.car);
+    cert.SetCHR(fields.chr);
+    cert.HolderAuth().SetRole(fields.role);
+    cert.EffectiveDate().SetDate(fields.effective);
+    cert.ExpirationDate().SetDate(fields.expiration);
+    cert.PublicKey().SetAlgorithm(fields.algorithm);
+    cert.PublicKey().SetWithDomainParameters(fields.withDomainParameters);
+    if (!cert.PublicKey().LoadPublicKeyFile(holder.publicKey))
+        throw std::runtime_error("cannot load " + holder.publicKey);
+    cert.SigningKey().SetAlgorithm(fields.algorithm);
+    if (!cert.SigningKey().LoadPrivateKeyFile(issuer.privateKey))
+        throw std::runtime_error("cannot load " + issuer.privateKey);
+}
+
+// The complete, signed certificate.
+inline ByteString Issue(const CertificateFields& fields, const KeyFiles& holder, const KeyFiles& issuer)
+{
+    std::ostringstream trace;
+    CCVCert cert(trace);
+    Prepare(cert, fields, holder, issuer);
+    return cert.Encode();
+}
+
+// What a call raised: module, code, parameters and the English message.
+struct Failure {
+    std::string module;
+    int code = 0;
+    std::vector<std::string> parameters;
+    std::string english;
+};
+
+template <typename Call>
+Failure FailureOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const halvern::BaseException& e) {
+        return {e.GetModuleName(), e.GetCode(), e.GetParameters(), e.GetMessage(1)};
+    }
+    return {"(nothing raised)", 0, {}, {}};
+}
+
+// The last line written to a trace stream.
+inline std::string LastLine(const std::ostringstream& trace)
+{
+    std::string text = trace.str();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+}
+
+} // namespace testkeys

@@ -1,0 +1,82 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SheetFixture.h"
+#include "issuing/Workflow.h"
+
+namespace {
+
+using KestrumSheetTest = SheetFixture;
+
+TEST_F(KestrumSheetTest, HoldsTheFourPagesInOrder)
+{
+    const std::vector<std::pair<int, std::string>> expected = {
+        {130, "CVCA"}, {131, "Link certificates"}, {132, "DV Certificates"}, {133, "IS Certificates"}};
+    for (int index = 0; index < KestrumSheet::PageCount; ++index) {
+        EXPECT_EQ(Sheet().Page(index).GetDialogId(), expected[static_cast<std::size_t>(index)].first);
+        EXPECT_EQ(Sheet().Page(index).GetCaption(), expected[static_cast<std::size_t>(index)].second);
+    }
+    EXPECT_EQ(&Sheet().Page(0), static_cast<CertificatePage*>(&Sheet().CvcaPage()));
+    EXPECT_EQ(&Sheet().Page(1), static_cast<CertificatePage*>(&Sheet().LinkPage()));
+    // Every page got the country codes of its resource, sorted by the list.
+    for (ControlValues* controls : {&CvcaControls(), &LinkControls(), &DvControls(), &IsControls()})
+        EXPECT_EQ(controls->GetItems(IDC_COUNTRY),
+                  (std::vector<std::string>{"AT", "CH", "DE", "ES", "FR", "GR", "NL", "PL", "PT", "UK", "US"}));
+}
+
+TEST_F(KestrumSheetTest, StartsWithTheDefaultsAndTheCvcaDatesOfNow)
+{
+    const std::int64_t now = std::time(nullptr);
+    EXPECT_NEAR(static_cast<double>(State().CVCA.EffectiveDate), static_cast<double>(now), 60.0);
+    EXPECT_EQ(State().CVCA.ExpiryDate, State().CVCA.EffectiveDate + 365 * SecondsPerDay);
+    EXPECT_EQ(State().CVCA.Algorithm, 1);
+    EXPECT_EQ(State().CVCA.KeySize, "224");
+    EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
+    EXPECT_EQ(State().NextDV.MnemonicKey, "DVTEST");
+    EXPECT_EQ(State().IS.MnemonicKey, "ISTEST");
+    EXPECT_EQ(State().DV.SerialNumber, 1u);
+    EXPECT_EQ(State().DV.PrivateKeyFile, "");
+}
+
+TEST_F(KestrumSheetTest, LoadsTheSettingsOfItsDirectoryAtStart)
+{
+    State().CVCA.MnemonicKey = "SAVED";
+    State().CVCA.SerialNumber = 42;
+    State().CVCA.EffectiveDate = 2208988800; // 2040, beyond 32 bits
+    State().IS.PrivateKeyFile = "/keys/IS 1.pkcs8";
+    Sheet().SaveSettings();
+    OpenSheet();
+    EXPECT_EQ(State().CVCA.MnemonicKey, "SAVED");
+    EXPECT_EQ(State().CVCA.EffectiveDate, 2208988800);
+    EXPECT_EQ(State().IS.PrivateKeyFile, "/keys/IS 1.pkcs8");
+    EXPECT_EQ(CvcaControls().GetText(IDC_MNEMONIC), "SAVED");
+    EXPECT_EQ(CvcaControls().GetText(IDC_SERIAL), "42");
+}
+
+TEST_F(KestrumSheetTest, SwitchingLeavesThenActivates)
+{
+    ASSERT_TRUE(Sheet().SetActivePage(1));
+    EXPECT_EQ(Sheet().GetActiveIndex(), 1);
+    EXPECT_EQ(LinkControls().GetText(IDC_CAR), "DECVCATEST1");
+
+    // The link page reads its serial as a number and stays when it is none.
+    LinkControls().SetText(IDC_SERIAL, "x");
+    EXPECT_FALSE(Sheet().SetActivePage(0));
+    EXPECT_EQ(Sheet().GetActiveIndex(), 1);
+    EXPECT_FALSE(Sheet().OnOK());
+    LinkControls().SetText(IDC_SERIAL, "3");
+    EXPECT_TRUE(Sheet().OnOK());
+
+    // CVCA edits are not kept when the page is left without issuing.
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    CvcaControls().SetText(IDC_MNEMONIC, "EDITED");
+    ASSERT_TRUE(Sheet().SetActivePage(1));
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    EXPECT_EQ(CvcaControls().GetText(IDC_MNEMONIC), "CVCATEST");
+    EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
+    EXPECT_FALSE(Exists(SettingsFile()));
+}
+
+} // namespace

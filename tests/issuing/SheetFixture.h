@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ScriptedPlatform.h"
+#include "TemporaryDirectory.h"
+#include "codec/ByteString.h"
+#include "codec/CVCert.h"
+#include "codec/NullStream.h"
+#include "codec/WholeFile.h"
+#include "issuing/CertificatePage.h"
+#include "issuing/ControlIds.h"
+#include "issuing/ControlValues.h"
+#include "issuing/KestrumSheet.h"
+
+// A sheet in a fresh settings directory, with a scripted front end and the controls of the
+// four pages held in memory, opened on the CVCA page as the window opens it.
+class SheetFixture : public ::testing::Test {
+protected:
+    void SetUp() override { OpenSheet(); }
+
+    // A new sheet on the same settings directory: a restart of the program.
+    void OpenSheet()
+    {
+        m_sheet.reset();
+        for (ControlValues& controls : m_controls)
+            controls = ControlValues();
+        m_sheet = std::make_unique<KestrumSheet>(m_platform, m_directory.Path());
+        for (int index = 0; index < KestrumSheet::PageCount; ++index)
+            m_sheet->Page(index).AttachControls(m_controls[index]);
+        m_sheet->Open();
+    }
+
+    KestrumSheet& Sheet() { return *m_sheet; }
+    IssuingState& State() { return m_sheet->State; }
+    ControlValues& CvcaControls() { return m_controls[0]; }
+    ControlValues& LinkControls() { return m_controls[1]; }
+    ControlValues& DvControls() { return m_controls[2]; }
+    ControlValues& IsControls() { return m_controls[3]; }
+    ScriptedPlatform& Ui() { return m_platform; }
+    const TemporaryDirectory& Dir() const { return m_directory; }
+    std::string SettingsFile() const { return m_directory / "halvern.conf"; }
+
+    static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+    // The regular files in the directory, the settings file aside.
+    std::size_t IssuedFileCount() const
+    {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_directory.Path()))
+            if (entry.path().filename() != "halvern.conf")
+                ++count;
+        return count;
+    }
+
+    static ByteString ReadBytes(const std::string& path)
+    {
+        ByteString bytes;
+        EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+        return bytes;
+    }
+
+    // Local midnight of a calendar day.
+    static std::int64_t Day(int year, int month, int day, int hour = 0)
+    {
+        std::tm calendar{};
+        calendar.tm_year = year - 1900;
+        calendar.tm_mon = month - 1;
+        calendar.tm_mday = day;
+        calendar.tm_hour = hour;
+        calendar.tm_isdst = -1;
+        return static_cast<std::int64_t>(std::mktime(&calendar));
+    }
+
+private:
+    TemporaryDirectory m_directory;
+    ScriptedPlatform m_platform;
+    ControlValues m_controls[KestrumSheet::PageCount];
+    std::unique_ptr<KestrumSheet> m_sheet;
+};
+
+// A decoded certificate with its own trace stream.
+struct DecodedCertificate {
+    explicit DecodedCertificate(const ByteString& bytes) : certificate(trace) { certificate.Decode(bytes); }
+    NullStream trace;
+    CCVCert certificate;
+};

@@ -1,0 +1,407 @@
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SheetFixture.h"
+#include "codec/CVHolderAuth.h"
+#include "issuing/StringTable.h"
+#include "issuing/TrustPointPage.h"
+#include "issuing/Workflow.h"
+#include "keys/Catalogue.h"
+
+namespace {
+
+const std::string Fixtures = KESTRUM_TEST_DATA;
+
+class TrustPointPageTest : public SheetFixture {
+protected:
+    TrustPointPage& Page() { return Sheet().CvcaPage(); }
+    ControlValues& Controls() { return CvcaControls(); }
+
+    // The operator picks an algorithm from the list.
+    void ChooseAlgorithm(const std::string& name)
+    {
+        ASSERT_TRUE(Controls().SelectItem(IDC_ALGORITHM, name)) << name;
+        Page().OnAlgorithmChanged();
+    }
+    void ChooseKeySize(const std::string& text) { ASSERT_TRUE(Controls().SelectItem(IDC_KEY_SIZE, text)) << text; }
+
+    // Generates onto base (inside the test directory) and expects it to complete.
+    void Generate(const std::string& base)
+    {
+        Ui().AnswerFile(Dir() / base);
+        ASSERT_TRUE(Page().OnGenerate());
+        ASSERT_TRUE(Ui().Messages().empty()) << Ui().Messages().front().text;
+    }
+
+    // Imports a certificate file; true when the import completed.
+    bool Import(const std::string& path)
+    {
+        Ui().AnswerFile(path);
+        return Page().OnImportCertificate();
+    }
+
+    const std::vector<std::string>& KeySizeItems() { return Controls().GetItems(IDC_KEY_SIZE); }
+};
+
+TEST_F(TrustPointPageTest, FreshStartShowsTheDefaults)
+{
+    const std::int64_t now = std::time(nullptr);
+    EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-224");
+    EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).front(), "ECDSA SHA-1");
+    EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).back(), "RSA v1.5 SHA-256");
+    // The stored key size "224" names no curve, so nothing is selected.
+    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
+    EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "DE");
+    EXPECT_EQ(Controls().GetItems(IDC_COUNTRY).size(), 11u);
+    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "CVCATEST");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "1");
+    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
+    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG4));
+    EXPECT_NEAR(static_cast<double>(Controls().GetDate(IDC_EFFECTIVE_DATE)), static_cast<double>(now), 60.0);
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE) - Controls().GetDate(IDC_EFFECTIVE_DATE), 365 * SecondsPerDay);
+    EXPECT_EQ(Controls().GetText(IDC_PRIVATE_KEY_PATH), "");
+    EXPECT_EQ(State().DV.EffectiveDate, 0);
+    EXPECT_EQ(State().IS.ExpiryDate, 0);
+    EXPECT_EQ(Sheet().GetActiveIndex(), 0);
+    EXPECT_FALSE(Exists(SettingsFile()));
+}
+
+TEST_F(TrustPointPageTest, GeneratesAnEcdsaTrustPointAndKeepsIt)
+{
+    ChooseKeySize("Brainpool P256R1");
+    Controls().SetCheck(IDC_ACCESS_DG4, false);
+    Generate("DECVCATEST1");
+
+    const FileDialogRequest& dialog = Ui().FileRequests().at(0);
+    EXPECT_FALSE(dialog.open);
+    EXPECT_EQ(dialog.initialName, "DECVCATEST1");
+    const std::string base = Dir() / "DECVCATEST1";
+    ASSERT_TRUE(Exists(base + ".pkcs8"));
+    ASSERT_TRUE(Exists(base + ".pub"));
+
+    DecodedCertificate cvca(ReadBytes(base + ".cvcert"));
+    const CCVCert& certificate = cvca.certificate;
+    EXPECT_EQ(certificate.GetCAR(), "DECVCATEST1");
+    EXPECT_EQ(certificate.GetCHR(), "DECVCATEST1");
+    EXPECT_EQ(certificate.HolderAuth().GetRole(), RoleCVCA);
+    EXPECT_TRUE(certificate.HolderAuth().GetAccessDG3());
+    EXPECT_FALSE(certificate.HolderAuth().GetAccessDG4());
+    EXPECT_EQ(certificate.PublicKey().GetAlgorithm(), AlgorithmFromIndex(1));
+    EXPECT_TRUE(certificate.PublicKey().GetWithDomainParameters());
+    EXPECT_EQ(IdentifyCurve(certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P256R1"));
+    EXPECT_TRUE(certificate.Verify(certificate));
+
+    // The new trust point is the sheet's CVCA, shown on the page and proposed to the DV page.
+    const std::int64_t effective = Controls().GetDate(IDC_EFFECTIVE_DATE);
+    EXPECT_EQ(State().CVCA.PrivateKeyFile, base + ".pkcs8");
+    EXPECT_EQ(Controls().GetText(IDC_PRIVATE_KEY_PATH), base + ".pkcs8");
+    EXPECT_EQ(State().CVCA.KeySize, "Brainpool P256R1");
+    EXPECT_FALSE(State().CVCA.AccessDG4);
+    EXPECT_EQ(State().NextDV.EffectiveDate, effective);
+    EXPECT_EQ(State().NextDV.ExpiryDate, effective + 95 * SecondsPerDay);
+
+    // The settings file holds it for the next start.
+    ASSERT_TRUE(Exists(SettingsFile()));
+    OpenSheet();
+    EXPECT_EQ(State().CVCA.PrivateKeyFile, base + ".pkcs8");
+    EXPECT_EQ(State().CVCA.KeySize, "Brainpool P256R1");
+    EXPECT_EQ(State().NextDV.ExpiryDate, effective + 95 * SecondsPerDay);
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
+}
+
+TEST_F(TrustPointPageTest, FreshStartGeneratesOnBrainpoolP224R1AndStoresAnEmptyKeySize)
+{
+    Generate("DECVCATEST1");
+    DecodedCertificate cvca(ReadBytes(Dir() / "DECVCATEST1.cvcert"));
+    EXPECT_EQ(IdentifyCurve(cvca.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P224R1"));
+    EXPECT_EQ(State().CVCA.KeySize, "");
+}
+
+TEST_F(TrustPointPageTest, GeneratesAnRsaTrustPointWithTheSizeInItsFileNames)
+{
+    ChooseAlgorithm("RSA PSS SHA-1");
+    ChooseKeySize("1536");
+    Generate("DECA1");
+
+    const std::string stem = Dir() / "DECA1_RSA1536";
+    EXPECT_TRUE(Exists(stem + ".pkcs8"));
+    EXPECT_TRUE(Exists(stem + ".pub"));
+    EXPECT_EQ(IssuedFileCount(), 3u);
+    DecodedCertificate cvca(ReadBytes(stem + ".cvcert"));
+    EXPECT_EQ(cvca.certificate.PublicKey().GetAlgorithm(), AlgorithmFromIndex(3));
+    EXPECT_EQ(cvca.certificate.PublicKey().GetKeyBits(), 1536);
+    EXPECT_TRUE(cvca.certificate.Verify(cvca.certificate));
+    EXPECT_EQ(Controls().GetText(IDC_PRIVATE_KEY_PATH), stem + ".pkcs8");
+    EXPECT_EQ(State().CVCA.Algorithm, 3);
+    EXPECT_EQ(State().CVCA.KeySize, "1536");
+}
+
+TEST_F(TrustPointPageTest, AlgorithmChangesRefillTheKeySizesOnlyAcrossFamilies)
+{
+    ChooseAlgorithm("ECDSA SHA-1");
+    ChooseKeySize("ASN1 SECP224K1");
+    ChooseAlgorithm("ECDSA SHA-256");
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "ASN1 SECP224K1");
+
+    ChooseAlgorithm("RSA PSS SHA-1");
+    EXPECT_EQ(KeySizeItems(), (std::vector<std::string>{"1024", "1280", "1536", "2048", "3072"}));
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "1024");
+
+    ChooseAlgorithm("ECDSA SHA-224");
+    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
+}
+
+TEST_F(TrustPointPageTest, FailedChecksStopEveryOperation)
+{
+    struct Case {
+        const char* mnemonic;
+        const char* serial;
+        std::string prompt;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJK", "1", "Please enter no more than 10 characters."},
+        {"CVCATEST", "0", "Please enter an integer between 1 and 99999."},
+        {"CVCATEST", "100000", "Please enter an integer between 1 and 99999."},
+        {"CVCATEST", "", "Please enter a positive integer."},
+    };
+    for (const Case& c : cases) {
+        Controls().SetText(IDC_MNEMONIC, c.mnemonic);
+        Controls().SetText(IDC_SERIAL, c.serial);
+        const std::size_t shown = Controls().Prompts().size();
+        EXPECT_FALSE(Page().OnGenerate()) << c.prompt;
+        EXPECT_FALSE(Page().OnImportCertificate()) << c.prompt;
+        EXPECT_FALSE(Page().OnImportPrivateKey()) << c.prompt;
+        EXPECT_FALSE(Sheet().SetActivePage(1)) << c.prompt;
+        EXPECT_EQ(Sheet().GetActiveIndex(), 0);
+        EXPECT_FALSE(Sheet().OnOK());
+        ASSERT_EQ(Controls().Prompts().size(), shown + 5);
+        for (std::size_t i = shown; i < shown + 5; ++i)
+            EXPECT_EQ(Controls().Prompts()[i].second, c.prompt);
+    }
+    EXPECT_TRUE(Ui().FileRequests().empty());
+    EXPECT_TRUE(Ui().Messages().empty());
+    EXPECT_EQ(IssuedFileCount(), 0u);
+}
+
+TEST_F(TrustPointPageTest, DateRulesStopBeforeTheDialog)
+{
+    const std::int64_t start = Day(2010, 3, 5);
+    Controls().SetDate(IDC_EFFECTIVE_DATE, start);
+    Controls().SetDate(IDC_EXPIRY_DATE, start);
+    EXPECT_FALSE(Page().OnGenerate());
+    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(1999, 12, 31));
+    Controls().SetDate(IDC_EXPIRY_DATE, Day(2001, 1, 1));
+    EXPECT_FALSE(Page().OnGenerate());
+
+    ASSERT_EQ(Ui().Messages().size(), 2u);
+    EXPECT_EQ(Ui().Messages()[0].stringId, 130);
+    EXPECT_EQ(Ui().Messages()[0].text,
+              "The certificates effective date (05.03.10) must be BEFORE the expiration date (05.03.10)");
+    EXPECT_EQ(Ui().Messages()[1].stringId, 131);
+    EXPECT_TRUE(Ui().FileRequests().empty());
+    EXPECT_EQ(IssuedFileCount(), 0u);
+    EXPECT_FALSE(Exists(SettingsFile()));
+}
+
+TEST_F(TrustPointPageTest, CancelledDialogsWriteNothing)
+{
+    const IssuingState before = State();
+    Ui().AnswerFile(std::nullopt);
+    EXPECT_FALSE(Page().OnGenerate());
+    Ui().AnswerFile(std::nullopt);
+    EXPECT_FALSE(Page().OnImportCertificate());
+    Ui().AnswerFile(std::nullopt);
+    EXPECT_FALSE(Page().OnImportPrivateKey());
+
+    EXPECT_EQ(Ui().FileRequests().size(), 3u);
+    EXPECT_EQ(Ui().FileRequests()[1].filter, "CV Cert (*.cvcert)|*.cvcert|all (*.*)|*.*||");
+    EXPECT_EQ(Ui().FileRequests()[1].defaultExtension, "cvcert");
+    EXPECT_EQ(Ui().FileRequests()[2].filter, "pkcs8 (*.pkcs8)|*.pkcs8|all (*.*)|*.*||");
+    EXPECT_TRUE(Ui().Messages().empty());
+    EXPECT_EQ(IssuedFileCount(), 0u);
+    EXPECT_FALSE(Exists(SettingsFile()));
+    EXPECT_EQ(State().CVCA.PrivateKeyFile, before.CVCA.PrivateKeyFile);
+    EXPECT_EQ(State().CVCA.KeySize, before.CVCA.KeySize);
+}
+
+TEST_F(TrustPointPageTest, GeneratingOverExistingFilesAsksFirst)
+{
+    Generate("DECVCATEST1");
+    const std::string base = Dir() / "DECVCATEST1";
+    const ByteString firstKey = ReadBytes(base + ".pkcs8");
+    const ByteString firstCertificate = ReadBytes(base + ".cvcert");
+
+    // No: the previous trust point's key and certificate stay as they were.
+    Ui().AnswerFile(base);
+    Ui().AnswerOverwrite(false);
+    EXPECT_FALSE(Page().OnGenerate());
+    ASSERT_EQ(Ui().OverwriteQuestions().size(), 1u);
+    EXPECT_EQ(Ui().OverwriteQuestions()[0],
+              (std::vector<std::string>{base + ".pkcs8", base + ".pub", base + ".cvcert"}));
+    EXPECT_EQ(ReadBytes(base + ".pkcs8"), firstKey);
+    EXPECT_EQ(ReadBytes(base + ".cvcert"), firstCertificate);
+    EXPECT_TRUE(Ui().Messages().empty());
+
+    // A single existing file is named alone.
+    std::filesystem::remove(base + ".pub");
+    std::filesystem::remove(base + ".cvcert");
+    Ui().AnswerFile(base);
+    Ui().AnswerOverwrite(true);
+    EXPECT_TRUE(Page().OnGenerate());
+    EXPECT_EQ(Ui().OverwriteQuestions()[1], (std::vector<std::string>{base + ".pkcs8"}));
+    EXPECT_NE(ReadBytes(base + ".pkcs8"), firstKey);
+    DecodedCertificate cvca(ReadBytes(base + ".cvcert"));
+    EXPECT_TRUE(cvca.certificate.Verify(cvca.certificate));
+}
+
+TEST_F(TrustPointPageTest, AnAlgorithmIndexWithoutAlgorithmEndsInTheFailureMessage)
+{
+    // A hand-edited settings file can hold any index.
+    State().CVCA.Algorithm = 9;
+    ASSERT_TRUE(Sheet().SetActivePage(1));
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    EXPECT_FALSE(Page().OnGenerate());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{143});
+    EXPECT_EQ(Ui().Messages()[0].text,
+              "Could not generate a CVCA private key and certificate. Please check the CVCA parameter.");
+    EXPECT_EQ(IssuedFileCount(), 0u);
+    EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
+}
+
+TEST_F(TrustPointPageTest, DatesBeyond2099AreRefusedAndDatesBeyond2038Kept)
+{
+    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2099, 6, 1));
+    Controls().SetDate(IDC_EXPIRY_DATE, Day(2100, 1, 1, 12));
+    EXPECT_FALSE(Page().OnGenerate());
+    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2100, 1, 1, 12));
+    Controls().SetDate(IDC_EXPIRY_DATE, Day(2101, 1, 1, 12));
+    EXPECT_FALSE(Page().OnGenerate());
+    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{143, 143}));
+    EXPECT_EQ(IssuedFileCount(), 0u);
+    EXPECT_TRUE(Ui().FileRequests().empty());
+
+    const std::int64_t effective = Day(2040, 2, 3, 12);
+    const std::int64_t expiry = Day(2041, 2, 3, 12);
+    Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
+    Controls().SetDate(IDC_EXPIRY_DATE, expiry);
+    Generate("DECVCATEST1");
+    DecodedCertificate cvca(ReadBytes(Dir() / "DECVCATEST1.cvcert"));
+    EXPECT_EQ(FormatDisplayDate(cvca.certificate.EffectiveDate().GetDate()), "03.02.40");
+    EXPECT_EQ(FormatDisplayDate(cvca.certificate.ExpirationDate().GetDate()), "03.02.41");
+    OpenSheet();
+    EXPECT_EQ(State().CVCA.ExpiryDate, expiry);
+    EXPECT_EQ(State().NextDV.ExpiryDate, effective + 95 * SecondsPerDay);
+}
+
+TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
+{
+    const std::string privateKey = State().CVCA.PrivateKeyFile;
+    ASSERT_TRUE(Import(Fixtures + "/issuing/nist_p256_cvca.cvcert"));
+    const std::string text = "U. Kurve L\xC3\xA4nge: 256";
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
+    EXPECT_EQ(KeySizeItems().size(), 16u);
+    EXPECT_EQ(State().CVCA.KeySize, text);
+    EXPECT_EQ(State().CVCA.Algorithm, 2);
+    EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-256");
+    // DECVCA00001: the zero-padded serial is read as 1.
+    EXPECT_EQ(State().CVCA.CountryCode, "DE");
+    EXPECT_EQ(State().CVCA.MnemonicKey, "CVCA");
+    EXPECT_EQ(State().CVCA.SerialNumber, 1u);
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "1");
+    EXPECT_EQ(FormatDisplayDate(State().CVCA.EffectiveDate), "16.12.26");
+    EXPECT_EQ(FormatDisplayDate(State().CVCA.ExpiryDate), "31.12.99");
+    EXPECT_EQ(State().NextDV.EffectiveDate, State().CVCA.EffectiveDate);
+    EXPECT_EQ(State().CVCA.PrivateKeyFile, privateKey);
+    EXPECT_TRUE(Exists(SettingsFile()));
+
+    // Later certificates name the recomposed holder reference as their authority.
+    ASSERT_TRUE(Sheet().SetActivePage(1));
+    EXPECT_EQ(LinkControls().GetText(IDC_CAR), "DECVCA1");
+
+    // Generating with that text falls back to Brainpool P224R1.
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "");
+    ASSERT_TRUE(Import(Fixtures + "/issuing/nist_p256_cvca.cvcert"));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2030, 1, 1, 12));
+    Controls().SetDate(IDC_EXPIRY_DATE, Day(2031, 1, 1, 12));
+    Generate("DECVCA1");
+    DecodedCertificate cvca(ReadBytes(Dir() / "DECVCA1.cvcert"));
+    EXPECT_EQ(IdentifyCurve(cvca.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P224R1"));
+}
+
+TEST_F(TrustPointPageTest, ImportingACatalogueCurveWithoutNameLeavesTheKeySizeEmpty)
+{
+    ASSERT_TRUE(Import(Fixtures + "/issuing/bp320_cvca.cvcert"));
+    EXPECT_EQ(State().CVCA.KeySize, "");
+    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
+    EXPECT_EQ(State().CVCA.Algorithm, 1);
+    EXPECT_EQ(State().CVCA.MnemonicKey, "BPCVCA");
+    EXPECT_EQ(State().CVCA.SerialNumber, 7u);
+}
+
+TEST_F(TrustPointPageTest, ImportingAnRsaCertificateKeepsTheCurveListUntilActivation)
+{
+    ASSERT_TRUE(Import(Fixtures + "/openpace/rsa_cvca.cvcert"));
+    EXPECT_EQ(State().CVCA.Algorithm, 6);
+    EXPECT_EQ(State().CVCA.KeySize, "1024");
+    EXPECT_EQ(State().CVCA.MnemonicKey, "OPRCVCA");
+    EXPECT_EQ(State().CVCA.SerialNumber, 1u);
+    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
+
+    ASSERT_TRUE(Sheet().SetActivePage(1));
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    EXPECT_EQ(KeySizeItems().size(), 5u);
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "1024");
+}
+
+TEST_F(TrustPointPageTest, ImportingABrainpoolCertificateNamesItsCurve)
+{
+    ASSERT_TRUE(Import(Fixtures + "/openpace/ec_cvca.cvcert"));
+    EXPECT_EQ(State().CVCA.KeySize, "Brainpool P256R1");
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
+    EXPECT_EQ(State().CVCA.Algorithm, 2);
+}
+
+TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)
+{
+    const std::string broken = Dir() / "broken.cvcert";
+    std::ofstream(broken) << "not a certificate";
+    const std::string truncated = Dir() / "truncated.cvcert";
+    ByteString bytes = ReadBytes(Fixtures + "/openpace/ec_cvca.cvcert");
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(WriteWholeFile(bytes, truncated));
+
+    for (const std::string& path : {Dir() / "missing.cvcert", broken, truncated})
+        EXPECT_FALSE(Import(path)) << path;
+    EXPECT_TRUE(Ui().Messages().empty());
+    EXPECT_FALSE(Exists(SettingsFile()));
+    EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
+}
+
+TEST_F(TrustPointPageTest, ImportingAPrivateKeyNeedsAReadableFile)
+{
+    Ui().AnswerFile(Dir() / "missing.pkcs8");
+    EXPECT_FALSE(Page().OnImportPrivateKey());
+    EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
+
+    const std::string key = Dir() / "some.pkcs8";
+    std::ofstream(key) << "any content";
+    Ui().AnswerFile(key);
+    EXPECT_TRUE(Page().OnImportPrivateKey());
+    EXPECT_EQ(State().CVCA.PrivateKeyFile, key);
+    EXPECT_EQ(Controls().GetText(IDC_PRIVATE_KEY_PATH), key);
+    EXPECT_TRUE(Ui().Messages().empty());
+    OpenSheet();
+    EXPECT_EQ(State().CVCA.PrivateKeyFile, key);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cryptopp/eccrypto.h>
+#include <cryptopp/files.h>
+#include <cryptopp/oids.h>
+#include <cryptopp/osrng.h>
+#include <cryptopp/rsa.h>
+
+#include "keys/CVPubKeyHolder.h"
+#include "KeyTestSupport.h"
+
+namespace {
+
+using CryptoPP::ECP;
+using keytest::ReadFile;
+using keytest::SharedKeys;
+using keytest::TempDir;
+
+template <typename Key>
+Key LoadKey(const std::string& path)
+{
+    Key key;
+    CryptoPP::FileSource source(path.c_str(), true);
+    key.Load(source);
+    return key;
+}
+
+int ModeOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+// Sets the process umask for one scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+// Whether the DER holds the encoding of a named-curve identifier 1.3.132.0.n or
+// 1.3.36.3.3.2.8.1.1.n (the Brainpool arc).
+bool HoldsNamedCurveIdentifier(const ByteString& der)
+{
+    const std::string text = der.ToText();
+    return text.find(std::string("\x06\x05\x2B\x81\x04\x00", 6)) != std::string::npos
+        || text.find(std::string("\x06\x09\x2B\x24\x03\x03\x02\x08\x01\x01", 10)) != std::string::npos;
+}
+
+TEST(KeyGeneration, RsaKeyFilesHoldMatchingPairWithExponent17)
+{
+    const keytest::KeyPairFiles& files = SharedKeys::Instance().Rsa(1024);
+    const auto publicKey = LoadKey<CryptoPP::RSAFunction>(files.publicKey);
+    const auto privateKey = LoadKey<CryptoPP::InvertibleRSAFunction>(files.privateKey);
+    EXPECT_EQ(publicKey.GetModulus().BitCount(), 1024u);
+    EXPECT_EQ(publicKey.GetPublicExponent(), CryptoPP::Integer(17));
+    EXPECT_EQ(privateKey.GetModulus(), publicKey.GetModulus());
+    EXPECT_EQ(privateKey.GetPublicExponent(), CryptoPP::Integer(17));
+    CryptoPP::AutoSeededRandomPool random;
+    EXPECT_TRUE(privateKey.Validate(random, 2));
+}
+
+// Every catalogue curve: explicit parameters in both files, the catalogue's values, and the
+// public key derived from the private key.
+TEST(KeyGeneration, EcKeyFilesOnEveryCatalogueCurve)
+{
+    CryptoPP::AutoSeededRandomPool random;
+    for (CurveId curve = 1; curve <= 27; ++curve) {
+        SCOPED_TRACE(StandardCurveName(curve));
+        const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(curve);
+        EXPECT_FALSE(HoldsNamedCurveIdentifier(ReadFile(files.privateKey)));
+        EXPECT_FALSE(HoldsNamedCurveIdentifier(ReadFile(files.publicKey)));
+
+        const auto privateKey = LoadKey<CryptoPP::DL_PrivateKey_EC<ECP>>(files.privateKey);
+        const auto publicKey = LoadKey<CryptoPP::DL_PublicKey_EC<ECP>>(files.publicKey);
+        EXPECT_TRUE(privateKey.Validate(random, 1));
+        CryptoPP::DL_PublicKey_EC<ECP> derived;
+        privateKey.MakePublicKey(derived);
+        EXPECT_EQ(derived.GetPublicElement().x, publicKey.GetPublicElement().x);
+        EXPECT_EQ(derived.GetPublicElement().y, publicKey.GetPublicElement().y);
+
+        std::ostringstream trace;
+        CCVPubKeyHolder holder(trace);
+        holder.SetAlgorithm(5);
+        ASSERT_TRUE(holder.LoadPublicKeyFile(files.publicKey));
+        EXPECT_EQ(IdentifyCurve(holder.GetDomainParameters()), curve);
+    }
+}
+
+TEST(KeyGeneration, CurveOutsideCatalogueWritesNoFile)
+{
+    TempDir dir;
+    RandomGenerator random;
+    for (const CurveId curve : {0, 28, -1}) {
+        EXPECT_FALSE(GenerateEcKeyPair(random, dir.File("k.pkcs8"), dir.File("k.pub"), curve));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("k.pkcs8")));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("k.pub")));
+    }
+}
+
+TEST(KeyGeneration, GeneratingAgainReplacesBothFiles)
+{
+    TempDir dir;
+    RandomGenerator random;
+    const std::string privatePath = dir.File("k.pkcs8");
+    const std::string publicPath = dir.File("k.pub");
+    ASSERT_TRUE(GenerateEcKeyPair(random, privatePath, publicPath, 27));
+    const ByteString firstPublic = ReadFile(publicPath);
+    ASSERT_TRUE(GenerateRsaKeyPair(random, privatePath, publicPath, 1024));
+    ASSERT_TRUE(GenerateRsaKeyPair(random, privatePath, publicPath, 1024));
+    const ByteString privateBytes = ReadFile(privatePath);
+    EXPECT_LT(ReadFile(publicPath).size(), firstPublic.size());
+
+    // No byte of the longer files before is left behind.
+    const auto privateKey = LoadKey<CryptoPP::InvertibleRSAFunction>(privatePath);
+    const auto publicKey = LoadKey<CryptoPP::RSAFunction>(publicPath);
+    std::string privateDer, publicDer;
+    CryptoPP::StringSink privateSink(privateDer), publicSink(publicDer);
+    privateKey.DEREncode(privateSink);
+    publicKey.DEREncode(publicSink);
+    EXPECT_EQ(privateBytes.ToText(), privateDer);
+    EXPECT_EQ(ReadFile(publicPath).ToText(), publicDer);
+    EXPECT_EQ(privateKey.GetModulus(), publicKey.GetModulus());
+}
+
+TEST(KeyGeneration, MissingDirectoryRaisesCryptoppFileError)
+{
+    TempDir dir;
+    RandomGenerator random;
+    const std::string missing = dir.File("missing/k");
+    EXPECT_THROW(GenerateRsaKeyPair(random, missing + ".pkcs8", dir.File("k.pub"), 1024), CryptoPP::FileSink::OpenErr);
+    EXPECT_THROW(GenerateEcKeyPair(random, missing + ".pkcs8", dir.File("k.pub"), 11), CryptoPP::FileSink::OpenErr);
+    EXPECT_THROW(GenerateEcKeyPair(random, missing + ".pkcs8", dir.File("k.pub"), 18), CryptoPP::FileSink::OpenErr);
+    EXPECT_THROW(GenerateEcKeyPair(random, dir.File("k.pkcs8"), missing + ".pub", 18), CryptoPP::FileSink::OpenErr);
+}
+
+TEST(KeyGeneration, ModulusSizeBelowCryptoppMinimumRaises)
+{
+    TempDir dir;
+    RandomGenerator random;
+    EXPECT_THROW(GenerateRsaKeyPair(random, dir.File("k.pkcs8"), dir.File("k.pub"), -1), CryptoPP::Exception);
+    EXPECT_THROW(GenerateRsaKeyPair(random, dir.File("k.pkcs8"), dir.File("k.pub"), 8), CryptoPP::Exception);
+}
+
+// Private key files are the owner's alone, also when an existing file is replaced and
+// whatever the umask allows; public key files keep the usual permissions.
+TEST(KeyGeneration, PrivateKeyFilesAreOwnerOnly)
+{
+    TempDir dir;
+    RandomGenerator random;
+    const ScopedUmask umask(0);
+    const struct {
+        const char* name;
+        bool rsa;
+        CurveId curve;
+    } cases[] = {{"rsa", true, 0}, {"sec2", false, 8}, {"brainpool", false, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string privatePath = dir.File(std::string(c.name) + ".pkcs8");
+        const std::string publicPath = dir.File(std::string(c.name) + ".pub");
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                ASSERT_EQ(::chmod(privatePath.c_str(), 0666), 0);
+                ASSERT_EQ(ModeOf(privatePath), 0666);
+            }
+            if (c.rsa)
+                ASSERT_TRUE(GenerateRsaKeyPair(random, privatePath, publicPath, 1024));
+            else
+                ASSERT_TRUE(GenerateEcKeyPair(random, privatePath, publicPath, c.curve));
+            EXPECT_EQ(ModeOf(privatePath), 0600) << "round " << round;
+            EXPECT_EQ(ModeOf(publicPath), 0666) << "round " << round;
+        }
+    }
+}
+
+TEST(KeyGeneration, PublicKeyFilesFollowTheUmask)
+{
+    TempDir dir;
+    RandomGenerator random;
+    const ScopedUmask umask(022);
+    ASSERT_TRUE(GenerateEcKeyPair(random, dir.File("k.pkcs8"), dir.File("k.pub"), 14));
+    EXPECT_EQ(ModeOf(dir.File("k.pkcs8")), 0600);
+    EXPECT_EQ(ModeOf(dir.File("k.pub")), 0644);
+}
+
+} // namespace
