@@ -8,7 +8,6 @@
 
 #include "gui/QtPlatform.h"
 #include "gui/SheetWindow.h"
-#include "issuing/StringTable.h"
 
 KestrumGuiApp::KestrumGuiApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -36,7 +35,6 @@ int KestrumGuiApp::Run()
     QtPlatform platform;
     KestrumSheet sheet(platform, QDir::currentPath().toStdString());
     SheetWindow window(sheet);
-    window.setWindowTitle(QString::fromStdString(LoadString(IDS_CAPTION)));
     platform.SetParent(&window);
 
     const int page = parser.value(pageOption).toInt();

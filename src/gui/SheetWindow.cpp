@@ -20,12 +20,14 @@
 #include "issuing/ISCertificatePage.h"
 #include "issuing/LinkCertificate.h"
 #include "issuing/Platform.h"
+#include "issuing/StringTable.h"
 #include "issuing/TrustPointPage.h"
 
 SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     : QDialog(parent), m_sheet(sheet), m_tabs(new QTabBar), m_pages(new QStackedWidget),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply))
 {
+    setWindowTitle(QString::fromStdString(LoadString(IDS_CAPTION)));
     m_pages->setFrameShape(QFrame::StyledPanel);
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
