@@ -1,44 +1,141 @@
 #include "issuing/DVCertificatePage.h"
 
+#include "codec/CVCert.h"
+#include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
+#include "issuing/DataExchange.h"
+#include "issuing/KestrumSheet.h"
+#include "keys/Catalogue.h"
 
-DVCertificatePage::DVCertificatePage(KestrumSheet& sheet) : CertificatePage(sheet, IDD_DV_PAGE, "DV Certificates") {}
+namespace {
 
-void DVCertificatePage::OnSetActive() {}
+constexpr int ForeignDV = 1;
+// A DV certificate's IS certificates run for 33 days from its start.
+constexpr std::int64_t IsValidity = 33 * SecondsPerDay;
+// The next DV certificate starts 5 days before the issued one expires and runs 95 days.
+constexpr std::int64_t NextDvOverlap = 5 * SecondsPerDay;
+
+} // namespace
+
+DVCertificatePage::DVCertificatePage(KestrumSheet& sheet)
+    : RequestIssuingPage(sheet, IDD_DV_PAGE, "DV Certificates", IssueKind::DV, "Open previous DV certificate")
+{
+}
+
+void DVCertificatePage::OnSetActive()
+{
+    const IssuingState& state = m_sheet.State;
+    const CvcaState& cvca = state.CVCA;
+    ShowIssuer({cvca.EffectiveDate, cvca.ExpiryDate},
+               ComposeHolderReference(cvca.CountryCode, cvca.MnemonicKey, cvca.SerialNumber), cvca.PrivateKeyFile);
+    m_accessDG3 = state.DV.AccessDG3;
+    m_accessDG4 = state.DV.AccessDG4;
+    m_country = state.NextDV.CountryCode;
+    m_mnemonic = state.NextDV.MnemonicKey;
+    m_serial = state.NextDV.SerialNumber;
+    m_effectiveDate = state.NextDV.EffectiveDate;
+    m_expiryDate = state.NextDV.ExpiryDate;
+    UpdateData(false);
+}
 
 bool DVCertificatePage::OnKillActive()
 {
+    if (!UpdateData(true))
+        return false;
+    NextDvState& next = m_sheet.State.NextDV;
+    next.EffectiveDate = m_effectiveDate;
+    next.ExpiryDate = m_expiryDate;
+    next.SerialNumber = m_serial;
+    next.CountryCode = m_country;
+    next.MnemonicKey = m_mnemonic;
+    m_sheet.SaveSettings();
     return true;
 }
 
-bool DVCertificatePage::DoDataExchange(DataExchange&)
+bool DVCertificatePage::DoDataExchange(DataExchange& dx)
 {
-    return true;
-}
-
-bool DVCertificatePage::OnGenerateCertificate()
-{
-    return false;
-}
-
-bool DVCertificatePage::OnGenerateRequest()
-{
-    return false;
-}
-
-bool DVCertificatePage::OnCertificateFromRequest()
-{
-    return false;
-}
-
-bool DVCertificatePage::OnImportCertificate()
-{
-    return false;
+    return dx.Text(IDC_ISSUER_ALGORITHM, m_trustPointAlgorithm)
+        && dx.Text(IDC_ISSUER_KEY_SIZE, m_trustPointKeySize)
+        && dx.Text(IDC_ISSUER_EFFECTIVE, m_issuerEffective)
+        && dx.Text(IDC_ISSUER_EXPIRY, m_issuerExpiry)
+        && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
+        && dx.Check(IDC_ACCESS_DG4, m_accessDG4)
+        && dx.Text(IDC_CAR, m_car)
+        && dx.Text(IDC_ISSUER_KEY_FILE, m_issuerKeyFileName)
+        && dx.ListText(IDC_COUNTRY, m_country)
+        && dx.Text(IDC_MNEMONIC, m_mnemonic)
+        && dx.Number(IDC_SERIAL, m_serial)
+        && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
+        && dx.Date(IDC_EXPIRY_DATE, m_expiryDate)
+        && dx.Radio(IDC_DOMESTIC_DV, m_dvKind);
 }
 
 bool DVCertificatePage::OnImportPrivateKey()
 {
-    return false;
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), false);
+    if (!path)
+        return false;
+    m_holderKeyFile = *path;
+    // The key belongs to the DV shown: the commit records it and proposes this serial again.
+    --m_serial;
+    CommitDV();
+    UpdateData(false);
+    return true;
 }
 
-void DVCertificatePage::CommitDV() {}
+void DVCertificatePage::CommitDV()
+{
+    IssuingState& state = m_sheet.State;
+    state.DV.PrivateKeyFile = m_holderKeyFile;
+    state.DV.EffectiveDate = m_effectiveDate;
+    state.DV.ExpiryDate = m_expiryDate;
+    state.DV.AccessDG3 = m_accessDG3;
+    state.DV.AccessDG4 = m_accessDG4;
+    state.DV.CountryCode = m_country;
+    state.DV.MnemonicKey = m_mnemonic;
+    state.DV.SerialNumber = m_serial;
+    state.IS.EffectiveDate = m_effectiveDate;
+    state.IS.ExpiryDate = m_effectiveDate + IsValidity;
+
+    ++m_serial;
+    m_effectiveDate = m_expiryDate - NextDvOverlap;
+    m_expiryDate = m_effectiveDate + NextDvValidity;
+    state.NextDV.EffectiveDate = m_effectiveDate;
+    state.NextDV.ExpiryDate = m_expiryDate;
+    state.NextDV.SerialNumber = m_serial;
+    m_sheet.SaveSettings();
+}
+
+Validity DVCertificatePage::IssuerValidity() const
+{
+    return {m_sheet.State.CVCA.EffectiveDate, m_sheet.State.CVCA.ExpiryDate};
+}
+
+const std::string& DVCertificatePage::IssuerPrivateKeyFile() const
+{
+    return m_sheet.State.CVCA.PrivateKeyFile;
+}
+
+std::uint8_t DVCertificatePage::HolderRole() const
+{
+    return m_dvKind == ForeignDV ? RoleForeignDV : RoleDomesticDV;
+}
+
+std::string DVCertificatePage::PreviousPrivateKeyFile() const
+{
+    return m_sheet.State.DV.PrivateKeyFile;
+}
+
+void DVCertificatePage::Conclude()
+{
+    CommitDV();
+}
+
+void DVCertificatePage::TakeOverImported(const CCVCert& certificate)
+{
+    const int index = IndexFromAlgorithm(certificate.PublicKey().GetAlgorithm());
+    if (index < 0)
+        return;
+    m_sheet.State.CVCA.Algorithm = index;
+    m_trustPointAlgorithm = AlgorithmNameFromIndex(index);
+}

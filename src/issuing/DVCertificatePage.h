@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "issuing/CertificatePage.h"
+#include "issuing/RequestIssuingPage.h"
 
 // The DV page (dialog 132): DV certificates under the current trust point, DV requests,
 // certificates from received requests, and imports of a DV certificate and private key.
 // Every successful operation ends in CommitDV.
-class DVCertificatePage : public CertificatePage {
+class DVCertificatePage : public RequestIssuingPage {
 public:
     explicit DVCertificatePage(KestrumSheet& sheet);
 
@@ -18,33 +18,24 @@ public:
     bool OnKillActive() override;
     bool DoDataExchange(DataExchange& dx) override;
 
-    // "Generate DV Certificate" (1018).
-    bool OnGenerateCertificate();
-    // "Generate DV Request" (1033).
-    bool OnGenerateRequest();
-    // "Generate DV Cert. from Request" (1034).
-    bool OnCertificateFromRequest();
-    // "Import DV Certificate..." (1035).
-    bool OnImportCertificate();
-    // "Import Private Key" (1038).
+    // The buttons: "Generate DV Certificate" (1018) OnGenerateCertificate, "Generate DV
+    // Request" (1033) OnGenerateRequest, "Generate DV Cert. from Request" (1034)
+    // OnCertificateFromRequest, "Import DV Certificate..." (1035) OnImportCertificate, and:
+
+    // "Import Private Key" (1038): the chosen path becomes the current DV's key.
     bool OnImportPrivateKey();
     // Records the current DV, proposes the next DV and the IS validity, saves.
     void CommitDV();
 
+protected:
+    Validity IssuerValidity() const override;
+    const std::string& IssuerPrivateKeyFile() const override;
+    std::uint8_t HolderRole() const override;
+    std::string PreviousPrivateKeyFile() const override;
+    void Conclude() override;
+    // The trust point takes over the algorithm of the imported DV key.
+    void TakeOverImported(const CCVCert& certificate) override;
+
 private:
-    std::string m_trustPointAlgorithm;
-    std::string m_trustPointKeySize;
-    std::string m_trustPointEffective;
-    std::string m_trustPointExpiry;
-    bool m_accessDG3 = false;
-    bool m_accessDG4 = false;
-    std::string m_car;
-    std::string m_trustPointKeyFile;
-    std::string m_country;
-    std::string m_mnemonic;
-    std::uint32_t m_serial = 0;
-    std::int64_t m_effectiveDate = 0;
-    std::int64_t m_expiryDate = 0;
-    int m_dvKind = 0; // 0 domestic, 1 foreign
-    std::string m_dvKeyFile;
+    int m_dvKind = 0; // 0 "Domestic DV", 1 "Foreign DV"
 };

@@ -1,44 +1,112 @@
 #include "issuing/ISCertificatePage.h"
 
+#include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
+#include "issuing/DataExchange.h"
+#include "issuing/KestrumSheet.h"
 
-ISCertificatePage::ISCertificatePage(KestrumSheet& sheet) : CertificatePage(sheet, IDD_IS_PAGE, "IS Certificates") {}
+namespace {
 
-void ISCertificatePage::OnSetActive() {}
+// The next IS certificate starts 2 days before the last one expires and runs 33 days.
+constexpr std::int64_t NextIsOverlap = 2 * SecondsPerDay;
+constexpr std::int64_t NextIsValidity = 33 * SecondsPerDay;
+
+} // namespace
+
+ISCertificatePage::ISCertificatePage(KestrumSheet& sheet)
+    : RequestIssuingPage(sheet, IDD_IS_PAGE, "IS Certificates", IssueKind::IS, "Open previous IS certificate")
+{
+}
+
+void ISCertificatePage::OnSetActive()
+{
+    const IssuingState& state = m_sheet.State;
+    const DvState& dv = state.DV;
+    ShowIssuer({dv.EffectiveDate, dv.ExpiryDate}, ComposeHolderReference(dv.CountryCode, dv.MnemonicKey, dv.SerialNumber),
+               dv.PrivateKeyFile);
+    m_accessDG3 = state.IS.AccessDG3;
+    m_accessDG4 = state.IS.AccessDG4;
+    m_country = state.IS.CountryCode;
+    m_mnemonic = state.IS.MnemonicKey;
+    m_serial = state.IS.SerialNumber;
+    m_effectiveDate = state.IS.EffectiveDate;
+    m_expiryDate = state.IS.ExpiryDate;
+    m_holderKeyFile = state.IS.PrivateKeyFile;
+    UpdateData(false);
+}
 
 bool ISCertificatePage::OnKillActive()
 {
+    if (!UpdateData(true))
+        return false;
+    IsState& is = m_sheet.State.IS;
+    is.EffectiveDate = m_effectiveDate;
+    is.ExpiryDate = m_expiryDate;
+    is.AccessDG3 = m_accessDG3;
+    is.AccessDG4 = m_accessDG4;
+    is.CountryCode = m_country;
+    is.MnemonicKey = m_mnemonic;
+    is.SerialNumber = m_serial;
+    is.PrivateKeyFile = m_holderKeyFile;
+    m_sheet.SaveSettings();
     return true;
 }
 
-bool ISCertificatePage::DoDataExchange(DataExchange&)
+bool ISCertificatePage::DoDataExchange(DataExchange& dx)
 {
-    return true;
-}
-
-bool ISCertificatePage::OnGenerateCertificate()
-{
-    return false;
-}
-
-bool ISCertificatePage::OnGenerateRequest()
-{
-    return false;
-}
-
-bool ISCertificatePage::OnCertificateFromRequest()
-{
-    return false;
-}
-
-bool ISCertificatePage::OnImportCertificate()
-{
-    return false;
+    return dx.Text(IDC_ISSUER_ALGORITHM, m_trustPointAlgorithm)
+        && dx.Text(IDC_ISSUER_KEY_SIZE, m_trustPointKeySize)
+        && dx.Text(IDC_ISSUER_EFFECTIVE, m_issuerEffective)
+        && dx.Text(IDC_ISSUER_EXPIRY, m_issuerExpiry)
+        && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
+        && dx.Check(IDC_ACCESS_DG4, m_accessDG4)
+        && dx.Text(IDC_CAR, m_car)
+        && dx.Text(IDC_ISSUER_KEY_FILE, m_issuerKeyFileName)
+        && dx.ListText(IDC_COUNTRY, m_country)
+        && dx.Text(IDC_MNEMONIC, m_mnemonic)
+        && dx.Number(IDC_SERIAL, m_serial)
+        && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
+        && dx.Date(IDC_EXPIRY_DATE, m_expiryDate);
 }
 
 bool ISCertificatePage::OnImportPrivateKey()
 {
-    return false;
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), false);
+    if (!path)
+        return false;
+    m_holderKeyFile = *path;
+    UpdateData(false);
+    return true;
 }
 
-void ISCertificatePage::AdvanceIS() {}
+void ISCertificatePage::AdvanceIS()
+{
+    ++m_serial;
+    m_effectiveDate = m_expiryDate - NextIsOverlap;
+    m_expiryDate = m_effectiveDate + NextIsValidity;
+}
+
+Validity ISCertificatePage::IssuerValidity() const
+{
+    return {m_sheet.State.DV.EffectiveDate, m_sheet.State.DV.ExpiryDate};
+}
+
+const std::string& ISCertificatePage::IssuerPrivateKeyFile() const
+{
+    return m_sheet.State.DV.PrivateKeyFile;
+}
+
+std::uint8_t ISCertificatePage::HolderRole() const
+{
+    return RoleInspectionSystem;
+}
+
+std::string ISCertificatePage::PreviousPrivateKeyFile() const
+{
+    return m_holderKeyFile;
+}
+
+void ISCertificatePage::Conclude()
+{
+    AdvanceIS();
+}

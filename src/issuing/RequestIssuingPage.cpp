@@ -1,0 +1,119 @@
+#include "issuing/RequestIssuingPage.h"
+
+#include "codec/CVCert.h"
+#include "issuing/KestrumSheet.h"
+#include "keys/Catalogue.h"
+
+RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
+                                       std::string previousCertificateTitle)
+    : CertificatePage(sheet, dialogId, std::move(caption)),
+      m_kind(kind),
+      m_previousCertificateTitle(std::move(previousCertificateTitle))
+{
+}
+
+bool RequestIssuingPage::OnGenerateCertificate()
+{
+    if (!UpdateData(true))
+        return false;
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    GenerateOrder order;
+    order.kind = m_kind;
+    order.country = m_country;
+    order.mnemonic = m_mnemonic;
+    order.serial = m_serial;
+    order.validity = {m_effectiveDate, m_expiryDate};
+    order.role = HolderRole();
+    order.accessDG3 = m_accessDG3;
+    order.accessDG4 = m_accessDG4;
+    order.keyAlgorithm = cvca.Algorithm;
+    order.keySize = cvca.KeySize;
+    order.withDomainParameters = false;
+    order.car = m_car;
+    order.issuerValidity = IssuerValidity();
+    order.issuerAlgorithm = cvca.Algorithm;
+    order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
+    return Finish(RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
+        m_holderKeyFile = files.privateKey;
+        Conclude();
+    }));
+}
+
+bool RequestIssuingPage::OnGenerateRequest()
+{
+    if (!UpdateData(true))
+        return false;
+    RequestOrder order;
+    order.kind = m_kind;
+    order.country = m_country;
+    order.mnemonic = m_mnemonic;
+    order.serial = m_serial;
+    order.keyAlgorithm = m_sheet.State.CVCA.Algorithm;
+    order.keySize = m_sheet.State.CVCA.KeySize;
+    order.previousPrivateKeyFile = PreviousPrivateKeyFile();
+    return Finish(RunRequest(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
+        m_holderKeyFile = files.privateKey;
+        Conclude();
+    }));
+}
+
+bool RequestIssuingPage::OnCertificateFromRequest()
+{
+    if (!UpdateData(true))
+        return false;
+    const int trustPointAlgorithm = m_sheet.State.CVCA.Algorithm;
+    // An index that names no algorithm would sign nothing: refused before any dialog.
+    if (AlgorithmFromIndex(trustPointAlgorithm) == 0) {
+        GetPlatform().ShowStringError(GenerateFailureMessage(m_kind));
+        return false;
+    }
+    FromRequestOrder order;
+    order.previousCertificateTitle = m_previousCertificateTitle;
+    order.trustPointAlgorithm = trustPointAlgorithm;
+    order.trustPointKeySize = m_trustPointKeySize;
+    order.car = m_car;
+    order.role = HolderRole();
+    order.accessDG3 = m_accessDG3;
+    order.accessDG4 = m_accessDG4;
+    order.validity = {m_effectiveDate, m_expiryDate};
+    order.issuerAlgorithm = trustPointAlgorithm;
+    order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
+    return Finish(RunCertificateFromRequest(GetPlatform(), order, [this](const std::string& requestHolder) {
+        SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
+        Conclude();
+    }));
+}
+
+bool RequestIssuingPage::OnImportCertificate()
+{
+    if (!UpdateData(true))
+        return false;
+    const HolderFields fields{m_country, m_mnemonic, m_serial, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
+    return RunCertificateImport(GetPlatform(), CertificateFilter, ImportFailures::LibraryMessage, fields,
+                                [this](const CCVCert& certificate) {
+                                    TakeOverImported(certificate);
+                                    Conclude();
+                                    UpdateData(false);
+                                });
+}
+
+void RequestIssuingPage::TakeOverImported(const CCVCert&) {}
+
+void RequestIssuingPage::ShowIssuer(const Validity& issuer, const std::string& car,
+                                    const std::string& issuerPrivateKeyFile)
+{
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    m_trustPointAlgorithm = AlgorithmNameFromIndex(cvca.Algorithm);
+    m_trustPointKeySize = cvca.KeySize;
+    m_issuerEffective = FormatDisplayDateUtc(issuer.effective);
+    m_issuerExpiry = FormatDisplayDateUtc(issuer.expiry);
+    m_car = car;
+    m_issuerKeyFileName = KeyFileName(issuerPrivateKeyFile);
+}
+
+bool RequestIssuingPage::Finish(Outcome outcome)
+{
+    if (outcome != Outcome::Stopped)
+        UpdateData(false);
+    return outcome == Outcome::Completed;
+}

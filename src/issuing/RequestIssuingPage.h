@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "issuing/CertificatePage.h"
+#include "issuing/Workflow.h"
+
+class CCVCert;
+
+// What the DV and IS pages share: the issuer shown read-only, the parameters of the next
+// holder, and the buttons that issue a certificate, a request or a certificate from a
+// received request, and import a certificate. The two pages say where they differ: the
+// issuer, the holder role, the previous key of a request and how an operation concludes
+// (the DV commit or the IS advance).
+class RequestIssuingPage : public CertificatePage {
+public:
+    // A new key pair and its certificate, signed by the issuer's private key.
+    bool OnGenerateCertificate();
+    // A new key pair and its request, authenticated with the previous key when there is one.
+    bool OnGenerateRequest();
+    // A certificate for a received request once its signatures have been checked.
+    bool OnCertificateFromRequest();
+    // Holder, rights and dates of a certificate file.
+    bool OnImportCertificate();
+
+protected:
+    // kind: DV or IS; previousCertificateTitle: the title of the dialog that asks for the
+    // certificate of a request's outer signature.
+    RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
+                       std::string previousCertificateTitle);
+
+    // The issuer's validity and private key file: the trust point's or the current DV's.
+    virtual Validity IssuerValidity() const = 0;
+    virtual const std::string& IssuerPrivateKeyFile() const = 0;
+    // The role byte of the certificates the page issues.
+    virtual std::uint8_t HolderRole() const = 0;
+    // The holder's previous private key that authenticates a request; empty: none.
+    virtual std::string PreviousPrivateKeyFile() const = 0;
+    // Where every successful operation ends: the DV commit or the IS advance.
+    virtual void Conclude() = 0;
+    // The page's own step of a certificate import, before Conclude.
+    virtual void TakeOverImported(const CCVCert& certificate);
+
+    // The read-only fields: the trust point's algorithm and key size (every key the page
+    // makes follows them), the issuer's dates, holder reference and key file name.
+    void ShowIssuer(const Validity& issuer, const std::string& car, const std::string& issuerPrivateKeyFile);
+    // Writes the fields back unless the operation stopped before writing anything; true
+    // when it completed.
+    bool Finish(Outcome outcome);
+
+    std::string m_trustPointAlgorithm;
+    std::string m_trustPointKeySize;
+    std::string m_issuerEffective;
+    std::string m_issuerExpiry;
+    bool m_accessDG3 = false;
+    bool m_accessDG4 = false;
+    std::string m_car;
+    std::string m_issuerKeyFileName;
+    std::string m_country;
+    std::string m_mnemonic;
+    std::uint32_t m_serial = 0;
+    std::int64_t m_effectiveDate = 0;
+    std::int64_t m_expiryDate = 0;
+    // The private key file of the last holder key generated or imported.
+    std::string m_holderKeyFile;
+
+private:
+    IssueKind m_kind;
+    std::string m_previousCertificateTitle;
+};
