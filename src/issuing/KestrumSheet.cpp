@@ -7,7 +7,14 @@
 #include "issuing/DVCertificatePage.h"
 #include "issuing/ISCertificatePage.h"
 #include "issuing/LinkCertificate.h"
+#include "issuing/Platform.h"
 #include "issuing/TrustPointPage.h"
+
+namespace {
+
+const char* const SettingsFileName = "halvern.conf";
+
+} // namespace
 
 KestrumSheet::KestrumSheet(Platform& platform, std::string settingsDirectory)
     : State(DefaultIssuingState(static_cast<std::int64_t>(std::time(nullptr)))),
@@ -67,7 +74,10 @@ void KestrumSheet::LoadSettings()
     ::LoadSettings(State, m_settingsDirectory);
 }
 
-void KestrumSheet::SaveSettings()
+bool KestrumSheet::SaveSettings()
 {
-    ::SaveSettings(State, m_settingsDirectory);
+    if (::SaveSettings(State, m_settingsDirectory))
+        return true;
+    m_platform.ShowError("The settings could not be saved to " + m_settingsDirectory + "/" + SettingsFileName + ".");
+    return false;
 }

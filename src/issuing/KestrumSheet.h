@@ -49,7 +49,8 @@ public:
     void OnCancel() {}
 
     void LoadSettings();
-    void SaveSettings();
+    // Writes every value; a failed write is shown as an error and gives false.
+    bool SaveSettings();
     const std::string& GetSettingsDirectory() const { return m_settingsDirectory; }
 
 private:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "SheetFixture.h"
+#include "issuing/LinkCertificate.h"
+#include "issuing/TrustPointPage.h"
 #include "issuing/Workflow.h"
 
 namespace {

@@ -159,19 +159,19 @@ TEST_F(LinkCertificateTest, ALinkOnTheSameCurveCarriesNoDomainParametersAndChain
 TEST_F(LinkCertificateTest, ANewCurveOrAlgorithmCarriesDomainParameters)
 {
     MakeTrustPoint();
-    ASSERT_TRUE(Controls().SelectItem(IDC_KEY_SIZE, "Brainpool P224R1"));
+    ASSERT_TRUE(Controls().SelectItem(IDC_KEY_SIZE, "ASN1 SECP256K1"));
     StartLinkNow();
     GenerateLink("DECVCATEST2");
     DecodedCertificate cvca(ReadBytes(m_cvcaFile));
     DecodedCertificate link(ReadBytes(Dir() / "DECVCATEST2.cvcert"));
     EXPECT_TRUE(link.certificate.PublicKey().GetWithDomainParameters());
-    EXPECT_EQ(IdentifyCurve(link.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P224R1"));
+    EXPECT_EQ(IdentifyCurve(link.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("ASN1 SECP256K1"));
     EXPECT_TRUE(link.certificate.Verify(cvca.certificate));
 
     // Same curve, other algorithm; signed under the old trust point's algorithm.
     ASSERT_TRUE(Controls().SelectItem(IDC_NEW_ALGORITHM, "ECDSA SHA-1"));
     Page().OnAlgorithmChanged();
-    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "ASN1 SECP256K1");
     StartLinkNow();
     GenerateLink("DECVCATEST3");
     DecodedCertificate third(ReadBytes(Dir() / "DECVCATEST3.cvcert"));
@@ -235,7 +235,7 @@ protected:
                                     output + "' 2>&1";
         const int status = std::system(command.c_str());
         const ByteString text = ReadBytes(output);
-        m_lastOutput.assign(text.begin(), text.end());
+        m_lastOutput = text.ToText();
         return status == 0 && m_lastOutput.find("certificate verified") != std::string::npos;
     }
     void AddAnchor(const std::string& certificate, const std::string& holderReference)
@@ -247,7 +247,7 @@ protected:
     std::string m_lastOutput;
 };
 
-TEST_F(LinkChainWithOpenPace, AcceptsTheCvcaAndItsLinks)
+TEST_F(LinkChainWithOpenPace, AcceptsTheCvcaAndALinkToANewCurve)
 {
     MakeTrustPoint();
     m_anchors = Dir() / "anchors";
@@ -255,17 +255,31 @@ TEST_F(LinkChainWithOpenPace, AcceptsTheCvcaAndItsLinks)
     AddAnchor(m_cvcaFile, "DECVCATEST1");
     EXPECT_TRUE(CvcPrintVerifies(m_cvcaFile)) << m_lastOutput;
 
-    // Same curve: the link has no domain parameters of its own.
+    ASSERT_TRUE(Controls().SelectItem(IDC_KEY_SIZE, "Brainpool P256T1"));
     StartLinkNow();
     GenerateLink("DECVCATEST2");
     EXPECT_TRUE(CvcPrintVerifies(Dir() / "DECVCATEST2.cvcert")) << m_lastOutput;
     AddAnchor(Dir() / "DECVCATEST2.cvcert", "DECVCATEST2");
 
-    // A new curve: the next link carries it.
-    ASSERT_TRUE(Controls().SelectItem(IDC_KEY_SIZE, "Brainpool P224R1"));
+    // A link that keeps the curve, signed by the previous link.
+    ASSERT_TRUE(Controls().SelectItem(IDC_KEY_SIZE, "ASN1 SECP256K1"));
     StartLinkNow();
     GenerateLink("DECVCATEST3");
     EXPECT_TRUE(CvcPrintVerifies(Dir() / "DECVCATEST3.cvcert")) << m_lastOutput;
+}
+
+// A link on the trust point's own curve leaves the domain parameters out; OpenPACE 1.1.2
+// cannot take the public key of such a CVCA certificate and reports it unverified.
+TEST_F(LinkChainWithOpenPace, CannotFollowALinkWithoutDomainParameters)
+{
+    MakeTrustPoint();
+    m_anchors = Dir() / "anchors";
+    std::filesystem::create_directory(m_anchors);
+    AddAnchor(m_cvcaFile, "DECVCATEST1");
+    StartLinkNow();
+    GenerateLink("DECVCATEST2");
+    EXPECT_FALSE(CvcPrintVerifies(Dir() / "DECVCATEST2.cvcert"));
+    EXPECT_NE(m_lastOutput.find("Failed to extract public key"), std::string::npos) << m_lastOutput;
 }
 
 } // namespace

@@ -287,6 +287,7 @@ TEST_F(TrustPointPageTest, DatesBeyond2099AreRefusedAndDatesBeyond2038Kept)
     EXPECT_EQ(IssuedFileCount(), 0u);
     EXPECT_TRUE(Ui().FileRequests().empty());
 
+    Ui().ClearRecords();
     const std::int64_t effective = Day(2040, 2, 3, 12);
     const std::int64_t expiry = Day(2041, 2, 3, 12);
     Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
@@ -325,10 +326,16 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     ASSERT_TRUE(Sheet().SetActivePage(1));
     EXPECT_EQ(LinkControls().GetText(IDC_CAR), "DECVCA1");
 
-    // Generating with that text falls back to Brainpool P224R1.
+    // Activation shows the catalogue curves only.
     ASSERT_TRUE(Sheet().SetActivePage(0));
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "");
+    EXPECT_EQ(KeySizeItems().size(), 15u);
+
+    // Generating with that text falls back to Brainpool P224R1 (signed with SHA-224, as
+    // the key length of SHA-256 signatures must be 256 bits at least).
     ASSERT_TRUE(Import(Fixtures + "/issuing/nist_p256_cvca.cvcert"));
+    ChooseAlgorithm("ECDSA SHA-224");
+    ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
     Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2030, 1, 1, 12));
     Controls().SetDate(IDC_EXPIRY_DATE, Day(2031, 1, 1, 12));
     Generate("DECVCA1");
@@ -377,7 +384,7 @@ TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)
     std::ofstream(broken) << "not a certificate";
     const std::string truncated = Dir() / "truncated.cvcert";
     ByteString bytes = ReadBytes(Fixtures + "/openpace/ec_cvca.cvcert");
-    bytes.resize(bytes.size() / 2);
+    bytes.Resize(bytes.size() / 2);
     ASSERT_TRUE(WriteWholeFile(bytes, truncated));
 
     for (const std::string& path : {Dir() / "missing.cvcert", broken, truncated})
