@@ -134,6 +134,8 @@ QGroupBox* PageForm::IssuerGroup(const QString& title)
     AddRow(grid, 3, tr("Expiration date"), MakeStatic(IDC_ISSUER_EXPIRY));
     AddRow(grid, 4, tr("CAR"), MakeStatic(IDC_CAR));
     AddRow(grid, 5, tr("Private key"), MakeStatic(IDC_ISSUER_KEY_FILE));
+    // Room for the usual values, so that the window keeps its size when they arrive.
+    grid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("Brainpool P224R1")));
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(6, 1);
     return Group(title, grid);
