@@ -5,6 +5,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "gui/CertificateForm.h"
@@ -217,6 +219,43 @@ TEST(FormsTest, RadioButtonsExchangeTheIndexOfTheChosenOne)
     controls.SetSaving(true);
     controls.Radio(IDC_DOMESTIC_DV, kind);
     EXPECT_EQ(kind, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The control ids in the order the Tab key visits them, starting at the first one.
+std::vector<int> TabOrder(const PageForm& form, int firstId, const std::vector<int>& ids)
+{
+    std::vector<int> order;
+    QWidget* start = form.Control(firstId);
+    QWidget* widget = start;
+    do {
+        for (const int id : ids)
+            if (form.Control(id) == widget && (widget->focusPolicy() & Qt::TabFocus) &&
+                std::find(order.begin(), order.end(), id) == order.end())
+                order.push_back(id);
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    return order;
+}
+
+TEST(FormsTest, TheTabKeyFollowsTheFormsReadingOrder)
+{
+    const std::vector<int> cvcaOrder = {IDC_ALGORITHM,       IDC_KEY_SIZE,          IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE,
+                                        IDC_COUNTRY,         IDC_MNEMONIC,          IDC_SERIAL,         IDC_ACCESS_DG3,
+                                        IDC_ACCESS_DG4,      IDC_PRIVATE_KEY_PATH,  IDC_IMPORT_PRIVATE_KEY,
+                                        IDC_IMPORT_CVCA_CERT, IDC_GENERATE};
+    CvcaForm cvca;
+    EXPECT_EQ(TabOrder(cvca, IDC_ALGORITHM, cvcaOrder), cvcaOrder);
+
+    const std::vector<int> dvOrder = {IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY,     IDC_MNEMONIC,
+                                      IDC_SERIAL,         IDC_ACCESS_DG3,  IDC_ACCESS_DG4,  IDC_DOMESTIC_DV,
+                                      IDC_FOREIGN_DV,     IDC_GENERATE,    IDC_DV_REQUEST,  IDC_DV_FROM_REQUEST,
+                                      IDC_IMPORT_DV_CERT, IDC_DV_IMPORT_KEY};
+    CertificateForm dv(CertificateForm::Dv);
+    EXPECT_EQ(TabOrder(dv, IDC_EFFECTIVE_DATE, dvOrder), dvOrder);
 }
 
 } // namespace
