@@ -14,14 +14,34 @@ mkdir -p "$out"
 work="$(mktemp -d /tmp/kestrum-screenshots-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-# With the command line at hand, issue a small hierarchy first so that the pages show it.
-cli="$build/src/cli/kestrum-cli"
-if [ -x "$cli" ]; then
-  (cd "$work" &&
-   "$cli" cvca generate --algorithm "ECDSA SHA-256" --key-size "Brainpool P256R1" --out "$work/DECVCATEST1" &&
-   "$cli" dv generate --out "$work/DEDVTEST1") >/dev/null 2>&1 ||
-    echo "note: no sample hierarchy issued; the pictures show a fresh start" >&2
-fi
+# A small hierarchy in the settings file, so that the pages show a CVCA and a DV at work:
+# a CVCA valid for a year, a DV for 95 days, and the proposals that follow from them.
+now=$(date +%s)
+day=86400
+cat > "$work/halvern.conf" <<CONF
+[Kestrum]
+CVCAAlgorithm = 2
+CVCAKeySize = Brainpool P256R1
+CVCACountryCode = DE
+CVCAMnemonicKey = CVCATEST
+CVCASerialNumber = 1
+CVCAPrivateKeyFile = /srv/kestrum/DECVCATEST1.pkcs8
+CVCAEffectiveDate = $now
+CVCAExpiryDate = $((now + 365 * day))
+DVCountryCode = DE
+DVMnemonicKey = DVTEST
+DVSerialNumber = 1
+DVPrivateKeyFile = /srv/kestrum/DEDVTEST1.pkcs8
+DVEffectiveDate = $now
+DVExpiryDate = $((now + 95 * day))
+NextDVCountryCode = DE
+NextDVMnemonicKey = DVTEST
+NextDVSerialNumber = 2
+NextDVEffectiveDate = $((now + 90 * day))
+NextDVExpiryDate = $((now + 185 * day))
+ISEffectiveDate = $now
+ISExpiryDate = $((now + 33 * day))
+CONF
 
 names=(cvca link dv is)
 for page in 0 1 2 3; do
