@@ -36,8 +36,8 @@ QDate DatePicker::LastDate()
 void DatePicker::SetTimestamp(std::int64_t timestamp)
 {
     const QDateTime local = QDateTime::fromSecsSinceEpoch(timestamp, Qt::LocalTime);
-    m_timeOfDay = local.time();
-    setDate(qBound(FirstDate(), local.date(), LastDate()));
+    m_timeOfDay = local.isValid() ? local.time() : QTime(0, 0);
+    setDate(local.isValid() ? qBound(FirstDate(), local.date(), LastDate()) : FirstDate());
 }
 
 std::int64_t DatePicker::Timestamp() const

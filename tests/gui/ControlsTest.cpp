@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,8 @@ TEST(DatePickerTest, OnlyTheYears2000To2099CanBeChosen)
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(picker.Timestamp(), Qt::LocalTime).date(), QDate(2000, 1, 1));
     picker.SetTimestamp(QDateTime(QDate(2150, 6, 1), QTime(8, 0), Qt::LocalTime).toSecsSinceEpoch());
     EXPECT_EQ(picker.date(), QDate(2099, 12, 31));
+    picker.SetTimestamp(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(picker.date(), QDate(2000, 1, 1));
 }
 
 TEST(SerialEditTest, TakesDigitsOnlyUpTo32Bits)
