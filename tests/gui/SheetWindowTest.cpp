@@ -346,3 +346,21 @@ TEST(SheetWindowCursorTest, AnOperationRunsUnderTheWaitCursor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SheetWindowTest, CtrlTabAndCtrlPageKeysSwitchPages)
+{
+    QWidget* focus = Control<QWidget>(CvcaTab, IDC_MNEMONIC);
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), LinkTab);
+    EXPECT_EQ(m_sheet->GetActiveIndex(), LinkTab);
+    QTest::keyClick(m_window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), CvcaTab);
+    QTest::keyClick(m_window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), IsTab);
+    EXPECT_TRUE(m_window->Form(IsTab).isVisible());
+}
+
+} // namespace
