@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 scripts/deps.sh || exit 1
 
 export CCACHE_BASEDIR="$PWD"
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:suppressions=$PWD/tests/lsan.supp"
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 jobs=$(nproc)

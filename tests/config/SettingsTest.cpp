@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+
+#include "StateFields.h"
+#include "TempDir.h"
+#include "config/Settings.h"
+
+namespace {
+
+constexpr std::int64_t Start = 1700000000;      // 2023-11-14 22:13:20 UTC
+constexpr std::int64_t Year2040 = 2208988800;   // 2040-01-01 00:00:00 UTC
+
+// Every member differs from its default; the texts hold what the file syntax gives meaning.
+IssuingState Unusual()
+{
+    IssuingState s = DefaultIssuingState(Start);
+    s.CVCA = {"2048", 6, Year2040, Year2040 + 86400, false, false, "D#", "\"CA\"", 4000000000u,
+              "C:\\keys\\ca.pkcs8"};
+    s.DV = {-1, INT64_MAX, false, true, " X", "DV \\", 99999, "/tmp/dv key #1.pkcs8  "};
+    s.NextDV = {INT64_MIN, 1, "=", "[Kestrum]", 2};
+    s.IS = {2147483647, 2147483648, true, false, "\t", "IS = 1 # x", 7, "\\\\server\\share\\is.pkcs8"};
+    return s;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::string File() const { return m_dir / "halvern.conf"; }
+
+    IssuingState Loaded() const
+    {
+        IssuingState state = DefaultIssuingState(Start);
+        LoadSettings(state, m_dir.Path());
+        return state;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(SettingsTest, FirstStartKeepsDefaultsAndWritesValuesInReverseWriteOrder)
+{
+    const IssuingState defaults = DefaultIssuingState(Start);
+    EXPECT_EQ(defaults.CVCA.ExpiryDate, Start + 31536000);
+    EXPECT_EQ(StateFields(Loaded()), StateFields(defaults));
+
+    ASSERT_TRUE(SaveSettings(defaults, m_dir.Path()));
+    EXPECT_EQ(ReadText(File()), Lines({
+                                    "",
+                                    "[Kestrum]",
+                                    "ISPRivateKeyFile = ",
+                                    "NextDVExpiryDate = 0",
+                                    "NextDVEffectiveDate = 0",
+                                    "NextDVSerialNumber = 1",
+                                    "NextDVMnemonicKey = DVTEST",
+                                    "NextDVCountryCode = DE",
+                                    "ISExpiryDate = 0",
+                                    "ISEffectiveDate = 0",
+                                    "ISSerialNumber = 1",
+                                    "ISMnemonicKey = ISTEST",
+                                    "ISCountryCode = DE",
+                                    "ISAccessDG4 = true",
+                                    "ISAccessDG3 = true",
+                                    "DVExpiryDate = 0",
+                                    "DVEffectiveDate = 0",
+                                    "DVPrivateKeyFile = ",
+                                    "DVSerialNumber = 1",
+                                    "DVMnemonicKey = ",
+                                    "DVCountryCode = ",
+                                    "DVAccessDG4 = true",
+                                    "DVAccessDG3 = true",
+                                    "CVCAExpiryDate = 1731536000",
+                                    "CVCAEffectiveDate = 1700000000",
+                                    "CVCAPrivateKeyFile = ",
+                                    "CVCASerialNumber = 1",
+                                    "CVCAMnemonicKey = CVCATEST",
+                                    "CVCACountryCode = DE",
+                                    "CVCAAccessDG4 = true",
+                                    "CVCAAccessDG3 = true",
+                                    "CVCAKeySize = 224",
+                                    "CVCAAlgorithm = 1",
+                                }));
+    EXPECT_EQ(StateFields(Loaded()), StateFields(defaults));
+}
+
+TEST_F(SettingsTest, EveryValueReadsBackAsWritten)
+{
+    const IssuingState unusual = Unusual();
+    ASSERT_TRUE(SaveSettings(unusual, m_dir.Path()));
+    EXPECT_EQ(StateFields(Loaded()), StateFields(unusual));
+
+    // The second save replaces the values in their lines.
+    const IssuingState defaults = DefaultIssuingState(Start);
+    ASSERT_TRUE(SaveSettings(defaults, m_dir.Path()));
+    EXPECT_EQ(StateFields(Loaded()), StateFields(defaults));
+    ASSERT_TRUE(SaveSettings(unusual, m_dir.Path()));
+    EXPECT_EQ(StateFields(Loaded()), StateFields(unusual));
+}
+
+TEST_F(SettingsTest, StoresPathsWithDoubledBackslashesAndDatesIn64Bits)
+{
+    IssuingState state = DefaultIssuingState(Start);
+    state.CVCA.PrivateKeyFile = "C:\\keys\\ca.pkcs8";
+    state.CVCA.EffectiveDate = Year2040;
+    ASSERT_TRUE(SaveSettings(state, m_dir.Path()));
+    const std::string text = ReadText(File());
+    EXPECT_NE(text.find("\nCVCAPrivateKeyFile = C:\\\\keys\\\\ca.pkcs8\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nCVCAEffectiveDate = 2208988800\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nCVCAExpiryDate = 1731536000\n"), std::string::npos) << "32-bit dates keep their text";
+    const IssuingState loaded = Loaded();
+    EXPECT_EQ(loaded.CVCA.PrivateKeyFile, "C:\\keys\\ca.pkcs8");
+    EXPECT_EQ(loaded.CVCA.EffectiveDate, Year2040);
+}
+
+TEST_F(SettingsTest, ReadsFilesWrittenBefore)
+{
+    WriteText(File(), Lines({"", "[Kestrum]", "CVCAAlgorithm = abc", "CVCAPrivateKeyFile = C:\\\\keys\\\\ca.pkcs8",
+                             "CVCAEffectiveDate = -2085978496", "CVCAExpiryDate = 1731536000",
+                             "DVSerialNumber = -1294967296", "ISAccessDG3 = FALSE", "ISMnemonicKey = IS0001"}));
+    const IssuingState loaded = Loaded();
+    EXPECT_EQ(loaded.CVCA.Algorithm, 0);
+    EXPECT_EQ(loaded.CVCA.PrivateKeyFile, "C:\\keys\\ca.pkcs8");
+    EXPECT_EQ(loaded.CVCA.EffectiveDate, -2085978496);
+    EXPECT_EQ(loaded.CVCA.ExpiryDate, 1731536000);
+    EXPECT_EQ(loaded.DV.SerialNumber, 3000000000u);
+    EXPECT_FALSE(loaded.IS.AccessDG3);
+    EXPECT_EQ(loaded.IS.MnemonicKey, "IS0001");
+    EXPECT_EQ(loaded.IS.CountryCode, "DE") << "missing values keep their default";
+}
+
+// A holder reference taken from a received file cannot add lines to the settings.
+TEST_F(SettingsTest, TextWithLineBreakIsNotWrittenAndInjectsNothing)
+{
+    IssuingState state = DefaultIssuingState(Start);
+    state.CVCA.PrivateKeyFile = "/home/op/ca.pkcs8";
+    ASSERT_TRUE(SaveSettings(state, m_dir.Path()));
+
+    state.DV.MnemonicKey = "X\nCVCAPrivateKeyFile = /evil";
+    state.NextDV.MnemonicKey = "Y\r[Other]";
+    state.IS.SerialNumber = 42;
+    EXPECT_FALSE(SaveSettings(state, m_dir.Path()));
+
+    const std::string text = ReadText(File());
+    EXPECT_EQ(text.find("evil"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Other"), std::string::npos) << text;
+    const IssuingState loaded = Loaded();
+    EXPECT_EQ(loaded.CVCA.PrivateKeyFile, "/home/op/ca.pkcs8");
+    EXPECT_EQ(loaded.DV.MnemonicKey, "");
+    EXPECT_EQ(loaded.NextDV.MnemonicKey, "DVTEST");
+    EXPECT_EQ(loaded.IS.SerialNumber, 42u) << "the other values are saved";
+}
+
+TEST_F(SettingsTest, KeepsCommentsAndOtherSections)
+{
+    WriteText(File(), Lines({"# operator notes", "[Other]", "x = 1 # keep", "", "[Kestrum]",
+                             "CVCAMnemonicKey = OLD   # renamed in 2024", ""}));
+    IssuingState state = DefaultIssuingState(Start);
+    state.CVCA.MnemonicKey = "NEW";
+    ASSERT_TRUE(SaveSettings(state, m_dir.Path()));
+    const std::string text = ReadText(File());
+    EXPECT_EQ(text.rfind("# operator notes\n[Other]\nx = 1 # keep\n\n[Kestrum]\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nCVCAMnemonicKey = NEW   # renamed in 2024\n"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n') << "the empty last line stays";
+    EXPECT_EQ(Loaded().CVCA.MnemonicKey, "NEW");
+}
+
+TEST_F(SettingsTest, DirectoryChoosesTheFile)
+{
+    TempDir other;
+    IssuingState state = DefaultIssuingState(Start);
+    state.IS.MnemonicKey = "HERE";
+    ASSERT_TRUE(SaveSettings(state, m_dir.Path() + "/"));
+    EXPECT_EQ(Loaded().IS.MnemonicKey, "HERE");
+
+    IssuingState elsewhere = DefaultIssuingState(Start);
+    LoadSettings(elsewhere, other.Path());
+    EXPECT_EQ(elsewhere.IS.MnemonicKey, "ISTEST");
+    EXPECT_FALSE(SaveSettings(state, m_dir / "missing"));
+}
+
+} // namespace
