@@ -6,6 +6,7 @@
 #include "issuing/DataExchange.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/Workflow.h"
+#include "keys/Catalogue.h"
 
 CertificatePage::CertificatePage(KestrumSheet& sheet, int dialogId, std::string caption)
     : m_sheet(sheet), m_dialogId(dialogId), m_caption(std::move(caption))
@@ -36,6 +37,17 @@ DataExchange& CertificatePage::Controls()
     if (m_controls == nullptr)
         throw std::logic_error("the page " + m_caption + " has no controls attached");
     return *m_controls;
+}
+
+void CertificatePage::FillAlgorithmLists(int algorithmListId)
+{
+    Controls().ResetList(algorithmListId, AlgorithmNames());
+    Controls().ResetList(IDC_KEY_SIZE, ResourceKeySizes());
+}
+
+void CertificatePage::ShowKeySizes(bool ecdsa)
+{
+    Controls().ResetList(IDC_KEY_SIZE, ecdsa ? OfferedCurveNames() : RsaKeySizes());
 }
 
 Platform& CertificatePage::GetPlatform()

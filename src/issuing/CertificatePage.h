@@ -36,6 +36,10 @@ protected:
     bool UpdateData(bool saveAndValidate);
     DataExchange& Controls();
     Platform& GetPlatform();
+    // The lists of the CVCA and link pages: the seven algorithms and the resource key sizes.
+    void FillAlgorithmLists(int algorithmListId);
+    // The key size list of a family: the offered curve names or the RSA sizes, none selected.
+    void ShowKeySizes(bool ecdsa);
 
     KestrumSheet& m_sheet;
 

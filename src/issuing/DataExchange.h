@@ -37,7 +37,8 @@ public:
     // A date picker: seconds since 1970 UTC, the time of day kept.
     bool Date(int id, std::int64_t& timestamp);
 
-    // The items of a list control (the list sorts them) and one added item.
+    // The items of a list control (the list sorts them; afterwards nothing is selected) and
+    // one added item (the selection stays on the item it was on).
     virtual void ResetList(int id, const std::vector<std::string>& items) = 0;
     virtual void AddListItem(int id, const std::string& item) = 0;
 

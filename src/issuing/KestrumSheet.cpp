@@ -9,6 +9,7 @@
 #include "issuing/LinkCertificate.h"
 #include "issuing/Platform.h"
 #include "issuing/TrustPointPage.h"
+#include "issuing/Workflow.h"
 
 namespace {
 
@@ -67,6 +68,14 @@ bool KestrumSheet::SetActivePage(int index)
 bool KestrumSheet::OnOK()
 {
     return Page(m_active).OnKillActive();
+}
+
+void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
+{
+    State.CVCA = cvca;
+    State.NextDV.EffectiveDate = cvca.EffectiveDate;
+    State.NextDV.ExpiryDate = cvca.EffectiveDate + NextDvValidity;
+    SaveSettings();
 }
 
 void KestrumSheet::LoadSettings()

@@ -48,6 +48,10 @@ public:
     // Cancel or the close box: closes without the leave.
     void OnCancel() {}
 
+    // A new or imported trust point becomes the current CVCA; the next DV certificate is
+    // proposed from its effective date; the settings are saved.
+    void CommitTrustPoint(const CvcaState& cvca);
+
     void LoadSettings();
     // Writes every value; a failed write is shown as an error and gives false.
     bool SaveSettings();

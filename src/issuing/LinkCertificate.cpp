@@ -30,8 +30,7 @@ LinkCertificate::LinkCertificate(KestrumSheet& sheet) : CertificatePage(sheet, I
 void LinkCertificate::OnInitDialog()
 {
     CertificatePage::OnInitDialog();
-    Controls().ResetList(IDC_NEW_ALGORITHM, AlgorithmNames());
-    Controls().ResetList(IDC_KEY_SIZE, ResourceKeySizes());
+    FillAlgorithmLists(IDC_NEW_ALGORITHM);
 }
 
 void LinkCertificate::OnSetActive()
@@ -118,24 +117,22 @@ void LinkCertificate::RefillKeySizes(bool ecdsa, bool force)
 {
     if (!force && m_curveListShown == ecdsa)
         return;
-    Controls().ResetList(IDC_KEY_SIZE, ecdsa ? OfferedCurveNames() : RsaKeySizes());
+    ShowKeySizes(ecdsa);
     m_curveListShown = ecdsa;
 }
 
 void LinkCertificate::Commit(const std::string& privateKeyFile)
 {
-    IssuingState& state = m_sheet.State;
-    state.CVCA.Algorithm = m_newAlgorithm;
-    state.CVCA.KeySize = m_newKeySize;
-    state.CVCA.EffectiveDate = m_newEffectiveDate;
-    state.CVCA.ExpiryDate = m_newExpiryDate;
-    state.CVCA.AccessDG3 = m_accessDG3;
-    state.CVCA.AccessDG4 = m_accessDG4;
-    state.CVCA.CountryCode = m_country;
-    state.CVCA.MnemonicKey = m_mnemonic;
-    state.CVCA.SerialNumber = m_serial;
-    state.CVCA.PrivateKeyFile = privateKeyFile;
-    state.NextDV.EffectiveDate = m_newEffectiveDate;
-    state.NextDV.ExpiryDate = m_newEffectiveDate + NextDvValidity;
-    m_sheet.SaveSettings();
+    CvcaState cvca;
+    cvca.Algorithm = m_newAlgorithm;
+    cvca.KeySize = m_newKeySize;
+    cvca.EffectiveDate = m_newEffectiveDate;
+    cvca.ExpiryDate = m_newExpiryDate;
+    cvca.AccessDG3 = m_accessDG3;
+    cvca.AccessDG4 = m_accessDG4;
+    cvca.CountryCode = m_country;
+    cvca.MnemonicKey = m_mnemonic;
+    cvca.SerialNumber = m_serial;
+    cvca.PrivateKeyFile = privateKeyFile;
+    m_sheet.CommitTrustPoint(cvca);
 }

@@ -23,8 +23,7 @@ TrustPointPage::TrustPointPage(KestrumSheet& sheet) : CertificatePage(sheet, IDD
 void TrustPointPage::OnInitDialog()
 {
     CertificatePage::OnInitDialog();
-    Controls().ResetList(IDC_ALGORITHM, AlgorithmNames());
-    Controls().ResetList(IDC_KEY_SIZE, ResourceKeySizes());
+    FillAlgorithmLists(IDC_ALGORITHM);
 }
 
 void TrustPointPage::OnSetActive()
@@ -142,25 +141,23 @@ void TrustPointPage::RefillKeySizes(bool ecdsa, bool force)
 {
     if (!force && m_curveListShown == ecdsa)
         return;
-    Controls().ResetList(IDC_KEY_SIZE, ecdsa ? OfferedCurveNames() : RsaKeySizes());
+    ShowKeySizes(ecdsa);
     m_curveListShown = ecdsa;
     m_keySize = ecdsa ? "Brainpool P224R1" : "1024";
 }
 
 void TrustPointPage::Commit()
 {
-    IssuingState& state = m_sheet.State;
-    state.CVCA.Algorithm = m_algorithm;
-    state.CVCA.KeySize = m_keySize;
-    state.CVCA.EffectiveDate = m_effectiveDate;
-    state.CVCA.ExpiryDate = m_expiryDate;
-    state.CVCA.AccessDG3 = m_accessDG3;
-    state.CVCA.AccessDG4 = m_accessDG4;
-    state.CVCA.CountryCode = m_country;
-    state.CVCA.MnemonicKey = m_mnemonic;
-    state.CVCA.SerialNumber = m_serial;
-    state.CVCA.PrivateKeyFile = m_privateKeyFile;
-    state.NextDV.EffectiveDate = m_effectiveDate;
-    state.NextDV.ExpiryDate = m_effectiveDate + NextDvValidity;
-    m_sheet.SaveSettings();
+    CvcaState cvca;
+    cvca.Algorithm = m_algorithm;
+    cvca.KeySize = m_keySize;
+    cvca.EffectiveDate = m_effectiveDate;
+    cvca.ExpiryDate = m_expiryDate;
+    cvca.AccessDG3 = m_accessDG3;
+    cvca.AccessDG4 = m_accessDG4;
+    cvca.CountryCode = m_country;
+    cvca.MnemonicKey = m_mnemonic;
+    cvca.SerialNumber = m_serial;
+    cvca.PrivateKeyFile = m_privateKeyFile;
+    m_sheet.CommitTrustPoint(cvca);
 }

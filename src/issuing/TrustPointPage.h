@@ -37,7 +37,7 @@ private:
     // Algorithm index and key size text of an imported certificate's public key; a curve
     // outside the catalogue is added to the key size list.
     void TakeOverKey(const CCVCert& certificate);
-    // Copies the fields into the sheet's CVCA record, proposes the next DV validity, saves.
+    // The fields become the sheet's CVCA.
     void Commit();
 
     int m_algorithm = 1;

@@ -120,13 +120,33 @@ bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
     return existing.empty() || platform.ConfirmOverwrite(existing);
 }
 
-void GenerateKeyPair(RandomGenerator& random, int algorithmIndex, const std::string& keySize,
-                     const IssueFiles& files)
+// The files of an operation under base with a new key pair in them; nothing when the
+// operator keeps existing files. The key generation's own result is not needed: a key that
+// was not written fails when it is loaded for signing.
+std::optional<IssueFiles> NewKeyFiles(Platform& platform, RandomGenerator& random, IssueOperation operation,
+                                      const std::string& base, int algorithmIndex, const std::string& keySize)
 {
-    if (IsEcdsaIndex(algorithmIndex))
+    const bool ecdsa = IsEcdsaIndex(algorithmIndex);
+    const IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
+    if (!ConfirmNewFiles(platform, files))
+        return std::nullopt;
+    if (ecdsa)
         GenerateEcKeyPair(random, files.privateKey, files.publicKey, CurveIdFromName(keySize));
     else
         GenerateRsaKeyPair(random, files.privateKey, files.publicKey, RsaKeyBits(keySize));
+    return files;
+}
+
+// Runs the part of a generate or request after its checks: any failure shows the kind's
+// message.
+Outcome WithFailureMessage(Platform& platform, IssueKind kind, const std::function<Outcome()>& issue)
+{
+    try {
+        return issue();
+    } catch (...) {
+        platform.ShowStringError(GenerateFailureMessage(kind));
+        return Outcome::Failed;
+    }
 }
 
 // No certificate or request leaves without its signature.
@@ -308,7 +328,7 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
         platform.ShowStringError(failure->messageId, failure->arguments);
         return Outcome::Stopped;
     }
-    try {
+    return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
         const SignatureAlgorithm issuerAlgorithm = selfSigned ? keyAlgorithm : KnownAlgorithm(order.issuerAlgorithm);
         RefuseUnencodableDates(order.validity);
@@ -317,13 +337,11 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
         if (!base)
             return Outcome::Stopped;
-        const IssueFiles files =
-            IssueFileNames(selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base,
-                           !IsEcdsaIndex(order.keyAlgorithm), RsaKeyBits(order.keySize));
-        if (!ConfirmNewFiles(platform, files))
+        const std::optional<IssueFiles> files =
+            NewKeyFiles(platform, random, selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base,
+                        order.keyAlgorithm, order.keySize);
+        if (!files)
             return Outcome::Stopped;
-
-        GenerateKeyPair(random, order.keyAlgorithm, order.keySize, files);
 
         NullStream trace;
         CCVCert certificate(trace);
@@ -335,25 +353,22 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
         certificate.EffectiveDate().SetDate(order.validity.effective);
         certificate.ExpirationDate().SetDate(order.validity.expiry);
         certificate.PublicKey().SetAlgorithm(keyAlgorithm);
-        certificate.PublicKey().LoadPublicKeyFile(files.publicKey);
+        certificate.PublicKey().LoadPublicKeyFile(files->publicKey);
         certificate.PublicKey().SetWithDomainParameters(order.withDomainParameters);
         certificate.SigningKey().SetAlgorithm(issuerAlgorithm);
         if (selfSigned) {
-            certificate.SigningKey().LoadPrivateKeyFile(files.privateKey);
-            certificate.SigningKey().LoadPublicKeyFile(files.publicKey);
+            certificate.SigningKey().LoadPrivateKeyFile(files->privateKey);
+            certificate.SigningKey().LoadPublicKeyFile(files->publicKey);
         } else {
             certificate.SigningKey().LoadPrivateKeyFile(order.issuerPrivateKeyFile);
         }
         const ByteString encoded = certificate.Encode();
         RefuseEmptySignature(certificate.GetSignature());
-        WriteIssuedFile(encoded, files.output);
+        WriteIssuedFile(encoded, files->output);
 
-        commit(files);
+        commit(*files);
         return Outcome::Completed;
-    } catch (...) {
-        platform.ShowStringError(GenerateFailureMessage(order.kind));
-        return Outcome::Failed;
-    }
+    });
 }
 
 Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrder& order,
@@ -363,23 +378,21 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrd
     const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
     if (!base)
         return Outcome::Stopped;
-    try {
+    return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm algorithm = KnownAlgorithm(order.keyAlgorithm);
-        const IssueFiles files = IssueFileNames(IssueOperation::Request, *base, !IsEcdsaIndex(order.keyAlgorithm),
-                                                RsaKeyBits(order.keySize));
-        if (!ConfirmNewFiles(platform, files))
+        const std::optional<IssueFiles> files =
+            NewKeyFiles(platform, random, IssueOperation::Request, *base, order.keyAlgorithm, order.keySize);
+        if (!files)
             return Outcome::Stopped;
-
-        GenerateKeyPair(random, order.keyAlgorithm, order.keySize, files);
 
         NullStream trace;
         CCVReqCert request(trace);
         request.SetProfileIdentifier(0);
         request.SetCHR(chr);
         request.PublicKey().SetAlgorithm(algorithm);
-        request.PublicKey().LoadPublicKeyFile(files.publicKey);
+        request.PublicKey().LoadPublicKeyFile(files->publicKey);
         request.SigningKey().SetAlgorithm(algorithm);
-        request.SigningKey().LoadPrivateKeyFile(files.privateKey);
+        request.SigningKey().LoadPrivateKeyFile(files->privateKey);
         const bool authenticated = !order.previousPrivateKeyFile.empty();
         if (authenticated) {
             request.OuterSigningKey().SetAlgorithm(algorithm);
@@ -390,14 +403,11 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrd
         RefuseEmptySignature(request.GetSignature());
         if (authenticated)
             RefuseEmptySignature(request.GetOuterSignature());
-        WriteIssuedFile(encoded, files.output);
+        WriteIssuedFile(encoded, files->output);
 
-        commit(files);
+        commit(*files);
         return Outcome::Completed;
-    } catch (...) {
-        platform.ShowStringError(GenerateFailureMessage(order.kind));
-        return Outcome::Failed;
-    }
+    });
 }
 
 bool RunCertificateImport(Platform& platform, const std::string& filter, ImportFailures failures,

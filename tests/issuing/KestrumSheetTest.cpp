@@ -81,4 +81,23 @@ TEST_F(KestrumSheetTest, SwitchingLeavesThenActivates)
     EXPECT_FALSE(Exists(SettingsFile()));
 }
 
+TEST(KestrumSheetSettings, AFailedSaveIsShown)
+{
+    TemporaryDirectory dir;
+    ScriptedPlatform ui;
+    ControlValues controls[KestrumSheet::PageCount];
+    const std::string missing = dir / "missing";
+    KestrumSheet sheet(ui, missing);
+    for (int index = 0; index < KestrumSheet::PageCount; ++index)
+        sheet.Page(index).AttachControls(controls[index]);
+    sheet.Open();
+
+    const std::string key = dir / "some.pkcs8";
+    ASSERT_TRUE(WriteWholeFile(ByteString(std::string("key")), key));
+    ui.AnswerFile(key);
+    EXPECT_TRUE(sheet.CvcaPage().OnImportPrivateKey());
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, "The settings could not be saved to " + missing + "/halvern.conf.");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,17 @@ TEST(DisplayDate, SixtyFourBitTimeStampsKeepTheirYear)
     // 1 January 2040, beyond the 32-bit range.
     EXPECT_EQ(FormatDisplayDate(2208988800), "01.01.40");
     EXPECT_EQ(FormatDisplayDateUtc(2208988800), "01.01.40");
+}
+
+TEST(DisplayDate, EmptyWhenTheTimeStampHasNoCalendarDate)
+{
+    const std::int64_t far = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(FormatDisplayDate(far), "");
+    EXPECT_EQ(FormatDisplayDateUtc(far), "");
+    // Such an effective date fails the year rule.
+    const auto failure = CheckIssueDates(IssueKind::CVCA, {far - 1, far});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->messageId, IDS_YEAR_BEFORE_2000);
 }
 
 TEST(KeyFileName, TakesThePartAfterTheLastSlash)

@@ -1,0 +1,650 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DVISPageFixture.h"
+#include "codec/CVHolderAuth.h"
+#include "keys/Catalogue.h"
+
+namespace {
+
+const char* const QuestionTail = "\r\n\r\nShall the certificate to be generated for this request?";
+
+class DVCertificatePageTest : public DVISPageFixture {
+protected:
+    DVCertificatePage& Page() { return DvPage(); }
+    ControlValues& Controls() { return DvControls(); }
+
+    // A trust point, then the DV page.
+    void SetUp() override
+    {
+        DVISPageFixture::SetUp();
+        MakeTrustPoint(DvIndex);
+        Ui().ClearRecords();
+    }
+
+    void SetDates(std::int64_t effective, std::int64_t expiry)
+    {
+        Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
+        Controls().SetDate(IDC_EXPIRY_DATE, expiry);
+    }
+
+    // The trust point covers the whole of 2027 and 2028 in the sheet (its certificate keeps
+    // its own dates): the worked examples use days of that time.
+    void CoverWorkedExamples()
+    {
+        State().CVCA.EffectiveDate = Day(2027, 1, 1);
+        State().CVCA.ExpiryDate = Day(2028, 12, 31);
+    }
+
+    // Switches the sheet's trust point to another family without a certificate: requests
+    // need only its algorithm and key size.
+    void UseTrustPointKey(int algorithm, const std::string& keySize)
+    {
+        State().CVCA.Algorithm = algorithm;
+        State().CVCA.KeySize = keySize;
+        ASSERT_TRUE(Sheet().SetActivePage(0));
+        ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+    }
+};
+
+TEST_F(DVCertificatePageTest, ActivationShowsTheTrustPointAndTheNextDv)
+{
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    State().CVCA.EffectiveDate = Day(2027, 3, 5, 12);
+    State().CVCA.ExpiryDate = Day(2028, 3, 5, 12);
+    State().CVCA.PrivateKeyFile = "/srv/ca/keys/DECVCATEST1.pkcs8";
+    State().DV.AccessDG3 = true;
+    State().DV.AccessDG4 = false;
+    State().NextDV = {Day(2027, 4, 1), Day(2027, 7, 1), "FR", "DVPARIS", 42};
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-224");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "Brainpool P224R1");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), "05.03.27");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), "05.03.28");
+    EXPECT_EQ(Controls().GetText(IDC_CAR), "DECVCATEST1");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "DECVCATEST1.pkcs8");
+    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
+    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
+    EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "FR");
+    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "DVPARIS");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "42");
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 1));
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 7, 1));
+
+    // The file name is the part after this platform's separator only.
+    State().CVCA.PrivateKeyFile = "C:\\ca\\DECVCATEST1.pkcs8";
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "C:\\ca\\DECVCATEST1.pkcs8");
+}
+
+TEST_F(DVCertificatePageTest, WithoutTrustPointKeyGenerateShowsMessage140)
+{
+    State().CVCA.PrivateKeyFile.clear();
+    EXPECT_FALSE(Page().OnGenerateCertificate());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{140});
+    EXPECT_TRUE(Ui().FileRequests().empty());
+    EXPECT_EQ(State().DV.PrivateKeyFile, "");
+}
+
+TEST_F(DVCertificatePageTest, DateRulesStopBeforeAnyDialog)
+{
+    CoverWorkedExamples();
+    struct Case {
+        std::int64_t effective, expiry;
+        int message;
+    };
+    const Case cases[] = {
+        {Day(2027, 3, 1), Day(2027, 3, 1), 130},
+        {Day(1999, 12, 1), Day(2027, 3, 1), 131},
+        {Day(2029, 1, 1), Day(2029, 3, 1), 135},
+        {Day(2026, 12, 1), Day(2027, 3, 1), 136},
+        {Day(2028, 12, 1), Day(2029, 3, 1), 134},
+    };
+    for (const Case& c : cases) {
+        Ui().ClearRecords();
+        SetDates(c.effective, c.expiry);
+        EXPECT_FALSE(Page().OnGenerateCertificate());
+        EXPECT_EQ(Ui().MessageIds(), std::vector<int>{c.message});
+        EXPECT_TRUE(Ui().FileRequests().empty());
+    }
+    // The certificate writes two-digit years: 2100 is refused by the page's failure path.
+    State().CVCA.ExpiryDate = Day(2101, 1, 1);
+    Ui().ClearRecords();
+    SetDates(Day(2027, 3, 1), Day(2100, 1, 2));
+    EXPECT_FALSE(Page().OnGenerateCertificate());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{141});
+    EXPECT_TRUE(Ui().FileRequests().empty());
+    EXPECT_EQ(IssuedFileCount(), 3u); // the trust point's certificate and key files
+}
+
+TEST_F(DVCertificatePageTest, GeneratesDomesticAndForeignDvsWithTheirRights)
+{
+    struct Case {
+        int kind;
+        bool dg3, dg4;
+        std::uint8_t rights;
+    };
+    const Case cases[] = {{0, true, true, 0x83}, {1, false, false, 0x40}, {1, true, false, 0x41}, {0, false, true, 0x82}};
+    DecodedCertificate cvca(ReadBytes(m_cvcaFile));
+    std::uint32_t serial = 1;
+    for (const Case& c : cases) {
+        Controls().SetRadio(IDC_DOMESTIC_DV, c.kind);
+        Controls().SetCheck(IDC_ACCESS_DG3, c.dg3);
+        Controls().SetCheck(IDC_ACCESS_DG4, c.dg4);
+        const std::string base = Dir() / ("DEDVTEST" + std::to_string(serial));
+        Ui().AnswerFile(base);
+        ASSERT_TRUE(Page().OnGenerateCertificate());
+        ASSERT_TRUE(Ui().Messages().empty());
+        EXPECT_EQ(Ui().FileRequests().back().initialName, "DEDVTEST" + std::to_string(serial));
+        EXPECT_TRUE(Exists(base + ".pkcs8"));
+        EXPECT_TRUE(Exists(base + ".pub"));
+
+        DecodedCertificate dv(ReadBytes(base + ".cvcert"));
+        EXPECT_EQ(RightsByte(dv.certificate), c.rights);
+        EXPECT_EQ(dv.certificate.GetCAR(), "DECVCATEST1");
+        EXPECT_EQ(dv.certificate.GetCHR(), "DEDVTEST" + std::to_string(serial));
+        EXPECT_EQ(dv.certificate.PublicKey().GetAlgorithm(), 6);
+        EXPECT_TRUE(dv.certificate.PublicKey().IsPointOnly()); // no domain parameters
+        EXPECT_TRUE(dv.certificate.Verify(cvca.certificate));
+        EXPECT_EQ(State().DV.PrivateKeyFile, base + ".pkcs8");
+        EXPECT_EQ(State().DV.SerialNumber, serial);
+        EXPECT_EQ(State().DV.AccessDG3, c.dg3);
+        EXPECT_EQ(State().DV.AccessDG4, c.dg4);
+        ++serial;
+        EXPECT_EQ(Controls().GetText(IDC_SERIAL), std::to_string(serial));
+        EXPECT_EQ(Controls().GetRadio(IDC_DOMESTIC_DV), c.kind);
+        Ui().ClearRecords();
+    }
+}
+
+TEST_F(DVCertificatePageTest, CommitRecordsTheDvAndProposesTheNextOne)
+{
+    CoverWorkedExamples();
+    Controls().SetText(IDC_SERIAL, "3");
+    SetDates(Day(2027, 3, 1), Day(2027, 6, 1));
+    Ui().AnswerFile(Dir() / "DEDVTEST3");
+    ASSERT_TRUE(Page().OnGenerateCertificate());
+
+    EXPECT_EQ(State().DV.SerialNumber, 3u);
+    EXPECT_EQ(State().DV.EffectiveDate, Day(2027, 3, 1));
+    EXPECT_EQ(State().DV.ExpiryDate, Day(2027, 6, 1));
+    EXPECT_EQ(State().DV.CountryCode, "DE");
+    EXPECT_EQ(State().DV.MnemonicKey, "DVTEST");
+    EXPECT_EQ(State().IS.EffectiveDate, Day(2027, 3, 1));
+    EXPECT_EQ(State().IS.ExpiryDate, Day(2027, 3, 1) + 33 * SecondsPerDay);
+    EXPECT_EQ(FormatDisplayDate(State().IS.ExpiryDate), "03.04.27");
+
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "4");
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 6, 1) - 5 * SecondsPerDay);
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 6, 1) + 90 * SecondsPerDay);
+    EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "27.05.27");
+    EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "30.08.27");
+    EXPECT_EQ(State().NextDV.SerialNumber, 4u);
+    EXPECT_EQ(State().NextDV.EffectiveDate, Controls().GetDate(IDC_EFFECTIVE_DATE));
+    EXPECT_EQ(State().NextDV.ExpiryDate, Controls().GetDate(IDC_EXPIRY_DATE));
+
+    // Saved: a restart shows the same.
+    OpenSheet();
+    EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST3.pkcs8");
+    EXPECT_EQ(State().NextDV.SerialNumber, 4u);
+    EXPECT_EQ(State().IS.EffectiveDate, Day(2027, 3, 1));
+}
+
+TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
+{
+    const std::string base = Dir() / "DEDVTEST1";
+    ASSERT_TRUE(WriteWholeFile(ByteString{0x01}, base + ".cvcert"));
+
+    Ui().AnswerFile(base);
+    Ui().AnswerOverwrite(false);
+    EXPECT_FALSE(Page().OnGenerateCertificate());
+    EXPECT_EQ(Ui().OverwriteQuestions(), std::vector<std::vector<std::string>>{{base + ".cvcert"}});
+    EXPECT_FALSE(Exists(base + ".pkcs8"));
+    EXPECT_EQ(ReadBytes(base + ".cvcert"), ByteString{0x01});
+    EXPECT_EQ(State().DV.PrivateKeyFile, "");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "1");
+
+    // The request names all three of its files that exist.
+    ASSERT_TRUE(WriteWholeFile(ByteString{0x02}, base + ".pkcs8"));
+    ASSERT_TRUE(WriteWholeFile(ByteString{0x03}, base + "_Req.cvcert"));
+    Ui().AnswerFile(base);
+    Ui().AnswerOverwrite(false);
+    EXPECT_FALSE(Page().OnGenerateRequest());
+    EXPECT_EQ(Ui().OverwriteQuestions().back(), (std::vector<std::string>{base + ".pkcs8", base + "_Req.cvcert"}));
+    EXPECT_FALSE(Exists(base + ".pub"));
+    EXPECT_EQ(ReadBytes(base + "_Req.cvcert"), ByteString{0x03});
+
+    Ui().AnswerFile(base);
+    Ui().AnswerOverwrite(true);
+    EXPECT_TRUE(Page().OnGenerateCertificate());
+    DecodedCertificate dv(ReadBytes(base + ".cvcert"));
+    EXPECT_EQ(dv.certificate.GetCHR(), "DEDVTEST1");
+}
+
+TEST_F(DVCertificatePageTest, AnAlgorithmIndexWithoutAlgorithmWritesNothing)
+{
+    const std::size_t before = IssuedFileCount();
+    State().CVCA.Algorithm = 9;
+    Ui().AnswerFile(Dir() / "DEDVTEST1");
+    EXPECT_FALSE(Page().OnGenerateCertificate());
+    Ui().AnswerFile(Dir() / "DEDVTEST1");
+    EXPECT_FALSE(Page().OnGenerateRequest());
+    EXPECT_FALSE(Page().OnCertificateFromRequest());
+    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{141, 141, 141}));
+    EXPECT_EQ(IssuedFileCount(), before);
+    EXPECT_EQ(State().DV.PrivateKeyFile, "");
+}
+
+TEST_F(DVCertificatePageTest, SigningFailureKeepsTheKeysAndCommitsNothing)
+{
+    State().CVCA.PrivateKeyFile = Dir() / "missing.pkcs8";
+    Controls().SetText(IDC_SERIAL, " 5 ");
+    Ui().AnswerFile(Dir() / "DEDVTEST5");
+    EXPECT_FALSE(Page().OnGenerateCertificate());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{141});
+    EXPECT_EQ(Ui().Messages()[0].text,
+              "Could not generate the DV private key and certificate. Please check the certificate parameter.");
+    EXPECT_TRUE(Exists(Dir() / "DEDVTEST5.pkcs8"));
+    EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.cvcert"));
+    EXPECT_EQ(State().DV.PrivateKeyFile, "");
+    EXPECT_EQ(State().NextDV.SerialNumber, 1u);
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "5"); // the fields were written back
+}
+
+TEST_F(DVCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
+{
+    MakeRequest(Page(), "DEDVTEST1");
+    EXPECT_EQ(Ui().FileRequests()[0].initialName, "DEDVTEST1");
+    const ByteString plain = ReadBytes(Dir() / "DEDVTEST1_Req.cvcert");
+    EXPECT_EQ(plain[0], 0x7F);
+    DecodedRequest first(plain);
+    EXPECT_EQ(first.request.GetCHR(), "DEDVTEST1");
+    EXPECT_EQ(first.request.GetOuterCAR(), "");
+    EXPECT_EQ(first.request.PublicKey().GetAlgorithm(), 6);
+    EXPECT_TRUE(first.request.PublicKey().IsPointOnly());
+    // The requested DV is the current DV; the page proposes the next serial.
+    EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST1.pkcs8");
+    EXPECT_EQ(State().DV.SerialNumber, 1u);
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
+
+    MakeRequest(Page(), "DEDVTEST2");
+    const ByteString authenticated = ReadBytes(Dir() / "DEDVTEST2_Req.cvcert");
+    EXPECT_EQ(authenticated[0], 0x67);
+    DecodedRequest second(authenticated);
+    EXPECT_EQ(second.request.GetCHR(), "DEDVTEST2");
+    EXPECT_EQ(second.request.GetOuterCAR(), "DEDVTEST1");
+
+    // OpenPACE reads the plain request, and the inner request of the authenticated one (its
+    // cvc-print does not read the 0x67 wrapper).
+    EXPECT_EQ(Run("cvc-print --csr DEDVTEST1_Req.cvcert"), 0) << m_output;
+    EXPECT_NE(m_output.find("CHR: DEDVTEST1"), std::string::npos) << m_output;
+    const ByteString& inner = second.request.GetOuterSignedData();
+    ASSERT_TRUE(WriteWholeFile(inner.Sub(0, inner.size() - 11), Dir() / "inner.cvcert")); // 0x42 DEDVTEST1 cut off
+    EXPECT_EQ(Run("cvc-print --csr inner.cvcert"), 0) << m_output;
+    EXPECT_NE(m_output.find("CHR: DEDVTEST2"), std::string::npos) << m_output;
+}
+
+TEST_F(DVCertificatePageTest, RequestFailureShowsMessage141AndWritesTheFieldsBack)
+{
+    State().DV.PrivateKeyFile = Dir() / "missing.pkcs8";
+    Controls().SetText(IDC_SERIAL, " 4");
+    Ui().AnswerFile(Dir() / "DEDVTEST4");
+    EXPECT_FALSE(Page().OnGenerateRequest());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{141});
+    EXPECT_FALSE(Exists(Dir() / "DEDVTEST4_Req.cvcert"));
+    EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "missing.pkcs8");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "4");
+}
+
+// A received request: the first one plain, the second authenticated by the first key.
+class DVFromRequestTest : public DVCertificatePageTest {
+protected:
+    void SetUp() override
+    {
+        DVCertificatePageTest::SetUp();
+        // The requester's own sheet would make these; here the same page does, then forgets.
+        MakeRequest(Page(), "DEDVTEST1");
+        MakeRequest(Page(), "DEDVTEST2");
+        State().DV.PrivateKeyFile.clear();
+        ASSERT_TRUE(Sheet().SetActivePage(0));
+        ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+        Controls().SetText(IDC_SERIAL, "9");
+        m_plain = Dir() / "DEDVTEST1_Req.cvcert";
+        m_authenticated = Dir() / "DEDVTEST2_Req.cvcert";
+    }
+
+    std::string m_plain;
+    std::string m_authenticated;
+};
+
+TEST_F(DVFromRequestTest, PlainRequestIsIssuedWithTheRequestKeyUnderTheTrustPoint)
+{
+    Controls().SetRadio(IDC_DOMESTIC_DV, 1);
+    Controls().SetCheck(IDC_ACCESS_DG4, false);
+    const std::string target = Dir() / "issued.cvcert";
+    ASSERT_TRUE(FromRequest(Page(), m_plain, {}, true, target));
+
+    const std::vector<FileDialogRequest>& dialogs = Ui().FileRequests();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs[0].open);
+    EXPECT_EQ(dialogs[0].defaultExtension, "cvcert");
+    EXPECT_EQ(dialogs[0].filter, "CV Cert (*.cvcert)|*.cvcert||");
+    EXPECT_FALSE(dialogs[1].open);
+    EXPECT_EQ(dialogs[1].initialName, "DEDVTEST1.cvcert");
+    EXPECT_EQ(dialogs[1].defaultExtension, "cvcert");
+    EXPECT_EQ(dialogs[1].filter, "CV Cert (*.cvcert)|*.cvcert||");
+    EXPECT_TRUE(dialogs[1].overwritePrompt);
+    ASSERT_EQ(Ui().Questions().size(), 1u);
+    EXPECT_EQ(Ui().Questions()[0].text,
+              std::string("Cert: DEDVTEST1\r\nInner Sign::VALID\r\nOuter Sign::N/A") + QuestionTail);
+    EXPECT_EQ(Ui().Questions()[0].caption, "Generate certificate");
+    EXPECT_TRUE(Ui().Messages().empty());
+
+    DecodedRequest request(ReadBytes(m_plain));
+    DecodedCertificate cvca(ReadBytes(m_cvcaFile));
+    DecodedCertificate issued(ReadBytes(target));
+    EXPECT_EQ(issued.certificate.GetCAR(), "DECVCATEST1");
+    EXPECT_EQ(issued.certificate.GetCHR(), "DEDVTEST1");
+    EXPECT_EQ(RightsByte(issued.certificate), 0x41);
+    EXPECT_EQ(issued.certificate.PublicKey().GetAlgorithm(), 6);
+    EXPECT_EQ(issued.certificate.PublicKey().GetPublicPoint(), request.request.PublicKey().GetPublicPoint());
+    EXPECT_TRUE(issued.certificate.Verify(cvca.certificate));
+    // No key files are made for a request.
+    EXPECT_FALSE(Exists(target + ".pkcs8"));
+
+    // The requester becomes the current DV; its key is not known here, the DV key file is
+    // whatever the page holds (the key of its own last request).
+    EXPECT_EQ(State().DV.SerialNumber, 1u);
+    EXPECT_EQ(State().DV.MnemonicKey, "DVTEST");
+    EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST2.pkcs8");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
+}
+
+TEST_F(DVFromRequestTest, OuterSignatureIsCheckedWithThePreviousCertificate)
+{
+    ASSERT_TRUE(FromRequest(Page(), m_plain, {}, true, Dir() / "DEDVTEST1.cvcert"));
+    ASSERT_TRUE(FromRequest(Page(), m_authenticated, {Dir() / "DEDVTEST1.cvcert"}, true, Dir() / "DEDVTEST2.cvcert"));
+    const FileDialogRequest& previous = Ui().FileRequests()[1];
+    EXPECT_TRUE(previous.open);
+    EXPECT_EQ(previous.title, "Open previous DV certificate");
+    EXPECT_EQ(previous.initialName, "DEDVTEST1.cvcert");
+    EXPECT_EQ(previous.defaultExtension, "cvcert");
+    EXPECT_EQ(Shown(), std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID") + QuestionTail);
+    DecodedCertificate issued(ReadBytes(Dir() / "DEDVTEST2.cvcert"));
+    EXPECT_EQ(issued.certificate.GetCHR(), "DEDVTEST2");
+}
+
+TEST_F(DVFromRequestTest, InvalidSignaturesAreRefusedWithTheSummary)
+{
+    ASSERT_TRUE(FromRequest(Page(), m_plain, {}, true, Dir() / "DEDVTEST1.cvcert"));
+    const IssuingState before = State();
+
+    // Tampered inner signature (the last byte of a plain request).
+    FlipByte(m_plain, 0);
+    EXPECT_FALSE(FromRequest(Page(), m_plain));
+    EXPECT_EQ(Ui().Messages().back().text, "Inner Sign::INVALID\r\nOuter Sign::N/A");
+    EXPECT_TRUE(Ui().Questions().empty());
+
+    // Tampered outer signature (the last byte of an authenticated request).
+    const std::string tampered = Dir() / "tampered_Req.cvcert";
+    ASSERT_TRUE(WriteWholeFile(ReadBytes(m_authenticated), tampered));
+    FlipByte(tampered, 0);
+    EXPECT_FALSE(FromRequest(Page(), tampered, {Dir() / "DEDVTEST1.cvcert"}));
+    EXPECT_EQ(Ui().Messages().back().text, "Inner Sign::VALID\r\nOuter Sign::INVALID");
+
+    // A previous certificate of another holder.
+    EXPECT_FALSE(FromRequest(Page(), m_authenticated, {m_cvcaFile}));
+    EXPECT_EQ(Ui().Messages().back().text, "Inner Sign::VALID\r\nOuter Sign::INVALID");
+    EXPECT_EQ(State().DV.SerialNumber, before.DV.SerialNumber);
+    EXPECT_EQ(State().NextDV.SerialNumber, before.NextDV.SerialNumber);
+}
+
+TEST_F(DVFromRequestTest, CancelledPreviousCertificateIsNotCheckedButAsked)
+{
+    ASSERT_TRUE(FromRequest(Page(), m_authenticated, {std::nullopt}, true, Dir() / "DEDVTEST2.cvcert"));
+    EXPECT_EQ(Ui().Questions().back().text,
+              std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::NOT CHECKED") + QuestionTail);
+    EXPECT_TRUE(Exists(Dir() / "DEDVTEST2.cvcert"));
+}
+
+TEST_F(DVFromRequestTest, NoWritesNothingAndKeepsTheState)
+{
+    const std::size_t files = IssuedFileCount();
+    Controls().SetText(IDC_SERIAL, " 9");
+    EXPECT_FALSE(FromRequest(Page(), m_plain, {}, false));
+    EXPECT_EQ(IssuedFileCount(), files);
+    EXPECT_EQ(State().DV.SerialNumber, 2u);
+    EXPECT_EQ(State().NextDV.SerialNumber, 3u);
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "9"); // written back
+    // Cancelling the save dialog after Yes writes nothing either.
+    EXPECT_FALSE(FromRequest(Page(), m_plain, {}, true));
+    EXPECT_EQ(IssuedFileCount(), files);
+    EXPECT_TRUE(Ui().Messages().empty());
+}
+
+TEST_F(DVFromRequestTest, UnreadableFilesShowMessage146)
+{
+    Ui().AnswerFile(Dir() / "missing_Req.cvcert");
+    EXPECT_FALSE(Page().OnCertificateFromRequest());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{146});
+    EXPECT_EQ(Ui().Messages()[0].text, "Can not load the file.");
+
+    EXPECT_FALSE(FromRequest(Page(), m_authenticated, {Dir() / "missing.cvcert"}));
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{146});
+    EXPECT_TRUE(Ui().Questions().empty());
+
+    // A file that is no request shows the library's English message.
+    Ui().ClearRecords();
+    Ui().AnswerFile(m_cvcaFile);
+    EXPECT_FALSE(Page().OnCertificateFromRequest());
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    EXPECT_EQ(Ui().Messages()[0].stringId, 0);
+    EXPECT_NE(Ui().Messages()[0].text.find("0x7f49"), std::string::npos) << Ui().Messages()[0].text;
+}
+
+TEST_F(DVCertificatePageTest, KeyFamiliesOfRequestAndTrustPoint)
+{
+    // Requests made under an RSA trust point carry RSA keys: the first plain, the second
+    // authenticated.
+    const CvcaState ecdsa = State().CVCA;
+    UseTrustPointKey(5, "1024");
+    MakeRequest(Page(), "DEDVTEST1");
+    MakeRequest(Page(), "DEDVTEST2");
+    // An ECDSA request under that RSA trust point is refused with message 147.
+    UseTrustPointKey(ecdsa.Algorithm, ecdsa.KeySize);
+    State().DV.PrivateKeyFile.clear();
+    MakeRequest(Page(), "DEECDV1");
+    UseTrustPointKey(5, "1024");
+    EXPECT_FALSE(FromRequest(Page(), Dir() / "DEECDV1_Req.cvcert"));
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{147});
+    EXPECT_EQ(Ui().Messages()[0].text, "The key type of Trustpoint doesn't match with the key of the request");
+
+    // Under the ECDSA trust point the RSA request is issued with its own key and code,
+    // signed under the trust point's code.
+    State().CVCA = ecdsa;
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+    ASSERT_TRUE(FromRequest(Page(), Dir() / "DEDVTEST1_Req.cvcert", {}, true, Dir() / "DEDVTEST1.cvcert"));
+    DecodedRequest request(ReadBytes(Dir() / "DEDVTEST1_Req.cvcert"));
+    DecodedCertificate issued(ReadBytes(Dir() / "DEDVTEST1.cvcert"));
+    DecodedCertificate cvca(ReadBytes(m_cvcaFile));
+    EXPECT_EQ(issued.certificate.PublicKey().GetAlgorithm(), 1);
+    EXPECT_EQ(issued.certificate.PublicKey().GetRsaKey().n, request.request.PublicKey().GetRsaKey().n);
+    EXPECT_TRUE(issued.certificate.Verify(cvca.certificate));
+
+    // The authenticated RSA request: its outer signature checks with the RSA certificate
+    // just issued...
+    EXPECT_FALSE(FromRequest(Page(), Dir() / "DEDVTEST2_Req.cvcert", {Dir() / "DEDVTEST1.cvcert"}, false));
+    EXPECT_EQ(Shown(), std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID") + QuestionTail);
+    // ...and a previous certificate with an EC point of unknown curve ends in the library's
+    // message, never in anything worse.
+    Controls().SetText(IDC_SERIAL, "1");
+    SetDates(State().CVCA.EffectiveDate, State().CVCA.EffectiveDate + 30 * SecondsPerDay);
+    MakeDv("DEDVTEST1_ec", DvIndex);
+    EXPECT_FALSE(FromRequest(Page(), Dir() / "DEDVTEST2_Req.cvcert", {Dir() / "DEDVTEST1_ec.cvcert"}));
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    EXPECT_EQ(Ui().Messages()[0].stringId, 0);
+    EXPECT_FALSE(Ui().Messages()[0].text.empty());
+}
+
+TEST_F(DVCertificatePageTest, HolderReferencesFromFilesAreShownLiterally)
+{
+    Controls().SetText(IDC_MNEMONIC, "%s%n<b>");
+    MakeRequest(Page(), "odd");
+    State().DV.PrivateKeyFile.clear();
+    const std::string request = Dir() / "odd_Req.cvcert";
+    EXPECT_FALSE(FromRequest(Page(), request, {}, false));
+    EXPECT_EQ(Ui().Questions()[0].text,
+              std::string("Cert: DE%s%n<b>1\r\nInner Sign::VALID\r\nOuter Sign::N/A") + QuestionTail);
+    ASSERT_TRUE(FromRequest(Page(), request, {}, true, Dir() / "odd.cvcert"));
+    EXPECT_EQ(Ui().FileRequests().back().initialName, "DE%s%n<b>1.cvcert");
+    // The holder is taken over as it stands.
+    EXPECT_EQ(State().DV.MnemonicKey, "%s%n<b>");
+}
+
+// OpenPACE makes a CVCA and DVs in the test's directory from OpenSSL keys.
+class DVImportTest : public DVCertificatePageTest {
+protected:
+    std::string OpenPaceDv(const std::string& family, const std::string& scheme, const std::string& role,
+                           const std::string& chr, const std::string& expires, const std::string& rights)
+    {
+        OpenPaceCvca(family, scheme);
+        return OpenPaceIssue("op_cvca", "op_dv", role, chr, expires, scheme, rights);
+    }
+
+    bool Import(const std::optional<std::string>& path)
+    {
+        Ui().ClearRecords();
+        Ui().AnswerFile(path);
+        return Page().OnImportCertificate();
+    }
+};
+
+TEST_F(DVImportTest, OpenPaceDvBecomesTheCurrentDvAndSetsTheTrustPointAlgorithm)
+{
+    State().CVCA.Algorithm = 5; // the trust point was RSA
+    const std::string dv =
+        OpenPaceDv("EC", "ECDSA_SHA_256", "dv_domestic", "DEOPDV00007", OpenPaceDate(2027, 6, 1), "--read-finger");
+    ASSERT_TRUE(Import(dv));
+    const FileDialogRequest& dialog = Ui().FileRequests()[0];
+    EXPECT_TRUE(dialog.open);
+    EXPECT_EQ(dialog.defaultExtension, "cvcert");
+    EXPECT_EQ(dialog.filter, "CV Cert (*.cvcert)|*.cvcert||");
+
+    EXPECT_EQ(State().CVCA.Algorithm, 2);
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-256");
+    EXPECT_EQ(State().DV.CountryCode, "DE");
+    EXPECT_EQ(State().DV.MnemonicKey, "OPDV");
+    EXPECT_EQ(State().DV.SerialNumber, 7u);
+    EXPECT_TRUE(State().DV.AccessDG3);
+    EXPECT_FALSE(State().DV.AccessDG4);
+    EXPECT_EQ(FormatDisplayDate(State().DV.ExpiryDate), "01.06.27");
+    EXPECT_EQ(State().DV.PrivateKeyFile, ""); // the key is imported on its own
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "8");
+    EXPECT_EQ(State().NextDV.EffectiveDate, State().DV.ExpiryDate - 5 * SecondsPerDay);
+    EXPECT_EQ(State().IS.EffectiveDate, State().DV.EffectiveDate);
+}
+
+TEST_F(DVImportTest, OpenPaceRsaDvTakesOverItsAlgorithm)
+{
+    const std::string dv = OpenPaceDv("RSA", "RSA_PSS_SHA_256", "dv_foreign", "DEOPRDV00003", OpenPaceDate(2027, 6, 1),
+                                      "--read-finger --read-iris");
+    ASSERT_TRUE(Import(dv));
+    EXPECT_EQ(State().CVCA.Algorithm, 4);
+    EXPECT_EQ(State().DV.MnemonicKey, "OPRDV");
+    EXPECT_EQ(State().DV.SerialNumber, 3u);
+    EXPECT_TRUE(State().DV.AccessDG4);
+}
+
+TEST_F(DVImportTest, OwnDvIsImportedAndFailuresCommitNothing)
+{
+    MakeDv("DEDVTEST1", DvIndex);
+    const IssuingState issued = State();
+    State().CVCA.Algorithm = 6;
+    Controls().SetText(IDC_SERIAL, "40");
+    ASSERT_TRUE(Import(Dir() / "DEDVTEST1.cvcert"));
+    EXPECT_EQ(State().CVCA.Algorithm, 1);
+    EXPECT_EQ(State().DV.SerialNumber, 1u);
+    EXPECT_EQ(State().NextDV.SerialNumber, 2u);
+    EXPECT_EQ(State().DV.PrivateKeyFile, issued.DV.PrivateKeyFile);
+
+    // Cancelled, unreadable: nothing. Undecodable: the library's English message.
+    Controls().SetText(IDC_SERIAL, "40");
+    EXPECT_FALSE(Import(std::nullopt));
+    EXPECT_FALSE(Import(Dir() / "missing.cvcert"));
+    EXPECT_TRUE(Ui().Messages().empty());
+    EXPECT_FALSE(Import(Dir() / "DEDVTEST1.pkcs8"));
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    EXPECT_EQ(Ui().Messages()[0].stringId, 0);
+    EXPECT_NE(Ui().Messages()[0].text.find("0x7f21"), std::string::npos) << Ui().Messages()[0].text;
+    EXPECT_EQ(State().NextDV.SerialNumber, 2u);
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "40");
+}
+
+TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathAndAdvancesTheDates)
+{
+    CoverWorkedExamples();
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    State().NextDV = {Day(2027, 3, 1), Day(2027, 6, 1), "DE", "DVTEST", 6};
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+    Controls().SetText(IDC_SERIAL, "not a number"); // the controls are not read first
+    Ui().AnswerFile(std::nullopt);
+    EXPECT_FALSE(Page().OnImportPrivateKey());
+    EXPECT_EQ(State().DV.PrivateKeyFile, "");
+
+    Ui().AnswerFile("/elsewhere/DEDVTEST5.pkcs8");
+    ASSERT_TRUE(Page().OnImportPrivateKey());
+    const FileDialogRequest& dialog = Ui().FileRequests().back();
+    EXPECT_TRUE(dialog.open);
+    EXPECT_EQ(dialog.defaultExtension, "pkcs8");
+    EXPECT_EQ(dialog.filter, "pkcs8 (*.pkcs8)|*.pkcs8|all (*.*)|*.*||");
+    EXPECT_EQ(State().DV.PrivateKeyFile, "/elsewhere/DEDVTEST5.pkcs8");
+    EXPECT_EQ(State().DV.SerialNumber, 5u);
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "6");
+    EXPECT_EQ(State().NextDV.SerialNumber, 6u);
+    EXPECT_EQ(State().NextDV.EffectiveDate, State().DV.ExpiryDate - 5 * SecondsPerDay);
+    EXPECT_EQ(State().NextDV.ExpiryDate, State().DV.ExpiryDate + 90 * SecondsPerDay);
+}
+
+TEST_F(DVCertificatePageTest, LeaveKeepsTheNextDvAndRefusesAnEmptySerial)
+{
+    Controls().SelectItem(IDC_COUNTRY, "NL");
+    Controls().SetText(IDC_MNEMONIC, "DVAMS");
+    Controls().SetText(IDC_SERIAL, "12");
+    SetDates(Day(2027, 2, 1), Day(2027, 5, 1));
+    Controls().SetCheck(IDC_ACCESS_DG3, false);
+    Controls().SetRadio(IDC_DOMESTIC_DV, 1);
+    ASSERT_TRUE(Sheet().SetActivePage(3));
+    EXPECT_EQ(State().NextDV.CountryCode, "NL");
+    EXPECT_EQ(State().NextDV.MnemonicKey, "DVAMS");
+    EXPECT_EQ(State().NextDV.SerialNumber, 12u);
+    EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 2, 1));
+    EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 5, 1));
+    EXPECT_TRUE(State().DV.AccessDG3); // rights are not stored on leave
+
+    // Back on the page: the kind stays as chosen, the rights come from the current DV.
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+    EXPECT_EQ(Controls().GetRadio(IDC_DOMESTIC_DV), 1);
+    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
+
+    Controls().SetText(IDC_SERIAL, "");
+    EXPECT_FALSE(Sheet().SetActivePage(0));
+    EXPECT_EQ(Controls().Prompts().back(), std::make_pair(IDC_SERIAL, DataExchange::NumberPrompt()));
+    EXPECT_EQ(Sheet().GetActiveIndex(), DvIndex);
+    EXPECT_FALSE(Page().OnGenerateCertificate());
+    EXPECT_TRUE(Ui().FileRequests().empty());
+
+    // Saved on leave: a restart keeps the next DV; Cancel drops later edits.
+    Controls().SetText(IDC_SERIAL, "13");
+    Sheet().OnCancel();
+    OpenSheet();
+    EXPECT_EQ(State().NextDV.SerialNumber, 12u);
+    EXPECT_EQ(State().NextDV.MnemonicKey, "DVAMS");
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SheetFixture.h"
+#include "codec/CVReqCert.h"
+#include "issuing/DVCertificatePage.h"
+#include "issuing/ISCertificatePage.h"
+#include "issuing/TrustPointPage.h"
+#include "issuing/Workflow.h"
+
+// Shared steps of the DV, IS and hierarchy tests: a trust point made on the CVCA page, DVs
+// and requests made on the DV and IS pages, and the OpenPACE tools run in the test's
+// directory.
+class DVISPageFixture : public SheetFixture {
+protected:
+    static constexpr int DvIndex = 2;
+    static constexpr int IsIndex = 3;
+
+    DVCertificatePage& DvPage() { return Sheet().DvPage(); }
+    ISCertificatePage& IsPage() { return Sheet().IsPage(); }
+
+    // A CVCA DECVCATEST1 generated on the CVCA page, valid from now for a year; the page at
+    // index is shown afterwards.
+    void MakeTrustPoint(int pageIndex, const std::string& algorithm = "ECDSA SHA-224",
+                        const std::string& keySize = "Brainpool P224R1")
+    {
+        ASSERT_TRUE(CvcaControls().SelectItem(IDC_ALGORITHM, algorithm));
+        Sheet().CvcaPage().OnAlgorithmChanged();
+        ASSERT_TRUE(CvcaControls().SelectItem(IDC_KEY_SIZE, keySize));
+        Ui().AnswerFile(Dir() / "DECVCATEST1");
+        ASSERT_TRUE(Sheet().CvcaPage().OnGenerate());
+        m_cvcaFile = IsEcdsaIndex(State().CVCA.Algorithm) ? Dir() / "DECVCATEST1.cvcert"
+                                                          : Dir() / ("DECVCATEST1_RSA" + keySize + ".cvcert");
+        ASSERT_TRUE(Sheet().SetActivePage(pageIndex));
+    }
+
+    // A DV certificate generated on the DV page at the proposed serial and dates; the page
+    // at index is shown afterwards.
+    void MakeDv(const std::string& base, int pageIndex)
+    {
+        ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+        Ui().AnswerFile(Dir() / base);
+        ASSERT_TRUE(DvPage().OnGenerateCertificate());
+        ASSERT_TRUE(Ui().Messages().empty()) << Ui().Messages().front().text;
+        ASSERT_TRUE(Sheet().SetActivePage(pageIndex));
+    }
+
+    // The request written by a request button of the page at index for the base name.
+    template <typename Page>
+    void MakeRequest(Page& page, const std::string& base)
+    {
+        Ui().AnswerFile(Dir() / base);
+        ASSERT_TRUE(page.OnGenerateRequest());
+        ASSERT_TRUE(Ui().Messages().empty()) << Ui().Messages().front().text;
+    }
+
+    // Runs a certificate-from-request on the request file. previous answers the dialog of
+    // the previous certificate (nothing: cancel), answer the question (nothing: it must not
+    // be asked), target the save dialog after Yes (nothing: cancel).
+    template <typename Page>
+    bool FromRequest(Page& page, const std::string& request, const std::vector<std::optional<std::string>>& previous = {},
+                     std::optional<bool> answer = std::nullopt, const std::optional<std::string>& target = std::nullopt)
+    {
+        Ui().ClearRecords();
+        Ui().AnswerFile(request);
+        for (const std::optional<std::string>& path : previous)
+            Ui().AnswerFile(path);
+        if (answer)
+            Ui().AnswerYesNo(*answer);
+        if (answer == true)
+            Ui().AnswerFile(target);
+        const bool completed = page.OnCertificateFromRequest();
+        EXPECT_TRUE(Ui().AllAnswersUsed());
+        return completed;
+    }
+
+    // The summary of the question or of the refusal, whichever was shown.
+    std::string Shown()
+    {
+        if (!Ui().Questions().empty())
+            return Ui().Questions().back().text;
+        return Ui().Messages().empty() ? std::string() : Ui().Messages().back().text;
+    }
+
+    static void FlipByte(const std::string& path, std::size_t fromEnd)
+    {
+        ByteString bytes = ReadBytes(path);
+        bytes[bytes.size() - 1 - fromEnd] ^= 0x01;
+        ASSERT_TRUE(WriteWholeFile(bytes, path));
+    }
+
+    // The value of the discretionary data object of a certificate's holder authorization.
+    static std::uint8_t RightsByte(const CCVCert& certificate)
+    {
+        const ByteString value = certificate.HolderAuth().Encode();
+        return value[value.size() - 1];
+    }
+
+    // Runs a shell command in the test directory; its exit status, output in m_output.
+    int Run(const std::string& command)
+    {
+        const std::string output = Dir() / "tool.out";
+        const std::string line = "cd '" + Dir().Path() + "' && " + command + " > '" + output + "' 2>&1";
+        const int status = std::system(line.c_str());
+        const ByteString text = ReadBytes(output);
+        m_output.assign(text.begin(), text.end());
+        return status;
+    }
+
+    // cvc-print with the issuer certificates of anchors, each named by its holder reference.
+    bool OpenPaceVerifies(const std::string& certificate)
+    {
+        return Run("cvc-print --cvc-dir '" + m_anchors + "' --cvc '" + certificate + "'") == 0 &&
+               m_output.find("certificate verified") != std::string::npos;
+    }
+    void AddAnchor(const std::string& certificate, const std::string& holderReference)
+    {
+        if (m_anchors.empty()) {
+            m_anchors = Dir() / "anchors";
+            std::filesystem::create_directory(m_anchors);
+        }
+        std::filesystem::copy_file(certificate, m_anchors + "/" + holderReference);
+    }
+
+    // "YYMMDD" of a day, as cvc-create takes its dates.
+    static std::string OpenPaceDate(int year, int month, int day)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d%02d%02d", year % 100, month, day);
+        return text;
+    }
+
+    // An OpenPACE CVCA "op_cvca.cvcert" with the key "op_cvca.pkcs8" made by OpenSSL (EC:
+    // brainpoolP256r1, RSA: 1024 bits), valid until the end of 2099.
+    void OpenPaceCvca(const std::string& family, const std::string& scheme)
+    {
+        const std::string key = family == "EC"
+            ? "openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -pkeyopt ec_param_enc:explicit"
+            : "openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024";
+        ASSERT_EQ(Run(key + " -outform DER -out op_cvca.pkcs8"), 0) << m_output;
+        ASSERT_EQ(Run("cvc-create --role=cvca --type=is --chr=DEOPCVCA00001 --expires=991231 --sign-with=op_cvca.pkcs8"
+                      " --scheme=" + scheme + " --out-cert=op_cvca.cvcert"),
+                  0)
+            << m_output;
+    }
+    // An OpenPACE certificate "name.cvcert" with a new key "name.pkcs8", signed by the
+    // holder of "signer.cvcert" and "signer.pkcs8"; the path of the certificate.
+    std::string OpenPaceIssue(const std::string& signer, const std::string& name, const std::string& role,
+                              const std::string& chr, const std::string& expires, const std::string& scheme,
+                              const std::string& rights)
+    {
+        EXPECT_EQ(Run("cvc-create --role=" + role + " --chr=" + chr + " --expires=" + expires + " --sign-with=" +
+                      signer + ".pkcs8 --sign-as=" + signer + ".cvcert --scheme=" + scheme + " " + rights +
+                      " --out-cert=" + name + ".cvcert --out-key=" + name + ".pkcs8"),
+                  0)
+            << m_output;
+        return Dir() / (name + ".cvcert");
+    }
+
+    std::string m_cvcaFile;
+    std::string m_anchors;
+    std::string m_output;
+};
+
+// A decoded request with its own trace stream.
+struct DecodedRequest {
+    explicit DecodedRequest(const ByteString& bytes) : request(trace) { request.Decode(bytes); }
+    NullStream trace;
+    CCVReqCert request;
+};

@@ -1,0 +1,308 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DVISPageFixture.h"
+#include "keys/Catalogue.h"
+
+namespace {
+
+class ISCertificatePageTest : public DVISPageFixture {
+protected:
+    ISCertificatePage& Page() { return IsPage(); }
+    ControlValues& Controls() { return IsControls(); }
+
+    // A trust point and a DV DEDVTEST1 under it, then the IS page.
+    void SetUp() override
+    {
+        DVISPageFixture::SetUp();
+        MakeTrustPoint(DvIndex);
+        MakeDv("DEDVTEST1", IsIndex);
+        Ui().ClearRecords();
+        m_dvFile = Dir() / "DEDVTEST1.cvcert";
+    }
+
+    void SetDates(std::int64_t effective, std::int64_t expiry)
+    {
+        Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
+        Controls().SetDate(IDC_EXPIRY_DATE, expiry);
+    }
+
+    // The DV covers the whole of 2027 in the sheet (its certificate keeps its own dates).
+    void CoverWorkedExamples()
+    {
+        State().DV.EffectiveDate = Day(2027, 1, 1);
+        State().DV.ExpiryDate = Day(2027, 12, 31);
+    }
+
+    // Whether the certificate verifies with the DV's key on the trust point's curve.
+    bool SignedByDv(const CCVCert& certificate)
+    {
+        DecodedCertificate dv(ReadBytes(m_dvFile));
+        dv.certificate.PublicKey().SetDomainParameters(GetCurveParameters(CurveIdFromName(State().CVCA.KeySize)));
+        return certificate.Verify(dv.certificate);
+    }
+
+    std::string m_dvFile;
+};
+
+TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
+{
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    State().DV.EffectiveDate = Day(2027, 3, 5, 12);
+    State().DV.ExpiryDate = Day(2027, 6, 5, 12);
+    State().IS = {Day(2027, 4, 1), Day(2027, 5, 1), true, false, "AT", "ISVIE", 17, Dir() / "ATISVIE16.pkcs8"};
+    std::filesystem::copy_file(Dir() / "DEDVTEST1.pkcs8", Dir() / "ATISVIE16.pkcs8");
+    ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
+
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-224");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "Brainpool P224R1");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), "05.03.27");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), "05.06.27");
+    EXPECT_EQ(Controls().GetText(IDC_CAR), "DEDVTEST1");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "DEDVTEST1.pkcs8");
+    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
+    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
+    EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "AT");
+    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "ISVIE");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "17");
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 1));
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 5, 1));
+
+    // The IS key file comes back with the page and is the previous key of a request.
+    MakeRequest(Page(), "ATISVIE17");
+    EXPECT_EQ(DecodedRequest(ReadBytes(Dir() / "ATISVIE17_Req.cvcert")).request.GetOuterCAR(), "ATISVIE16");
+}
+
+TEST_F(ISCertificatePageTest, WithoutDvKeyGenerateShowsMessage140ButRequestsWork)
+{
+    State().DV.PrivateKeyFile.clear();
+    EXPECT_FALSE(Page().OnGenerateCertificate());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{140});
+    EXPECT_TRUE(Ui().FileRequests().empty());
+    Ui().ClearRecords();
+    MakeRequest(Page(), "DEISTEST1");
+    EXPECT_TRUE(Exists(Dir() / "DEISTEST1_Req.cvcert"));
+}
+
+TEST_F(ISCertificatePageTest, DateRulesAgainstTheDv)
+{
+    CoverWorkedExamples();
+    struct Case {
+        std::int64_t effective, expiry;
+        int message;
+    };
+    const Case cases[] = {
+        {Day(2027, 4, 1), Day(2027, 3, 1), 130},
+        {Day(1999, 4, 1), Day(2027, 3, 1), 131},
+        {Day(2028, 1, 5), Day(2028, 2, 1), 138},
+        {Day(2026, 12, 1), Day(2027, 1, 3), 139},
+        {Day(2027, 12, 1), Day(2028, 1, 3), 137},
+    };
+    for (const Case& c : cases) {
+        Ui().ClearRecords();
+        SetDates(c.effective, c.expiry);
+        EXPECT_FALSE(Page().OnGenerateCertificate());
+        EXPECT_EQ(Ui().MessageIds(), std::vector<int>{c.message});
+        EXPECT_TRUE(Ui().FileRequests().empty());
+    }
+    // Starting when the DV expires passes the effective date rule; only the expiry fails.
+    SetDates(Day(2027, 12, 31), Day(2027, 12, 31) + 1);
+    Ui().ClearRecords();
+    EXPECT_FALSE(Page().OnGenerateCertificate());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{137});
+}
+
+TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
+{
+    CoverWorkedExamples();
+    Controls().SetText(IDC_SERIAL, "7");
+    SetDates(Day(2027, 3, 1), Day(2027, 4, 3));
+    struct Case {
+        bool dg3, dg4;
+        std::uint8_t rights;
+    };
+    const Case cases[] = {{false, false, 0x00}, {true, false, 0x01}, {false, true, 0x02}, {true, true, 0x03}};
+    std::uint32_t serial = 7;
+    for (const Case& c : cases) {
+        Controls().SetCheck(IDC_ACCESS_DG3, c.dg3);
+        Controls().SetCheck(IDC_ACCESS_DG4, c.dg4);
+        const std::string base = Dir() / ("DEISTEST" + std::to_string(serial));
+        Ui().AnswerFile(base);
+        ASSERT_TRUE(Page().OnGenerateCertificate());
+        ASSERT_TRUE(Ui().Messages().empty());
+        DecodedCertificate is(ReadBytes(base + ".cvcert"));
+        EXPECT_EQ(RightsByte(is.certificate), c.rights);
+        EXPECT_EQ(is.certificate.GetCAR(), "DEDVTEST1");
+        EXPECT_EQ(is.certificate.GetCHR(), "DEISTEST" + std::to_string(serial));
+        EXPECT_TRUE(is.certificate.PublicKey().IsPointOnly());
+        EXPECT_TRUE(SignedByDv(is.certificate));
+        if (serial == 7) {
+            EXPECT_EQ(Controls().GetText(IDC_SERIAL), "8");
+            EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 3) - 2 * SecondsPerDay);
+            EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 4, 3) + 31 * SecondsPerDay);
+            EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "01.04.27");
+            EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "04.05.27");
+        }
+        ++serial;
+    }
+    // Nothing reached the sheet: the IS values are kept on leave only.
+    EXPECT_EQ(State().IS.SerialNumber, 1u);
+    EXPECT_EQ(State().IS.PrivateKeyFile, "");
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+    EXPECT_EQ(State().IS.SerialNumber, 11u);
+    EXPECT_EQ(State().IS.PrivateKeyFile, Dir() / "DEISTEST10.pkcs8");
+    EXPECT_TRUE(State().IS.AccessDG3);
+    EXPECT_TRUE(State().IS.AccessDG4);
+}
+
+TEST_F(ISCertificatePageTest, FailuresShowMessage144)
+{
+    State().DV.PrivateKeyFile = Dir() / "missing.pkcs8";
+    Controls().SetText(IDC_SERIAL, " 3");
+    Ui().AnswerFile(Dir() / "DEISTEST3");
+    EXPECT_FALSE(Page().OnGenerateCertificate());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{144});
+    EXPECT_EQ(Ui().Messages()[0].text,
+              "Could not generate an IS private key and certificate. Please check the certificate parameter.");
+    EXPECT_TRUE(Exists(Dir() / "DEISTEST3.pkcs8"));
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
+
+    // A previous IS key that cannot be read fails the request.
+    Ui().AnswerFile("/nonexistent/DEISTEST2.pkcs8");
+    ASSERT_TRUE(Page().OnImportPrivateKey());
+    Ui().AnswerFile(Dir() / "DEISTEST4");
+    EXPECT_FALSE(Page().OnGenerateRequest());
+    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{144, 144}));
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
+
+    State().CVCA.Algorithm = 7; // no algorithm: nothing is signed
+    Ui().AnswerFile(Dir() / "DEISTEST5");
+    EXPECT_FALSE(Page().OnGenerateRequest());
+    EXPECT_FALSE(Page().OnCertificateFromRequest());
+    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{144, 144, 144, 144}));
+    EXPECT_FALSE(Exists(Dir() / "DEISTEST5.pkcs8"));
+}
+
+TEST_F(ISCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
+{
+    MakeRequest(Page(), "DEISTEST1");
+    DecodedRequest first(ReadBytes(Dir() / "DEISTEST1_Req.cvcert"));
+    EXPECT_EQ(first.request.GetCHR(), "DEISTEST1");
+    EXPECT_EQ(first.request.GetOuterCAR(), "");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
+    EXPECT_EQ(State().IS.SerialNumber, 1u);
+
+    MakeRequest(Page(), "DEISTEST2");
+    DecodedRequest second(ReadBytes(Dir() / "DEISTEST2_Req.cvcert"));
+    EXPECT_EQ(second.request.GetOuterCAR(), "DEISTEST1");
+
+    // Issued from those requests under the current DV.
+    ASSERT_TRUE(FromRequest(Page(), Dir() / "DEISTEST1_Req.cvcert", {}, true, Dir() / "DEISTEST1.cvcert"));
+    Controls().SetCheck(IDC_ACCESS_DG3, false);
+    ASSERT_TRUE(FromRequest(Page(), Dir() / "DEISTEST2_Req.cvcert", {Dir() / "DEISTEST1.cvcert"}, true,
+                            Dir() / "DEISTEST2.cvcert"));
+    const FileDialogRequest& previous = Ui().FileRequests()[1];
+    EXPECT_EQ(previous.title, "Open previous IS certificate");
+    EXPECT_EQ(previous.initialName, "DEISTEST1.cvcert");
+    EXPECT_EQ(Ui().Questions()[0].text,
+              "Cert: DEISTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID\r\n\r\n"
+              "Shall the certificate to be generated for this request?");
+    DecodedCertificate issued(ReadBytes(Dir() / "DEISTEST2.cvcert"));
+    EXPECT_EQ(issued.certificate.GetCAR(), "DEDVTEST1");
+    EXPECT_EQ(RightsByte(issued.certificate), 0x02);
+    EXPECT_EQ(issued.certificate.PublicKey().GetPublicPoint(), second.request.PublicKey().GetPublicPoint());
+    EXPECT_TRUE(SignedByDv(issued.certificate));
+    // The requester's holder, then the advance.
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
+    EXPECT_EQ(State().IS.SerialNumber, 1u);
+}
+
+TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)
+{
+    OpenPaceCvca("EC", "ECDSA_SHA_256");
+    OpenPaceIssue("op_cvca", "op_dv", "dv_domestic", "DEOPDV00001", "991231", "ECDSA_SHA_256", "");
+    const std::string is = OpenPaceIssue("op_dv", "op_is", "terminal", "DEOPIS00012", OpenPaceDate(2027, 6, 10),
+                                         "ECDSA_SHA_256", "--read-iris");
+    Ui().AnswerFile(is);
+    ASSERT_TRUE(Page().OnImportCertificate());
+    EXPECT_EQ(Ui().FileRequests()[0].filter, "CV Cert (*.cvcert)|*.cvcert||");
+    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "OPIS");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "13");
+    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG3));
+    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG4));
+    EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "08.06.27");
+    EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "11.07.27");
+    EXPECT_EQ(State().CVCA.Algorithm, 1);
+    EXPECT_EQ(State().IS.SerialNumber, 1u);
+
+    // An IS certificate of our own; a file that is no certificate shows the library's text.
+    Ui().AnswerFile(Dir() / "DEISTEST1");
+    Controls().SetText(IDC_MNEMONIC, "ISTEST");
+    Controls().SetText(IDC_SERIAL, "1");
+    SetDates(State().DV.EffectiveDate, State().DV.EffectiveDate + 10 * SecondsPerDay);
+    ASSERT_TRUE(Page().OnGenerateCertificate());
+    Ui().AnswerFile(Dir() / "DEISTEST1.cvcert");
+    ASSERT_TRUE(Page().OnImportCertificate());
+    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "ISTEST");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
+    Ui().ClearRecords();
+    Ui().AnswerFile(Dir() / "DEISTEST1.pub");
+    EXPECT_FALSE(Page().OnImportCertificate());
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    EXPECT_EQ(Ui().Messages()[0].stringId, 0);
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
+}
+
+TEST_F(ISCertificatePageTest, PrivateKeyImportKeepsSerialAndDatesUntilLeave)
+{
+    const std::int64_t effective = Controls().GetDate(IDC_EFFECTIVE_DATE);
+    Controls().SetText(IDC_SERIAL, "x"); // not read
+    Ui().AnswerFile(std::nullopt);
+    EXPECT_FALSE(Page().OnImportPrivateKey());
+    Ui().AnswerFile("/keys/DEISTEST4.pkcs8");
+    ASSERT_TRUE(Page().OnImportPrivateKey());
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "1");
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), effective);
+    EXPECT_EQ(State().IS.PrivateKeyFile, "");
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    EXPECT_EQ(State().IS.PrivateKeyFile, "/keys/DEISTEST4.pkcs8");
+}
+
+TEST_F(ISCertificatePageTest, RightsSurviveSwitchingPages)
+{
+    Controls().SetCheck(IDC_ACCESS_DG3, true);
+    Controls().SetCheck(IDC_ACCESS_DG4, false);
+    ASSERT_TRUE(Sheet().SetActivePage(1));
+    ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
+    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
+    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
+}
+
+TEST_F(ISCertificatePageTest, CancelDropsTheAdvanceAndOkKeepsIt)
+{
+    Ui().AnswerFile(Dir() / "DEISTEST1");
+    ASSERT_TRUE(Page().OnGenerateCertificate());
+    Sheet().OnCancel();
+    OpenSheet();
+    EXPECT_EQ(State().IS.SerialNumber, 1u);
+
+    ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
+    Ui().AnswerFile(Dir() / "DEISTEST1");
+    Ui().AnswerOverwrite(true);
+    ASSERT_TRUE(Page().OnGenerateCertificate());
+    ASSERT_TRUE(Sheet().OnOK());
+    OpenSheet();
+    EXPECT_EQ(State().IS.SerialNumber, 2u);
+    EXPECT_EQ(State().IS.PrivateKeyFile, Dir() / "DEISTEST1.pkcs8");
+
+    // The leave is refused while the serial is no number.
+    ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
+    Controls().SetText(IDC_SERIAL, "");
+    EXPECT_FALSE(Sheet().OnOK());
+    EXPECT_FALSE(Sheet().SetActivePage(0));
+}
+
+} // namespace

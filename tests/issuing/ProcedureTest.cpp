@@ -1,0 +1,367 @@
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ScriptedPlatform.h"
+#include "TemporaryDirectory.h"
+#include "codec/CVCert.h"
+#include "codec/CVHolderAuth.h"
+#include "codec/CVReqCert.h"
+#include "codec/NullStream.h"
+#include "codec/WholeFile.h"
+#include "issuing/Workflow.h"
+#include "keys/Catalogue.h"
+#include "keys/RandomGenerator.h"
+
+// The procedures on their own, as the DV and IS pages run them: a CVCA, a DV under it,
+// requests and certificates issued from them.
+namespace {
+
+constexpr int EcdsaSha256 = 2;
+const char* const Curve = "Brainpool P256R1";
+
+class ProcedureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_now = std::time(nullptr);
+        m_cvca = {m_now, m_now + 365 * SecondsPerDay};
+        GenerateOrder order;
+        order.kind = IssueKind::CVCA;
+        order.country = "DE";
+        order.mnemonic = "CVCA";
+        order.serial = 1;
+        order.validity = m_cvca;
+        order.role = RoleCVCA;
+        order.keyAlgorithm = EcdsaSha256;
+        order.keySize = Curve;
+        order.withDomainParameters = true;
+        ASSERT_EQ(Generate(order, "DECVCA1"), Outcome::Completed);
+        m_cvcaKey = m_dir / "DECVCA1.pkcs8";
+    }
+
+    Outcome Generate(const GenerateOrder& order, const std::string& base)
+    {
+        m_ui.AnswerFile(m_dir / base);
+        return RunGenerate(m_ui, m_random, order, [this](const IssueFiles& files) { m_committed.push_back(files); });
+    }
+
+    // A DV certificate DEDVTEST<serial> signed by the CVCA key.
+    GenerateOrder DvOrder(std::uint32_t serial)
+    {
+        GenerateOrder order;
+        order.kind = IssueKind::DV;
+        order.country = "DE";
+        order.mnemonic = "DVTEST";
+        order.serial = serial;
+        order.validity = {m_now + 1, m_now + 90 * SecondsPerDay};
+        order.role = RoleDomesticDV;
+        order.accessDG3 = true;
+        order.keyAlgorithm = EcdsaSha256;
+        order.keySize = Curve;
+        order.car = "DECVCA1";
+        order.issuerValidity = m_cvca;
+        order.issuerAlgorithm = EcdsaSha256;
+        order.issuerPrivateKeyFile = m_cvcaKey;
+        return order;
+    }
+
+    RequestOrder DvRequest(std::uint32_t serial, const std::string& previousKey)
+    {
+        RequestOrder order;
+        order.kind = IssueKind::DV;
+        order.country = "DE";
+        order.mnemonic = "DVTEST";
+        order.serial = serial;
+        order.keyAlgorithm = EcdsaSha256;
+        order.keySize = Curve;
+        order.previousPrivateKeyFile = previousKey;
+        return order;
+    }
+
+    Outcome Request(const RequestOrder& order, const std::string& base)
+    {
+        m_ui.AnswerFile(m_dir / base);
+        return RunRequest(m_ui, m_random, order, [this](const IssueFiles& files) { m_committed.push_back(files); });
+    }
+
+    FromRequestOrder FromRequest()
+    {
+        FromRequestOrder order;
+        order.previousCertificateTitle = "Open previous DV certificate";
+        order.trustPointAlgorithm = EcdsaSha256;
+        order.trustPointKeySize = Curve;
+        order.car = "DECVCA1";
+        order.role = RoleForeignDV;
+        order.accessDG4 = true;
+        order.validity = {m_now + 1, m_now + 60 * SecondsPerDay};
+        order.issuerAlgorithm = EcdsaSha256;
+        order.issuerPrivateKeyFile = m_cvcaKey;
+        return order;
+    }
+
+    Outcome IssueFromRequest(const FromRequestOrder& order)
+    {
+        return RunCertificateFromRequest(m_ui, order, [this](const std::string& chr) { m_takenOver.push_back(chr); });
+    }
+
+    ByteString Read(const std::string& path)
+    {
+        ByteString bytes;
+        EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+        return bytes;
+    }
+
+    std::int64_t m_now = 0;
+    Validity m_cvca;
+    TemporaryDirectory m_dir;
+    ScriptedPlatform m_ui;
+    RandomGenerator m_random;
+    std::string m_cvcaKey;
+    std::vector<IssueFiles> m_committed;
+    std::vector<std::string> m_takenOver;
+    NullStream m_trace;
+};
+
+TEST_F(ProcedureTest, DvCertificateUnderTheTrustPoint)
+{
+    ASSERT_EQ(Generate(DvOrder(1), "DEDVTEST1"), Outcome::Completed);
+    ASSERT_EQ(m_committed.size(), 2u);
+    EXPECT_EQ(m_committed[1].privateKey, m_dir / "DEDVTEST1.pkcs8");
+
+    CCVCert cvca(m_trace);
+    cvca.Decode(Read(m_dir / "DECVCA1.cvcert"));
+    CCVCert dv(m_trace);
+    dv.Decode(Read(m_dir / "DEDVTEST1.cvcert"));
+    EXPECT_EQ(dv.GetCAR(), "DECVCA1");
+    EXPECT_EQ(dv.GetCHR(), "DEDVTEST1");
+    EXPECT_EQ(dv.HolderAuth().GetRole(), RoleDomesticDV);
+    EXPECT_FALSE(dv.PublicKey().GetWithDomainParameters());
+    EXPECT_TRUE(dv.Verify(cvca));
+}
+
+TEST_F(ProcedureTest, IssuingWithoutIssuerKeyOrOutsideTheIssuerStops)
+{
+    GenerateOrder order = DvOrder(1);
+    order.issuerPrivateKeyFile.clear();
+    EXPECT_EQ(RunGenerate(m_ui, m_random, order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
+    order = DvOrder(1);
+    order.validity.expiry = m_cvca.expiry + 1;
+    EXPECT_EQ(RunGenerate(m_ui, m_random, order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
+    EXPECT_EQ(m_ui.MessageIds(), (std::vector<int>{140, 134}));
+
+    // An issuer algorithm index without algorithm: the DV failure message, no file.
+    order = DvOrder(1);
+    order.issuerAlgorithm = 7;
+    EXPECT_EQ(RunGenerate(m_ui, m_random, order, [](const IssueFiles&) { FAIL(); }), Outcome::Failed);
+    EXPECT_EQ(m_ui.MessageIds().back(), 141);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
+}
+
+TEST_F(ProcedureTest, ACertificateThatCannotBeWrittenIsAFailure)
+{
+    // The certificate path is taken by a directory: the keys are written, the certificate
+    // is not, and the commit does not run.
+    std::filesystem::create_directory(m_dir / "DEDVTEST1.cvcert");
+    m_ui.AnswerOverwrite(true);
+    EXPECT_EQ(Generate(DvOrder(1), "DEDVTEST1"), Outcome::Failed);
+    EXPECT_EQ(m_ui.MessageIds(), std::vector<int>{141});
+    EXPECT_EQ(m_committed.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
+}
+
+TEST_F(ProcedureTest, RequestsArePlainFirstThenAuthenticatedByThePreviousKey)
+{
+    ASSERT_EQ(Request(DvRequest(1, ""), "DEDVTEST1"), Outcome::Completed);
+    EXPECT_EQ(m_committed.back().output, m_dir / "DEDVTEST1_Req.cvcert");
+    CCVReqCert plain(m_trace);
+    plain.Decode(Read(m_dir / "DEDVTEST1_Req.cvcert"));
+    EXPECT_EQ(plain.GetCHR(), "DEDVTEST1");
+    EXPECT_TRUE(plain.GetOuterCAR().empty());
+
+    ASSERT_EQ(Request(DvRequest(2, m_dir / "DEDVTEST1.pkcs8"), "DEDVTEST2"), Outcome::Completed);
+    CCVReqCert authenticated(m_trace);
+    authenticated.Decode(Read(m_dir / "DEDVTEST2_Req.cvcert"));
+    EXPECT_EQ(authenticated.GetCHR(), "DEDVTEST2");
+    EXPECT_EQ(authenticated.GetOuterCAR(), "DEDVTEST1");
+    EXPECT_FALSE(authenticated.GetOuterSignature().empty());
+
+    // Onto the files of the first request: kept when the operator says No.
+    const ByteString firstKey = Read(m_dir / "DEDVTEST1.pkcs8");
+    m_ui.AnswerOverwrite(false);
+    EXPECT_EQ(Request(DvRequest(1, ""), "DEDVTEST1"), Outcome::Stopped);
+    EXPECT_EQ(m_ui.OverwriteQuestions().back(),
+              (std::vector<std::string>{m_dir / "DEDVTEST1.pkcs8", m_dir / "DEDVTEST1.pub",
+                                        m_dir / "DEDVTEST1_Req.cvcert"}));
+    EXPECT_EQ(Read(m_dir / "DEDVTEST1.pkcs8"), firstKey);
+
+    // A previous key that is no key: the request fails with the page's message.
+    const std::string notAKey = m_dir / "broken.pkcs8";
+    std::ofstream(notAKey) << "no key";
+    EXPECT_EQ(Request(DvRequest(3, notAKey), "DEDVTEST3"), Outcome::Failed);
+    EXPECT_EQ(m_ui.MessageIds(), std::vector<int>{141});
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST3_Req.cvcert"));
+}
+
+TEST_F(ProcedureTest, ACertificateFromAnAuthenticatedRequest)
+{
+    ASSERT_EQ(Generate(DvOrder(1), "DEDVTEST1"), Outcome::Completed);
+    ASSERT_EQ(Request(DvRequest(2, m_dir / "DEDVTEST1.pkcs8"), "DEDVTEST2"), Outcome::Completed);
+
+    m_ui.AnswerFile(m_dir / "DEDVTEST2_Req.cvcert");
+    m_ui.AnswerFile(m_dir / "DEDVTEST1.cvcert");
+    m_ui.AnswerYesNo(true);
+    m_ui.AnswerFile(m_dir / "issued.cvcert");
+    ASSERT_EQ(IssueFromRequest(FromRequest()), Outcome::Completed);
+    EXPECT_TRUE(m_ui.Messages().empty());
+
+    const std::vector<FileDialogRequest>& dialogs = m_ui.FileRequests();
+    ASSERT_EQ(dialogs.size(), 6u); // CVCA, DV, request, then the three of this run
+    EXPECT_EQ(dialogs[3].filter, "CV Cert (*.cvcert)|*.cvcert||");
+    EXPECT_EQ(dialogs[4].title, "Open previous DV certificate");
+    EXPECT_EQ(dialogs[4].initialName, "DEDVTEST1.cvcert");
+    EXPECT_EQ(dialogs[5].initialName, "DEDVTEST2.cvcert");
+    EXPECT_FALSE(dialogs[5].open);
+    EXPECT_TRUE(dialogs[5].overwritePrompt);
+    ASSERT_EQ(m_ui.Questions().size(), 1u);
+    EXPECT_EQ(m_ui.Questions()[0].caption, "Generate certificate");
+    EXPECT_EQ(m_ui.Questions()[0].text, "Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID\r\n\r\n"
+                                        "Shall the certificate to be generated for this request?");
+    EXPECT_EQ(m_takenOver, std::vector<std::string>{"DEDVTEST2"});
+
+    CCVCert cvca(m_trace);
+    cvca.Decode(Read(m_dir / "DECVCA1.cvcert"));
+    CCVCert issued(m_trace);
+    issued.Decode(Read(m_dir / "issued.cvcert"));
+    EXPECT_EQ(issued.GetCAR(), "DECVCA1");
+    EXPECT_EQ(issued.GetCHR(), "DEDVTEST2");
+    EXPECT_EQ(issued.HolderAuth().GetRole(), RoleForeignDV);
+    EXPECT_TRUE(issued.Verify(cvca));
+}
+
+TEST_F(ProcedureTest, OuterSignatureStates)
+{
+    ASSERT_EQ(Generate(DvOrder(1), "DEDVTEST1"), Outcome::Completed);
+    ASSERT_EQ(Generate(DvOrder(5), "DEDVTEST5"), Outcome::Completed);
+    ASSERT_EQ(Request(DvRequest(1, ""), "plain"), Outcome::Completed);
+    ASSERT_EQ(Request(DvRequest(2, m_dir / "DEDVTEST1.pkcs8"), "outer"), Outcome::Completed);
+
+    // A plain request has none; the operator declines.
+    m_ui.AnswerFile(m_dir / "plain_Req.cvcert");
+    m_ui.AnswerYesNo(false);
+    EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Declined);
+    EXPECT_NE(m_ui.Questions().back().text.find("Outer Sign::N/A"), std::string::npos);
+
+    // The previous certificate not picked.
+    m_ui.AnswerFile(m_dir / "outer_Req.cvcert");
+    m_ui.AnswerFile(std::nullopt);
+    m_ui.AnswerYesNo(false);
+    EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Declined);
+    EXPECT_NE(m_ui.Questions().back().text.find("Outer Sign::NOT CHECKED"), std::string::npos);
+
+    // A previous certificate of another holder.
+    m_ui.AnswerFile(m_dir / "outer_Req.cvcert");
+    m_ui.AnswerFile(m_dir / "DEDVTEST5.cvcert");
+    EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Stopped);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.Messages()[0].text, "Inner Sign::VALID\r\nOuter Sign::INVALID");
+    EXPECT_TRUE(m_takenOver.empty());
+    EXPECT_TRUE(m_ui.AllAnswersUsed());
+}
+
+TEST_F(ProcedureTest, RequestsThatCannotBeIssuedStopWithAMessage)
+{
+    ASSERT_EQ(Request(DvRequest(1, ""), "plain"), Outcome::Completed);
+    const std::string garbage = m_dir / "garbage.cvcert";
+    std::ofstream(garbage) << "garbage";
+
+    m_ui.AnswerFile(m_dir / "missing.cvcert");
+    EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Stopped);
+    m_ui.AnswerFile(garbage);
+    EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Stopped);
+    FromRequestOrder rsaTrustPoint = FromRequest();
+    rsaTrustPoint.trustPointAlgorithm = 6;
+    m_ui.AnswerFile(m_dir / "plain_Req.cvcert");
+    EXPECT_EQ(IssueFromRequest(rsaTrustPoint), Outcome::Stopped);
+
+    ASSERT_EQ(m_ui.Messages().size(), 3u);
+    EXPECT_EQ(m_ui.Messages()[0].text, "Can not load the file.");
+    EXPECT_EQ(m_ui.Messages()[1].stringId, 0); // the library's English message
+    EXPECT_FALSE(m_ui.Messages()[1].text.empty());
+    EXPECT_EQ(m_ui.Messages()[2].text, "The key type of Trustpoint doesn't match with the key of the request");
+    EXPECT_TRUE(m_takenOver.empty());
+}
+
+TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
+{
+    ASSERT_EQ(Generate(DvOrder(12), "DEDVTEST12"), Outcome::Completed);
+    std::string country;
+    std::string mnemonic;
+    std::uint32_t serial = 0;
+    bool dg3 = false;
+    bool dg4 = true;
+    std::int64_t effective = 0;
+    std::int64_t expiry = 0;
+    const HolderFields fields{country, mnemonic, serial, dg3, dg4, effective, expiry};
+    int algorithm = -1;
+    m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
+    EXPECT_TRUE(RunCertificateImport(m_ui, CertificateFilter, ImportFailures::LibraryMessage, fields,
+                                     [&](const CCVCert& c) { algorithm = c.PublicKey().GetAlgorithm(); }));
+    EXPECT_EQ(country, "DE");
+    EXPECT_EQ(mnemonic, "DVTEST");
+    EXPECT_EQ(serial, 12u);
+    EXPECT_TRUE(dg3);
+    EXPECT_FALSE(dg4);
+    EXPECT_EQ(FormatDisplayDate(effective), FormatDisplayDate(m_now + 1));
+    EXPECT_EQ(FormatDisplayDate(expiry), FormatDisplayDate(m_now + 90 * SecondsPerDay));
+    EXPECT_EQ(algorithm, AlgorithmFromIndex(EcdsaSha256));
+
+    // Decoding failures: the English message, or nothing on the CVCA page.
+    const std::string garbage = m_dir / "garbage.cvcert";
+    std::ofstream(garbage) << "garbage";
+    for (const ImportFailures failures : {ImportFailures::LibraryMessage, ImportFailures::Silent}) {
+        m_ui.AnswerFile(garbage);
+        EXPECT_FALSE(RunCertificateImport(m_ui, CertificateFilter, failures, fields, [](const CCVCert&) { FAIL(); }));
+    }
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.Messages()[0].stringId, 0);
+}
+
+TEST_F(ProcedureTest, PrivateKeyImportTakesThePathAsChosen)
+{
+    m_ui.AnswerFile(m_dir / "missing.pkcs8");
+    EXPECT_EQ(RunPrivateKeyImport(m_ui, false), m_dir / "missing.pkcs8");
+    m_ui.AnswerFile(m_dir / "missing.pkcs8");
+    EXPECT_FALSE(RunPrivateKeyImport(m_ui, true));
+    m_ui.AnswerFile(std::nullopt);
+    EXPECT_FALSE(RunPrivateKeyImport(m_ui, false));
+    EXPECT_EQ(m_ui.FileRequests().back().defaultExtension, "pkcs8");
+}
+
+// OpenPACE accepts the DV certificate issued from a request under the trust point.
+TEST_F(ProcedureTest, OpenPaceVerifiesACertificateIssuedFromARequest)
+{
+    ASSERT_EQ(Request(DvRequest(1, ""), "DEDVTEST1"), Outcome::Completed);
+    m_ui.AnswerFile(m_dir / "DEDVTEST1_Req.cvcert");
+    m_ui.AnswerYesNo(true);
+    m_ui.AnswerFile(m_dir / "DEDVTEST1.cvcert");
+    ASSERT_EQ(IssueFromRequest(FromRequest()), Outcome::Completed);
+
+    const std::string anchors = m_dir / "anchors";
+    std::filesystem::create_directory(anchors);
+    std::filesystem::copy_file(m_dir / "DECVCA1.cvcert", anchors + "/DECVCA1");
+    const std::string output = m_dir / "out.txt";
+    const std::string command =
+        "cvc-print --cvc-dir '" + anchors + "' --cvc '" + (m_dir / "DEDVTEST1.cvcert") + "' > '" + output + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string text = Read(output).ToText();
+    EXPECT_NE(text.find("certificate verified"), std::string::npos) << text;
+    EXPECT_NE(text.find("DV certificate"), std::string::npos) << text;
+}
+
+} // namespace
