@@ -94,31 +94,17 @@ TEST_F(DVCertificatePageTest, WithoutTrustPointKeyGenerateShowsMessage140)
 TEST_F(DVCertificatePageTest, DateRulesStopBeforeAnyDialog)
 {
     CoverWorkedExamples();
-    struct Case {
-        std::int64_t effective, expiry;
-        int message;
-    };
-    const Case cases[] = {
-        {Day(2027, 3, 1), Day(2027, 3, 1), 130},
-        {Day(1999, 12, 1), Day(2027, 3, 1), 131},
-        {Day(2029, 1, 1), Day(2029, 3, 1), 135},
-        {Day(2026, 12, 1), Day(2027, 3, 1), 136},
-        {Day(2028, 12, 1), Day(2029, 3, 1), 134},
-    };
-    for (const Case& c : cases) {
-        Ui().ClearRecords();
-        SetDates(c.effective, c.expiry);
-        EXPECT_FALSE(Page().OnGenerateCertificate());
-        EXPECT_EQ(Ui().MessageIds(), std::vector<int>{c.message});
-        EXPECT_TRUE(Ui().FileRequests().empty());
-    }
+    ExpectRefused(Page(), Controls(),
+                  {
+                      {Day(2027, 3, 1), Day(2027, 3, 1), 130},
+                      {Day(1999, 12, 1), Day(2027, 3, 1), 131},
+                      {Day(2029, 1, 1), Day(2029, 3, 1), 135},
+                      {Day(2026, 12, 1), Day(2027, 3, 1), 136},
+                      {Day(2028, 12, 1), Day(2029, 3, 1), 134},
+                  });
     // The certificate writes two-digit years: 2100 is refused by the page's failure path.
     State().CVCA.ExpiryDate = Day(2101, 1, 1);
-    Ui().ClearRecords();
-    SetDates(Day(2027, 3, 1), Day(2100, 1, 2));
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{141});
-    EXPECT_TRUE(Ui().FileRequests().empty());
+    ExpectRefused(Page(), Controls(), {{Day(2027, 3, 1), Day(2100, 1, 2), 141}});
     EXPECT_EQ(IssuedFileCount(), 3u); // the trust point's certificate and key files
 }
 

@@ -84,6 +84,24 @@ protected:
         return completed;
     }
 
+    // A validity the generate button refuses before any dialog, with the message it shows.
+    struct RefusedDates {
+        std::int64_t effective, expiry;
+        int message;
+    };
+    template <typename Page>
+    void ExpectRefused(Page& page, ControlValues& controls, const std::vector<RefusedDates>& cases)
+    {
+        for (const RefusedDates& c : cases) {
+            Ui().ClearRecords();
+            controls.SetDate(IDC_EFFECTIVE_DATE, c.effective);
+            controls.SetDate(IDC_EXPIRY_DATE, c.expiry);
+            EXPECT_FALSE(page.OnGenerateCertificate());
+            EXPECT_EQ(Ui().MessageIds(), std::vector<int>{c.message}) << c.effective << " " << c.expiry;
+            EXPECT_TRUE(Ui().FileRequests().empty());
+        }
+    }
+
     // The summary of the question or of the refusal, whichever was shown.
     std::string Shown()
     {

@@ -74,6 +74,10 @@ TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
     // The IS key file comes back with the page and is the previous key of a request.
     MakeRequest(Page(), "ATISVIE17");
     EXPECT_EQ(DecodedRequest(ReadBytes(Dir() / "ATISVIE17_Req.cvcert")).request.GetOuterCAR(), "ATISVIE16");
+    // Serial 1 names a previous serial 0.
+    Controls().SetText(IDC_SERIAL, "1");
+    MakeRequest(Page(), "ATISVIE1");
+    EXPECT_EQ(DecodedRequest(ReadBytes(Dir() / "ATISVIE1_Req.cvcert")).request.GetOuterCAR(), "ATISVIE0");
 }
 
 TEST_F(ISCertificatePageTest, WithoutDvKeyGenerateShowsMessage140ButRequestsWork)
@@ -90,29 +94,22 @@ TEST_F(ISCertificatePageTest, WithoutDvKeyGenerateShowsMessage140ButRequestsWork
 TEST_F(ISCertificatePageTest, DateRulesAgainstTheDv)
 {
     CoverWorkedExamples();
-    struct Case {
-        std::int64_t effective, expiry;
-        int message;
-    };
-    const Case cases[] = {
-        {Day(2027, 4, 1), Day(2027, 3, 1), 130},
-        {Day(1999, 4, 1), Day(2027, 3, 1), 131},
-        {Day(2028, 1, 5), Day(2028, 2, 1), 138},
-        {Day(2026, 12, 1), Day(2027, 1, 3), 139},
-        {Day(2027, 12, 1), Day(2028, 1, 3), 137},
-    };
-    for (const Case& c : cases) {
-        Ui().ClearRecords();
-        SetDates(c.effective, c.expiry);
-        EXPECT_FALSE(Page().OnGenerateCertificate());
-        EXPECT_EQ(Ui().MessageIds(), std::vector<int>{c.message});
-        EXPECT_TRUE(Ui().FileRequests().empty());
-    }
+    ExpectRefused(Page(), Controls(),
+                  {
+                      {Day(2027, 4, 1), Day(2027, 3, 1), 130},
+                      {Day(1999, 4, 1), Day(2027, 3, 1), 131},
+                      {Day(2028, 1, 5), Day(2028, 2, 1), 138},
+                      {Day(2026, 12, 1), Day(2027, 1, 3), 139},
+                      {Day(2027, 12, 1), Day(2028, 1, 3), 137},
+                  });
     // Starting when the DV expires passes the effective date rule; only the expiry fails.
     SetDates(Day(2027, 12, 31), Day(2027, 12, 31) + 1);
     Ui().ClearRecords();
     EXPECT_FALSE(Page().OnGenerateCertificate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{137});
+    // A DV that runs into 2100 cannot take an IS written with a two-digit year 2100.
+    State().DV.ExpiryDate = Day(2101, 1, 1);
+    ExpectRefused(Page(), Controls(), {{Day(2099, 12, 1), Day(2100, 1, 2), 144}});
 }
 
 TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
