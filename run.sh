@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")" && pwd)"
   scripts/deps.sh
   export CCACHE_BASEDIR="$root"
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build/release -j"$(nproc)"
+  cmake --build build/release -j"$(nproc)" --target kestrum kestrum-cli
 )
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<MSG
