@@ -18,15 +18,6 @@ constexpr std::uint16_t TagHolderAuthorization = 0x7F4C;
 constexpr std::uint16_t TagEffectiveDate = 0x5F25;
 constexpr std::uint16_t TagExpirationDate = 0x5F24;
 
-// One data object the decoder expects: its tag, the trace lines for both outcomes and the
-// parameter of the error raised when another tag comes instead.
-struct ExpectedField {
-    std::uint16_t tag;
-    const char* found;
-    const char* notFound;
-    const char* parameter;
-};
-
 const ExpectedField CertificateField{TagCertificate, "0x7F21 Certificate tag found",
                                      "0x7F21 Certificate tag not found", "0x7f21"};
 const ExpectedField BodyField{TagBody, "0x7F4E Certifiacte body tag found",
@@ -49,23 +40,6 @@ const ExpectedField EffectiveDateField{TagEffectiveDate, "0x5F25 Certifiacte eff
                                        "0x5F25 Certifiacte effective date tag not  found", "0x5f25"};
 const ExpectedField ExpirationDateField{TagExpirationDate, "0x5F24 Certifiacte expiration date tag found",
                                         "0x5F24 Certifiacte expiration date tag not found", "0x5f24"};
-
-// Removes the next data object from buffer and returns its value; traces whether it carries
-// the expected tag and raises code 9 with the field's parameter when it does not.
-ByteString ReadField(std::ostream& trace, ByteString& buffer, const ExpectedField& field,
-                     bool lengthMustBeOne = false)
-{
-    std::uint16_t tag = 0;
-    std::uint32_t length = 0;
-    ByteString value;
-    ReadDataObject(buffer, tag, length, value);
-    if (tag != field.tag || (lengthMustBeOne && length != 1)) {
-        trace << field.notFound << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 9).AddParameter(field.parameter);
-    }
-    trace << field.found << std::endl;
-    return value;
-}
 
 } // namespace
 
@@ -107,25 +81,44 @@ void CCVCert::Decode(const ByteString& bytes)
 {
     // Bytes after the certificate, and after the signature inside it, are ignored.
     ByteString input = bytes;
-    ByteString certificate = ReadField(m_trace, input, CertificateField);
-    m_body = ReadField(m_trace, certificate, BodyField);
-    m_signature = ReadField(m_trace, certificate, SignatureField);
+    ByteString certificate = ReadField(input, CertificateField);
+    m_body = ReadField(certificate, BodyField);
+    m_signature = ReadField(certificate, SignatureField);
 
     ByteString body = m_body;
-    m_profileIdentifier = ReadField(m_trace, body, ProfileIdentifierField, true)[0];
+    m_profileIdentifier = ReadField(body, ProfileIdentifierField, true)[0];
     if (!m_requestForm)
-        m_car = ReadField(m_trace, body, AuthorityReferenceField).ToTextUntilZero();
-    m_publicKey.Decode(ReadField(m_trace, body, PublicKeyField));
-    m_chr = ReadField(m_trace, body, HolderReferenceField).ToTextUntilZero();
+        m_car = ReadField(body, AuthorityReferenceField).ToTextUntilZero();
+    m_publicKey.Decode(ReadField(body, PublicKeyField));
+    m_chr = ReadField(body, HolderReferenceField).ToTextUntilZero();
     if (!m_requestForm) {
-        m_holderAuth.Decode(ReadField(m_trace, body, HolderAuthorizationField));
-        m_effectiveDate.Decode(ReadField(m_trace, body, EffectiveDateField));
-        m_expirationDate.Decode(ReadField(m_trace, body, ExpirationDateField));
+        m_holderAuth.Decode(ReadField(body, HolderAuthorizationField));
+        m_effectiveDate.Decode(ReadField(body, EffectiveDateField));
+        m_expirationDate.Decode(ReadField(body, ExpirationDateField));
     }
+    CheckNothingLeft(body);
+}
 
-    if (!body.empty()) {
-        m_trace << "Error: " << body.size() << " bytes left in buffer" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 10).AddParameter(body.size());
+ByteString CCVCert::ReadField(ByteString& buffer, const ExpectedField& field, bool lengthMustBeOne) const
+{
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString value;
+    ReadDataObject(buffer, tag, length, value);
+    if (tag != field.tag || (lengthMustBeOne && length != 1)) {
+        m_trace << field.notFound << std::endl;
+        throw HALVERN_ERROR(CCVCertException, 9).AddParameter(field.parameter);
+    }
+    if (field.found)
+        m_trace << field.found << std::endl;
+    return value;
+}
+
+void CCVCert::CheckNothingLeft(const ByteString& buffer) const
+{
+    if (!buffer.empty()) {
+        m_trace << "Error: " << buffer.size() << " bytes left in buffer" << std::endl;
+        throw HALVERN_ERROR(CCVCertException, 10).AddParameter(buffer.size());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -8,6 +9,15 @@
 #include "codec/CVHolderAuth.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
+
+// A data object the decoders expect next: its tag, the trace lines for both outcomes
+// (no line when found is null) and the parameter of the code 9 raised for another tag.
+struct ExpectedField {
+    std::uint16_t tag;
+    const char* found;
+    const char* notFound;
+    const char* parameter;
+};
 
 // One card-verifiable certificate (0x7F21): fields, body encoding, signing on Encode,
 // structural checks on Decode and the signature check against an issuer.
@@ -45,6 +55,11 @@ public:
     bool Verify(const CCVCert& issuer) const;
 
 protected:
+    // Removes the next data object from buffer and returns its value.
+    ByteString ReadField(ByteString& buffer, const ExpectedField& field, bool lengthMustBeOne = false) const;
+    // Raises code 10 with the count when bytes remain after the last field.
+    void CheckNothingLeft(const ByteString& buffer) const;
+
     std::ostream& Trace() const { return m_trace; }
     bool m_requestForm = false;
 

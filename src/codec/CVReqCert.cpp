@@ -12,6 +12,14 @@ constexpr std::uint16_t TagCertificate = 0x7F21;
 constexpr std::uint16_t TagAuthorityReference = 0x42;
 constexpr std::uint16_t TagSignature = 0x5F37;
 
+// The inner certificate writes its own trace lines when it is decoded.
+const ExpectedField InnerCertificateField{TagCertificate, nullptr, "0x7f21 certificate tag not found", "0x7f21"};
+const ExpectedField OuterAuthorityReferenceField{TagAuthorityReference,
+                                                 "0x42 Outer certifiacte authority reference tag found",
+                                                 "0x42 Certifiacte authority reference tag not found", "0x42"};
+const ExpectedField OuterSignatureField{TagSignature, "0x5F37 Outer certificate signature tag found",
+                                        "0x5f37 Certificate signature tag not found", "0x5f37"};
+
 } // namespace
 
 CCVReqCert::CCVReqCert(std::ostream& trace)
@@ -52,35 +60,15 @@ void CCVReqCert::Decode(const ByteString& bytes)
 
     // Everything after the 0x67 data object is ignored; its value holds the three parts.
     ByteString content = value;
-    ReadDataObject(content, tag, length, value);
-    if (tag != TagCertificate) {
-        Trace() << "0x7f21 certificate tag not found" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x7f21");
-    }
-    m_outerSignedData = EncodeDataObject(TagCertificate, value);
+    m_outerSignedData = EncodeDataObject(TagCertificate, ReadField(content, InnerCertificateField));
     CCVCert::Decode(m_outerSignedData);
 
-    ReadDataObject(content, tag, length, value);
-    if (tag != TagAuthorityReference) {
-        Trace() << "0x42 Certifiacte authority reference tag not found" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x42");
-    }
-    Trace() << "0x42 Outer certifiacte authority reference tag found" << std::endl;
-    m_outerCAR = value.ToTextUntilZero();
-    m_outerSignedData.Append(EncodeDataObject(TagAuthorityReference, value));
+    const ByteString outerCar = ReadField(content, OuterAuthorityReferenceField);
+    m_outerCAR = outerCar.ToTextUntilZero();
+    m_outerSignedData.Append(EncodeDataObject(TagAuthorityReference, outerCar));
 
-    ReadDataObject(content, tag, length, value);
-    if (tag != TagSignature) {
-        Trace() << "0x5f37 Certificate signature tag not found" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x5f37");
-    }
-    Trace() << "0x5F37 Outer certificate signature tag found" << std::endl;
-    m_outerSignature = value;
-
-    if (!content.empty()) {
-        Trace() << "Error: " << content.size() << " bytes left in buffer" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 10).AddParameter(content.size());
-    }
+    m_outerSignature = ReadField(content, OuterSignatureField);
+    CheckNothingLeft(content);
 }
 
 bool CCVReqCert::VerifyOuter(const CCVCert& signer) const

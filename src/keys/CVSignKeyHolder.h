@@ -23,7 +23,8 @@ public:
 
 private:
     SignatureAlgorithm m_algorithm = 0;
-    std::ostream& m_trace;
+    // Given like every codec object's trace; signing writes no trace text.
+    [[maybe_unused]] std::ostream& m_trace;
     std::optional<ByteString> m_privateKey;
     std::optional<ByteString> m_publicKey;
 };

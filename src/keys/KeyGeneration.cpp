@@ -81,10 +81,11 @@ const std::array<CryptoPP::OID (*)(), 13> Sec2Identifiers = {
 void WriteEcKeyPair(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey, const std::string& privateKeyPath,
                     const std::string& publicKeyPath)
 {
+    // The public key takes a full copy of the private key's parameters, so that both files
+    // write the same explicit parameters, cofactor included.
+    const GroupParameters& parameters = privateKey.GetGroupParameters();
     CryptoPP::DL_PublicKey_EC<ECP> publicKey;
-    privateKey.MakePublicKey(publicKey);
-    // The copied parameters would name a curve they know; key files write them out.
-    publicKey.AccessGroupParameters().SetEncodeAsOID(false);
+    publicKey.Initialize(parameters, parameters.ExponentiateBase(privateKey.GetPrivateExponent()));
     WriteKeyPair(privateKey, publicKey, privateKeyPath, publicKeyPath);
 }
 
@@ -109,8 +110,10 @@ bool GenerateOnCatalogueValues(CryptoPP::RandomNumberGenerator& random, const st
     const ECP ec(values.p, values.a, values.b);
     if (!ec.ValidateParameters(random, 3))
         return false;
+    GroupParameters parameters(ec, ECP::Point(values.Gx, values.Gy), values.r, values.f);
+    parameters.SetEncodeAsOID(false);
     CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
-    privateKey.Initialize(random, ec, ECP::Point(values.Gx, values.Gy), values.r);
+    privateKey.Initialize(random, parameters);
     if (!privateKey.Validate(random, 3))
         return false;
     WriteEcKeyPair(privateKey, privateKeyPath, publicKeyPath);

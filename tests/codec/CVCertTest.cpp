@@ -11,30 +11,13 @@ using namespace testkeys;
 
 namespace {
 
-ByteString Hex(const std::string& hex)
-{
-    return ByteString::FromHex(hex);
-}
-
 ByteString Text(const std::string& text)
 {
     return ByteString(text);
 }
 
-ByteString Tlv(std::uint16_t tag, const ByteString& value)
-{
-    return EncodeDataObject(tag, value);
-}
-
 // The fields of a DV certificate body, each as a complete data object, with a point-only
-// ECDSA SHA-256 key (the decoder does not check that the point lies on a curve).
-ByteString Point()
-{
-    ByteString point{0x04};
-    for (int i = 1; i <= 64; ++i)
-        point.Append(static_cast<std::uint8_t>(i));
-    return point;
-}
+// ECDSA SHA-256 key.
 const ByteString ProfileId = Tlv(0x5F29, {0x00});
 const ByteString Car = Tlv(0x42, Text("DECVCA00001"));
 const ByteString PublicKey = Tlv(0x7F49, Hex("06 0A 04007F00070202020203") + Tlv(0x86, Point()));
@@ -229,13 +212,7 @@ TEST(CVCertDecode, MemberErrorsPassThrough)
 TEST(CVCertDecode, EveryTruncationFailsWithCode11)
 {
     const ByteString whole = Certificate(Body);
-    for (std::size_t size = 0; size < whole.size(); ++size) {
-        std::ostringstream trace;
-        CCVCert cert(trace);
-        const Failure failure = FailureOf([&] { cert.Decode(whole.Sub(0, size)); });
-        ASSERT_EQ(failure.code, 11) << size;
-        ASSERT_EQ(failure.module, "CCVCert") << size;
-    }
+    EXPECT_EQ(FirstTruncationNotRefused<CCVCert>(whole), whole.size());
 }
 
 // Certificates signed with generated keys: one ECDSA and one RSA trust point, each with a DV.
@@ -345,17 +322,7 @@ TEST_F(CVCertSigned, EmptyReferencesAreLeftOut)
     fields.chr.clear();
     CCVCert cert(m_trace);
     Prepare(cert, fields, s_rsaDv, s_rsaCvca);
-    const ByteString body = cert.EncodeBody();
-    ByteString rest = body;
-    std::vector<std::uint16_t> tags;
-    while (!rest.empty()) {
-        std::uint16_t tag = 0;
-        std::uint32_t length = 0;
-        ByteString value;
-        ReadDataObject(rest, tag, length, value);
-        tags.push_back(tag);
-    }
-    EXPECT_EQ(tags, (std::vector<std::uint16_t>{0x5F29, 0x7F49, 0x7F4C, 0x5F25, 0x5F24}));
+    EXPECT_EQ(TagsOf(cert.EncodeBody()), (std::vector<std::uint16_t>{0x5F29, 0x7F49, 0x7F4C, 0x5F25, 0x5F24}));
 
     // Without a CAR the certificate cannot be read back.
     CCVCert decoded(m_trace);
@@ -397,12 +364,22 @@ TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
     const std::string dvText = dvBytes.ToText();
     const std::size_t chrByte = dvText.find("DEDV") + 3;
 
+    // The same body with another signature value.
+    CCVCert original(m_trace);
+    original.Decode(dvBytes);
+    auto resigned = [&](const ByteString& signature) {
+        return Certificate(original.GetBody(), signature);
+    };
+
     const struct {
         const char* name;
         ByteString dv;
         const CCVCert& issuer;
     } cases[] = {
         {"other issuer key", dvBytes, otherCvca},
+        {"signature one byte short", resigned(original.GetSignature().Sub(0, 63)), cvca},
+        {"signature one byte long", resigned(original.GetSignature() + Hex("00")), cvca},
+        {"empty signature", resigned({}), cvca},
         {"issuer CHR differs from the CAR", dvBytes, renamedCvca},
         {"altered signature", altered(lastSignatureByte), cvca},
         {"altered body", altered(chrByte), cvca},
@@ -415,6 +392,17 @@ TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
         EXPECT_NO_THROW(verified = dv.Verify(c.issuer)) << c.name;
         EXPECT_FALSE(verified) << c.name;
     }
+
+    // An RSA signature longer than the modulus.
+    CCVCert rsaCvca(m_trace);
+    rsaCvca.Decode(Issue(CvcaFields(RsaSha256), s_rsaCvca, s_rsaCvca));
+    CCVCert rsaDv(m_trace);
+    rsaDv.Decode(Issue(DvFields(RsaSha256), s_rsaDv, s_rsaCvca));
+    CCVCert oversized(m_trace);
+    oversized.Decode(Certificate(rsaDv.GetBody(), Hex(std::string(2 * 130, 'F'))));
+    bool verified = true;
+    EXPECT_NO_THROW(verified = oversized.Verify(rsaCvca));
+    EXPECT_FALSE(verified);
 
     std::ostringstream trace;
     CCVCert dv(trace);

@@ -11,23 +11,6 @@ using namespace testkeys;
 
 namespace {
 
-ByteString Hex(const std::string& hex)
-{
-    return ByteString::FromHex(hex);
-}
-
-ByteString Tlv(std::uint16_t tag, const ByteString& value)
-{
-    return EncodeDataObject(tag, value);
-}
-
-ByteString Point()
-{
-    ByteString point{0x04};
-    for (int i = 1; i <= 64; ++i)
-        point.Append(static_cast<std::uint8_t>(i));
-    return point;
-}
 const ByteString ProfileId = Tlv(0x5F29, {0x00});
 const ByteString PublicKey = Tlv(0x7F49, Hex("06 0A 04007F00070202020203") + Tlv(0x86, Point()));
 const ByteString Chr = Tlv(0x5F20, ByteString(std::string("DEDV000002")));
@@ -46,19 +29,6 @@ ByteString Inner(const ByteString& body = InnerBody)
 ByteString Authenticated(const ByteString& content)
 {
     return Tlv(0x67, content);
-}
-
-std::vector<std::uint16_t> Tags(ByteString content)
-{
-    std::vector<std::uint16_t> tags;
-    while (!content.empty()) {
-        std::uint16_t tag = 0;
-        std::uint32_t length = 0;
-        ByteString value;
-        ReadDataObject(content, tag, length, value);
-        tags.push_back(tag);
-    }
-    return tags;
 }
 
 } // namespace
@@ -158,15 +128,8 @@ TEST(CVReqCertDecode, MalformedRequestsRaiseTheCodeAndParameterOfTheirFault)
 
 TEST(CVReqCertDecode, EveryTruncationFailsWithCode11)
 {
-    for (const ByteString& whole : {Inner(), Authenticated(Inner() + OuterCar + Tlv(0x5F37, OuterSignature))}) {
-        for (std::size_t size = 0; size < whole.size(); ++size) {
-            std::ostringstream trace;
-            CCVReqCert request(trace);
-            const Failure failure = FailureOf([&] { request.Decode(whole.Sub(0, size)); });
-            ASSERT_EQ(failure.code, 11) << size;
-            ASSERT_EQ(failure.module, "CCVCert") << size;
-        }
-    }
+    for (const ByteString& whole : {Inner(), Authenticated(Inner() + OuterCar + Tlv(0x5F37, OuterSignature))})
+        EXPECT_EQ(FirstTruncationNotRefused<CCVReqCert>(whole), whole.size());
 }
 
 // Requests signed with generated keys: the new key signs inside, the previous key outside.
@@ -230,8 +193,8 @@ TEST_F(CVReqCertSigned, PlainRequestIsTheInnerCertificateInRequestForm)
     CCVReqCert request(m_trace);
     Prepare(request, RsaSha1, s_rsaNew, nullptr);
     const ByteString bytes = request.Encode(false);
-    EXPECT_EQ(Tags(bytes), std::vector<std::uint16_t>{0x7F21});
-    EXPECT_EQ(Tags(request.GetBody()), (std::vector<std::uint16_t>{0x5F29, 0x7F49, 0x5F20}));
+    EXPECT_EQ(TagsOf(bytes), std::vector<std::uint16_t>{0x7F21});
+    EXPECT_EQ(TagsOf(request.GetBody()), (std::vector<std::uint16_t>{0x5F29, 0x7F49, 0x5F20}));
     // PKCS #1 v1.5 signatures are deterministic, so both encodings must be equal.
     EXPECT_EQ(bytes, request.CCVCert::Encode());
 
@@ -256,7 +219,7 @@ TEST_F(CVReqCertSigned, AuthenticatedRequestRoundTripsAndVerifiesBothSignatures)
         CCVReqCert request(m_trace);
         Prepare(request, c.algorithm, c.newKey, &c.previousKey);
         const ByteString bytes = request.Encode(true);
-        EXPECT_EQ(Tags(bytes), std::vector<std::uint16_t>{0x67}) << c.name;
+        EXPECT_EQ(TagsOf(bytes), std::vector<std::uint16_t>{0x67}) << c.name;
 
         CCVReqCert decoded(m_trace);
         decoded.Decode(bytes);
@@ -267,7 +230,7 @@ TEST_F(CVReqCertSigned, AuthenticatedRequestRoundTripsAndVerifiesBothSignatures)
         EXPECT_EQ(decoded.GetOuterCAR(), "DEDV000001") << c.name;
         EXPECT_EQ(decoded.GetOuterSignature(), request.GetOuterSignature()) << c.name;
         EXPECT_EQ(decoded.GetOuterSignedData(), request.GetOuterSignedData()) << c.name;
-        EXPECT_EQ(Tags(decoded.GetOuterSignedData()), (std::vector<std::uint16_t>{0x7F21, 0x42})) << c.name;
+        EXPECT_EQ(TagsOf(decoded.GetOuterSignedData()), (std::vector<std::uint16_t>{0x7F21, 0x42})) << c.name;
 
         // Requests carry EC keys without domain parameters; the pages add the trust point's.
         if (IsEcdsaAlgorithm(c.algorithm)) {

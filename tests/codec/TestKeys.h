@@ -15,6 +15,7 @@
 #include "codec/ByteString.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
+#include "codec/DataObject.h"
 #include "errors/BaseException.h"
 #include "keys/Catalogue.h"
 #include "keys/KeyGeneration.h"
@@ -123,6 +124,40 @@ inline ByteString Issue(const CertificateFields& fields, const KeyFiles& holder,
     return cert.Encode();
 }
 
+inline ByteString Hex(const std::string& hex)
+{
+    return ByteString::FromHex(hex);
+}
+
+inline ByteString Tlv(std::uint16_t tag, const ByteString& value)
+{
+    return EncodeDataObject(tag, value);
+}
+
+// An uncompressed point 0x04, x, y of 32 bytes each; decoders that do not check the curve
+// take it as an EC public key.
+inline ByteString Point()
+{
+    ByteString point{0x04};
+    for (int i = 1; i <= 64; ++i)
+        point.Append(static_cast<std::uint8_t>(i));
+    return point;
+}
+
+// The tags of the data objects of a content, in order.
+inline std::vector<std::uint16_t> TagsOf(ByteString content)
+{
+    std::vector<std::uint16_t> tags;
+    while (!content.empty()) {
+        std::uint16_t tag = 0;
+        std::uint32_t length = 0;
+        ByteString value;
+        ReadDataObject(content, tag, length, value);
+        tags.push_back(tag);
+    }
+    return tags;
+}
+
 // What a call raised: module, code, parameters and the English message.
 struct Failure {
     std::string module;
@@ -140,6 +175,21 @@ Failure FailureOf(Call&& call)
         return {e.GetModuleName(), e.GetCode(), e.GetParameters(), e.GetMessage(1)};
     }
     return {"(nothing raised)", 0, {}, {}};
+}
+
+// The size of the first strict prefix of whole whose decoding does not fail with the
+// certificate module's code 11; whole.size() when every prefix does.
+template <typename Decoder>
+std::size_t FirstTruncationNotRefused(const ByteString& whole)
+{
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        std::ostringstream trace;
+        Decoder decoder(trace);
+        const Failure failure = FailureOf([&] { decoder.Decode(whole.Sub(0, size)); });
+        if (failure.module != "CCVCert" || failure.code != 11)
+            return size;
+    }
+    return whole.size();
 }
 
 // The last line written to a trace stream.

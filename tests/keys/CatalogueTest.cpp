@@ -92,7 +92,7 @@ TEST(Catalogue, AllCurvesEqualOpenSslParameters)
     keytest::TempDir dir;
     for (const CurveRow& row : CatalogueRows) {
         const std::string file = dir.File(std::string(row.standardName) + ".der");
-        const keytest::CommandResult made = keytest::Run("openssl ecparam -name " + std::string(row.standardName)
+        const keytest::CommandResult made = keytest::RunCommand("openssl ecparam -name " + std::string(row.standardName)
                                                          + " -param_enc explicit -outform DER -out " + file);
         ASSERT_EQ(made.status, 0) << made.output;
         GroupParameters group;

@@ -96,6 +96,65 @@ TEST(KeyGeneration, EcKeyFilesOnEveryCatalogueCurve)
     }
 }
 
+// The PrivateKeyInfo around the key: version 0, the algorithm, the key as an octet string.
+struct PrivateKeyInfo {
+    CryptoPP::OID algorithm;
+    bool nullParameters = false;
+    std::string privateKey;
+};
+
+PrivateKeyInfo ReadPrivateKeyInfo(const std::string& path)
+{
+    PrivateKeyInfo result;
+    CryptoPP::FileSource source(path.c_str(), true);
+    CryptoPP::BERSequenceDecoder info(source);
+    CryptoPP::word32 version = 1;
+    CryptoPP::BERDecodeUnsigned<CryptoPP::word32>(info, version, CryptoPP::INTEGER, 0, 0);
+    CryptoPP::BERSequenceDecoder algorithm(info);
+    result.algorithm.BERDecode(algorithm);
+    result.nullParameters = algorithm.PeekByte() == CryptoPP::TAG_NULL;
+    algorithm.SkipAll();
+    algorithm.MessageEnd();
+    CryptoPP::StringSink key(result.privateKey);
+    CryptoPP::BERDecodeOctetString(info, key);
+    EXPECT_TRUE(info.EndReached());
+    info.MessageEnd();
+    EXPECT_EQ(source.MaxRetrievable(), 0u);
+    return result;
+}
+
+TEST(KeyGeneration, PrivateKeyFilesHoldPlainPkcs8)
+{
+    const PrivateKeyInfo rsa = ReadPrivateKeyInfo(SharedKeys::Instance().Rsa(1024).privateKey);
+    EXPECT_EQ(rsa.algorithm, CryptoPP::OID(1) + 2 + 840 + 113549 + 1 + 1 + 1);
+    EXPECT_TRUE(rsa.nullParameters);
+    CryptoPP::StringSource rsaKey(rsa.privateKey, true);
+    CryptoPP::BERSequenceDecoder rsaSequence(rsaKey);
+    CryptoPP::word32 rsaVersion = 1;
+    CryptoPP::BERDecodeUnsigned<CryptoPP::word32>(rsaSequence, rsaVersion, CryptoPP::INTEGER, 0, 0);
+    for (int i = 0; i < 8; ++i) {
+        CryptoPP::Integer value;
+        value.BERDecode(rsaSequence);
+    }
+    EXPECT_TRUE(rsaSequence.EndReached());
+
+    // ECPrivateKey: version 1 and the private value as long as the order, nothing else.
+    for (const CurveId curve : {2, 13, 18}) {
+        SCOPED_TRACE(StandardCurveName(curve));
+        const PrivateKeyInfo ec = ReadPrivateKeyInfo(SharedKeys::Instance().Ec(curve).privateKey);
+        EXPECT_EQ(ec.algorithm, CryptoPP::ASN1::id_ecPublicKey());
+        CryptoPP::StringSource ecKey(ec.privateKey, true);
+        CryptoPP::BERSequenceDecoder ecSequence(ecKey);
+        CryptoPP::word32 ecVersion = 0;
+        CryptoPP::BERDecodeUnsigned<CryptoPP::word32>(ecSequence, ecVersion, CryptoPP::INTEGER, 1, 1);
+        std::string value;
+        CryptoPP::StringSink valueSink(value);
+        CryptoPP::BERDecodeOctetString(ecSequence, valueSink);
+        EXPECT_EQ(value.size(), GetCurveParameters(curve).r.ByteCount());
+        EXPECT_TRUE(ecSequence.EndReached());
+    }
+}
+
 TEST(KeyGeneration, CurveOutsideCatalogueWritesNoFile)
 {
     TempDir dir;

@@ -5,10 +5,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "codec/ByteString.h"
 #include "codec/WholeFile.h"
+#include "keys/CVPubKeyHolder.h"
+#include "keys/CVSignKeyHolder.h"
 #include "keys/Catalogue.h"
 #include "keys/KeyGeneration.h"
 #include "keys/RandomGenerator.h"
@@ -57,26 +62,16 @@ public:
 
     const KeyPairFiles& Rsa(int bits, int variant = 0)
     {
-        const std::string name = "rsa" + std::to_string(bits) + "_" + std::to_string(variant);
-        auto found = m_pairs.find(name);
-        if (found == m_pairs.end()) {
-            KeyPairFiles files{m_dir.File(name + ".pkcs8"), m_dir.File(name + ".pub")};
+        return Pair("rsa" + std::to_string(bits) + "_" + std::to_string(variant), [&](const KeyPairFiles& files) {
             GenerateRsaKeyPair(m_random, files.privateKey, files.publicKey, bits);
-            found = m_pairs.emplace(name, files).first;
-        }
-        return found->second;
+        });
     }
 
     const KeyPairFiles& Ec(CurveId curve, int variant = 0)
     {
-        const std::string name = StandardCurveName(curve) + "_" + std::to_string(variant);
-        auto found = m_pairs.find(name);
-        if (found == m_pairs.end()) {
-            KeyPairFiles files{m_dir.File(name + ".pkcs8"), m_dir.File(name + ".pub")};
+        return Pair(StandardCurveName(curve) + "_" + std::to_string(variant), [&](const KeyPairFiles& files) {
             GenerateEcKeyPair(m_random, files.privateKey, files.publicKey, curve);
-            found = m_pairs.emplace(name, files).first;
-        }
-        return found->second;
+        });
     }
 
     RandomGenerator& Random() { return m_random; }
@@ -84,10 +79,46 @@ public:
 private:
     SharedKeys() = default;
 
+    template <typename Generate>
+    const KeyPairFiles& Pair(const std::string& name, Generate generate)
+    {
+        auto found = m_pairs.find(name);
+        if (found == m_pairs.end()) {
+            const KeyPairFiles files{m_dir.File(name + ".pkcs8"), m_dir.File(name + ".pub")};
+            generate(files);
+            found = m_pairs.emplace(name, files).first;
+        }
+        return found->second;
+    }
+
     TempDir m_dir;
     RandomGenerator m_random;
     std::map<std::string, KeyPairFiles> m_pairs;
 };
+
+// A signing holder with the algorithm and the private key file of the pair.
+inline CCVSignKeyHolder SignerFor(std::ostream& trace, SignatureAlgorithm algorithm, const KeyPairFiles& files)
+{
+    CCVSignKeyHolder signer(trace);
+    signer.SetAlgorithm(algorithm);
+    EXPECT_TRUE(signer.LoadPrivateKeyFile(files.privateKey));
+    return signer;
+}
+
+// The public key of the pair accepts the signature over message and rejects it over a
+// message with one bit changed.
+inline void ExpectVerifiesOnlyMessage(SignatureAlgorithm algorithm, const KeyPairFiles& files,
+                                      const ByteString& message, const ByteString& signature)
+{
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.SetAlgorithm(algorithm);
+    ASSERT_TRUE(holder.LoadPublicKeyFile(files.publicKey));
+    EXPECT_TRUE(holder.Verify(message, signature));
+    ByteString changed = message;
+    changed[0] ^= 0x01;
+    EXPECT_FALSE(holder.Verify(changed, signature));
+}
 
 inline ByteString ReadFile(const std::string& path)
 {
@@ -102,7 +133,7 @@ struct CommandResult {
     std::string output;
 };
 
-inline CommandResult Run(const std::string& command)
+inline CommandResult RunCommand(const std::string& command)
 {
     CommandResult result;
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");

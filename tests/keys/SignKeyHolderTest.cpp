@@ -1,5 +1,7 @@
 #include <sstream>
 
+#include <cryptopp/cryptlib.h>
+
 #include <gtest/gtest.h>
 
 #include "errors/ExceptionTmpl.h"
@@ -8,6 +10,7 @@
 #include "KeyTestSupport.h"
 
 using keytest::SharedKeys;
+using keytest::SignerFor;
 
 namespace {
 
@@ -27,19 +30,9 @@ TEST_P(SignAndVerify, SignatureHasSchemeLengthAndVerifies)
     const SchemeCase c = GetParam();
     const keytest::KeyPairFiles& files = c.rsa ? SharedKeys::Instance().Rsa(1024) : SharedKeys::Instance().Ec(c.curve);
     std::ostringstream trace;
-    CCVSignKeyHolder signer(trace);
-    signer.SetAlgorithm(c.algorithm);
-    ASSERT_TRUE(signer.LoadPrivateKeyFile(files.privateKey));
-    const ByteString signature = signer.Sign(Message);
+    const ByteString signature = keytest::SignerFor(trace, c.algorithm, files).Sign(Message);
     EXPECT_EQ(signature.size(), c.signatureLength);
-
-    CCVPubKeyHolder verifier(trace);
-    verifier.SetAlgorithm(c.algorithm);
-    ASSERT_TRUE(verifier.LoadPublicKeyFile(files.publicKey));
-    EXPECT_TRUE(verifier.Verify(Message, signature));
-    ByteString changed = Message;
-    changed[0] ^= 1;
-    EXPECT_FALSE(verifier.Verify(changed, signature));
+    keytest::ExpectVerifiesOnlyMessage(c.algorithm, files, Message, signature);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSchemes, SignAndVerify,
@@ -47,5 +40,166 @@ INSTANTIATE_TEST_SUITE_P(AllSchemes, SignAndVerify,
                                            SchemeCase{3, true, 0, 128}, SchemeCase{4, true, 0, 128},
                                            SchemeCase{5, false, 18, 56}, SchemeCase{6, false, 18, 56},
                                            SchemeCase{7, false, 20, 64}));
+
+} // namespace
+
+namespace {
+
+using halvern::CKeyHolderException;
+
+template <typename Call>
+CKeyHolderException CaughtKeyHolderError(Call call)
+{
+    try {
+        call();
+    } catch (const CKeyHolderException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no CKeyHolder exception";
+    return HALVERN_ERROR(CKeyHolderException, 0);
+}
+
+TEST(SignKeyHolder, HashLongerThanCurveIsRefused)
+{
+    std::ostringstream trace;
+    const auto& p224 = SharedKeys::Instance().Ec(18);
+    const CKeyHolderException sha256 = CaughtKeyHolderError([&] { SignerFor(trace, 7, p224).Sign(Message); });
+    EXPECT_EQ(sha256.GetCode(), 12);
+    EXPECT_EQ(sha256.GetParameters(), (std::vector<std::string>{"SHA256", "224"}));
+    EXPECT_EQ(sha256.GetMessage(1), "Key length and HASH algorithm doesn't match. HASH:SHA256 Key length:224bits");
+    EXPECT_EQ(SignerFor(trace, 6, p224).Sign(Message).size(), 56u);
+    EXPECT_EQ(SignerFor(trace, 5, p224).Sign(Message).size(), 56u);
+
+    const CKeyHolderException sha224 =
+        CaughtKeyHolderError([&] { SignerFor(trace, 6, SharedKeys::Instance().Ec(8)).Sign(Message); });
+    EXPECT_EQ(sha224.GetCode(), 12);
+    EXPECT_EQ(sha224.GetParameters(), (std::vector<std::string>{"SHA224", "192"}));
+    // SHA-1 has no such rule, also on a 160-bit curve; secp521r1 counts 528 bits.
+    EXPECT_EQ(SignerFor(trace, 5, SharedKeys::Instance().Ec(6)).Sign(Message).size(), 42u);
+    EXPECT_EQ(SignerFor(trace, 7, SharedKeys::Instance().Ec(13)).Sign(Message).size(), 132u);
+}
+
+TEST(SignKeyHolder, EcdsaSignaturesKeepTheirLengthWithSmallRorS)
+{
+    std::ostringstream trace;
+    const CCVSignKeyHolder signer = SignerFor(trace, 7, SharedKeys::Instance().Ec(20));
+    bool leadingZero = false;
+    for (int i = 0; i < 300 && !leadingZero; ++i) {
+        const ByteString signature = signer.Sign(Message);
+        ASSERT_EQ(signature.size(), 64u);
+        leadingZero = signature[0] == 0 || signature[32] == 0;
+    }
+    EXPECT_TRUE(leadingZero) << "no signature with a leading zero byte in r or s";
+}
+
+TEST(SignKeyHolder, PssIsRandomizedPkcs1IsNot)
+{
+    std::ostringstream trace;
+    const auto& rsa = SharedKeys::Instance().Rsa(1024);
+    for (const SignatureAlgorithm pss : {3, 4}) {
+        const CCVSignKeyHolder signer = SignerFor(trace, pss, rsa);
+        EXPECT_NE(signer.Sign(Message), signer.Sign(Message));
+    }
+    for (const SignatureAlgorithm pkcs1 : {1, 2}) {
+        const CCVSignKeyHolder signer = SignerFor(trace, pkcs1, rsa);
+        EXPECT_EQ(signer.Sign(Message), signer.Sign(Message));
+    }
+}
+
+TEST(SignKeyHolder, PublicKeyFileOfTheSamePairConfirmsTheSignature)
+{
+    std::ostringstream trace;
+    for (const SignatureAlgorithm algorithm : {2, 6}) {
+        const auto& files = algorithm == 2 ? SharedKeys::Instance().Rsa(1024) : SharedKeys::Instance().Ec(18);
+        CCVSignKeyHolder signer = SignerFor(trace, algorithm, files);
+        ASSERT_TRUE(signer.LoadPublicKeyFile(files.publicKey));
+        EXPECT_FALSE(signer.Sign(Message).empty());
+    }
+}
+
+TEST(SignKeyHolder, PublicKeyOfAnotherPairFailsWithCode11)
+{
+    std::ostringstream trace;
+    const struct {
+        SignatureAlgorithm algorithm;
+        keytest::KeyPairFiles own, other;
+    } cases[] = {
+        {1, SharedKeys::Instance().Rsa(1024), SharedKeys::Instance().Rsa(1024, 1)},
+        {4, SharedKeys::Instance().Rsa(1024), SharedKeys::Instance().Rsa(1024, 1)},
+        {5, SharedKeys::Instance().Ec(18), SharedKeys::Instance().Ec(18, 1)},
+        // Another curve: the signature has the wrong length for the other key.
+        {5, SharedKeys::Instance().Ec(18), SharedKeys::Instance().Ec(20)},
+    };
+    for (const auto& c : cases) {
+        CCVSignKeyHolder signer = SignerFor(trace, c.algorithm, c.own);
+        ASSERT_TRUE(signer.LoadPublicKeyFile(c.other.publicKey));
+        EXPECT_EQ(CaughtKeyHolderError([&] { signer.Sign(Message); }).GetCode(), 11) << c.algorithm;
+    }
+}
+
+TEST(SignKeyHolder, MissingPrivateKeyFailsWithCode10)
+{
+    std::ostringstream trace;
+    CCVSignKeyHolder signer(trace);
+    signer.SetAlgorithm(1);
+    const CKeyHolderException none = CaughtKeyHolderError([&] { signer.Sign(Message); });
+    EXPECT_EQ(none.GetCode(), 10);
+    EXPECT_EQ(none.GetMessage(1), "The private key was not loaded.");
+
+    ASSERT_TRUE(signer.LoadPrivateKeyFile(SharedKeys::Instance().Rsa(1024).privateKey));
+    EXPECT_FALSE(signer.LoadPrivateKeyFile("/nonexistent/kestrum/key.pkcs8"));
+    EXPECT_EQ(CaughtKeyHolderError([&] { signer.Sign(Message); }).GetCode(), 10);
+    // Without a private key even an unknown algorithm is an error.
+    signer.SetAlgorithm(0);
+    EXPECT_EQ(CaughtKeyHolderError([&] { signer.Sign(Message); }).GetCode(), 10);
+}
+
+TEST(SignKeyHolder, UnknownAlgorithmGivesEmptySignature)
+{
+    std::ostringstream trace;
+    for (const SignatureAlgorithm algorithm : {0, 8, -1})
+        EXPECT_TRUE(SignerFor(trace, algorithm, SharedKeys::Instance().Rsa(1024)).Sign(Message).empty());
+}
+
+// Key bytes that are no key of the algorithm's family leave Sign as Crypto++ exceptions.
+TEST(SignKeyHolder, UnusableKeyFilesRaiseCryptoppExceptions)
+{
+    keytest::TempDir dir;
+    const auto& rsa = SharedKeys::Instance().Rsa(1024);
+    const auto& ec = SharedKeys::Instance().Ec(18);
+    const ByteString rsaPrivate = keytest::ReadFile(rsa.privateKey);
+    const std::string truncated = dir.File("truncated.pkcs8");
+    ASSERT_TRUE(WriteWholeFile(rsaPrivate.Sub(0, rsaPrivate.size() - 10), truncated));
+    const std::string empty = dir.File("empty.pkcs8");
+    ASSERT_TRUE(WriteWholeFile(ByteString(), empty));
+    const std::string text = dir.File("text.pkcs8");
+    ASSERT_TRUE(WriteWholeFile(ByteString(std::string("-----BEGIN PRIVATE KEY-----\n")), text));
+
+    const struct {
+        const char* name;
+        SignatureAlgorithm algorithm;
+        std::string privateKey;
+        std::string publicKey;
+    } cases[] = {
+        {"EC key for RSA", 1, ec.privateKey, ""},
+        {"RSA key for ECDSA", 6, rsa.privateKey, ""},
+        {"truncated", 3, truncated, ""},
+        {"empty", 2, empty, ""},
+        {"text", 7, text, ""},
+        {"public key file as private key", 1, rsa.publicKey, ""},
+        {"EC public key for RSA", 1, rsa.privateKey, ec.publicKey},
+        {"private key as public key", 5, ec.privateKey, ec.privateKey},
+    };
+    std::ostringstream trace;
+    for (const auto& c : cases) {
+        CCVSignKeyHolder signer(trace);
+        signer.SetAlgorithm(c.algorithm);
+        ASSERT_TRUE(signer.LoadPrivateKeyFile(c.privateKey));
+        if (!c.publicKey.empty()) {
+            ASSERT_TRUE(signer.LoadPublicKeyFile(c.publicKey));
+        }
+        EXPECT_THROW(signer.Sign(Message), CryptoPP::Exception) << c.name;
+    }
+}
 
 } // namespace

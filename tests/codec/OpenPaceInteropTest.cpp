@@ -1,0 +1,446 @@
+// Interoperability with OpenPACE (cvc-print, cvc-create) and OpenSSL, called as programs.
+//
+// Facts of the Debian build of OpenPACE these tests rely on: cvc-print exits 0 whether or not
+// a chain verifies and says so in its last line; --cvc-dir holds each issuer's certificate
+// in a file named by its CHR; the validity period is checked against today; --csr checks the
+// inner signature only and cannot read authenticated (0x67) requests.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "TestKeys.h"
+#include "codec/CVReqCert.h"
+#include "codec/DataObject.h"
+#include "codec/WholeFile.h"
+
+using namespace testkeys;
+
+namespace {
+
+std::string RunProgram(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+bool OnPath(const std::string& tool)
+{
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The last line of a program's output without its indentation.
+std::string LastLineOf(std::string text)
+{
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    const std::size_t newline = text.rfind('\n');
+    const std::string line = newline == std::string::npos ? text : text.substr(newline + 1);
+    return line.substr(std::min(line.find_first_not_of(' '), line.size()));
+}
+
+// A YYMMDD text as the six digit bytes of a certificate date.
+ByteString DateValue(const std::string& yymmdd)
+{
+    ByteString value;
+    for (char digit : yymmdd)
+        value.Append(static_cast<std::uint8_t>(digit - '0'));
+    return value;
+}
+
+ByteString ReadFile(const std::string& path)
+{
+    ByteString bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+    return bytes;
+}
+
+// A DER INTEGER of an unsigned big-endian value.
+ByteString DerInteger(const ByteString& value)
+{
+    std::size_t first = 0;
+    while (first + 1 < value.size() && value[first] == 0)
+        ++first;
+    ByteString content = value.Sub(first);
+    if (content[0] & 0x80)
+        content.Prepend({0x00});
+    return EncodeDataObject(0x02, content);
+}
+
+// The plain r||s signature of the codec as the DER ECDSA-Sig-Value that OpenSSL reads.
+ByteString EcdsaSigValue(const ByteString& plain)
+{
+    const std::size_t half = plain.size() / 2;
+    return EncodeDataObject(0x30, DerInteger(plain.Sub(0, half)) + DerInteger(plain.Sub(half)));
+}
+
+const char* const CvcPrintVerified = "certificate verified";
+const char* const CvcPrintNotVerified = "certificate not verified";
+const char* const CvcPrintRequestVerified = "certificate request verified";
+const char* const CvcPrintRequestNotVerified = "certificate request not verified";
+
+} // namespace
+
+class OpenPaceInterop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!OnPath("cvc-print") || !OnPath("cvc-create") || !OnPath("openssl"))
+            GTEST_SKIP() << "OpenPACE or OpenSSL is not installed";
+    }
+
+    std::string Write(const std::string& name, const ByteString& bytes)
+    {
+        const std::string path = m_dir.Path(name);
+        EXPECT_TRUE(WriteWholeFile(bytes, path)) << path;
+        return path;
+    }
+
+    // A directory of trusted certificates for cvc-print, each file named by its CHR.
+    std::string TrustDirectory(const std::string& name, const std::vector<std::pair<std::string, ByteString>>& certs)
+    {
+        const std::string dir = m_dir.Path(name);
+        std::filesystem::create_directory(dir);
+        for (const auto& [chr, bytes] : certs)
+            EXPECT_TRUE(WriteWholeFile(bytes, dir + "/" + chr));
+        return dir;
+    }
+
+    std::string PrintCertificate(const std::string& path, const std::string& trustDir)
+    {
+        return RunProgram("cvc-print --cvc=" + path + " --cvc-dir=" + trustDir);
+    }
+
+    // A key pair made by OpenSSL as PKCS#8 DER, for cvc-create.
+    std::string OpenSslKey(const std::string& name, SignatureAlgorithm algorithm)
+    {
+        const std::string path = m_dir.Path(name + ".pkcs8");
+        const std::string generate = IsRsaAlgorithm(algorithm)
+            ? "openssl genrsa 1024"
+            : "openssl ecparam -name brainpoolP256r1 -genkey -noout";
+        RunProgram(generate + " | openssl pkcs8 -topk8 -nocrypt -outform DER -out " + path);
+        return path;
+    }
+
+    static std::string ExpiresNextYear()
+    {
+        const std::time_t later = std::time(nullptr) + 365 * Day;
+        char text[7];
+        std::strftime(text, sizeof text, "%y%m%d", std::gmtime(&later));
+        return text;
+    }
+
+    TempDir m_dir;
+    RandomGenerator m_random;
+    std::ostringstream m_trace;
+};
+
+TEST_F(OpenPaceInterop, CvcPrintVerifiesTheChainsWeBuild)
+{
+    for (SignatureAlgorithm algorithm = RsaSha1; algorithm <= EcdsaSha256; ++algorithm) {
+        const std::string n = std::to_string(algorithm);
+        const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca" + n, algorithm);
+        const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv" + n, algorithm);
+        const KeyFiles isKey = MakeKey(m_random, m_dir, "is" + n, algorithm);
+
+        CertificateFields cvca;
+        cvca.car = cvca.chr = "DECVCA0000" + n;
+        cvca.role = RoleCVCA;
+        cvca.algorithm = algorithm;
+        cvca.withDomainParameters = true;
+        CertificateFields dv;
+        dv.car = cvca.chr;
+        dv.chr = "DEDV0000" + n;
+        dv.role = RoleDomesticDV;
+        dv.algorithm = algorithm;
+        CertificateFields is;
+        is.car = dv.chr;
+        is.chr = "DEIS0000" + n;
+        is.role = RoleInspectionSystem;
+        is.algorithm = algorithm;
+
+        const ByteString cvcaBytes = Issue(cvca, cvcaKey, cvcaKey);
+        const ByteString dvBytes = Issue(dv, dvKey, cvcaKey);
+        ByteString isBytes = Issue(is, isKey, dvKey);
+        const std::string trust = TrustDirectory("trust" + n, {{cvca.chr, cvcaBytes}, {dv.chr, dvBytes}});
+
+        const struct {
+            const CertificateFields& fields;
+            const ByteString& bytes;
+            const char* role;
+        } chain[] = {
+            {cvca, cvcaBytes, "CVCA certificate"},
+            {dv, dvBytes, "DV certificate"},
+            {is, isBytes, "Terminal certificate"},
+        };
+        for (const auto& link : chain) {
+            const std::string printed = PrintCertificate(Write(link.fields.chr + ".cvcert", link.bytes), trust);
+            EXPECT_NE(printed.find("CAR: " + link.fields.car + "\n"), std::string::npos) << printed;
+            EXPECT_NE(printed.find("CHR: " + link.fields.chr + "\n"), std::string::npos) << printed;
+            EXPECT_NE(printed.find(link.role), std::string::npos) << printed;
+            EXPECT_EQ(LastLineOf(printed), CvcPrintVerified) << AlgorithmName(algorithm) << " " << link.fields.chr;
+        }
+
+        // The check above means something: an altered signature is refused.
+        isBytes[isBytes.size() - 1] ^= 0x01;
+        EXPECT_EQ(LastLineOf(PrintCertificate(Write("altered" + n + ".cvcert", isBytes), trust)), CvcPrintNotVerified)
+            << AlgorithmName(algorithm);
+    }
+}
+
+TEST_F(OpenPaceInterop, CvcPrintReadsOurPlainRequests)
+{
+    const struct {
+        const char* name;
+        SignatureAlgorithm algorithm;
+        bool withDomainParameters;
+        bool verifiable;
+    } cases[] = {
+        {"RSA PKCS#1 v1.5 SHA-256", RsaSha256, false, true},
+        {"RSA PSS SHA-256", RsaPssSha256, false, true},
+        {"ECDSA SHA-256 with domain parameters", EcdsaSha256, true, true},
+        {"ECDSA SHA-224 with domain parameters", EcdsaSha224, true, true},
+        {"ECDSA SHA-256, public point only", EcdsaSha256, false, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string name = "request" + std::to_string(++number);
+        const KeyFiles key = MakeKey(m_random, m_dir, name, c.algorithm);
+        CCVReqCert request(m_trace);
+        request.SetCHR("DEDV000002");
+        request.PublicKey().SetAlgorithm(c.algorithm);
+        request.PublicKey().SetWithDomainParameters(c.withDomainParameters);
+        ASSERT_TRUE(request.PublicKey().LoadPublicKeyFile(key.publicKey));
+        request.SigningKey().SetAlgorithm(c.algorithm);
+        ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(key.privateKey));
+
+        const std::string printed = RunProgram("cvc-print --csr=" + Write(name + ".cvcert", request.Encode(false)));
+        EXPECT_NE(printed.find("CHR: DEDV000002\n"), std::string::npos) << c.name << "\n" << printed;
+        EXPECT_EQ(LastLineOf(printed), c.verifiable ? CvcPrintRequestVerified : CvcPrintRequestNotVerified)
+            << c.name << "\n" << printed;
+    }
+}
+
+// cvc-print cannot read the 0x67 wrapper: its inner request goes to cvc-print, the outer
+// signature to OpenSSL over the bytes the wrapper covers.
+TEST_F(OpenPaceInterop, AuthenticatedRequestsCheckOutWithOpenSsl)
+{
+    const struct {
+        const char* name;
+        SignatureAlgorithm algorithm;
+        const char* digestOptions;
+    } cases[] = {
+        {"ECDSA SHA-256", EcdsaSha256, "-sha256"},
+        {"RSA PKCS#1 v1.5 SHA-1", RsaSha1, "-sha1"},
+        {"RSA PSS SHA-256", RsaPssSha256, "-sha256 -sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:32"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string name = "authenticated" + std::to_string(++number);
+        const KeyFiles newKey = MakeKey(m_random, m_dir, name + "new", c.algorithm);
+        const KeyFiles previousKey = MakeKey(m_random, m_dir, name + "previous", c.algorithm);
+        CCVReqCert request(m_trace);
+        request.SetCHR("DEDV000002");
+        request.PublicKey().SetAlgorithm(c.algorithm);
+        request.PublicKey().SetWithDomainParameters(true);
+        ASSERT_TRUE(request.PublicKey().LoadPublicKeyFile(newKey.publicKey));
+        request.SigningKey().SetAlgorithm(c.algorithm);
+        ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(newKey.privateKey));
+        request.SetOuterCAR("DEDV000001");
+        request.OuterSigningKey().SetAlgorithm(c.algorithm);
+        ASSERT_TRUE(request.OuterSigningKey().LoadPrivateKeyFile(previousKey.privateKey));
+
+        // Our decoder reads the outer form back.
+        CCVReqCert decoded(m_trace);
+        decoded.Decode(request.Encode(true));
+        ASSERT_EQ(decoded.GetOuterCAR(), "DEDV000001") << c.name;
+
+        ByteString signedData = decoded.GetOuterSignedData();
+        std::uint16_t tag = 0;
+        std::uint32_t length = 0;
+        ByteString innerValue;
+        ReadDataObject(signedData, tag, length, innerValue);
+        const ByteString inner = EncodeDataObject(0x7F21, innerValue);
+        EXPECT_EQ(signedData, EncodeDataObject(0x42, ByteString(std::string("DEDV000001")))) << c.name;
+
+        const std::string printed = RunProgram("cvc-print --csr=" + Write(name + "_inner.cvcert", inner));
+        EXPECT_EQ(LastLineOf(printed), CvcPrintRequestVerified) << c.name << "\n" << printed;
+
+        const ByteString signature = IsEcdsaAlgorithm(c.algorithm) ? EcdsaSigValue(decoded.GetOuterSignature())
+                                                                   : decoded.GetOuterSignature();
+        const std::string command = std::string("openssl dgst ") + c.digestOptions + " -keyform DER -verify " +
+            previousKey.publicKey + " -signature " + Write(name + ".sig", signature) + " " +
+            Write(name + ".data", decoded.GetOuterSignedData());
+        EXPECT_EQ(LastLineOf(RunProgram(command)), "Verified OK") << c.name << "\n" << command;
+    }
+}
+
+TEST_F(OpenPaceInterop, CertificatesOfCvcCreateDecodeAndVerify)
+{
+    // cvc-create signs PSS with the longest possible salt; our verifier takes the hash
+    // length only, so its PSS certificates are refused.
+    const struct {
+        const char* scheme;
+        SignatureAlgorithm algorithm;
+        bool verifies;
+    } cases[] = {
+        {"ECDSA_SHA_1", EcdsaSha1, true},         {"ECDSA_SHA_224", EcdsaSha224, true},
+        {"ECDSA_SHA_256", EcdsaSha256, true},     {"RSA_v1_5_SHA_1", RsaSha1, true},
+        {"RSA_v1_5_SHA_256", RsaSha256, true},    {"RSA_PSS_SHA_1", RsaPssSha1, false},
+        {"RSA_PSS_SHA_256", RsaPssSha256, false},
+    };
+    const std::string expires = ExpiresNextYear();
+    for (const auto& c : cases) {
+        const std::string s = c.scheme;
+        const std::string cvcaKey = OpenSslKey(s + "_cvca", c.algorithm);
+        const std::string dvKey = OpenSslKey(s + "_dv", c.algorithm);
+        const std::string isKey = OpenSslKey(s + "_is", c.algorithm);
+        const std::string cvcaPath = m_dir.Path(s + "_cvca.cvcert");
+        const std::string dvPath = m_dir.Path(s + "_dv.cvcert");
+        const std::string isPath = m_dir.Path(s + "_is.cvcert");
+        const std::string common = " --expires=" + expires + " --scheme=" + s;
+        RunProgram("cvc-create --role=cvca --type=is --chr=DEOPCVCA001 --sign-with=" + cvcaKey + " --out-cert=" + cvcaPath +
+            common);
+        RunProgram("cvc-create --role=dv_domestic --chr=DEOPDV00001 --sign-with=" + cvcaKey + " --sign-as=" + cvcaPath +
+            " --key=" + dvKey + " --out-cert=" + dvPath + common);
+        RunProgram("cvc-create --role=terminal --chr=DEOPIS00001 --sign-with=" + dvKey + " --sign-as=" + dvPath +
+            " --key=" + isKey + " --out-cert=" + isPath + common);
+
+        CCVCert cvca(m_trace), dv(m_trace), is(m_trace);
+        ASSERT_NO_THROW(cvca.Decode(ReadFile(cvcaPath))) << s;
+        ASSERT_NO_THROW(dv.Decode(ReadFile(dvPath))) << s;
+        ASSERT_NO_THROW(is.Decode(ReadFile(isPath))) << s;
+        EXPECT_EQ(cvca.GetCHR(), "DEOPCVCA001") << s;
+        EXPECT_EQ(cvca.HolderAuth().GetRole(), RoleCVCA) << s;
+        EXPECT_EQ(dv.GetCAR(), "DEOPCVCA001") << s;
+        EXPECT_EQ(dv.HolderAuth().GetRole(), RoleDomesticDV) << s;
+        EXPECT_EQ(is.GetCAR(), "DEOPDV00001") << s;
+        EXPECT_EQ(is.HolderAuth().GetRole(), RoleInspectionSystem) << s;
+        EXPECT_EQ(is.PublicKey().GetAlgorithm(), c.algorithm) << s;
+        EXPECT_EQ(is.ExpirationDate().Encode(), DateValue(expires)) << s;
+
+        if (IsEcdsaAlgorithm(c.algorithm))
+            dv.PublicKey().SetDomainParameters(cvca.PublicKey().GetDomainParameters());
+        EXPECT_EQ(cvca.Verify(cvca), c.verifies) << s;
+        EXPECT_EQ(dv.Verify(cvca), c.verifies) << s;
+        EXPECT_EQ(is.Verify(dv), c.verifies) << s;
+    }
+}
+
+// cvc-create also issues a certificate from a request. It takes the new certificate's CAR
+// from the request, and without one (our requests never carry one) from the request's CHR,
+// so the result names its holder as its authority although the CVCA key signs it.
+// With an RSA request this cvc-create fails to write the certificate and then crashes
+// (it reads and verifies the same request with cvc-print), so only ECDSA is tried.
+TEST_F(OpenPaceInterop, CvcCreateIssuesFromOurRequests)
+{
+    const struct {
+        SignatureAlgorithm algorithm;
+        const char* scheme;
+    } cases[] = {{EcdsaSha256, "ECDSA_SHA_256"}, {EcdsaSha1, "ECDSA_SHA_1"}};
+    for (const auto& c : cases) {
+        const std::string n = std::to_string(c.algorithm);
+        const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca" + n, c.algorithm);
+        const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv" + n, c.algorithm);
+        CertificateFields cvcaFields;
+        cvcaFields.car = cvcaFields.chr = "DECVCA0000" + n;
+        cvcaFields.role = RoleCVCA;
+        cvcaFields.algorithm = c.algorithm;
+        cvcaFields.withDomainParameters = true;
+
+        CCVReqCert request(m_trace);
+        request.SetCHR("DEDV0000" + n);
+        request.PublicKey().SetAlgorithm(c.algorithm);
+        ASSERT_TRUE(request.PublicKey().LoadPublicKeyFile(dvKey.publicKey));
+        request.SigningKey().SetAlgorithm(c.algorithm);
+        ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(dvKey.privateKey));
+        const std::string requestPath = Write("request" + n + ".cvcert", request.Encode(false));
+
+        const std::string dvPath = m_dir.Path("dv" + n + ".cvcert");
+        RunProgram("cvc-create --csr=" + requestPath + " --type=is --role=dv_domestic --expires=" + ExpiresNextYear() +
+                   " --sign-with=" + cvcaKey.privateKey + " --scheme=" + c.scheme + " --out-cert=" + dvPath);
+
+        CCVCert cvca(m_trace), dv(m_trace);
+        cvca.Decode(Issue(cvcaFields, cvcaKey, cvcaKey));
+        ASSERT_NO_THROW(dv.Decode(ReadFile(dvPath))) << c.scheme;
+        EXPECT_EQ(dv.GetCHR(), "DEDV0000" + n) << c.scheme;
+        EXPECT_EQ(dv.GetCAR(), dv.GetCHR()) << c.scheme;
+        EXPECT_EQ(dv.HolderAuth().GetRole(), RoleDomesticDV) << c.scheme;
+        EXPECT_EQ(dv.PublicKey().Encode(), request.PublicKey().Encode()) << c.scheme;
+        EXPECT_FALSE(dv.Verify(cvca)) << c.scheme;
+        cvca.SetCHR(dv.GetCAR());
+        EXPECT_TRUE(dv.Verify(cvca)) << c.scheme;
+    }
+}
+
+TEST(OpenPaceFixtures, StoredCertificatesDecodeAndVerify)
+{
+    const struct {
+        const char* cvca;
+        const char* dv;
+        SignatureAlgorithm algorithm;
+        std::uint8_t dvRole;
+    } cases[] = {
+        {"ec_cvca.cvcert", "ec_dv.cvcert", EcdsaSha256, RoleDomesticDV},
+        {"rsa_cvca.cvcert", "rsa_dv.cvcert", RsaSha256, RoleForeignDV},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        CCVCert cvca(trace), dv(trace);
+        cvca.Decode(ReadFile(std::string(KESTRUM_TEST_DATA) + "/openpace/" + c.cvca));
+        dv.Decode(ReadFile(std::string(KESTRUM_TEST_DATA) + "/openpace/" + c.dv));
+        EXPECT_EQ(cvca.PublicKey().GetAlgorithm(), c.algorithm) << c.cvca;
+        EXPECT_EQ(cvca.EffectiveDate().Encode(), DateValue("261216")) << c.cvca;
+        EXPECT_EQ(dv.ExpirationDate().Encode(), DateValue("991231")) << c.dv;
+        EXPECT_EQ(dv.HolderAuth().GetRole(), c.dvRole) << c.dv;
+        EXPECT_TRUE(cvca.Verify(cvca)) << c.cvca;
+        EXPECT_TRUE(dv.Verify(cvca)) << c.dv;
+    }
+}
+
+// Our writer gives a body of 255 bytes the length 0x82 0x00 0xFF, where DER has 0x81 0xFF.
+// cvc-print checks the signature over its own DER re-encoding of the body.
+TEST_F(OpenPaceInterop, BodyOf255BytesAndCvcPrint)
+{
+    const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca", RsaSha256, "", 1280);
+    const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv", RsaSha256, "", 1280);
+    CertificateFields cvcaFields;
+    cvcaFields.car = cvcaFields.chr = "DECVCAROOT00001"; // references have at most 16 characters
+    cvcaFields.role = RoleCVCA;
+    cvcaFields.algorithm = RsaSha256;
+    cvcaFields.withDomainParameters = true;
+    const ByteString cvcaBytes = Issue(cvcaFields, cvcaKey, cvcaKey);
+    const std::string trust = TrustDirectory("trust", {{cvcaFields.chr, cvcaBytes}});
+
+    CCVCert cvca(m_trace);
+    cvca.Decode(cvcaBytes);
+    for (std::size_t size : {254u, 255u, 256u}) {
+        CCVCert dv(m_trace);
+        CertificateFields dvFields = cvcaFields;
+        dvFields.chr = "DEDV";
+        dvFields.role = RoleDomesticDV;
+        dvFields.withDomainParameters = false;
+        Prepare(dv, dvFields, dvKey, cvcaKey);
+        while (dv.EncodeBody().size() < size)
+            dv.SetCHR(dv.GetCHR() + "X");
+        ASSERT_EQ(dv.EncodeBody().size(), size);
+        const ByteString bytes = dv.Encode();
+        CCVCert decoded(m_trace);
+        decoded.Decode(bytes);
+        EXPECT_TRUE(decoded.Verify(cvca)) << size;
+
+        const std::string printed = PrintCertificate(Write("dv" + std::to_string(size) + ".cvcert", bytes), trust);
+        EXPECT_NE(printed.find("CHR: " + dv.GetCHR() + "\n"), std::string::npos) << printed;
+        EXPECT_EQ(LastLineOf(printed), size == 255 ? CvcPrintNotVerified : CvcPrintVerified) << size;
+    }
+}

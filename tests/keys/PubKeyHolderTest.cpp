@@ -1,0 +1,472 @@
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <cryptopp/cryptlib.h>
+
+#include "codec/DataObject.h"
+#include "errors/ExceptionTmpl.h"
+#include "keys/CVPubKeyHolder.h"
+#include "keys/CVSignKeyHolder.h"
+#include "KeyTestSupport.h"
+
+namespace {
+
+using keytest::SharedKeys;
+
+const std::string RsaSha1Oid = "06 0A 04 00 7F 00 07 02 02 02 01 01";
+const std::string EcdsaSha1Oid = "06 0A 04 00 7F 00 07 02 02 02 02 01";
+const ByteString Message = ByteString::FromHex("7F4E 03 5F29 01 00");
+
+struct Failure {
+    std::string module;
+    int code = 0;
+    std::vector<std::string> parameters;
+    std::string trace;
+};
+
+template <typename Call>
+Failure FailureOf(Call call, const std::ostringstream& trace)
+{
+    try {
+        call();
+    } catch (const halvern::BaseException& e) {
+        return {e.GetModuleName(), e.GetCode(), e.GetParameters(), trace.str()};
+    }
+    ADD_FAILURE() << "no exception";
+    return {};
+}
+
+// A holder filled from one of the shared public key files.
+struct LoadedHolder {
+    std::ostringstream trace;
+    CCVPubKeyHolder holder{trace};
+
+    LoadedHolder(SignatureAlgorithm algorithm, const keytest::KeyPairFiles& files, bool withDomainParameters = false)
+    {
+        holder.SetAlgorithm(algorithm);
+        holder.SetWithDomainParameters(withDomainParameters);
+        EXPECT_TRUE(holder.LoadPublicKeyFile(files.publicKey));
+    }
+};
+
+// The content of a brainpoolP256r1 public key with domain parameters, as hex.
+std::string EcContentWithParameters()
+{
+    LoadedHolder loaded(5, SharedKeys::Instance().Ec(20), true);
+    return loaded.holder.Encode().ToHex();
+}
+
+// Tags of the data objects of a content, in order.
+std::vector<std::uint16_t> TagsOf(ByteString content)
+{
+    std::vector<std::uint16_t> tags;
+    while (!content.empty()) {
+        std::uint16_t tag = 0;
+        std::uint32_t length = 0;
+        ByteString value;
+        ReadDataObject(content, tag, length, value);
+        tags.push_back(tag);
+    }
+    return tags;
+}
+
+// The value of the first data object with the tag.
+ByteString ValueOf(ByteString content, std::uint16_t wanted)
+{
+    while (!content.empty()) {
+        std::uint16_t tag = 0;
+        std::uint32_t length = 0;
+        ByteString value;
+        ReadDataObject(content, tag, length, value);
+        if (tag == wanted)
+            return value;
+    }
+    ADD_FAILURE() << "no tag " << wanted;
+    return {};
+}
+
+struct DecodeErrorCase {
+    const char* name;
+    std::string hex;
+    const char* module;
+    int code;
+    std::vector<std::string> parameters;
+    const char* trace;
+};
+
+TEST(PubKeyHolderDecode, MalformedContentFailsWithItsCode)
+{
+    const std::string withParameters = EcContentWithParameters();
+    const std::size_t cofactorAt = withParameters.rfind("8701");
+    const std::size_t pointAt = withParameters.find("8441");
+    const DecodeErrorCase cases[] = {
+        {"empty", "", "CCVCert", 11, {}, ""},
+        {"wrong first tag", "07 0A 04 00 7F 00 07 02 02 02 01 01", "CKeyHolder", 15, {"0x06"}, "0x06 OID Tag not found\n"},
+        {"id-TA alone", "06 08 04 00 7F 00 07 02 02 02", "CKeyHolder", 17, {},
+         "Error: Defined signature algorithm is invalid\n"},
+        {"not under id-TA", "06 0A 04 00 7F 00 07 02 02 03 01 01", "CKeyHolder", 16, {"PublicKey"},
+         "public key type oid (id-TA) doesn't match\n"},
+        {"identifier shorter than id-TA", "06 03 04 00 7F", "CKeyHolder", 16, {"PublicKey"},
+         "public key type oid (id-TA) doesn't match\n"},
+        {"unknown ending", "06 0A 04 00 7F 00 07 02 02 02 01 05", "CKeyHolder", 17, {}, ""},
+        {"ending too long", "06 0B 04 00 7F 00 07 02 02 02 01 01 00", "CKeyHolder", 17, {}, ""},
+        {"identifier truncated", "06 0A 04 00 7F", "CCVCert", 11, {}, ""},
+        {"RSA exponent missing", RsaSha1Oid + "81 01 05", "CCVCert", 11, {}, "RSA key present\n"},
+        {"RSA exponent first", RsaSha1Oid + "82 01 03 81 01 05", "CKeyHolder", 15, {"0x81"},
+         "RSA key present\nError: Tag 0x81 not found. Found tag 0x82\n"},
+        {"RSA modulus twice", RsaSha1Oid + "81 01 05 81 01 03", "CKeyHolder", 15, {"0x82"},
+         "Error: Tag 0x82 not found. Found tag 0x81\n"},
+        {"RSA byte left", RsaSha1Oid + "81 01 05 82 01 03 00", "CKeyHolder", 19, {"1"}, "Error: 1 bytes left in buffer\n"},
+        {"RSA object left", RsaSha1Oid + "81 01 05 82 01 03 90 00", "CKeyHolder", 19, {"2"},
+         "Error: 2 bytes left in buffer\n"},
+        {"EC order in place of point", EcdsaSha1Oid + "85 01 01", "CKeyHolder", 15, {"0x86"},
+         "ECDSA key present\nError: Tag 0x86 not found. Found tag 0x85\n"},
+        {"EC two-byte tag", EcdsaSha1Oid + "7F 21 00", "CKeyHolder", 15, {"0x86"},
+         "Error: Tag 0x86 not found. Found tag 0x7f21\n"},
+        {"EC nothing after identifier", EcdsaSha1Oid, "CCVCert", 11, {}, "ECDSA key present\n"},
+        {"point compressed", EcdsaSha1Oid + "86 03 02 01 02", "CKeyHolder", 15, {"0x04 (uncompressed curve point)"},
+         "Only public point present\nError: Tag 0x04 not found. Elliptic point G not uncompressed\n"},
+        {"point empty", EcdsaSha1Oid + "86 00", "CKeyHolder", 15, {"0x04 (uncompressed curve point)"}, ""},
+        {"point odd", EcdsaSha1Oid + "86 04 04 01 02 03", "CKeyHolder", 18, {}, "Error: The point length is odd\n"},
+        {"point-only byte left", EcdsaSha1Oid + "86 03 04 01 02 05 00", "CKeyHolder", 19, {"2"}, ""},
+        {"base point odd", withParameters.substr(0, pointAt) + "84 04 04 01 02 03", "CKeyHolder", 18, {},
+         "Domain parameters  present\nError: The point length is odd\n"},
+        {"byte after cofactor", withParameters + "00", "CKeyHolder", 19, {"1"}, ""},
+        {"object after cofactor", withParameters + "05 00", "CKeyHolder", 19, {"2"}, ""},
+        {"cofactor missing", withParameters.substr(0, cofactorAt), "CCVCert", 11, {}, ""},
+        {"cofactor tag wrong", withParameters.substr(0, cofactorAt) + "88 01 01", "CKeyHolder", 15, {"0x87"},
+         "Error: Tag 0x87 not found. Found tag 0x88\n"},
+    };
+    for (const DecodeErrorCase& c : cases) {
+        std::ostringstream trace;
+        CCVPubKeyHolder holder(trace);
+        const Failure failure = FailureOf([&] { holder.Decode(ByteString::FromHex(c.hex)); }, trace);
+        EXPECT_EQ(failure.module, c.module) << c.name;
+        EXPECT_EQ(failure.code, c.code) << c.name;
+        EXPECT_EQ(failure.parameters, c.parameters) << c.name;
+        EXPECT_NE(failure.trace.find(c.trace), std::string::npos) << c.name << ": " << failure.trace;
+    }
+}
+
+TEST(PubKeyHolderDecode, OneByteLeftIsNamedInTheMessage)
+{
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    try {
+        holder.Decode(ByteString::FromHex(EcContentWithParameters() + "00"));
+        FAIL();
+    } catch (const halvern::CKeyHolderException& e) {
+        EXPECT_EQ(e.GetCode(), 19);
+        EXPECT_EQ(e.GetMessage(1), "The buffer isn't empty, 1 byte(s) still available.");
+    }
+    EXPECT_NE(trace.str().find("Error: 1 bytes left in buffer\n"), std::string::npos);
+}
+
+TEST(PubKeyHolderDecode, SmallRsaKeyIsTakenAsItStands)
+{
+    const ByteString content = ByteString::FromHex(RsaSha1Oid + "81 01 05 82 01 03");
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.Decode(content);
+    EXPECT_EQ(holder.GetAlgorithm(), 1);
+    EXPECT_EQ(trace.str(), "RSA key present\n");
+    const RsaPublicKey key = holder.GetRsaKey();
+    EXPECT_EQ(key.n, CryptoPP::Integer(5));
+    EXPECT_EQ(key.e, CryptoPP::Integer(3));
+    EXPECT_EQ(holder.Encode(), content);
+    EXPECT_EQ(holder.GetKeyBits(), 8);
+}
+
+TEST(PubKeyHolderDecode, EveryAlgorithmEndingSetsItsCode)
+{
+    for (SignatureAlgorithm code = 1; code <= 7; ++code) {
+        const bool rsa = code <= 4;
+        const std::string ending = rsa ? "01 0" + std::to_string(code) : "02 0" + std::to_string(code - 4);
+        std::ostringstream trace;
+        CCVPubKeyHolder holder(trace);
+        holder.Decode(ByteString::FromHex("06 0A 04 00 7F 00 07 02 02 02" + ending
+                                          + (rsa ? "81 01 05 82 01 03" : "86 03 04 01 02")));
+        EXPECT_EQ(holder.GetAlgorithm(), code);
+        EXPECT_EQ(holder.IsPointOnly(), !rsa);
+    }
+}
+
+// Encode after Decode reproduces the content of real keys, with and without parameters.
+TEST(PubKeyHolderDecode, RealKeysRoundTrip)
+{
+    const struct {
+        SignatureAlgorithm algorithm;
+        keytest::KeyPairFiles files;
+        bool withDomainParameters;
+    } cases[] = {
+        {2, SharedKeys::Instance().Rsa(1024), false}, {7, SharedKeys::Instance().Ec(20), true},
+        {7, SharedKeys::Instance().Ec(20), false},    {6, SharedKeys::Instance().Ec(11), true},
+        {5, SharedKeys::Instance().Ec(2), true},      {7, SharedKeys::Instance().Ec(27), true},
+    };
+    for (const auto& c : cases) {
+        LoadedHolder source(c.algorithm, c.files, c.withDomainParameters);
+        const ByteString content = source.holder.Encode();
+        std::ostringstream trace;
+        CCVPubKeyHolder decoded(trace);
+        decoded.Decode(content);
+        EXPECT_EQ(decoded.GetAlgorithm(), c.algorithm);
+        EXPECT_EQ(decoded.GetWithDomainParameters(), c.withDomainParameters);
+        EXPECT_EQ(decoded.Encode(), content);
+        EXPECT_EQ(decoded.GetKeyBits(), source.holder.GetKeyBits());
+        if (c.withDomainParameters) {
+            EXPECT_EQ(trace.str(), "ECDSA key present\nDomain parameters  present\n");
+            EXPECT_EQ(IdentifyCurve(decoded.GetDomainParameters()), IdentifyCurve(source.holder.GetDomainParameters()));
+        }
+    }
+}
+
+TEST(PubKeyHolderEncode, EcWithAndWithoutDomainParameters)
+{
+    LoadedHolder loaded(7, SharedKeys::Instance().Ec(20), true);
+    const ByteString content = loaded.holder.Encode();
+    EXPECT_EQ(TagsOf(content), (std::vector<std::uint16_t>{0x06, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87}));
+    EXPECT_EQ(ValueOf(content, 0x06), ByteString::FromHex("04 00 7F 00 07 02 02 02 02 03"));
+    EXPECT_EQ(ValueOf(content, 0x87), ByteString{0x01});
+    const DomainParameters expected = GetCurveParameters(20);
+    EXPECT_EQ(CryptoPP::Integer(ValueOf(content, 0x81).data(), ValueOf(content, 0x81).size()), expected.p);
+    EXPECT_EQ(CryptoPP::Integer(ValueOf(content, 0x85).data(), ValueOf(content, 0x85).size()), expected.r);
+
+    loaded.holder.SetWithDomainParameters(false);
+    EXPECT_EQ(TagsOf(loaded.holder.Encode()), (std::vector<std::uint16_t>{0x06, 0x86}));
+}
+
+TEST(PubKeyHolderEncode, ZeroCoefficientOfKoblitzCurveHasNoValueBytes)
+{
+    LoadedHolder loaded(7, SharedKeys::Instance().Ec(11), true);
+    const ByteString content = loaded.holder.Encode();
+    EXPECT_TRUE(ValueOf(content, 0x82).empty());
+    std::ostringstream trace;
+    CCVPubKeyHolder decoded(trace);
+    decoded.Decode(content);
+    EXPECT_TRUE(decoded.GetDomainParameters().a.IsZero());
+    EXPECT_EQ(IdentifyCurve(decoded.GetDomainParameters()), 11);
+}
+
+TEST(PubKeyHolderEncode, PointCoordinatesArePaddedToTheLongerOne)
+{
+    const CryptoPP::Integer x31(ByteString::FromHex(std::string(62, '7')).data(), 31);
+    const CryptoPP::Integer y32(ByteString::FromHex(std::string(64, '9')).data(), 32);
+    const CryptoPP::Integer y31(ByteString::FromHex(std::string(62, '9')).data(), 31);
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.SetAlgorithm(7);
+
+    holder.SetPublicPoint(CryptoPP::ECPPoint(x31, y32));
+    ByteString point = ValueOf(holder.Encode(), 0x86);
+    ASSERT_EQ(point.size(), 65u);
+    EXPECT_EQ(point[0], 0x04);
+    EXPECT_EQ(point[1], 0x00);
+    EXPECT_EQ(point[2], 0x77);
+    EXPECT_EQ(holder.GetKeyBits(), 248);
+
+    holder.SetPublicPoint(CryptoPP::ECPPoint(x31, y31));
+    point = ValueOf(holder.Encode(), 0x86);
+    EXPECT_EQ(point.size(), 63u);
+    EXPECT_EQ(point[1], 0x77);
+}
+
+TEST(PubKeyHolderEncode, MissingKeyOrParameters)
+{
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    EXPECT_EQ(holder.Encode(), ByteString::FromHex("06 08 04 00 7F 00 07 02 02 02"));
+    for (const SignatureAlgorithm algorithm : {1, 4, 5, 7}) {
+        holder.SetAlgorithm(algorithm);
+        EXPECT_EQ(FailureOf([&] { holder.Encode(); }, trace).code, 9) << algorithm;
+        EXPECT_EQ(FailureOf([&] { holder.GetKeyBits(); }, trace).code, 9) << algorithm;
+    }
+    holder.SetAlgorithm(0);
+    EXPECT_EQ(holder.GetKeyBits(), 0);
+
+    holder.SetAlgorithm(5);
+    holder.SetPublicPoint(CryptoPP::ECPPoint(CryptoPP::Integer(1), CryptoPP::Integer(2)));
+    holder.SetWithDomainParameters(true);
+    EXPECT_EQ(FailureOf([&] { holder.Encode(); }, trace).code, 14);
+    holder.SetWithDomainParameters(false);
+    EXPECT_EQ(holder.Encode(), ByteString::FromHex(EcdsaSha1Oid + "86 03 04 01 02"));
+}
+
+TEST(PubKeyHolderFile, MissingAndEmptyFiles)
+{
+    keytest::TempDir dir;
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.SetAlgorithm(1);
+    EXPECT_FALSE(holder.LoadPublicKeyFile(dir.File("missing.pub")));
+    EXPECT_FALSE(holder.GetKeyBytes().has_value());
+
+    ASSERT_TRUE(WriteWholeFile(ByteString(), dir.File("empty.pub")));
+    EXPECT_TRUE(holder.LoadPublicKeyFile(dir.File("empty.pub")));
+    const Failure failure = FailureOf([&] { holder.Encode(); }, trace);
+    EXPECT_EQ(failure.code, 13);
+    ASSERT_EQ(failure.parameters.size(), 1u);
+    EXPECT_FALSE(failure.parameters[0].empty());
+}
+
+// Key bytes of the wrong family or not a key at all: code 13, never a result.
+TEST(PubKeyHolderFile, ForeignKeyBytesFailWithCode13)
+{
+    keytest::TempDir dir;
+    const std::string truncated = dir.File("truncated.pub");
+    const ByteString ecPublic = keytest::ReadFile(SharedKeys::Instance().Ec(18).publicKey);
+    ASSERT_TRUE(WriteWholeFile(ecPublic.Sub(0, ecPublic.size() - 1), truncated));
+    const struct {
+        const char* name;
+        SignatureAlgorithm algorithm;
+        std::string file;
+    } cases[] = {
+        {"EC key as RSA", 1, SharedKeys::Instance().Ec(18).publicKey},
+        {"RSA key as EC", 5, SharedKeys::Instance().Rsa(1024).publicKey},
+        {"private key file", 2, SharedKeys::Instance().Rsa(1024).privateKey},
+        {"truncated", 6, truncated},
+    };
+    for (const auto& c : cases) {
+        LoadedHolder loaded(c.algorithm, {"", c.file});
+        std::ostringstream& trace = loaded.trace;
+        EXPECT_EQ(FailureOf([&] { loaded.holder.Encode(); }, trace).code, 13) << c.name;
+        EXPECT_EQ(FailureOf([&] { loaded.holder.GetKeyBits(); }, trace).code, 13) << c.name;
+        EXPECT_EQ(FailureOf([&] { loaded.holder.Verify(Message, ByteString{1, 2}); }, trace).code, 13) << c.name;
+    }
+    LoadedHolder rsaAsEc(5, SharedKeys::Instance().Rsa(1024));
+    EXPECT_EQ(FailureOf([&] { rsaAsEc.holder.GetDomainParameters(); }, rsaAsEc.trace).code, 13);
+    // The public point of undecodable key bytes reaches the caller as Crypto++'s exception.
+    EXPECT_THROW(rsaAsEc.holder.GetPublicPoint(), CryptoPP::Exception);
+    LoadedHolder ecAsRsa(1, SharedKeys::Instance().Ec(18));
+    const Failure rsaKey = FailureOf([&] { ecAsRsa.holder.GetRsaKey(); }, ecAsRsa.trace);
+    EXPECT_EQ(rsaKey.code, 13);
+    EXPECT_EQ(rsaKey.trace, rsaKey.parameters.at(0) + "\n");
+}
+
+TEST(PubKeyHolderKeys, RsaKeyMovesBetweenHolders)
+{
+    LoadedHolder source(1, SharedKeys::Instance().Rsa(1024));
+    EXPECT_EQ(source.holder.GetKeyBits(), 1024);
+    std::ostringstream trace;
+    CCVPubKeyHolder target(trace);
+    target.SetAlgorithm(1);
+    target.SetRsaKey(source.holder.GetRsaKey());
+    EXPECT_EQ(target.GetKeyBytes(), source.holder.GetKeyBytes());
+    EXPECT_EQ(target.Encode(), source.holder.Encode());
+    EXPECT_EQ(target.GetRsaKey().e, CryptoPP::Integer(17));
+}
+
+// A DV or IS key travels without domain parameters: the point alone cannot verify until the
+// CVCA's curve completes it.
+TEST(PubKeyHolderKeys, PointOnlyKeyNeedsDomainParametersToVerify)
+{
+    const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(18);
+    std::ostringstream signTrace;
+    const ByteString signature = keytest::SignerFor(signTrace, 6, files).Sign(Message);
+
+    LoadedHolder source(6, files);
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.Decode(source.holder.Encode());
+    EXPECT_TRUE(holder.IsPointOnly());
+    EXPECT_FALSE(holder.GetKeyBytes().has_value());
+    EXPECT_EQ(trace.str(), "ECDSA key present\nOnly public point present\n");
+    EXPECT_EQ(holder.GetPublicPoint().x, source.holder.GetPublicPoint().x);
+    EXPECT_EQ(holder.GetKeyBits(), source.holder.GetKeyBits());
+
+    const Failure verify = FailureOf([&] { holder.Verify(Message, signature); }, trace);
+    EXPECT_EQ(verify.code, 14);
+    EXPECT_NE(verify.trace.find("Domain parameter not present\n"), std::string::npos);
+    const Failure parameters = FailureOf([&] { holder.GetDomainParameters(); }, trace);
+    EXPECT_EQ(parameters.code, 14);
+    EXPECT_NE(parameters.trace.find("this object doesn't know the domain param\n"), std::string::npos);
+
+    holder.SetDomainParameters(GetCurveParameters(18));
+    EXPECT_FALSE(holder.IsPointOnly());
+    EXPECT_FALSE(holder.GetWithDomainParameters());
+    EXPECT_TRUE(holder.Verify(Message, signature));
+    EXPECT_EQ(IdentifyCurve(holder.GetDomainParameters()), 18);
+
+    const Failure again = FailureOf([&] { holder.SetDomainParameters(GetCurveParameters(18)); }, trace);
+    EXPECT_EQ(again.code, 20);
+    EXPECT_NE(again.trace.find("Domain param already known\n"), std::string::npos);
+}
+
+TEST(PubKeyHolderKeys, UnusableDomainParametersFailWithCode13)
+{
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.SetAlgorithm(5);
+    holder.SetPublicPoint(CryptoPP::ECPPoint(CryptoPP::Integer(1), CryptoPP::Integer(2)));
+    const Failure failure = FailureOf([&] { holder.SetDomainParameters(DomainParameters{}); }, trace);
+    EXPECT_EQ(failure.code, 13);
+    ASSERT_EQ(failure.parameters.size(), 1u);
+    EXPECT_EQ(failure.trace, failure.parameters[0] + "\n");
+    EXPECT_TRUE(holder.IsPointOnly());
+}
+
+TEST(PubKeyHolderKeys, SetPublicPointDropsTheKeyBytes)
+{
+    LoadedHolder loaded(7, SharedKeys::Instance().Ec(20), true);
+    const CryptoPP::ECPPoint point = loaded.holder.GetPublicPoint();
+    loaded.holder.SetPublicPoint(point);
+    EXPECT_TRUE(loaded.holder.IsPointOnly());
+    EXPECT_FALSE(loaded.holder.GetKeyBytes().has_value());
+    EXPECT_TRUE(loaded.holder.GetWithDomainParameters());
+    EXPECT_EQ(loaded.holder.GetAlgorithm(), 7);
+    // Loading a key file again makes it a full key.
+    EXPECT_TRUE(loaded.holder.LoadPublicKeyFile(SharedKeys::Instance().Ec(20).publicKey));
+    EXPECT_FALSE(loaded.holder.IsPointOnly());
+}
+
+TEST(PubKeyHolderKeys, EcOperationsOnOtherAlgorithms)
+{
+    LoadedHolder rsa(1, SharedKeys::Instance().Rsa(1024));
+    const Failure set = FailureOf([&] { rsa.holder.SetDomainParameters(GetCurveParameters(18)); }, rsa.trace);
+    EXPECT_EQ(set.code, 21);
+    EXPECT_EQ(set.parameters, std::vector<std::string>{"ECDSA"});
+    EXPECT_EQ(set.trace, "algorithm type unknown or not ECDSA\n");
+    try {
+        rsa.holder.SetDomainParameters(GetCurveParameters(18));
+    } catch (const halvern::CKeyHolderException& e) {
+        EXPECT_EQ(e.GetMessage(1), "The algorithm type is unknown ECDSA");
+    }
+    const Failure get = FailureOf([&] { rsa.holder.GetPublicPoint(); }, rsa.trace);
+    EXPECT_EQ(get.code, 21);
+    EXPECT_EQ(get.parameters, std::vector<std::string>{"or not ECDSA"});
+}
+
+TEST(PubKeyHolderVerify, ErrorsBeforeVerifying)
+{
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.SetAlgorithm(1);
+    const Failure none = FailureOf([&] { holder.Verify(Message, ByteString{1}); }, trace);
+    EXPECT_EQ(none.code, 9);
+    EXPECT_EQ(none.trace, "Public key file not present\n");
+
+    LoadedHolder unknown(0, SharedKeys::Instance().Rsa(1024));
+    const Failure algorithm = FailureOf([&] { unknown.holder.Verify(Message, ByteString{1}); }, unknown.trace);
+    EXPECT_EQ(algorithm.code, 21);
+    EXPECT_EQ(algorithm.parameters, std::vector<std::string>{" "});
+    EXPECT_EQ(algorithm.trace, "unknown algorithm type\n");
+}
+
+// A signature of another length than the scheme's is not valid; nothing is read past it.
+TEST(PubKeyHolderVerify, SignaturesOfOtherLengthsDoNotVerify)
+{
+    for (const SignatureAlgorithm algorithm : {1, 3, 7}) {
+        const keytest::KeyPairFiles& files =
+            algorithm == 7 ? SharedKeys::Instance().Ec(20) : SharedKeys::Instance().Rsa(1024);
+        std::ostringstream trace;
+        const ByteString signature = keytest::SignerFor(trace, algorithm, files).Sign(Message);
+        LoadedHolder verifier(algorithm, files);
+        EXPECT_TRUE(verifier.holder.Verify(Message, signature));
+        EXPECT_FALSE(verifier.holder.Verify(Message, ByteString(signature).Append(0x00))) << algorithm;
+        EXPECT_FALSE(verifier.holder.Verify(Message, signature.Sub(0, signature.size() - 1))) << algorithm;
+        EXPECT_FALSE(verifier.holder.Verify(Message, ByteString())) << algorithm;
+        EXPECT_FALSE(verifier.holder.Verify(Message, ByteString{0x00}.Append(signature).Sub(0, signature.size())));
+    }
+}
+
+} // namespace
