@@ -1,0 +1,50 @@
+#include "gui/CvcaForm.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "issuing/ControlIds.h"
+
+CvcaForm::CvcaForm(QWidget* parent) : PageForm(parent)
+{
+    auto* parameters = new QGridLayout;
+    AddRow(parameters, 0, tr("&Algorithm"), MakeList(IDC_ALGORITHM));
+    AddRow(parameters, 1, tr("&Key size"), MakeList(IDC_KEY_SIZE));
+    AddValidityRows(parameters, 2);
+    parameters->setColumnStretch(1, 1);
+    parameters->setRowStretch(4, 1);
+
+    QLineEdit* keyPath = MakeEdit(IDC_PRIVATE_KEY_PATH);
+    keyPath->setReadOnly(true);
+    auto* key = new QHBoxLayout;
+    key->addWidget(keyPath, 1);
+    key->addWidget(MakeButton(IDC_IMPORT_PRIVATE_KEY, tr("Im&port...")));
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(HolderReferenceGroup(MnemonicLimit));
+    right->addWidget(AuthorizationGroup());
+    right->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(MakeButton(IDC_IMPORT_CVCA_CERT, tr("&Import CVCA certificate...")));
+    buttons->addWidget(MakeButton(IDC_GENERATE, tr("&Generate...")));
+
+    auto* page = new QGridLayout(this);
+    page->addWidget(Group(tr("CVCA Parameter"), parameters), 0, 0);
+    page->addLayout(right, 0, 1);
+    page->addWidget(Group(tr("Private Key"), key), 1, 0, 1, 2);
+    page->setRowStretch(2, 1);
+    page->addLayout(buttons, 3, 0, 1, 2);
+    page->setColumnStretch(0, 1);
+    page->setColumnStretch(1, 1);
+
+    SetTabOrder({IDC_ALGORITHM, IDC_KEY_SIZE, IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC,
+                 IDC_SERIAL, IDC_ACCESS_DG3, IDC_ACCESS_DG4, IDC_PRIVATE_KEY_PATH, IDC_IMPORT_PRIVATE_KEY,
+                 IDC_IMPORT_CVCA_CERT, IDC_GENERATE});
+}

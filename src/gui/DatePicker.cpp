@@ -1,0 +1,46 @@
+#include "gui/DatePicker.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+
+// The locale's short date with the year in four digits, so that no century is guessed.
+QString ShortDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+} // namespace
+
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent), m_timeOfDay(0, 0)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(ShortDateFormat());
+    setDateRange(FirstDate(), LastDate());
+}
+
+QDate DatePicker::FirstDate()
+{
+    return QDate(2000, 1, 1);
+}
+
+QDate DatePicker::LastDate()
+{
+    return QDate(2099, 12, 31);
+}
+
+void DatePicker::SetTimestamp(std::int64_t timestamp)
+{
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(timestamp, Qt::LocalTime);
+    m_timeOfDay = local.isValid() ? local.time() : QTime(0, 0);
+    setDate(local.isValid() ? qBound(FirstDate(), local.date(), LastDate()) : FirstDate());
+}
+
+std::int64_t DatePicker::Timestamp() const
+{
+    return QDateTime(date(), m_timeOfDay, Qt::LocalTime).toSecsSinceEpoch();
+}

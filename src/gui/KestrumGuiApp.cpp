@@ -1,0 +1,53 @@
+#include "gui/KestrumGuiApp.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+
+#include <iostream>
+
+#include "gui/QtPlatform.h"
+#include "gui/SheetWindow.h"
+
+KestrumGuiApp::KestrumGuiApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setOrganizationName(QStringLiteral("halvern"));
+    setApplicationName(QStringLiteral("Kestrum"));
+    setApplicationVersion(QStringLiteral(KESTRUM_VERSION));
+}
+
+int KestrumGuiApp::Run()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Issues the card-verifiable certificates of the EAC PKI."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Open on page <n> (0 to 3)."),
+                                        QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                              QStringLiteral("Save a picture of the window to <file> and close."),
+                                              QStringLiteral("file"));
+    parser.addOption(pageOption);
+    parser.addOption(screenshotOption);
+    parser.process(*this);
+
+    // The settings file lives in the working directory of the start.
+    QtPlatform platform;
+    KestrumSheet sheet(platform, QDir::currentPath().toStdString());
+    SheetWindow window(sheet);
+    platform.SetParent(&window);
+
+    const int page = parser.value(pageOption).toInt();
+    if (page > 0)
+        window.SelectPage(page);
+    if (parser.isSet(screenshotOption)) {
+        const QString file = parser.value(screenshotOption);
+        QTimer::singleShot(500, &window, [&window, file] {
+            if (!window.grab().save(file, "PNG"))
+                std::cerr << "kestrum: cannot write " << file.toStdString() << '\n';
+            window.reject();
+        });
+    }
+    window.exec();
+    return 0;
+}

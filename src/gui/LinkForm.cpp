@@ -1,0 +1,38 @@
+#include "gui/LinkForm.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "issuing/ControlIds.h"
+
+LinkForm::LinkForm(QWidget* parent) : PageForm(parent)
+{
+    auto* parameters = new QGridLayout;
+    AddRow(parameters, 0, tr("&Algorithm"), MakeList(IDC_NEW_ALGORITHM));
+    AddRow(parameters, 1, tr("&Key size"), MakeList(IDC_KEY_SIZE));
+    AddValidityRows(parameters, 2);
+    parameters->setColumnStretch(1, 1);
+    parameters->setRowStretch(4, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(MakeButton(IDC_GENERATE, tr("&Generate Link Certificate")));
+
+    auto* page = new QGridLayout(this);
+    page->addWidget(IssuerGroup(tr("CVCA Parameter")), 0, 0);
+    page->addWidget(Group(tr("Link certificate parameter"), parameters), 0, 1);
+    page->addWidget(HolderReferenceGroup(0), 1, 0);
+    page->addWidget(AuthorizationGroup(), 1, 1);
+    page->setRowStretch(2, 1);
+    page->addLayout(buttons, 3, 0, 1, 2);
+    page->setColumnStretch(0, 1);
+    page->setColumnStretch(1, 1);
+
+    SetTabOrder({IDC_NEW_ALGORITHM, IDC_KEY_SIZE, IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC,
+                 IDC_SERIAL, IDC_ACCESS_DG3, IDC_ACCESS_DG4, IDC_GENERATE});
+}

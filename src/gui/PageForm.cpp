@@ -1,0 +1,161 @@
+#include "gui/PageForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "gui/DatePicker.h"
+#include "gui/SerialEdit.h"
+#include "issuing/ControlIds.h"
+
+PageForm::PageForm(QWidget* parent) : QWidget(parent)
+{
+}
+
+QComboBox* PageForm::MakeList(int id)
+{
+    auto* list = new QComboBox(this);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setMinimumContentsLength(8);
+    connect(list, QOverload<int>::of(&QComboBox::activated), this, [this, id] { emit ListActivated(id); });
+    m_controls.Add(id, list);
+    return list;
+}
+
+QLineEdit* PageForm::MakeEdit(int id)
+{
+    auto* edit = new QLineEdit(this);
+    m_controls.Add(id, edit);
+    return edit;
+}
+
+SerialEdit* PageForm::MakeSerial(int id, int spinId)
+{
+    auto* serial = new SerialEdit(this);
+    m_controls.Add(id, serial);
+    m_controls.Add(spinId, serial);
+    return serial;
+}
+
+DatePicker* PageForm::MakeDate(int id)
+{
+    auto* picker = new DatePicker(this);
+    m_controls.Add(id, picker);
+    return picker;
+}
+
+QCheckBox* PageForm::MakeCheck(int id, const QString& text)
+{
+    auto* check = new QCheckBox(text, this);
+    m_controls.Add(id, check);
+    return check;
+}
+
+QLabel* PageForm::MakeStatic(int id)
+{
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_controls.Add(id, label);
+    return label;
+}
+
+QPushButton* PageForm::MakeButton(int id, const QString& text)
+{
+    auto* button = new QPushButton(text, this);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, id] { emit ButtonClicked(id); });
+    m_controls.Add(id, button);
+    m_buttonIds.push_back(id);
+    return button;
+}
+
+QRadioButton* PageForm::MakeRadio(int id, const QString& text)
+{
+    auto* radio = new QRadioButton(text, this);
+    m_controls.Add(id, radio);
+    return radio;
+}
+
+void PageForm::AddRow(QGridLayout* grid, int row, const QString& label, QWidget* field)
+{
+    auto* caption = new QLabel(label);
+    caption->setBuddy(field);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(field, row, 1);
+}
+
+QGroupBox* PageForm::Group(const QString& title, QLayout* layout)
+{
+    auto* group = new QGroupBox(title);
+    group->setLayout(layout);
+    return group;
+}
+
+QGroupBox* PageForm::HolderReferenceGroup(int mnemonicLimit)
+{
+    auto* grid = new QGridLayout;
+    AddRow(grid, 0, tr("C&ountry"), MakeList(IDC_COUNTRY));
+    QLineEdit* mnemonic = MakeEdit(IDC_MNEMONIC);
+    if (mnemonicLimit > 0)
+        mnemonic->setMaxLength(mnemonicLimit);
+    AddRow(grid, 1, tr("&Mnemonic ID"), mnemonic);
+    AddRow(grid, 2, tr("&Serial number"), MakeSerial(IDC_SERIAL, IDC_SERIAL_SPIN));
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    return Group(tr("Certificate Holder Reference"), grid);
+}
+
+QGroupBox* PageForm::AuthorizationGroup(const std::vector<QWidget*>& extra)
+{
+    auto* grid = new QGridLayout;
+    grid->addWidget(MakeCheck(IDC_ACCESS_DG3, tr("Data Group &3")), 0, 0);
+    grid->addWidget(MakeCheck(IDC_ACCESS_DG4, tr("Data Group &4")), 0, 1);
+    int column = 0;
+    for (QWidget* widget : extra)
+        grid->addWidget(widget, 1, column++);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(2, 1);
+    return Group(tr("Certificate Holder Authorization"), grid);
+}
+
+QGroupBox* PageForm::IssuerGroup(const QString& title)
+{
+    auto* grid = new QGridLayout;
+    AddRow(grid, 0, tr("Algorithm"), MakeStatic(IDC_ISSUER_ALGORITHM));
+    AddRow(grid, 1, tr("Key size"), MakeStatic(IDC_ISSUER_KEY_SIZE));
+    AddRow(grid, 2, tr("Effective date"), MakeStatic(IDC_ISSUER_EFFECTIVE));
+    AddRow(grid, 3, tr("Expiration date"), MakeStatic(IDC_ISSUER_EXPIRY));
+    AddRow(grid, 4, tr("CAR"), MakeStatic(IDC_CAR));
+    AddRow(grid, 5, tr("Private key"), MakeStatic(IDC_ISSUER_KEY_FILE));
+    // Room for the usual values, so that the window keeps its size when they arrive.
+    grid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("Brainpool P224R1")));
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(6, 1);
+    return Group(title, grid);
+}
+
+void PageForm::AddValidityRows(QGridLayout* grid, int firstRow)
+{
+    AddRow(grid, firstRow, tr("&Effective date"), MakeDate(IDC_EFFECTIVE_DATE));
+    AddRow(grid, firstRow + 1, tr("E&xpiration date"), MakeDate(IDC_EXPIRY_DATE));
+}
+
+void PageForm::SetTabOrder(std::initializer_list<int> ids)
+{
+    QWidget* previous = nullptr;
+    for (const int id : ids) {
+        QWidget* widget = Control(id);
+        if (widget == nullptr)
+            continue;
+        if (previous != nullptr && widget != previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+
+#include <initializer_list>
+#include <vector>
+
+#include "gui/QtControls.h"
+
+class DatePicker;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class SerialEdit;
+
+// The form of one page: its controls, laid out in frames, reached by their control ids
+// through Controls(). Buttons and the algorithm lists report what the operator did; the
+// sheet window turns that into page operations.
+class PageForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageForm(QWidget* parent = nullptr);
+
+    QtControls& Controls() { return m_controls; }
+    QWidget* Control(int id) const { return m_controls.Widget(id); }
+    template <typename T>
+    T* ControlAs(int id) const { return qobject_cast<T*>(Control(id)); }
+
+    // The ids of the buttons that run page operations, in the order shown.
+    const std::vector<int>& ButtonIds() const { return m_buttonIds; }
+
+signals:
+    void ButtonClicked(int id);
+    // The operator chose another item of a list (not when the program sets it).
+    void ListActivated(int id);
+
+protected:
+    QComboBox* MakeList(int id);
+    QLineEdit* MakeEdit(int id);
+    SerialEdit* MakeSerial(int id, int spinId);
+    DatePicker* MakeDate(int id);
+    QCheckBox* MakeCheck(int id, const QString& text);
+    QLabel* MakeStatic(int id);
+    QPushButton* MakeButton(int id, const QString& text);
+    QRadioButton* MakeRadio(int id, const QString& text);
+
+    // A label (with the field as its buddy) and the field in one row of a grid.
+    static void AddRow(QGridLayout* grid, int row, const QString& label, QWidget* field);
+    static QGroupBox* Group(const QString& title, QLayout* layout);
+
+    // The frames several pages share.
+    QGroupBox* HolderReferenceGroup(int mnemonicLimit);
+    // "Certificate Holder Authorization" with the two data group boxes; extra widgets
+    // go into a second row.
+    QGroupBox* AuthorizationGroup(const std::vector<QWidget*>& extra = {});
+    // The issuer's values shown read-only: algorithm, key size, dates, CAR, key file.
+    QGroupBox* IssuerGroup(const QString& title);
+    // Two date pickers labelled "Effective date" and "Expiration date" in the grid.
+    void AddValidityRows(QGridLayout* grid, int firstRow);
+
+    // The tab order of the controls, in the order given.
+    void SetTabOrder(std::initializer_list<int> ids);
+
+private:
+    QtControls m_controls;
+    std::vector<int> m_buttonIds;
+};

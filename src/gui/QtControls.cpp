@@ -1,0 +1,185 @@
+#include "gui/QtControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "gui/ArrowCursor.h"
+#include "gui/DatePicker.h"
+#include "gui/SerialEdit.h"
+#include "issuing/ControlValues.h"
+#include "issuing/StringTable.h"
+
+void QtControls::Add(int id, QWidget* widget)
+{
+    m_widgets[id] = widget;
+}
+
+void QtControls::AddRadioGroup(int firstId, std::vector<QRadioButton*> buttons)
+{
+    m_radioGroups[firstId] = std::move(buttons);
+}
+
+QWidget* QtControls::Widget(int id) const
+{
+    const auto entry = m_widgets.find(id);
+    return entry == m_widgets.end() ? nullptr : entry->second;
+}
+
+QString QtControls::ToQt(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+template <typename T>
+T* QtControls::Get(int id) const
+{
+    T* widget = qobject_cast<T*>(Widget(id));
+    if (widget == nullptr)
+        throw std::logic_error("the form has no control " + std::to_string(id) + " of this kind");
+    return widget;
+}
+
+QComboBox* QtControls::List(int id) const
+{
+    return Get<QComboBox>(id);
+}
+
+std::vector<std::string> QtControls::Items(const QComboBox& list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list.count(); ++i)
+        items.push_back(list.itemText(i).toStdString());
+    return items;
+}
+
+void QtControls::ResetList(int id, const std::vector<std::string>& items)
+{
+    std::vector<std::string> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), ControlValues::ListOrder);
+    QComboBox* list = List(id);
+    const QSignalBlocker blocker(list);
+    list->clear();
+    for (const std::string& item : sorted)
+        list->addItem(QString::fromStdString(item));
+    list->setCurrentIndex(-1);
+}
+
+void QtControls::AddListItem(int id, const std::string& item)
+{
+    QComboBox* list = List(id);
+    const std::vector<std::string> items = Items(*list);
+    const auto position = std::upper_bound(items.begin(), items.end(), item, ControlValues::ListOrder);
+    const QSignalBlocker blocker(list);
+    list->insertItem(static_cast<int>(position - items.begin()), QString::fromStdString(item));
+}
+
+std::string QtControls::ReadText(int id)
+{
+    QWidget* widget = Widget(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text().toStdString();
+    if (auto* serial = qobject_cast<SerialEdit*>(widget))
+        return serial->Text().toStdString();
+    return Get<QLabel>(id)->text().toStdString();
+}
+
+void QtControls::WriteText(int id, const std::string& value)
+{
+    QWidget* widget = Widget(id);
+    const QString text = QString::fromStdString(value);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    } else if (auto* serial = qobject_cast<SerialEdit*>(widget)) {
+        serial->SetText(text);
+    } else {
+        Get<QLabel>(id)->setText(text);
+    }
+}
+
+int QtControls::ReadListIndex(int id)
+{
+    return List(id)->currentIndex();
+}
+
+void QtControls::WriteListIndex(int id, int index)
+{
+    QComboBox* list = List(id);
+    const QSignalBlocker blocker(list);
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+std::string QtControls::ReadListText(int id)
+{
+    const QComboBox* list = List(id);
+    return list->currentIndex() < 0 ? std::string() : list->currentText().toStdString();
+}
+
+void QtControls::SelectListText(int id, const std::string& prefix)
+{
+    QComboBox* list = List(id);
+    const QSignalBlocker blocker(list);
+    list->setCurrentIndex(ControlValues::FindPrefix(Items(*list), prefix));
+}
+
+bool QtControls::ReadCheck(int id)
+{
+    return Get<QCheckBox>(id)->isChecked();
+}
+
+void QtControls::WriteCheck(int id, bool value)
+{
+    Get<QCheckBox>(id)->setChecked(value);
+}
+
+int QtControls::ReadRadio(int firstId)
+{
+    const std::vector<QRadioButton*>& group = m_radioGroups.at(firstId);
+    for (std::size_t i = 0; i < group.size(); ++i)
+        if (group[i]->isChecked())
+            return static_cast<int>(i);
+    return -1;
+}
+
+void QtControls::WriteRadio(int firstId, int index)
+{
+    const std::vector<QRadioButton*>& group = m_radioGroups.at(firstId);
+    for (std::size_t i = 0; i < group.size(); ++i)
+        group[i]->setChecked(static_cast<int>(i) == index);
+}
+
+std::int64_t QtControls::ReadDate(int id)
+{
+    return Get<DatePicker>(id)->Timestamp();
+}
+
+void QtControls::WriteDate(int id, std::int64_t timestamp)
+{
+    Get<DatePicker>(id)->SetTimestamp(timestamp);
+}
+
+void QtControls::Prompt(int id, const std::string& text)
+{
+    QWidget* control = Widget(id);
+    {
+        const ArrowCursor arrow;
+        QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadString(IDS_CAPTION)), ToQt(text),
+                        QMessageBox::Ok, control != nullptr ? control->window() : nullptr);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    if (control == nullptr)
+        return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+    else if (auto* serial = qobject_cast<QAbstractSpinBox*>(control))
+        serial->selectAll();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "issuing/Platform.h"
+
+// The window's file dialogs and message boxes. Every text is shown as plain text, so that
+// names taken from received files are never interpreted as markup.
+class QtPlatform : public Platform {
+public:
+    // The window the dialogs belong to; before it is set they have no parent.
+    void SetParent(QWidget* parent) { m_parent = parent; }
+
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
+
+    // "description|pattern|description|pattern||" as Qt's name filters: one entry
+    // "description (patterns)" each, "*.*" meaning every file.
+    static QStringList NameFilters(const std::string& filter);
+    static QString OverwriteQuestion(const std::vector<std::string>& existingFiles);
+
+private:
+    QPointer<QWidget> m_parent;
+    QString m_lastDirectory;
+};

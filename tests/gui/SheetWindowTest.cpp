@@ -1,0 +1,366 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "config/Settings.h"
+#include "gui/DatePicker.h"
+#include "gui/ModalAnswers.h"
+#include "gui/PageForm.h"
+#include "gui/SerialEdit.h"
+#include "gui/SheetWindow.h"
+#include "issuing/ControlIds.h"
+#include "issuing/DataExchange.h"
+#include "issuing/KestrumSheet.h"
+#include "issuing/ScriptedPlatform.h"
+#include "issuing/TemporaryDirectory.h"
+
+namespace {
+
+constexpr int CvcaTab = 0;
+constexpr int LinkTab = 1;
+constexpr int DvTab = 2;
+constexpr int IsTab = 3;
+
+// The operator picks an item of a list: the selection changes and the list reports it.
+void Choose(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+QStringList Items(const QComboBox* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return items;
+}
+
+// A sheet on a fresh settings directory, shown in its window.
+class SheetWindowTest : public testing::Test {
+protected:
+    void SetUp() override { Open(); }
+
+    void Open()
+    {
+        m_window.reset();
+        m_sheet = std::make_unique<KestrumSheet>(m_platform, m_directory.Path());
+        m_window = std::make_unique<SheetWindow>(*m_sheet);
+        m_window->show();
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    template <typename T>
+    T* Control(int tab, int id) const
+    {
+        T* control = m_window->Form(tab).ControlAs<T>(id);
+        EXPECT_NE(control, nullptr) << "tab " << tab << " control " << id;
+        return control;
+    }
+    QString Text(int tab, int id) const
+    {
+        QWidget* control = m_window->Form(tab).Control(id);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            return label->text();
+        if (auto* serial = qobject_cast<SerialEdit*>(control))
+            return serial->Text();
+        return Control<QLineEdit>(tab, id)->text();
+    }
+    void Click(int tab, int id) { QTest::mouseClick(Control<QPushButton>(tab, id), Qt::LeftButton); }
+    void ClickTab(int tab)
+    {
+        QTabBar* tabs = m_window->Tabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    }
+    IssuingState SavedState() const
+    {
+        IssuingState state;
+        LoadSettings(state, m_directory.Path());
+        return state;
+    }
+
+    TemporaryDirectory m_directory;
+    ScriptedPlatform m_platform;
+    std::unique_ptr<KestrumSheet> m_sheet;
+    std::unique_ptr<SheetWindow> m_window;
+};
+
+TEST_F(SheetWindowTest, FirstStartShowsTheFourPagesAndTheCvcaDefaults)
+{
+    EXPECT_EQ(m_window->windowTitle(), "Kestrum");
+    QTabBar* tabs = m_window->Tabs();
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), "CVCA");
+    EXPECT_EQ(tabs->tabText(1), "Link certificates");
+    EXPECT_EQ(tabs->tabText(2), "DV Certificates");
+    EXPECT_EQ(tabs->tabText(3), "IS Certificates");
+    EXPECT_EQ(tabs->currentIndex(), CvcaTab);
+    EXPECT_TRUE(m_window->Form(CvcaTab).isVisible());
+    EXPECT_FALSE(m_window->Form(DvTab).isVisible());
+
+    QDialogButtonBox* buttons = m_window->Buttons();
+    ASSERT_NE(buttons->button(QDialogButtonBox::Ok), nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Apply), nullptr);
+    EXPECT_FALSE(buttons->button(QDialogButtonBox::Apply)->isEnabled());
+
+    auto* algorithm = Control<QComboBox>(CvcaTab, IDC_ALGORITHM);
+    EXPECT_EQ(algorithm->currentText(), "ECDSA SHA-224");
+    EXPECT_EQ(algorithm->itemText(0), "ECDSA SHA-1");
+    EXPECT_EQ(algorithm->itemText(algorithm->count() - 1), "RSA v1.5 SHA-256");
+    // The stored key size "224" names no curve, so the curve list has no selection.
+    auto* keySize = Control<QComboBox>(CvcaTab, IDC_KEY_SIZE);
+    EXPECT_EQ(keySize->count(), 15);
+    EXPECT_TRUE(Items(keySize).contains("Brainpool P224R1"));
+    EXPECT_EQ(keySize->currentIndex(), -1);
+    auto* country = Control<QComboBox>(CvcaTab, IDC_COUNTRY);
+    EXPECT_EQ(Items(country), QStringList({"AT", "CH", "DE", "ES", "FR", "GR", "NL", "PL", "PT", "UK", "US"}));
+    EXPECT_EQ(country->currentText(), "DE");
+    EXPECT_EQ(Text(CvcaTab, IDC_MNEMONIC), "CVCATEST");
+    EXPECT_EQ(Text(CvcaTab, IDC_SERIAL), "1");
+    EXPECT_TRUE(Control<QCheckBox>(CvcaTab, IDC_ACCESS_DG3)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(CvcaTab, IDC_ACCESS_DG4)->isChecked());
+    EXPECT_EQ(Text(CvcaTab, IDC_PRIVATE_KEY_PATH), "");
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_LE(std::llabs(Control<DatePicker>(CvcaTab, IDC_EFFECTIVE_DATE)->Timestamp() - now.toSecsSinceEpoch()), 60);
+    EXPECT_LE(std::llabs(Control<DatePicker>(CvcaTab, IDC_EXPIRY_DATE)->Timestamp() -
+                         now.addSecs(DefaultCvcaValidity).toSecsSinceEpoch()),
+              60);
+}
+
+TEST_F(SheetWindowTest, TheButtonsIssueTheWholeHierarchy)
+{
+    const std::string cvca = m_directory / "DECVCATEST1";
+    const std::string link = m_directory / "DECVCATEST2";
+    const std::string dv = m_directory / "DEDVTEST1";
+    const std::string is = m_directory / "DEISTEST1";
+
+    m_platform.AnswerFile(cvca);
+    Click(CvcaTab, IDC_GENERATE);
+    EXPECT_TRUE(std::filesystem::exists(cvca + ".cvcert"));
+    EXPECT_EQ(Text(CvcaTab, IDC_PRIVATE_KEY_PATH).toStdString(), cvca + ".pkcs8");
+
+    ASSERT_TRUE(m_window->SelectPage(LinkTab));
+    EXPECT_EQ(Text(LinkTab, IDC_CAR), "DECVCATEST1");
+    EXPECT_EQ(Text(LinkTab, IDC_SERIAL), "2");
+    m_platform.AnswerFile(link);
+    Click(LinkTab, IDC_GENERATE);
+    EXPECT_TRUE(std::filesystem::exists(link + ".cvcert"));
+    // The new key is the trust point now, and the page proposes the next link.
+    EXPECT_EQ(Text(LinkTab, IDC_CAR), "DECVCATEST2");
+    EXPECT_EQ(Text(LinkTab, IDC_SERIAL), "3");
+
+    ClickTab(DvTab);
+    ASSERT_EQ(m_window->Tabs()->currentIndex(), DvTab);
+    EXPECT_EQ(Text(DvTab, IDC_CAR), "DECVCATEST2");
+    m_platform.AnswerFile(dv);
+    Click(DvTab, IDC_GENERATE);
+    EXPECT_TRUE(std::filesystem::exists(dv + ".cvcert"));
+    EXPECT_EQ(Text(DvTab, IDC_SERIAL), "2");
+
+    ClickTab(IsTab);
+    ASSERT_EQ(m_window->Tabs()->currentIndex(), IsTab);
+    EXPECT_EQ(Text(IsTab, IDC_CAR), "DEDVTEST1");
+    EXPECT_EQ(Text(IsTab, IDC_ISSUER_KEY_FILE), "DEDVTEST1.pkcs8");
+    m_platform.AnswerFile(is);
+    Click(IsTab, IDC_GENERATE);
+    EXPECT_TRUE(std::filesystem::exists(is + ".cvcert"));
+    EXPECT_EQ(Text(IsTab, IDC_SERIAL), "2");
+
+    EXPECT_TRUE(m_platform.Messages().empty()) << m_platform.Messages().front().text;
+    EXPECT_TRUE(m_platform.AllAnswersUsed());
+    EXPECT_EQ(SavedState().DV.PrivateKeyFile, dv + ".pkcs8");
+}
+
+struct RefusedLeave {
+    int tab;
+    const char* serial;
+    std::string prompt;
+};
+
+void PrintTo(const RefusedLeave& row, std::ostream* out)
+{
+    *out << "tab " << row.tab << ", serial \"" << row.serial << '"';
+}
+
+class RefusedLeaveTest : public SheetWindowTest, public testing::WithParamInterface<RefusedLeave> {};
+
+TEST_P(RefusedLeaveTest, KeepsTheTabAndFocusesTheField)
+{
+    const RefusedLeave& row = GetParam();
+    ASSERT_TRUE(m_window->SelectPage(row.tab));
+    auto* serial = Control<SerialEdit>(row.tab, IDC_SERIAL);
+    serial->SetText(row.serial);
+    const int target = row.tab == CvcaTab ? DvTab : CvcaTab;
+
+    ModalAnswers answers;
+    answers.Press(QMessageBox::Ok);
+    ClickTab(target);
+
+    ASSERT_EQ(answers.Boxes().size(), 1u);
+    const ModalAnswers::Box& box = answers.Boxes().front();
+    EXPECT_EQ(box.text.toStdString(), row.prompt);
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.format, Qt::PlainText);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), row.tab);
+    EXPECT_EQ(m_sheet->GetActiveIndex(), row.tab);
+    EXPECT_TRUE(m_window->Form(row.tab).isVisible());
+    EXPECT_FALSE(m_window->Form(target).isVisible());
+    // The field is the window's focus widget: it has the focus once the window is active again.
+    QWidget* focus = m_window->focusWidget();
+    EXPECT_TRUE(focus == serial || serial->isAncestorOf(focus))
+        << "focus on " << (focus != nullptr ? focus->metaObject()->className() : "nothing");
+
+    // Mended, the page can be left.
+    serial->SetText("5");
+    ClickTab(target);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), target);
+    EXPECT_TRUE(m_window->Form(target).isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Serials, RefusedLeaveTest,
+    testing::Values(RefusedLeave{CvcaTab, "", DataExchange::NumberPrompt()},
+                    RefusedLeave{CvcaTab, "0", DataExchange::RangePrompt(1, 99999)},
+                    RefusedLeave{CvcaTab, "100000", DataExchange::RangePrompt(1, 99999)},
+                    RefusedLeave{DvTab, "", DataExchange::NumberPrompt()},
+                    RefusedLeave{IsTab, "", DataExchange::NumberPrompt()}));
+
+TEST_F(SheetWindowTest, TheMnemonicOfTheCvcaTakesTenCharacters)
+{
+    auto* mnemonic = Control<QLineEdit>(CvcaTab, IDC_MNEMONIC);
+    mnemonic->clear();
+    QTest::keyClicks(mnemonic, "ABCDEFGHIJK");
+    EXPECT_EQ(mnemonic->text(), "ABCDEFGHIJ");
+    // The other pages have no limit.
+    auto* dvMnemonic = Control<QLineEdit>(DvTab, IDC_MNEMONIC);
+    dvMnemonic->clear();
+    QTest::keyClicks(dvMnemonic, "ABCDEFGHIJK");
+    EXPECT_EQ(dvMnemonic->text(), "ABCDEFGHIJK");
+}
+
+TEST_F(SheetWindowTest, OkSavesTheActivePageCancelAndTheCloseBoxDoNot)
+{
+    ASSERT_TRUE(m_window->SelectPage(DvTab));
+    Control<QLineEdit>(DvTab, IDC_MNEMONIC)->setText("DVCANCEL");
+    m_window->Buttons()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(m_window->result(), QDialog::Rejected);
+    EXPECT_EQ(SavedState().NextDV.MnemonicKey, "DVTEST");
+
+    Open();
+    ASSERT_TRUE(m_window->SelectPage(DvTab));
+    Control<QLineEdit>(DvTab, IDC_MNEMONIC)->setText("DVCLOSE");
+    m_window->close();
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(SavedState().NextDV.MnemonicKey, "DVTEST");
+
+    Open();
+    ASSERT_TRUE(m_window->SelectPage(DvTab));
+    Control<QLineEdit>(DvTab, IDC_MNEMONIC)->setText("DVOKAY");
+    m_window->Buttons()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(m_window->result(), QDialog::Accepted);
+    EXPECT_EQ(SavedState().NextDV.MnemonicKey, "DVOKAY");
+
+    // A new start shows what OK kept.
+    Open();
+    ASSERT_TRUE(m_window->SelectPage(DvTab));
+    EXPECT_EQ(Text(DvTab, IDC_MNEMONIC), "DVOKAY");
+}
+
+TEST_F(SheetWindowTest, OkStaysOpenWhenThePageRefusesToBeLeft)
+{
+    Control<SerialEdit>(CvcaTab, IDC_SERIAL)->SetText("0");
+    ModalAnswers answers;
+    answers.Press(QMessageBox::Ok);
+    m_window->Buttons()->button(QDialogButtonBox::Ok)->click();
+    ASSERT_EQ(answers.Boxes().size(), 1u);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_window->result(), QDialog::Rejected);
+}
+
+TEST_F(SheetWindowTest, ChangingTheAlgorithmRefillsTheKeySizes)
+{
+    auto* algorithm = Control<QComboBox>(CvcaTab, IDC_ALGORITHM);
+    auto* keySize = Control<QComboBox>(CvcaTab, IDC_KEY_SIZE);
+    Choose(algorithm, "ECDSA SHA-1");
+    Choose(keySize, "ASN1 SECP256K1");
+    Choose(algorithm, "ECDSA SHA-256");
+    EXPECT_EQ(keySize->currentText(), "ASN1 SECP256K1");
+
+    Choose(algorithm, "RSA PSS SHA-1");
+    EXPECT_EQ(Items(keySize), QStringList({"1024", "1280", "1536", "2048", "3072"}));
+    EXPECT_EQ(keySize->currentText(), "1024");
+
+    Choose(algorithm, "ECDSA SHA-1");
+    EXPECT_EQ(keySize->count(), 15);
+    EXPECT_EQ(keySize->currentText(), "Brainpool P224R1");
+
+    // The link page refills the list without choosing a size.
+    ASSERT_TRUE(m_window->SelectPage(LinkTab));
+    auto* newAlgorithm = Control<QComboBox>(LinkTab, IDC_NEW_ALGORITHM);
+    auto* newKeySize = Control<QComboBox>(LinkTab, IDC_KEY_SIZE);
+    Choose(newAlgorithm, "RSA v1.5 SHA-256");
+    EXPECT_EQ(Items(newKeySize), QStringList({"1024", "1280", "1536", "2048", "3072"}));
+    EXPECT_EQ(newKeySize->currentIndex(), -1);
+}
+
+// Records the cursor shown while the operation asks for a file.
+class CursorPlatform : public ScriptedPlatform {
+public:
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override
+    {
+        const QCursor* cursor = QApplication::overrideCursor();
+        shapes.push_back(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+        return ScriptedPlatform::ChooseFile(request);
+    }
+    std::vector<Qt::CursorShape> shapes;
+};
+
+TEST(SheetWindowCursorTest, AnOperationRunsUnderTheWaitCursor)
+{
+    TemporaryDirectory directory;
+    CursorPlatform platform;
+    KestrumSheet sheet(platform, directory.Path());
+    SheetWindow window(sheet);
+    window.show();
+    platform.AnswerFile(std::nullopt);
+    window.Form(CvcaTab).ControlAs<QPushButton>(IDC_IMPORT_CVCA_CERT)->click();
+    EXPECT_EQ(platform.shapes, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetWindowTest, CtrlTabAndCtrlPageKeysSwitchPages)
+{
+    QWidget* focus = Control<QWidget>(CvcaTab, IDC_MNEMONIC);
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), LinkTab);
+    EXPECT_EQ(m_sheet->GetActiveIndex(), LinkTab);
+    QTest::keyClick(m_window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), CvcaTab);
+    QTest::keyClick(m_window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), IsTab);
+    EXPECT_TRUE(m_window->Form(IsTab).isVisible());
+}
+
+} // namespace
