@@ -20,6 +20,9 @@ constexpr std::int64_t NextDvOverlap = 5 * SecondsPerDay;
 DVCertificatePage::DVCertificatePage(KestrumSheet& sheet)
     : RequestIssuingPage(sheet, IDD_DV_PAGE, "DV Certificates", IssueKind::DV, "Open previous DV certificate")
 {
+    // The key of the current DV, as the settings hold it: a commit after a restart (an
+    // imported certificate, one issued from a request) must not drop the DV's private key.
+    m_holderKeyFile = sheet.State.DV.PrivateKeyFile;
 }
 
 void DVCertificatePage::OnSetActive()
@@ -75,10 +78,11 @@ bool DVCertificatePage::OnImportPrivateKey()
     const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), false);
     if (!path)
         return false;
+    // The key belongs to the current DV: it is recorded as that DV's key, and the DV's
+    // validity and the proposal for the next DV stay as they are.
     m_holderKeyFile = *path;
-    // The key belongs to the DV shown: the commit records it and proposes this serial again.
-    --m_serial;
-    CommitDV();
+    m_sheet.State.DV.PrivateKeyFile = m_holderKeyFile;
+    m_sheet.SaveSettings();
     UpdateData(false);
     return true;
 }

@@ -148,8 +148,8 @@ TEST_F(PageCommands, ThePreviousCertificateChecksTheOuterSignature)
 
 TEST_F(PageCommands, ImportsContinueAHierarchyInAnotherFolder)
 {
-    // The key import commits the DV once more and so moves the DV dates on to the proposal
-    // (from 2026-04-01); the IS lies within that and within the DV certificate.
+    // Imported certificates and keys continue the hierarchy from another folder; the IS lies
+    // within the imported DV certificate.
     MakeCvca();
     ASSERT_EQ(Cli("dv generate --out DV").status, 0);
     ASSERT_EQ(Shell("mkdir other").status, 0);

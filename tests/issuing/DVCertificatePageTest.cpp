@@ -1,10 +1,13 @@
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
+#include "issuing/DVCertificatePage.h"
+#include "issuing/KestrumSheet.h"
 #include "codec/CVHolderAuth.h"
 #include "keys/Catalogue.h"
 
@@ -572,7 +575,7 @@ TEST_F(DVImportTest, OwnDvIsImportedAndFailuresCommitNothing)
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "40");
 }
 
-TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathAndAdvancesTheDates)
+TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
 {
     CoverWorkedExamples();
     ASSERT_TRUE(Sheet().SetActivePage(0));
@@ -590,11 +593,30 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathAndAdvancesTheDates)
     EXPECT_EQ(dialog.defaultExtension, "pkcs8");
     EXPECT_EQ(dialog.filter, "pkcs8 (*.pkcs8)|*.pkcs8|all (*.*)|*.*||");
     EXPECT_EQ(State().DV.PrivateKeyFile, "/elsewhere/DEDVTEST5.pkcs8");
-    EXPECT_EQ(State().DV.SerialNumber, 5u);
+    // The current DV keeps its validity and the proposal stays: importing the key after the
+    // certificate must not record the next DV's dates as the current one's.
+    const IssuingState before = State();
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "6");
     EXPECT_EQ(State().NextDV.SerialNumber, 6u);
-    EXPECT_EQ(State().NextDV.EffectiveDate, State().DV.ExpiryDate - 5 * SecondsPerDay);
-    EXPECT_EQ(State().NextDV.ExpiryDate, State().DV.ExpiryDate + 90 * SecondsPerDay);
+    EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 3, 1));
+    EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 6, 1));
+    Ui().AnswerFile("/elsewhere/again.pkcs8");
+    ASSERT_TRUE(Page().OnImportPrivateKey());
+    EXPECT_EQ(State().DV.EffectiveDate, before.DV.EffectiveDate);
+    EXPECT_EQ(State().DV.ExpiryDate, before.DV.ExpiryDate);
+    EXPECT_EQ(State().DV.SerialNumber, before.DV.SerialNumber);
+}
+
+TEST_F(DVCertificatePageTest, TheCurrentDvKeySurvivesARestart)
+{
+    // After a restart, a certificate import commits the DV again: the key recorded before
+    // stays the DV's key.
+    Ui().AnswerFile("/keys/DEDVTEST1.pkcs8");
+    ASSERT_TRUE(Page().OnImportPrivateKey());
+    const auto restarted = std::make_unique<KestrumSheet>(Ui(), Dir().Path());
+    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, "/keys/DEDVTEST1.pkcs8");
+    restarted->DvPage().CommitDV();
+    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, "/keys/DEDVTEST1.pkcs8");
 }
 
 TEST_F(DVCertificatePageTest, LeaveKeepsTheNextDvAndRefusesAnEmptySerial)

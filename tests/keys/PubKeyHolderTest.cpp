@@ -465,7 +465,10 @@ TEST(PubKeyHolderVerify, SignaturesOfOtherLengthsDoNotVerify)
         EXPECT_FALSE(verifier.holder.Verify(Message, ByteString(signature).Append(0x00))) << algorithm;
         EXPECT_FALSE(verifier.holder.Verify(Message, signature.Sub(0, signature.size() - 1))) << algorithm;
         EXPECT_FALSE(verifier.holder.Verify(Message, ByteString())) << algorithm;
-        EXPECT_FALSE(verifier.holder.Verify(Message, ByteString{0x00}.Append(signature).Sub(0, signature.size())));
+        ByteString shifted = signature;
+        shifted.Prepend(ByteString{0x00});
+        shifted.Resize(signature.size());
+        EXPECT_FALSE(verifier.holder.Verify(Message, shifted)) << algorithm;
     }
 }
 
