@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,7 +15,16 @@
 #include "gui/DatePicker.h"
 #include "gui/SerialEdit.h"
 #include "issuing/ControlValues.h"
+#include "errors/Windows1252.h"
 #include "issuing/StringTable.h"
+
+namespace {
+
+// The bytes a text control was last given, so that a text from a received file that is
+// not UTF-8 reads back byte for byte as long as the operator leaves it alone.
+constexpr char WrittenBytes[] = "kestrumWrittenBytes";
+
+} // namespace
 
 void QtControls::Add(int id, QWidget* widget)
 {
@@ -34,7 +44,23 @@ QWidget* QtControls::Widget(int id) const
 
 QString QtControls::ToQt(const std::string& text)
 {
-    return QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString shown = utf8(QByteArray::fromStdString(text));
+    // Texts from received files are 8-bit and need not be UTF-8: those are Windows-1252.
+    if (utf8.hasError())
+        shown = QString::fromStdString(halvern::Windows1252ToUtf8(text));
+    return shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+std::string QtControls::FromQt(const QWidget& widget, const QString& shown)
+{
+    const QVariant written = widget.property(WrittenBytes);
+    if (written.isValid()) {
+        const std::string bytes = written.toByteArray().toStdString();
+        if (ToQt(bytes) == shown)
+            return bytes;
+    }
+    return shown.toStdString();
 }
 
 template <typename T>
@@ -84,16 +110,18 @@ std::string QtControls::ReadText(int id)
 {
     QWidget* widget = Widget(id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return edit->text().toStdString();
+        return FromQt(*edit, edit->text());
     if (auto* serial = qobject_cast<SerialEdit*>(widget))
         return serial->Text().toStdString();
-    return Get<QLabel>(id)->text().toStdString();
+    QLabel* label = Get<QLabel>(id);
+    return FromQt(*label, label->text());
 }
 
 void QtControls::WriteText(int id, const std::string& value)
 {
     QWidget* widget = Widget(id);
-    const QString text = QString::fromStdString(value);
+    const QString text = ToQt(value);
+    widget->setProperty(WrittenBytes, QByteArray::fromStdString(value));
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
         edit->setCursorPosition(0);

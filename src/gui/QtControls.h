@@ -24,8 +24,11 @@ public:
     void ResetList(int id, const std::vector<std::string>& items) override;
     void AddListItem(int id, const std::string& item) override;
 
-    // Line breaks as the page logic writes them ("\r\n") become plain ones.
+    // Line breaks as the page logic writes them ("\r\n") become plain ones; a text that is
+    // not UTF-8 (from a received file) is shown as Windows-1252.
     static QString ToQt(const std::string& text);
+    // The text a control shows, as bytes: what it was given when the operator left it alone.
+    static std::string FromQt(const QWidget& widget, const QString& shown);
 
 protected:
     std::string ReadText(int id) override;

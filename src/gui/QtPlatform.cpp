@@ -74,7 +74,7 @@ std::optional<std::string> QtPlatform::ChooseFile(const FileDialogRequest& reque
         dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     if (!request.initialName.empty())
-        dialog.selectFile(QString::fromStdString(request.initialName));
+        dialog.selectFile(QtControls::ToQt(request.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();
@@ -98,7 +98,7 @@ QString QtPlatform::OverwriteQuestion(const std::vector<std::string>& existingFi
     QString text = existingFiles.size() == 1 ? QStringLiteral("This file exists already:\n")
                                              : QStringLiteral("These files exist already:\n");
     for (const std::string& file : existingFiles)
-        text += QStringLiteral("\n") + QString::fromStdString(file);
+        text += QStringLiteral("\n") + QtControls::ToQt(file);
     return text + (existingFiles.size() == 1 ? QStringLiteral("\n\nDo you want to overwrite it?")
                                              : QStringLiteral("\n\nDo you want to overwrite them?"));
 }

@@ -209,6 +209,39 @@ TEST(FormsTest, TextsFromReceivedFilesAreShownAsPlainText)
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
+// A holder reference from a received file need not be UTF-8: it is shown as Windows-1252
+// and reads back byte for byte, so a certificate issued under it still names its issuer.
+TEST(FormsTest, TextsThatAreNotUtf8ReadBackAsTheyCame)
+{
+    CertificateForm dv(CertificateForm::Dv);
+    QtControls& controls = dv.Controls();
+    const struct {
+        std::string bytes;
+        QString shown;
+    } cases[] = {
+        {"DECA\xE9\x80" "1", QString::fromUtf8("DECA\u00E9\u20AC1")}, // Windows-1252
+        {"DECA\xC3\xA9" "1", QString::fromUtf8("DECA\u00E91")},        // UTF-8
+    };
+    for (const auto& c : cases) {
+        std::string text = c.bytes;
+        controls.SetSaving(false);
+        controls.Text(IDC_CAR, text);
+        controls.Text(IDC_MNEMONIC, text);
+        EXPECT_EQ(dv.ControlAs<QLabel>(IDC_CAR)->text(), c.shown);
+        std::string car, mnemonic;
+        controls.SetSaving(true);
+        controls.Text(IDC_CAR, car);
+        controls.Text(IDC_MNEMONIC, mnemonic);
+        EXPECT_EQ(car, c.bytes);
+        EXPECT_EQ(mnemonic, c.bytes);
+    }
+    // What the operator types is taken as typed.
+    dv.ControlAs<QLineEdit>(IDC_MNEMONIC)->setText(QString::fromUtf8("M\u00FCNCHEN"));
+    std::string mnemonic;
+    controls.Text(IDC_MNEMONIC, mnemonic);
+    EXPECT_EQ(mnemonic, "M\xC3\xBCNCHEN");
+}
+
 TEST(FormsTest, RadioButtonsExchangeTheIndexOfTheChosenOne)
 {
     CertificateForm dv(CertificateForm::Dv);
