@@ -26,6 +26,37 @@ bool ParseUnsigned(const std::string& text, std::uint32_t& value)
     return true;
 }
 
+// The length of the UTF-8 sequence that begins with lead; 0 when no sequence begins so.
+std::size_t Utf8SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead < 0xE0)
+        return 2;
+    if (lead >= 0xE0 && lead < 0xF0)
+        return 3;
+    if (lead >= 0xF0 && lead < 0xF5)
+        return 4;
+    return 0;
+}
+
+// The number of characters of a text: the code points of UTF-8, and one per byte for a
+// text that is not UTF-8 (an 8-bit text from a received file).
+std::size_t CharacterCount(const std::string& text)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[i]));
+        if (length == 0 || i + length > text.size())
+            return text.size();
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return text.size();
+        i += length;
+    }
+    return characters;
+}
+
 } // namespace
 
 std::string DataExchange::MaxCharsPrompt(int max)
@@ -54,7 +85,7 @@ bool DataExchange::Text(int id, std::string& value)
 
 bool DataExchange::MaxChars(int id, const std::string& value, int max)
 {
-    if (m_saving && value.size() > static_cast<std::size_t>(max)) {
+    if (m_saving && CharacterCount(value) > static_cast<std::size_t>(max)) {
         Prompt(id, MaxCharsPrompt(max));
         return false;
     }

@@ -158,6 +158,32 @@ TEST_F(TrustPointPageTest, AlgorithmChangesRefillTheKeySizesOnlyAcrossFamilies)
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
 }
 
+// The mnemonic limit counts characters: letters outside ASCII take two bytes in UTF-8 and
+// one in an 8-bit text from a received file.
+TEST_F(TrustPointPageTest, MnemonicLimitCountsCharactersNotBytes)
+{
+    struct Case {
+        std::string mnemonic;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"\xC3\x84\xC3\x96\xC3\x9C\xC3\x84\xC3\x96\xC3\x9C\xC3\x84\xC3\x96\xC3\x9C\xC3\x84", true}, // ÄÖÜÄÖÜÄÖÜÄ
+        {"\xC3\x84\xC3\x96\xC3\x9C\xC3\x84\xC3\x96\xC3\x9C\xC3\x84\xC3\x96\xC3\x9C\xC3\x84X", false},
+        {"M\xC3\xBCNCHEN\xE2\x82\xAC", true},                      // MüNCHEN€: 9 characters, 12 bytes
+        {"\xC4\xD6\xDC\xC4\xD6\xDC\xC4\xD6\xDC\xC4", true},        // Windows-1252 ÄÖÜÄÖÜÄÖÜÄ
+        {"\xC4\xD6\xDC\xC4\xD6\xDC\xC4\xD6\xDC\xC4\xC4", false},
+    };
+    for (const Case& c : cases) {
+        Controls().SetText(IDC_MNEMONIC, c.mnemonic);
+        const std::size_t shown = Controls().Prompts().size();
+        EXPECT_EQ(Sheet().SetActivePage(1), c.accepted) << c.mnemonic;
+        EXPECT_EQ(Controls().Prompts().size(), shown + (c.accepted ? 0 : 1)) << c.mnemonic;
+        if (c.accepted) {
+            ASSERT_TRUE(Sheet().SetActivePage(0));
+        }
+    }
+}
+
 TEST_F(TrustPointPageTest, FailedChecksStopEveryOperation)
 {
     struct Case {
