@@ -16,6 +16,7 @@ public:
     void OnSetActive() override;
     // Reads the controls and keeps the next DV's parameters in the sheet (saved).
     bool OnKillActive() override;
+    // The controls shared with the IS page, then the radio group "Domestic DV" / "Foreign DV".
     bool DoDataExchange(DataExchange& dx) override;
 
     // The buttons: "Generate DV Certificate" (1018) OnGenerateCertificate, "Generate DV

@@ -16,7 +16,6 @@ public:
     void OnSetActive() override;
     // Reads the controls and keeps the IS parameters in the sheet (saved).
     bool OnKillActive() override;
-    bool DoDataExchange(DataExchange& dx) override;
 
     // The buttons: "Generate IS Certificate" (1018) OnGenerateCertificate, "Generate IS
     // Request" (1036) OnGenerateRequest, "Generate IS Cert. from Request" (1037)

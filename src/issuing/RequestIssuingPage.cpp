@@ -1,6 +1,8 @@
 #include "issuing/RequestIssuingPage.h"
 
 #include "codec/CVCert.h"
+#include "issuing/ControlIds.h"
+#include "issuing/DataExchange.h"
 #include "issuing/KestrumSheet.h"
 #include "keys/Catalogue.h"
 
@@ -116,4 +118,21 @@ bool RequestIssuingPage::Finish(Outcome outcome)
     if (outcome != Outcome::Stopped)
         UpdateData(false);
     return outcome == Outcome::Completed;
+}
+
+bool RequestIssuingPage::DoDataExchange(DataExchange& dx)
+{
+    return dx.Text(IDC_ISSUER_ALGORITHM, m_trustPointAlgorithm)
+        && dx.Text(IDC_ISSUER_KEY_SIZE, m_trustPointKeySize)
+        && dx.Text(IDC_ISSUER_EFFECTIVE, m_issuerEffective)
+        && dx.Text(IDC_ISSUER_EXPIRY, m_issuerExpiry)
+        && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
+        && dx.Check(IDC_ACCESS_DG4, m_accessDG4)
+        && dx.Text(IDC_CAR, m_car)
+        && dx.Text(IDC_ISSUER_KEY_FILE, m_issuerKeyFileName)
+        && dx.ListText(IDC_COUNTRY, m_country)
+        && dx.Text(IDC_MNEMONIC, m_mnemonic)
+        && dx.Number(IDC_SERIAL, m_serial)
+        && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
+        && dx.Date(IDC_EXPIRY_DATE, m_expiryDate);
 }

@@ -24,6 +24,9 @@ public:
     // Holder, rights and dates of a certificate file.
     bool OnImportCertificate();
 
+    // The controls the DV and IS pages share, in the order of their binding table.
+    bool DoDataExchange(DataExchange& dx) override;
+
 protected:
     // kind: DV or IS; previousCertificateTitle: the title of the dialog that asks for the
     // certificate of a request's outer signature.
