@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DataObjectTags.h"
 #include "codec/ByteString.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
@@ -142,20 +143,6 @@ inline ByteString Point()
     for (int i = 1; i <= 64; ++i)
         point.Append(static_cast<std::uint8_t>(i));
     return point;
-}
-
-// The tags of the data objects of a content, in order.
-inline std::vector<std::uint16_t> TagsOf(ByteString content)
-{
-    std::vector<std::uint16_t> tags;
-    while (!content.empty()) {
-        std::uint16_t tag = 0;
-        std::uint32_t length = 0;
-        ByteString value;
-        ReadDataObject(content, tag, length, value);
-        tags.push_back(tag);
-    }
-    return tags;
 }
 
 // What a call raised: module, code, parameters and the English message.

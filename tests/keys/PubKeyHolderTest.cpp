@@ -4,6 +4,7 @@
 
 #include <cryptopp/cryptlib.h>
 
+#include "support/DataObjectTags.h"
 #include "codec/DataObject.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/CVPubKeyHolder.h"
@@ -55,20 +56,6 @@ std::string EcContentWithParameters()
 {
     LoadedHolder loaded(5, SharedKeys::Instance().Ec(20), true);
     return loaded.holder.Encode().ToHex();
-}
-
-// Tags of the data objects of a content, in order.
-std::vector<std::uint16_t> TagsOf(ByteString content)
-{
-    std::vector<std::uint16_t> tags;
-    while (!content.empty()) {
-        std::uint16_t tag = 0;
-        std::uint32_t length = 0;
-        ByteString value;
-        ReadDataObject(content, tag, length, value);
-        tags.push_back(tag);
-    }
-    return tags;
 }
 
 // The value of the first data object with the tag.
