@@ -7,7 +7,7 @@
 #include <memory>
 #include <sstream>
 
-#include "../tests/codec/TestKeys.h"
+#include "codec/TestKeys.h"
 #include "codec/NullStream.h"
 
 using namespace testkeys;

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempDir.h"
+#include "FileText.h"
 #include "config/Config.h"
 #include "config/FileConfig.h"
 
@@ -21,7 +21,7 @@ protected:
     void Given(const std::vector<std::string>& lines) const { WriteText(File(), Lines(lines)); }
     std::string OnDisk() const { return ReadText(File()); }
 
-    TempDir m_dir;
+    TemporaryDirectory m_dir;
 };
 
 TEST_F(FileConfigTest, FirstWriteCreatesEmptyLineHeaderAndKeyLine)

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "TempDir.h"
+#include "FileText.h"
 #include "config/Config.h"
 #include "config/RegistryConfig.h"
 
@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(Registry::SetValue(key, name, type, data));
     }
 
-    TempDir m_dir;
+    TemporaryDirectory m_dir;
 };
 
 TEST_F(RegistryConfigTest, EveryTypeReadsBackInItsFormat)

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "StateFields.h"
-#include "TempDir.h"
+#include "FileText.h"
 #include "config/Settings.h"
 
 namespace {
@@ -46,8 +46,8 @@ IssuingState Numbered(std::uint32_t n)
 // one of its saves: the previous one or the one it was writing.
 TEST(SettingsKill, KilledSaveLeavesOldOrNewCompleteFile)
 {
-    TempDir dir;
-    TempDir reference;
+    TemporaryDirectory dir;
+    TemporaryDirectory reference;
     ASSERT_TRUE(SaveSettings(Numbered(0), dir.Path()));
     ASSERT_TRUE(SaveSettings(Numbered(0), reference.Path()));
     std::map<std::uint32_t, std::string> expected;

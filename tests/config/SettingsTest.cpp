@@ -2,7 +2,7 @@
 
 
 #include "StateFields.h"
-#include "TempDir.h"
+#include "FileText.h"
 #include "config/Settings.h"
 
 namespace {
@@ -33,7 +33,7 @@ protected:
         return state;
     }
 
-    TempDir m_dir;
+    TemporaryDirectory m_dir;
 };
 
 TEST_F(SettingsTest, FirstStartKeepsDefaultsAndWritesValuesInReverseWriteOrder)
@@ -164,7 +164,7 @@ TEST_F(SettingsTest, KeepsCommentsAndOtherSections)
 
 TEST_F(SettingsTest, DirectoryChoosesTheFile)
 {
-    TempDir other;
+    TemporaryDirectory other;
     IssuingState state = DefaultIssuingState(Start);
     state.IS.MnemonicKey = "HERE";
     ASSERT_TRUE(SaveSettings(state, m_dir.Path() + "/"));

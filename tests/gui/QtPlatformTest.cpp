@@ -10,7 +10,7 @@
 #include "gui/QtPlatform.h"
 #include "gui/WaitCursor.h"
 #include "issuing/StringTable.h"
-#include "issuing/TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "issuing/DataExchange.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/ScriptedPlatform.h"
-#include "issuing/TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 
 namespace {
 

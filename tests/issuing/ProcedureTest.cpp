@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPlatform.h"
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
 #include "codec/CVReqCert.h"

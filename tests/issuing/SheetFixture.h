@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPlatform.h"
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 #include "codec/ByteString.h"
 #include "codec/CVCert.h"
 #include "codec/NullStream.h"

@@ -3,30 +3,30 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 // A fresh directory under /tmp for one test, removed with everything in it afterwards.
-class TempDir {
+class TemporaryDirectory {
 public:
-    TempDir()
+    TemporaryDirectory()
     {
-        char pattern[] = "/tmp/kestrum-config-XXXXXX";
+        char pattern[] = "/tmp/kestrum-test-XXXXXX";
         const char* made = ::mkdtemp(pattern);
-        m_path = made != nullptr ? made : "";
+        if (made == nullptr)
+            std::abort();
+        m_path = made;
     }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir()
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    ~TemporaryDirectory()
     {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
 
     const std::string& Path() const { return m_path; }
+    // A path inside the directory.
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
     // The names of the entries, sorted.
@@ -42,23 +42,3 @@ public:
 private:
     std::string m_path;
 };
-
-inline std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Lines joined by single line feeds, as the file store writes them.
-inline std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i > 0 ? "\n" : "") + lines[i];
-    return text;
-}
