@@ -83,8 +83,9 @@ TEST(SignKeyHolder, EcdsaSignaturesKeepTheirLengthWithSmallRorS)
 {
     std::ostringstream trace;
     const CCVSignKeyHolder signer = SignerFor(trace, 7, SharedKeys::Instance().Ec(20));
+    // About one signature in 128 has r or s below 2^248; 4000 tries miss that only about once in e^31 runs.
     bool leadingZero = false;
-    for (int i = 0; i < 300 && !leadingZero; ++i) {
+    for (int i = 0; i < 4000 && !leadingZero; ++i) {
         const ByteString signature = signer.Sign(Message);
         ASSERT_EQ(signature.size(), 64u);
         leadingZero = signature[0] == 0 || signature[32] == 0;
