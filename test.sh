@@ -20,6 +20,9 @@ run_suite() {
   ctest --test-dir "$1" --output-on-failure --timeout 900 -j"$jobs"
 }
 
+echo "== layers"
+cmake -DSOURCE_DIR="$PWD/src" -P cmake/CheckLayers.cmake && echo "layers: every include points down" || status=1
+
 echo "== fuzz targets"
 if configure_and_build build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DKESTRUM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   ctest --test-dir build/fuzz --output-on-failure --timeout 900 || status=1

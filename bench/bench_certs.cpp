@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "codec/TestKeys.h"
-#include "codec/NullStream.h"
+#include "bytes/NullStream.h"
 
 using namespace testkeys;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "codec/CVDate.h"
-#include "codec/DataObject.h"
-#include "codec/NullStream.h"
+#include "bytes/DataObject.h"
+#include "bytes/NullStream.h"
 
 namespace {
 

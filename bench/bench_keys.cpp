@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "codec/NullStream.h"
+#include "bytes/NullStream.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
 #include "keys/KeyGeneration.h"

@@ -8,7 +8,7 @@
 #include <cryptopp/cryptlib.h>
 
 #include "codec/CVCert.h"
-#include "codec/NullStream.h"
+#include "bytes/NullStream.h"
 #include "errors/BaseException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "codec/DataObject.h"
+#include "bytes/DataObject.h"
 #include "errors/BaseException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

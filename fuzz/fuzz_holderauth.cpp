@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "codec/CVHolderAuth.h"
-#include "codec/NullStream.h"
+#include "bytes/NullStream.h"
 #include "errors/BaseException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -6,7 +6,7 @@
 
 #include <cryptopp/cryptlib.h>
 
-#include "codec/NullStream.h"
+#include "bytes/NullStream.h"
 #include "errors/BaseException.h"
 #include "keys/CVPubKeyHolder.h"
 

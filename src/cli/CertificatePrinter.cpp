@@ -5,10 +5,11 @@
 #include <sstream>
 
 #include "cli/DisplayText.h"
+#include "keys/IntegerText.h"
 #include "cli/KeyParameters.h"
 #include "codec/CVReqCert.h"
-#include "codec/NullStream.h"
-#include "codec/WholeFile.h"
+#include "bytes/NullStream.h"
+#include "bytes/WholeFile.h"
 
 namespace {
 

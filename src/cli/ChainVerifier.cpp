@@ -8,8 +8,8 @@
 #include "cli/DisplayText.h"
 #include "cli/KeyParameters.h"
 #include "codec/CVCert.h"
-#include "codec/NullStream.h"
-#include "codec/WholeFile.h"
+#include "bytes/NullStream.h"
+#include "bytes/WholeFile.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 #include "codec/CVHolderAuth.h"
 #include "errors/BaseException.h"
 
@@ -47,31 +47,6 @@ std::string FormatDay(std::int64_t timestamp)
 std::string FormatDateTime(std::int64_t timestamp)
 {
     return FormatLocal(timestamp, "%Y-%m-%d %H:%M:%S");
-}
-
-std::string IntegerHex(const CryptoPP::Integer& value)
-{
-    const std::size_t size = value.MinEncodedSize();
-    ByteString bytes;
-    bytes.Resize(size == 0 ? 1 : size);
-    value.Encode(bytes.data(), bytes.size());
-    return bytes.ToHex();
-}
-
-std::string IntegerDecimal(const CryptoPP::Integer& value)
-{
-    if (value.IsZero())
-        return "0";
-    std::string digits;
-    CryptoPP::Integer rest = value;
-    while (!rest.IsZero()) {
-        CryptoPP::word remainder = 0;
-        CryptoPP::Integer quotient;
-        CryptoPP::Integer::Divide(remainder, quotient, rest, 10);
-        digits.insert(digits.begin(), static_cast<char>('0' + remainder));
-        rest = quotient;
-    }
-    return digits;
 }
 
 std::string ExceptionText(const std::exception& error)

@@ -4,10 +4,8 @@
 #include <exception>
 #include <string>
 
-#include <cryptopp/integer.h>
-
 // How the command line shows values taken from files: texts with their control and
-// non-ASCII bytes escaped, calendar days, and big integers in hexadecimal.
+// non-ASCII bytes escaped, calendar days, failures and roles.
 
 // Bytes below 0x20, 0x7F and above are written as \xNN, a backslash as \\.
 std::string EscapeText(const std::string& text);
@@ -15,10 +13,6 @@ std::string EscapeText(const std::string& text);
 std::string FormatDay(std::int64_t timestamp);
 // The local date and time of a time stamp as YYYY-MM-DD HH:MM:SS; "invalid" when it has none.
 std::string FormatDateTime(std::int64_t timestamp);
-// Unsigned big-endian hexadecimal without leading zero bytes ("00" for zero).
-std::string IntegerHex(const CryptoPP::Integer& value);
-// The decimal digits of a non-negative integer.
-std::string IntegerDecimal(const CryptoPP::Integer& value);
 // The English message of a library failure, or what() of any other exception.
 std::string ExceptionText(const std::exception& error);
 // "CVCA", "DV (domestic)", "DV (foreign)", "IS" or "unknown" for a holder role byte.

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 #include "codec/CVDate.h"
 #include "codec/CVHolderAuth.h"
 #include "keys/CVPubKeyHolder.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 
 // A certificate date (value of 0x5F24 / 0x5F25): one local calendar day, six digit bytes
 // YYMMDD for the years 2000 to 2099. The time value is 64-bit seconds since 1970 UTC.

@@ -1,6 +1,6 @@
 #include "codec/CVHolderAuth.h"
 
-#include "codec/DataObject.h"
+#include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
 
 using halvern::CCVCertException;

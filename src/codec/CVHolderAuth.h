@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 
 // Holder roles in the discretionary data byte.
 constexpr std::uint8_t RoleCVCA = 0xC0;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "codec/DataObject.h"
+#include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 
 using ByteStringList = std::vector<ByteString>;
 using StringList = std::vector<std::string>;

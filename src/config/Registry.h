@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 
 struct sqlite3;
 

@@ -7,8 +7,8 @@
 
 #include "codec/CVCert.h"
 #include "codec/CVReqCert.h"
-#include "codec/NullStream.h"
-#include "codec/WholeFile.h"
+#include "bytes/NullStream.h"
+#include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/Windows1252.h"
 #include "keys/KeyGeneration.h"

@@ -9,8 +9,8 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/rsa.h>
 
-#include "codec/DataObject.h"
-#include "codec/WholeFile.h"
+#include "bytes/DataObject.h"
+#include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/SignatureSchemes.h"
 

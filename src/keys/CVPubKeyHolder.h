@@ -7,8 +7,8 @@
 #include <cryptopp/ecp.h>
 #include <cryptopp/integer.h>
 
-#include "codec/ByteString.h"
-#include "keys/Catalogue.h"
+#include "bytes/ByteString.h"
+#include "keys/DomainParameters.h"
 
 struct RsaPublicKey {
     CryptoPP::Integer n, e;

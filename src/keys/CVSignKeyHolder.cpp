@@ -2,7 +2,7 @@
 
 #include <cryptopp/osrng.h>
 
-#include "codec/WholeFile.h"
+#include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/SignatureSchemes.h"
 

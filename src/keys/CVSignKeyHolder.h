@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 #include "keys/Catalogue.h"
 
 // The issuer's key files and the signing operation. Every signature is verified before

@@ -1,10 +1,11 @@
 #include "keys/Catalogue.h"
+#include "keys/DomainParameters.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 
 namespace {
 

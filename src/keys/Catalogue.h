@@ -3,19 +3,14 @@
 #include <string>
 #include <vector>
 
-#include <cryptopp/integer.h>
-
 // The seven signature algorithms and the 27 curves of the catalogue: constant data and
-// pure functions that never fail.
+// pure functions that never fail. Names and codes only; the curves' parameters as numbers
+// are in keys/DomainParameters.h.
 
 // 0: no or an unknown algorithm; 1 to 7: the algorithms of the catalogue.
 using SignatureAlgorithm = int;
 // 0: no catalogue curve; 1 to 27: the catalogue curves.
 using CurveId = int;
-
-struct DomainParameters {
-    CryptoPP::Integer p, a, b, Gx, Gy, r, f;
-};
 
 // Selection index (position in the sorted list of display names) <-> algorithm code.
 SignatureAlgorithm AlgorithmFromIndex(int index);
@@ -38,5 +33,3 @@ CurveId CurveIdFromName(const std::string& name);
 std::string CurveNameFromId(CurveId id);
 // The standard name of a catalogue curve ("brainpoolP256r1"); empty outside 1 to 27.
 std::string StandardCurveName(CurveId id);
-CurveId IdentifyCurve(const DomainParameters& parameters);
-DomainParameters GetCurveParameters(CurveId id);

@@ -14,6 +14,7 @@
 #include <cryptopp/oids.h>
 #include <cryptopp/rsa.h>
 
+#include "keys/DomainParameters.h"
 #include "keys/RandomGenerator.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cryptopp/cryptlib.h>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 #include "keys/Catalogue.h"
 
 // The Crypto++ signer and verifier of each signature algorithm, shared by the two key

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "codec/CVHolderAuth.h"
-#include "codec/NullStream.h"
+#include "bytes/NullStream.h"
 #include "errors/ExceptionTmpl.h"
 
 using halvern::CCVCertException;

@@ -4,7 +4,7 @@
 
 #include "TestKeys.h"
 #include "codec/CVReqCert.h"
-#include "codec/DataObject.h"
+#include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
 
 using namespace testkeys;

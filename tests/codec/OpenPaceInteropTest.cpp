@@ -14,8 +14,8 @@
 
 #include "TestKeys.h"
 #include "codec/CVReqCert.h"
-#include "codec/DataObject.h"
-#include "codec/WholeFile.h"
+#include "bytes/DataObject.h"
+#include "bytes/WholeFile.h"
 
 using namespace testkeys;
 

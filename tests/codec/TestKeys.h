@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "support/DataObjectTags.h"
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
-#include "codec/DataObject.h"
+#include "bytes/DataObject.h"
 #include "errors/BaseException.h"
 #include "keys/Catalogue.h"
 #include "keys/KeyGeneration.h"

@@ -11,10 +11,10 @@
 
 #include "ScriptedPlatform.h"
 #include "support/TemporaryDirectory.h"
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 #include "codec/CVCert.h"
-#include "codec/NullStream.h"
-#include "codec/WholeFile.h"
+#include "bytes/NullStream.h"
+#include "bytes/WholeFile.h"
 #include "issuing/CertificatePage.h"
 #include "issuing/ControlIds.h"
 #include "issuing/ControlValues.h"

@@ -4,7 +4,7 @@
 #include <cryptopp/files.h>
 #include <cryptopp/oids.h>
 
-#include "keys/Catalogue.h"
+#include "keys/DomainParameters.h"
 #include "KeyTestSupport.h"
 
 namespace {

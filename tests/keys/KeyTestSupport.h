@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "codec/ByteString.h"
-#include "codec/WholeFile.h"
+#include "bytes/ByteString.h"
+#include "bytes/WholeFile.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
 #include "keys/Catalogue.h"

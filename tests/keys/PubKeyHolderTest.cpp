@@ -5,7 +5,7 @@
 #include <cryptopp/cryptlib.h>
 
 #include "support/DataObjectTags.h"
-#include "codec/DataObject.h"
+#include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"

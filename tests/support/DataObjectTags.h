@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "codec/ByteString.h"
-#include "codec/DataObject.h"
+#include "bytes/ByteString.h"
+#include "bytes/DataObject.h"
 
 // The tags of the data objects of a content, in order.
 inline std::vector<std::uint16_t> TagsOf(ByteString content)

@@ -1,4 +1,4 @@
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 
 // The tag and length rules of every data object the codec reads and writes.
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "codec/WholeFile.h"
+#include "bytes/WholeFile.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "codec/DataObject.h"
+#include "bytes/DataObject.h"
 
 #include "errors/ExceptionTmpl.h"
 

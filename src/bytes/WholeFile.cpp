@@ -1,4 +1,4 @@
-#include "codec/WholeFile.h"
+#include "bytes/WholeFile.h"
 
 #include <filesystem>
 #include <fstream>

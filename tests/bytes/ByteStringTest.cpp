@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 
 TEST(ByteString, HexAndTextConversions)
 {

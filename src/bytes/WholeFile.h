@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "codec/ByteString.h"
+#include "bytes/ByteString.h"
 
 // A whole file as one byte string. Failure is the result; nothing is raised.
 

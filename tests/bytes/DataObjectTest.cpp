@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "codec/DataObject.h"
+#include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
 
 using halvern::BaseException;
