@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/DisplayText.h"
+#include "errors/FailureText.h"
 #include "keys/IntegerText.h"
 #include "cli/KeyParameters.h"
 #include "codec/CVReqCert.h"
@@ -173,7 +174,7 @@ Json CertificatePrinter::Describe(const std::string& path) const
             }
             issuer.Decode(issuerBytes);
         } catch (const std::exception& error) {
-            description["error"] = "issuer " + EscapeText(m_issuerPath) + ": " + ExceptionText(error);
+            description["error"] = "issuer " + EscapeText(m_issuerPath) + ": " + FailureText(error);
             return description;
         }
     }
@@ -201,7 +202,7 @@ Json CertificatePrinter::Describe(const std::string& path) const
                 description["trace"] = TraceLines(certificateTrace.str());
             return description;
         } catch (const std::exception& error) {
-            certificateError = ExceptionText(error);
+            certificateError = FailureText(error);
         }
     }
     try {
@@ -210,7 +211,7 @@ Json CertificatePrinter::Describe(const std::string& path) const
         if (m_withTrace)
             description["trace"] = TraceLines(requestTrace.str());
     } catch (const std::exception& error) {
-        description["error"] = certificateError.empty() ? ExceptionText(error) : certificateError;
+        description["error"] = certificateError.empty() ? FailureText(error) : certificateError;
         if (m_withTrace)
             description["trace"] = TraceLines(certificateError.empty() ? requestTrace.str() : certificateTrace.str());
     }

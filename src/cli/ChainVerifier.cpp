@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/DisplayText.h"
+#include "errors/FailureText.h"
 #include "cli/KeyParameters.h"
 #include "codec/CVCert.h"
 #include "bytes/NullStream.h"
@@ -51,7 +52,7 @@ std::unique_ptr<CCVCert> LoadCertificate(const std::string& path, std::ostream& 
     try {
         certificate->Decode(bytes);
     } catch (const std::exception& error) {
-        problem = ExceptionText(error);
+        problem = FailureText(error);
         return nullptr;
     }
     return certificate;
@@ -140,7 +141,7 @@ std::string CheckSignature(Json& entry, const CCVCert& subject, CCVCert& issuer,
             return "VALID";
         AddFinding(entry, "error", "the signature does not verify");
     } catch (const std::exception& error) {
-        AddFinding(entry, "error", "the signature cannot be checked: " + ExceptionText(error));
+        AddFinding(entry, "error", "the signature cannot be checked: " + FailureText(error));
         return "NOT CHECKED";
     }
     return "INVALID";
@@ -247,7 +248,7 @@ nlohmann::ordered_json ChainVerifier::Verify(const std::vector<std::string>& pat
         try {
             ownParameters = KnownDomainParameters(certificate->PublicKey());
         } catch (const std::exception& error) {
-            AddFinding(entry, "error", "the public key is unusable: " + ExceptionText(error));
+            AddFinding(entry, "error", "the public key is unusable: " + FailureText(error));
         }
         if (chain.empty())
             trustPointParameters = ownParameters;

@@ -16,6 +16,7 @@
 #include "cli/JsonText.h"
 #include "cli/PageCommand.h"
 #include "cli/StatePrinter.h"
+#include "codec/CVDate.h"
 #include "issuing/KestrumSheet.h"
 
 namespace {
@@ -75,7 +76,7 @@ std::optional<std::int64_t> ParseDate(const std::string& text, std::string& prob
     }
     const int year = fields.tm_year;
     const int month = fields.tm_mon;
-    if (year < 2000 || year > 2099) {
+    if (!CCVDate::IsEncodableYear(year)) {
         problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31; a certificate writes a two-digit year";
         return std::nullopt;
     }
@@ -96,7 +97,7 @@ std::optional<std::int64_t> ParseDate(const std::string& text, std::string& prob
     // The certificate holds the local day, which an offset may move into another year.
     const auto instant = static_cast<std::time_t>(timestamp);
     std::tm local{};
-    if (localtime_r(&instant, &local) == nullptr || local.tm_year + 1900 < 2000 || local.tm_year + 1900 > 2099) {
+    if (localtime_r(&instant, &local) == nullptr || !CCVDate::IsEncodableYear(local.tm_year + 1900)) {
         problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31 in local time; a certificate writes a two-digit year";
         return std::nullopt;
     }

@@ -49,13 +49,6 @@ std::string FormatDateTime(std::int64_t timestamp)
     return FormatLocal(timestamp, "%Y-%m-%d %H:%M:%S");
 }
 
-std::string ExceptionText(const std::exception& error)
-{
-    if (const auto* failure = dynamic_cast<const halvern::BaseException*>(&error))
-        return failure->GetMessage(1);
-    return error.what();
-}
-
 std::string RoleName(std::uint8_t role)
 {
     switch (role) {

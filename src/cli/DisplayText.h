@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
 
 // How the command line shows values taken from files: texts with their control and
@@ -13,7 +12,5 @@ std::string EscapeText(const std::string& text);
 std::string FormatDay(std::int64_t timestamp);
 // The local date and time of a time stamp as YYYY-MM-DD HH:MM:SS; "invalid" when it has none.
 std::string FormatDateTime(std::int64_t timestamp);
-// The English message of a library failure, or what() of any other exception.
-std::string ExceptionText(const std::exception& error);
 // "CVCA", "DV (domestic)", "DV (foreign)", "IS" or "unknown" for a holder role byte.
 std::string RoleName(std::uint8_t role);

@@ -8,9 +8,6 @@ using halvern::CCVDateException;
 
 namespace {
 
-constexpr int FirstYear = 2000;
-constexpr int LastYear = 2099;
-
 // The local calendar date of a time value; false when the C library cannot represent it.
 bool ToLocalDate(std::int64_t date, std::tm& local)
 {
@@ -60,7 +57,7 @@ ByteString CCVDate::Encode() const
     const int month = local.tm_mon + 1;
     const int day = local.tm_mday;
     // The value has two year digits for 2000 to 2099; other years would be written wrong.
-    if (year < FirstYear || year > LastYear) {
+    if (!IsEncodableYear(year)) {
         *m_trace << "Error: Date unexpected " << year << ":" << month << ":" << day << std::endl;
         throw HALVERN_ERROR(CCVDateException, 10).AddParameter(year).AddParameter(month).AddParameter(day);
     }

@@ -10,6 +10,11 @@
 // Errors are ExceptionTmpl<CCVDateErrorCodes>.
 class CCVDate {
 public:
+    // The years two digits can hold: the only years a certificate date can carry.
+    static constexpr int FirstYear = 2000;
+    static constexpr int LastYear = 2099;
+    static bool IsEncodableYear(int year) { return year >= FirstYear && year <= LastYear; }
+
     explicit CCVDate(std::ostream& trace);
 
     void SetDate(std::int64_t date) { m_date = date; }

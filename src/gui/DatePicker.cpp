@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "codec/CVDate.h"
+
 namespace {
 
 // The locale's short date with the year in four digits, so that no century is guessed.
@@ -25,12 +27,12 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent), m_timeOfDay(0, 0)
 
 QDate DatePicker::FirstDate()
 {
-    return QDate(2000, 1, 1);
+    return QDate(CCVDate::FirstYear, 1, 1);
 }
 
 QDate DatePicker::LastDate()
 {
-    return QDate(2099, 12, 31);
+    return QDate(CCVDate::LastYear, 12, 31);
 }
 
 void DatePicker::SetTimestamp(std::int64_t timestamp)

@@ -9,7 +9,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "errors/BaseException.h"
+#include "errors/FailureText.h"
 #include "gui/CertificateForm.h"
 #include "gui/CvcaForm.h"
 #include "gui/LinkForm.h"
@@ -125,10 +125,8 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     const WaitCursor wait;
     try {
         operation();
-    } catch (const halvern::BaseException& failure) {
-        m_sheet.GetPlatform().ShowError(failure.GetMessage(1));
     } catch (const std::exception& failure) {
-        m_sheet.GetPlatform().ShowError(failure.what());
+        m_sheet.GetPlatform().ShowError(FailureText(failure));
     }
 }
 

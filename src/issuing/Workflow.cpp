@@ -10,9 +10,11 @@
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
+#include "errors/FailureText.h"
 #include "errors/Windows1252.h"
 #include "keys/KeyGeneration.h"
 #include "issuing/StringTable.h"
+#include "issuing/Verdict.h"
 
 using halvern::CKeyHolderException;
 
@@ -23,10 +25,6 @@ const char* const PrivateKeyFilter = "pkcs8 (*.pkcs8)|*.pkcs8|all (*.*)|*.*||";
 namespace {
 
 constexpr int EnglishLanguage = 1;
-constexpr int FirstCertificateYear = 2000;
-
-const char* const Valid = "VALID";
-const char* const Invalid = "INVALID";
 
 // The rules against the issuer of one kind: the message of each, 0 where the kind has none.
 struct IssuerRules {
@@ -162,14 +160,6 @@ void WriteIssuedFile(const ByteString& bytes, const std::string& path)
         throw std::runtime_error("cannot write " + path);
 }
 
-// The text a failure of the library or of Crypto++ shows: the English message.
-std::string FailureText(const std::exception& failure)
-{
-    const auto* library = dynamic_cast<const halvern::BaseException*>(&failure);
-    return library != nullptr ? halvern::Windows1252ToUtf8(library->GetMessage(EnglishLanguage))
-                              : std::string(failure.what());
-}
-
 } // namespace
 
 const std::vector<std::string>& CountryCodes()
@@ -244,7 +234,7 @@ std::optional<DateRuleFailure> CheckIssueDates(IssueKind kind, const Validity& s
 
     const auto effective = static_cast<std::time_t>(subject.effective);
     std::tm local{};
-    if (localtime_r(&effective, &local) == nullptr || local.tm_year + 1900 < FirstCertificateYear)
+    if (localtime_r(&effective, &local) == nullptr || local.tm_year + 1900 < CCVDate::FirstYear)
         return DateRuleFailure{IDS_YEAR_BEFORE_2000, {}};
 
     for (const IssuerRules& rules : IssuerRuleTable) {
@@ -451,17 +441,17 @@ namespace {
 // The outer signature of a request: "N/A" without one, "NOT CHECKED" when the operator
 // does not pick the previous certificate, else whether it holds. Nothing when the
 // previous certificate cannot be read (message 146 shown).
-std::optional<std::string> CheckOuterSignature(Platform& platform, const FromRequestOrder& order,
+std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequestOrder& order,
                                                const CCVReqCert& request,
                                                const std::optional<DomainParameters>& domain)
 {
     if (request.GetOuterCAR().empty() || request.GetOuterSignedData().empty() ||
         request.GetOuterSignature().empty())
-        return std::string("N/A");
+        return Verdict::NotApplicable;
     const std::optional<std::string> path = platform.ChooseFile(
         CertificateOpenDialog(CertificateFilter, order.previousCertificateTitle, request.GetOuterCAR() + ".cvcert"));
     if (!path)
-        return std::string("NOT CHECKED");
+        return Verdict::NotChecked;
     ByteString bytes;
     if (!ReadWholeFile(*path, bytes)) {
         platform.ShowStringError(IDS_CANNOT_LOAD_FILE);
@@ -472,7 +462,7 @@ std::optional<std::string> CheckOuterSignature(Platform& platform, const FromReq
     previous.Decode(bytes);
     if (domain && IsEcdsaIndex(order.trustPointAlgorithm) && previous.PublicKey().IsPointOnly())
         previous.PublicKey().SetDomainParameters(*domain);
-    return std::string(request.VerifyOuter(previous) ? Valid : Invalid);
+    return request.VerifyOuter(previous) ? Verdict::Valid : Verdict::Invalid;
 }
 
 } // namespace
@@ -506,12 +496,13 @@ Outcome RunCertificateFromRequest(Platform& platform, const FromRequestOrder& or
                 request.PublicKey().SetDomainParameters(*domain);
         }
 
-        const std::string inner = request.Verify(request) ? Valid : Invalid;
-        const std::optional<std::string> outer = CheckOuterSignature(platform, order, request, domain);
+        const Verdict inner = request.Verify(request) ? Verdict::Valid : Verdict::Invalid;
+        const std::optional<Verdict> outer = CheckOuterSignature(platform, order, request, domain);
         if (!outer)
             return Outcome::Stopped;
-        const std::string summary = "Inner Sign::" + inner + "\r\nOuter Sign::" + *outer;
-        if (inner == Invalid || *outer == Invalid) {
+        const std::string summary =
+            std::string("Inner Sign::") + VerdictWord(inner) + "\r\nOuter Sign::" + VerdictWord(*outer);
+        if (inner == Verdict::Invalid || *outer == Verdict::Invalid) {
             platform.ShowError(summary);
             return Outcome::Stopped;
         }
