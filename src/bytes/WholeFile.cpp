@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+
+#include "bytes/FileWriter.h"
 
 bool ReadWholeFile(const std::string& path, ByteString& out)
 {
@@ -26,10 +29,15 @@ bool ReadWholeFile(const std::string& path, ByteString& out)
 
 bool WriteWholeFile(const ByteString& data, const std::string& path)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    file.close();
-    return !file.fail();
+    std::string ignored;
+    return WriteWholeFile(data, path, ignored);
+}
+
+bool WriteWholeFile(const ByteString& data, const std::string& path, std::string& reason)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    const std::optional<FileWriter::Failure> failure = FileWriter().Write(path, bytes);
+    if (failure)
+        reason = failure->text;
+    return !failure;
 }

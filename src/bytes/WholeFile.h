@@ -8,5 +8,8 @@
 
 // On failure out stays as it was.
 bool ReadWholeFile(const std::string& path, ByteString& out);
-// Creates or truncates the file.
+// Replaces the file as a whole through the file writer (bytes/FileWriter.h).
 bool WriteWholeFile(const ByteString& data, const std::string& path);
+// The same; on failure reason names the file and the system's reason, such as
+// "out/ca.cvcert: No space left on device".
+bool WriteWholeFile(const ByteString& data, const std::string& path, std::string& reason);

@@ -57,3 +57,13 @@ bool CConfig::SetString(const std::string& section, const std::string& key, cons
 {
     return m_store->SetString(section, key, value, machine);
 }
+
+void CConfig::HoldChanges()
+{
+    m_store->HoldChanges();
+}
+
+bool CConfig::CommitChanges()
+{
+    return m_store->CommitChanges();
+}

@@ -26,6 +26,8 @@ public:
     bool SetBool(const std::string& section, const std::string& key, bool value, bool machine);
     bool SetInt(const std::string& section, const std::string& key, int value, bool machine);
     bool SetString(const std::string& section, const std::string& key, const std::string& value, bool machine);
+    void HoldChanges();
+    bool CommitChanges();
 
 private:
     std::unique_ptr<CConfigStore> m_store;

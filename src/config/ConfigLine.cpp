@@ -1,6 +1,7 @@
 #include "config/ConfigLine.h"
 
 #include <cctype>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -153,4 +154,30 @@ std::string CConfigLine::Escape(const std::string& text)
     if (trail < text.size())
         out.append("\"").append(text, trail, std::string::npos).append("\"");
     return out;
+}
+
+std::int64_t CConfigLine::ParseInteger(const std::string& text)
+{
+    constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        if (negative) {
+            if (value < (Min + digit) / 10)
+                return Min;
+            value = value * 10 - digit;
+        } else {
+            if (value > (Max - digit) / 10)
+                return Max;
+            value = value * 10 + digit;
+        }
+    }
+    return value;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
     // backslash, double quote and number sign, and leading or trailing blanks in quotes.
     // Text without these characters is its own form.
     static std::string Escape(const std::string& text);
+
+    // The number at the start of text: leading blanks, an optional sign, then decimal
+    // digits up to the first other character; no digits give 0. Out of range saturates.
+    static std::int64_t ParseInteger(const std::string& text);
 
 private:
     struct Parts {

@@ -44,6 +44,13 @@ public:
     virtual bool GetSections(StringList& out);
     virtual bool GetKeys(const std::string& section, StringList& out);
 
+    // Changes after HoldChanges may be kept back until CommitChanges stores them together;
+    // the result of CommitChanges tells whether they are stored. A back end that stores
+    // every change at once keeps these defaults: nothing is held, and nothing is left to
+    // commit.
+    virtual void HoldChanges() {}
+    virtual bool CommitChanges() { return true; }
+
     const std::string& Name() const { return m_name; }
 
 protected:

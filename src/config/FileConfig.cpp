@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <limits>
-#include <random>
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "bytes/FileWriter.h"
 
 namespace {
 
@@ -34,84 +33,9 @@ CConfigLine ComposeHeader(const std::string& section)
     return CConfigLine("[" + section + "]");
 }
 
-std::string DirectoryOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t written = ::write(fd, data.data() + done, data.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Creates a new file beside path under a name no other file has; -1 when that fails.
-int CreateTemporaryBeside(const std::string& path, std::string& tempName)
-{
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-        tempName = path + suffix;
-        const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// Makes the rename durable; the new content is in place whether or not this succeeds.
-void SyncDirectory(const std::string& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Replaces the file at path by content so that path holds either its old or its new
-// content at every moment. A file the caller cannot write is left alone; an existing
-// file keeps its permissions, a new one gets those of any file the user creates.
-bool ReplaceFile(const std::string& path, const std::string& content)
-{
-    struct stat old {};
-    const bool exists = ::stat(path.c_str(), &old) == 0;
-    if (exists && ::access(path.c_str(), W_OK) != 0)
-        return false;
-
-    std::string tempName;
-    const int fd = CreateTemporaryBeside(path, tempName);
-    if (fd < 0)
-        return false;
-    bool written = WriteAll(fd, content);
-    if (written && exists)
-        written = ::fchmod(fd, old.st_mode & 0777) == 0;
-    written = written && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(tempName.c_str(), path.c_str()) != 0) {
-        ::unlink(tempName.c_str());
-        return false;
-    }
-    SyncDirectory(DirectoryOf(path));
-    return true;
-}
-
 int ParseInt(const std::string& text)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(CFileConfig::ParseInteger(text), std::numeric_limits<int>::min(),
+    return static_cast<int>(std::clamp<std::int64_t>(CConfigLine::ParseInteger(text), std::numeric_limits<int>::min(),
                                                       std::numeric_limits<int>::max()));
 }
 
@@ -163,7 +87,8 @@ bool CFileConfig::Save()
             content += '\n';
         content += m_lines[i].Text();
     }
-    return ReplaceFile(m_fileName, content);
+    const FileWriter writer(FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);
+    return !writer.Write(m_fileName, content);
 }
 
 void CFileConfig::HoldChanges()
@@ -193,32 +118,6 @@ bool CFileConfig::SaveOrRestore(std::vector<CConfigLine> before)
         return true;
     m_lines = std::move(before);
     return false;
-}
-
-std::int64_t CFileConfig::ParseInteger(const std::string& text)
-{
-    constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = text[i] - '0';
-        if (negative) {
-            if (value < (Min + digit) / 10)
-                return Min;
-            value = value * 10 - digit;
-        } else {
-            if (value > (Max - digit) / 10)
-                return Max;
-            value = value * 10 + digit;
-        }
-    }
-    return value;
 }
 
 template <typename Visit>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,27 +14,22 @@
 // are stored as given (callers escape them with CConfigLine::Escape); sections, keys and
 // values that hold a line break are refused. Byte strings are not supported.
 //
-// A save replaces the file atomically: the lines go to a temporary file beside it, which
-// is flushed to disk and renamed over the file. A change whose save fails is undone in
-// memory and reported as false.
+// A save replaces the file atomically through the file writer (bytes/FileWriter.h). When
+// the file is a symbolic link, the file the link points to is replaced and the link stays.
+// A change whose save fails is undone in memory and reported as false.
 class CFileConfig : public CConfigStore {
 public:
     explicit CFileConfig(const std::string& name);
 
     bool Save();
 
-    // Keeps the following changes in memory until CommitChanges writes them with one save,
-    // so that they reach the file together or not at all.
-    void HoldChanges();
-    // Saves the held changes; if that fails, the lines return to their state before
-    // HoldChanges and the result is false.
-    bool CommitChanges();
+    // Held changes stay in memory until CommitChanges writes them with one save, so that
+    // they reach the file together or not at all; if that save fails, the lines return to
+    // their state before HoldChanges and the result is false.
+    void HoldChanges() override;
+    bool CommitChanges() override;
 
     const std::string& FileName() const { return m_fileName; }
-
-    // The number at the start of text: leading blanks, an optional sign, then decimal
-    // digits up to the first other character; no digits give 0. Out of range saturates.
-    static std::int64_t ParseInteger(const std::string& text);
 
 protected:
     bool ReadBytesList(const std::string& section, const std::string& key, ByteStringList& out, bool machine) override;

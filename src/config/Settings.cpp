@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "config/Config.h"
 #include "config/ConfigLine.h"
-#include "config/FileConfig.h"
 
 namespace {
 
 const char* const Section = "Kestrum";
+// The kind of store that keeps the settings: the text file.
+constexpr int FileStore = 1;
 
 std::string StoreName(const std::string& directory)
 {
@@ -72,7 +74,7 @@ void VisitIsKeyFile(State& state, Visitor& visit)
 // Reads each value the store holds into its member; the others keep theirs.
 class Loader {
 public:
-    explicit Loader(CFileConfig& store) : m_store(store) {}
+    explicit Loader(CConfig& store) : m_store(store) {}
 
     void Int(const char* name, int& member) { m_store.GetInt(Section, name, member); }
     void Bool(const char* name, bool& member) { m_store.GetBool(Section, name, member); }
@@ -88,17 +90,17 @@ public:
     {
         std::string stored;
         if (m_store.GetString(Section, name, stored))
-            member = CFileConfig::ParseInteger(stored);
+            member = CConfigLine::ParseInteger(stored);
     }
 
 private:
-    CFileConfig& m_store;
+    CConfig& m_store;
 };
 
 // Writes every value, texts in the escaped form that reads back as the text.
 class Saver {
 public:
-    explicit Saver(CFileConfig& store) : m_store(store) {}
+    explicit Saver(CConfig& store) : m_store(store) {}
 
     void Int(const char* name, int member) { Done(m_store.SetInt(Section, name, member, false)); }
     void Bool(const char* name, bool member) { Done(m_store.SetBool(Section, name, member, false)); }
@@ -117,7 +119,7 @@ public:
 private:
     void Done(bool written) { m_allWritten = m_allWritten && written; }
 
-    CFileConfig& m_store;
+    CConfig& m_store;
     bool m_allWritten = true;
 };
 
@@ -125,7 +127,7 @@ private:
 
 void LoadSettings(IssuingState& state, const std::string& directory)
 {
-    CFileConfig store(StoreName(directory));
+    CConfig store(FileStore, StoreName(directory));
     Loader loader(store);
     VisitCvcaAndDv(state, loader);
     VisitNextDv(state, loader);
@@ -135,7 +137,7 @@ void LoadSettings(IssuingState& state, const std::string& directory)
 
 bool SaveSettings(const IssuingState& state, const std::string& directory)
 {
-    CFileConfig store(StoreName(directory));
+    CConfig store(FileStore, StoreName(directory));
     store.HoldChanges();
     Saver saver(store);
     VisitCvcaAndDv(state, saver);

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 #include <cryptopp/asn.h>
 #include <cryptopp/eccrypto.h>
@@ -14,6 +11,7 @@
 #include <cryptopp/oids.h>
 #include <cryptopp/rsa.h>
 
+#include "bytes/FileWriter.h"
 #include "keys/DomainParameters.h"
 #include "keys/RandomGenerator.h"
 
@@ -21,36 +19,22 @@ namespace {
 
 using CryptoPP::ECP;
 using CryptoPP::FileSink;
+using Access = FileWriter::Access;
 using GroupParameters = CryptoPP::DL_GroupParameters_EC<ECP>;
 
 constexpr long RsaPublicExponent = 17;
 
-enum class Access { OwnerOnly, Usual };
-
-// Creates or truncates the file and writes bytes to it. A private key file is created
-// with mode 0600 and, when it existed before, set to 0600 before any byte is written.
-// Failures raise Crypto++'s file exceptions, as its FileSink does.
+// Replaces the file by bytes through the file writer. Failures raise Crypto++'s file
+// exceptions, as its FileSink does: OpenErr when the file cannot be created, WriteErr
+// when it cannot be written.
 void WriteKeyFile(const std::string& path, const std::string& bytes, Access access)
 {
-    const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
+    const std::optional<FileWriter::Failure> failure = FileWriter(access).Write(path, bytes);
+    if (!failure)
+        return;
+    if (failure->step == FileWriter::Failure::Step::Create)
         throw FileSink::OpenErr(path);
-    if (access == Access::OwnerOnly && ::fchmod(fd, 0600) != 0) {
-        ::close(fd);
-        throw FileSink::OpenErr(path);
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            throw FileSink::WriteErr();
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0)
-        throw FileSink::WriteErr();
+    throw FileSink::WriteErr();
 }
 
 template <typename Key>

@@ -7,8 +7,9 @@
 class RandomGenerator;
 
 // New key pairs go straight into a PKCS#8 private key file (owner-only permissions)
-// and an X.509 SubjectPublicKeyInfo public key file; EC parameters are always explicit.
-// File errors raise Crypto++'s own file exceptions.
+// and an X.509 SubjectPublicKeyInfo public key file, each encoded in memory and written
+// through the file writer; EC parameters are always explicit. File errors raise Crypto++'s
+// own file exceptions.
 bool GenerateRsaKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
                         const std::string& publicKeyPath, int modulusBits);
 bool GenerateEcKeyPair(RandomGenerator& random, const std::string& privateKeyPath,

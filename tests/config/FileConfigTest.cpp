@@ -114,8 +114,8 @@ TEST_F(FileConfigTest, ConvertsBooleansAndIntegersLikeTheCLibrary)
         EXPECT_TRUE(store.GetInt("S", c.key, value)) << c.key;
         EXPECT_EQ(value, c.expected) << c.key;
     }
-    EXPECT_EQ(CFileConfig::ParseInteger("  2208988800 days"), 2208988800);
-    EXPECT_EQ(CFileConfig::ParseInteger("-99999999999999999999"), INT64_MIN);
+    EXPECT_EQ(CConfigLine::ParseInteger("  2208988800 days"), 2208988800);
+    EXPECT_EQ(CConfigLine::ParseInteger("-99999999999999999999"), INT64_MIN);
 }
 
 TEST_F(FileConfigTest, ListWritesReuseRemoveAndInsertLines)
