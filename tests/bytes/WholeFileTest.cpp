@@ -90,3 +90,15 @@ TEST_F(WholeFile, WriteToAFullDeviceFails)
     data.Resize(1 << 16);
     EXPECT_FALSE(WriteWholeFile(data, "/dev/full"));
 }
+
+TEST_F(WholeFile, WriteFailureTellsTheFileAndTheReason)
+{
+    std::string reason;
+    EXPECT_FALSE(WriteWholeFile(Previous, Path("missing/file"), reason));
+    EXPECT_EQ(reason, Path("missing/file") + ": No such file or directory");
+
+    ASSERT_TRUE(WriteWholeFile(Previous, Path("f"), reason));
+    ByteString read;
+    ASSERT_TRUE(ReadWholeFile(Path("f"), read));
+    EXPECT_TRUE(read == Previous);
+}
