@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 
 #include "StateFields.h"
 #include "FileText.h"
@@ -174,6 +175,43 @@ TEST_F(SettingsTest, DirectoryChoosesTheFile)
     LoadSettings(elsewhere, other.Path());
     EXPECT_EQ(elsewhere.IS.MnemonicKey, "ISTEST");
     EXPECT_FALSE(SaveSettings(state, m_dir / "missing"));
+}
+
+// A settings file that is a symbolic link (to a shared folder, say) stays a link: the
+// file it points to is replaced, wherever the link chain ends.
+TEST_F(SettingsTest, LinkedSettingsFileIsUpdatedWhereItPoints)
+{
+    TemporaryDirectory shared;
+    const struct {
+        const char* name;
+        std::string linkTo;
+        bool existsBefore;
+    } cases[] = {
+        {"absolute link", shared / "kestrum.conf", true},
+        {"relative link", "../" + std::filesystem::path(shared.Path()).filename().string() + "/kestrum.conf", true},
+        {"link to a link", shared / "second.conf", true},
+        {"dangling link", shared / "kestrum.conf", false},
+    };
+    std::filesystem::create_symlink("kestrum.conf", shared / "second.conf");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(File());
+        std::filesystem::remove(shared / "kestrum.conf");
+        if (c.existsBefore)
+            WriteText(shared / "kestrum.conf", Lines({"# shared", "[Kestrum]", "CVCAMnemonicKey = OLD"}));
+        std::filesystem::create_symlink(c.linkTo, File());
+
+        IssuingState state = DefaultIssuingState(Start);
+        state.CVCA.MnemonicKey = c.name;
+        ASSERT_TRUE(SaveSettings(state, m_dir.Path()));
+        EXPECT_TRUE(std::filesystem::is_symlink(File()));
+        EXPECT_TRUE(std::filesystem::is_symlink(shared / "second.conf"));
+        EXPECT_NE(ReadText(shared / "kestrum.conf").find("CVCAMnemonicKey = " + std::string(c.name)),
+                  std::string::npos);
+        EXPECT_EQ(Loaded().CVCA.MnemonicKey, c.name);
+        EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"halvern.conf"});
+        EXPECT_EQ(shared.Entries(), (std::vector<std::string>{"kestrum.conf", "second.conf"}));
+    }
 }
 
 } // namespace
