@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "bytes/FileWriter.h"
+#include "support/ScopedUmask.h"
 #include "support/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
@@ -75,16 +76,6 @@ std::string InChildAsUser(const std::function<std::string()>& body)
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
 }
-
-// Sets the process umask for one scope.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
 
 class FileWriterTest : public ::testing::Test {
 protected:

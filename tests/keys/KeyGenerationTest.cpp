@@ -12,6 +12,7 @@
 
 #include "keys/CVPubKeyHolder.h"
 #include "KeyTestSupport.h"
+#include "support/ScopedUmask.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ int ModeOf(const std::string& path)
         return -1;
     return static_cast<int>(info.st_mode & 07777);
 }
-
-// Sets the process umask for one scope.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
 
 // Whether the DER holds the encoding of a named-curve identifier 1.3.132.0.n or
 // 1.3.36.3.3.2.8.1.1.n (the Brainpool arc).
