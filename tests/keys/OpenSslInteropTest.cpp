@@ -27,8 +27,10 @@ struct AlgorithmOptions {
 const AlgorithmOptions Algorithms[] = {
     {SignatureAlgorithm::RsaV15Sha1, "sha1", ""},
     {SignatureAlgorithm::RsaV15Sha256, "sha256", ""},
-    {SignatureAlgorithm::RsaPssSha1, "sha1", "-sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:digest -sigopt rsa_mgf1_md:sha1"},
-    {SignatureAlgorithm::RsaPssSha256, "sha256", "-sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:digest -sigopt rsa_mgf1_md:sha256"},
+    {SignatureAlgorithm::RsaPssSha1, "sha1",
+     "-sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:digest -sigopt rsa_mgf1_md:sha1"},
+    {SignatureAlgorithm::RsaPssSha256, "sha256",
+     "-sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:digest -sigopt rsa_mgf1_md:sha256"},
     {SignatureAlgorithm::EcdsaSha1, "sha1", ""},
     {SignatureAlgorithm::EcdsaSha224, "sha224", ""},
     {SignatureAlgorithm::EcdsaSha256, "sha256", ""},
@@ -205,7 +207,9 @@ TEST(OpenSslInterop, NamedCurveKeyFromOpenSslGivesExplicitParameters)
     EXPECT_EQ(IdentifyCurve(decoded.GetDomainParameters()), 20);
 
     // And its private key signs in our holder.
-    EXPECT_TRUE(decoded.Verify(Message, keytest::SignerFor(trace, SignatureAlgorithm::EcdsaSha256, {privateKey, publicKey}).Sign(Message)));
+    const ByteString signature =
+        keytest::SignerFor(trace, SignatureAlgorithm::EcdsaSha256, {privateKey, publicKey}).Sign(Message);
+    EXPECT_TRUE(decoded.Verify(Message, signature));
 }
 
 } // namespace

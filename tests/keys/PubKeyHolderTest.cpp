@@ -457,13 +457,14 @@ TEST(PubKeyHolderVerify, SignaturesOfOtherLengthsDoNotVerify)
     for (const SignatureAlgorithm algorithm :
          {SignatureAlgorithm::RsaV15Sha1, SignatureAlgorithm::RsaPssSha1, SignatureAlgorithm::EcdsaSha256}) {
         const keytest::KeyPairFiles& files =
-            algorithm == SignatureAlgorithm::EcdsaSha256 ? SharedKeys::Instance().Ec(20) : SharedKeys::Instance().Rsa(1024);
+            IsEcdsaAlgorithm(algorithm) ? SharedKeys::Instance().Ec(20) : SharedKeys::Instance().Rsa(1024);
         std::ostringstream trace;
         const ByteString signature = keytest::SignerFor(trace, algorithm, files).Sign(Message);
         LoadedHolder verifier(algorithm, files);
         EXPECT_TRUE(verifier.holder.Verify(Message, signature));
         EXPECT_FALSE(verifier.holder.Verify(Message, ByteString(signature).Append(0x00))) << AlgorithmName(algorithm);
-        EXPECT_FALSE(verifier.holder.Verify(Message, signature.Sub(0, signature.size() - 1))) << AlgorithmName(algorithm);
+        EXPECT_FALSE(verifier.holder.Verify(Message, signature.Sub(0, signature.size() - 1)))
+            << AlgorithmName(algorithm);
         EXPECT_FALSE(verifier.holder.Verify(Message, ByteString())) << AlgorithmName(algorithm);
         ByteString shifted = signature;
         shifted.Prepend(ByteString{0x00});
