@@ -41,9 +41,9 @@ struct Chain {
 
 Chain& ChainOf(SignatureAlgorithm algorithm)
 {
-    static Chain ecdsa(EcdsaSha256);
-    static Chain rsa(RsaSha256);
-    return algorithm == EcdsaSha256 ? ecdsa : rsa;
+    static Chain ecdsa(SignatureAlgorithm::EcdsaSha256);
+    static Chain rsa(SignatureAlgorithm::RsaV15Sha256);
+    return algorithm == SignatureAlgorithm::EcdsaSha256 ? ecdsa : rsa;
 }
 
 void EncodeAndSignDv(benchmark::State& state, SignatureAlgorithm algorithm)
@@ -84,9 +84,15 @@ void DecodeAndVerifyDv(benchmark::State& state, SignatureAlgorithm algorithm)
 
 } // namespace
 
-BENCHMARK_CAPTURE(EncodeAndSignDv, ecdsa_brainpoolP256r1, EcdsaSha256)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DecodeDv, ecdsa_brainpoolP256r1, EcdsaSha256)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DecodeAndVerifyDv, ecdsa_brainpoolP256r1, EcdsaSha256)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(EncodeAndSignDv, rsa2048, RsaSha256)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DecodeDv, rsa2048, RsaSha256)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DecodeAndVerifyDv, rsa2048, RsaSha256)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(EncodeAndSignDv, ecdsa_brainpoolP256r1, SignatureAlgorithm::EcdsaSha256)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeDv, ecdsa_brainpoolP256r1, SignatureAlgorithm::EcdsaSha256)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeAndVerifyDv, ecdsa_brainpoolP256r1, SignatureAlgorithm::EcdsaSha256)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(EncodeAndSignDv, rsa2048, SignatureAlgorithm::RsaV15Sha256)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeDv, rsa2048, SignatureAlgorithm::RsaV15Sha256)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeAndVerifyDv, rsa2048, SignatureAlgorithm::RsaV15Sha256)
+    ->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
 #include "cli/PageCommand.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -26,22 +28,50 @@ const char* OptionOf(int controlId)
     return found == options.end() ? "a control" : found->second;
 }
 
-template <typename Page>
-bool InvokeHolderPage(Page& page, PageOperation operation)
+// The page operations the command line runs, one row per button as the window binds them.
+struct PageButton {
+    PageIndex page;
+    PageOperation operation;
+    bool (*run)(KestrumSheet& sheet);
+};
+
+const PageButton Buttons[] = {
+    {PageIndex::Cvca, PageOperation::Generate, [](KestrumSheet& s) { return s.CvcaPage().OnGenerate(); }},
+    {PageIndex::Cvca, PageOperation::ImportCertificate,
+     [](KestrumSheet& s) { return s.CvcaPage().OnImportCertificate(); }},
+    {PageIndex::Cvca, PageOperation::ImportKey, [](KestrumSheet& s) { return s.CvcaPage().OnImportPrivateKey(); }},
+    {PageIndex::Link, PageOperation::Generate, [](KestrumSheet& s) { return s.LinkPage().OnGenerate(); }},
+    {PageIndex::Dv, PageOperation::Generate, [](KestrumSheet& s) { return s.DvPage().OnGenerateCertificate(); }},
+    {PageIndex::Dv, PageOperation::Request, [](KestrumSheet& s) { return s.DvPage().OnGenerateRequest(); }},
+    {PageIndex::Dv, PageOperation::FromRequest,
+     [](KestrumSheet& s) { return s.DvPage().OnCertificateFromRequest(); }},
+    {PageIndex::Dv, PageOperation::ImportCertificate, [](KestrumSheet& s) { return s.DvPage().OnImportCertificate(); }},
+    {PageIndex::Dv, PageOperation::ImportKey, [](KestrumSheet& s) { return s.DvPage().OnImportPrivateKey(); }},
+    {PageIndex::Is, PageOperation::Generate, [](KestrumSheet& s) { return s.IsPage().OnGenerateCertificate(); }},
+    {PageIndex::Is, PageOperation::Request, [](KestrumSheet& s) { return s.IsPage().OnGenerateRequest(); }},
+    {PageIndex::Is, PageOperation::FromRequest,
+     [](KestrumSheet& s) { return s.IsPage().OnCertificateFromRequest(); }},
+    {PageIndex::Is, PageOperation::ImportCertificate, [](KestrumSheet& s) { return s.IsPage().OnImportCertificate(); }},
+    {PageIndex::Is, PageOperation::ImportKey, [](KestrumSheet& s) { return s.IsPage().OnImportPrivateKey(); }},
+};
+
+// The algorithm list of the CVCA and link pages and the page's handler of a new selection.
+struct AlgorithmList {
+    PageIndex page;
+    int listId;
+    void (*changed)(KestrumSheet& sheet);
+};
+
+const AlgorithmList AlgorithmLists[] = {
+    {PageIndex::Cvca, IDC_ALGORITHM, [](KestrumSheet& s) { s.CvcaPage().OnAlgorithmChanged(); }},
+    {PageIndex::Link, IDC_NEW_ALGORITHM, [](KestrumSheet& s) { s.LinkPage().OnAlgorithmChanged(); }},
+};
+
+const AlgorithmList* AlgorithmListOf(PageIndex page)
 {
-    switch (operation) {
-    case PageOperation::Generate:
-        return page.OnGenerateCertificate();
-    case PageOperation::Request:
-        return page.OnGenerateRequest();
-    case PageOperation::FromRequest:
-        return page.OnCertificateFromRequest();
-    case PageOperation::ImportCertificate:
-        return page.OnImportCertificate();
-    case PageOperation::ImportKey:
-        return page.OnImportPrivateKey();
-    }
-    return false;
+    const auto found = std::find_if(std::begin(AlgorithmLists), std::end(AlgorithmLists),
+                                    [page](const AlgorithmList& list) { return list.page == page; });
+    return found == std::end(AlgorithmLists) ? nullptr : found;
 }
 
 } // namespace
@@ -55,9 +85,7 @@ int PageCommand::Run(PageIndex page, PageOperation operation, const PageSettings
 {
     KestrumSheet sheet(m_platform, m_settingsDirectory);
     std::array<ControlValues, KestrumSheet::PageCount> controls;
-    for (int index = 0; index < KestrumSheet::PageCount; ++index)
-        sheet.Page(index).AttachControls(controls[index]);
-    sheet.Open();
+    sheet.Open({controls[0], controls[1], controls[2], controls[3]});
     const int index = static_cast<int>(page);
     ControlValues& pageControls = controls[index];
     if (index != sheet.GetActiveIndex() && !sheet.SetActivePage(index)) {
@@ -85,14 +113,11 @@ int PageCommand::Run(PageIndex page, PageOperation operation, const PageSettings
 
 bool PageCommand::Apply(KestrumSheet& sheet, PageIndex page, ControlValues& controls, const PageSettings& settings)
 {
-    if (settings.algorithm) {
-        const int list = page == PageIndex::Link ? IDC_NEW_ALGORITHM : IDC_ALGORITHM;
-        if (!Select(controls, list, *settings.algorithm, "--algorithm"))
+    const AlgorithmList* algorithmList = AlgorithmListOf(page);
+    if (settings.algorithm && algorithmList) {
+        if (!Select(controls, algorithmList->listId, *settings.algorithm, "--algorithm"))
             return false;
-        if (page == PageIndex::Link)
-            sheet.LinkPage().OnAlgorithmChanged();
-        else
-            sheet.CvcaPage().OnAlgorithmChanged();
+        algorithmList->changed(sheet);
     }
     if (settings.keySize && !Select(controls, IDC_KEY_SIZE, *settings.keySize, "--key-size"))
         return false;
@@ -128,21 +153,10 @@ bool PageCommand::Select(ControlValues& controls, int id, const std::string& tex
 
 bool PageCommand::Invoke(KestrumSheet& sheet, PageIndex page, PageOperation operation)
 {
-    switch (page) {
-    case PageIndex::Cvca:
-        if (operation == PageOperation::Generate)
-            return sheet.CvcaPage().OnGenerate();
-        if (operation == PageOperation::ImportCertificate)
-            return sheet.CvcaPage().OnImportCertificate();
-        return operation == PageOperation::ImportKey && sheet.CvcaPage().OnImportPrivateKey();
-    case PageIndex::Link:
-        return operation == PageOperation::Generate && sheet.LinkPage().OnGenerate();
-    case PageIndex::Dv:
-        return InvokeHolderPage(sheet.DvPage(), operation);
-    case PageIndex::Is:
-        return InvokeHolderPage(sheet.IsPage(), operation);
-    }
-    return false;
+    const auto button = std::find_if(std::begin(Buttons), std::end(Buttons), [&](const PageButton& row) {
+        return row.page == page && row.operation == operation;
+    });
+    return button != std::end(Buttons) && button->run(sheet);
 }
 
 int PageCommand::ReportPrompts(const ControlValues& controls)

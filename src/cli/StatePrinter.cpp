@@ -39,9 +39,7 @@ Json Proposal(const ControlValues& page)
 Json StatePrinter::Describe(KestrumSheet& sheet)
 {
     std::array<ControlValues, KestrumSheet::PageCount> controls;
-    for (int index = 0; index < KestrumSheet::PageCount; ++index)
-        sheet.Page(index).AttachControls(controls[index]);
-    sheet.Open();
+    sheet.Open({controls[0], controls[1], controls[2], controls[3]});
     for (int index = 1; index < KestrumSheet::PageCount; ++index)
         sheet.Page(index).OnSetActive();
     const ControlValues& cvcaPage = controls[0];

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "keys/Catalogue.h"
+
 // The issuing state that links the levels of the hierarchy. The sheet owns it; the
 // settings file persists it between runs. Time stamps are seconds since 1970 UTC.
 
 struct CvcaState {
     std::string KeySize = "224";
-    int Algorithm = 1; // algorithm index 0 to 6 of the sorted list
+    AlgorithmIndex Algorithm{1};
     std::int64_t EffectiveDate = 0;
     std::int64_t ExpiryDate = 0;
     bool AccessDG3 = true;

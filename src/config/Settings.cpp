@@ -23,7 +23,7 @@ std::string StoreName(const std::string& directory)
 template <typename State, typename Visitor>
 void VisitCvcaAndDv(State& state, Visitor& visit)
 {
-    visit.Int("CVCAAlgorithm", state.CVCA.Algorithm);
+    visit.Int("CVCAAlgorithm", state.CVCA.Algorithm.position);
     visit.Text("CVCAKeySize", state.CVCA.KeySize);
     visit.Bool("CVCAAccessDG3", state.CVCA.AccessDG3);
     visit.Bool("CVCAAccessDG4", state.CVCA.AccessDG4);

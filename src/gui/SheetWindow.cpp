@@ -84,9 +84,7 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
         {IDC_IS_IMPORT_KEY, [&isPage] { isPage.OnImportPrivateKey(); }},
     });
 
-    for (int i = 0; i < KestrumSheet::PageCount; ++i)
-        m_sheet.Page(i).AttachControls(Form(i).Controls());
-    m_sheet.Open();
+    m_sheet.Open({cvca->Controls(), link->Controls(), dv->Controls(), is->Controls()});
     m_tabs->setCurrentIndex(0);
     m_pages->setCurrentIndex(0);
     connect(m_tabs, &QTabBar::currentChanged, this, &SheetWindow::OnTabChanged);

@@ -5,7 +5,7 @@
 #include "issuing/ControlIds.h"
 #include "issuing/DataExchange.h"
 #include "issuing/KestrumSheet.h"
-#include "issuing/Workflow.h"
+#include "issuing/PageLists.h"
 #include "keys/Catalogue.h"
 
 CertificatePage::CertificatePage(KestrumSheet& sheet, int dialogId, std::string caption)

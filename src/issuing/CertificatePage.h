@@ -7,7 +7,7 @@ class KestrumSheet;
 class Platform;
 
 // The common base of the four pages: the sheet they share, their dialog number and the
-// controls the front end attaches.
+// controls the sheet attaches when it opens.
 class CertificatePage {
 public:
     CertificatePage(KestrumSheet& sheet, int dialogId, std::string caption);
@@ -18,9 +18,6 @@ public:
     int GetDialogId() const { return m_dialogId; }
     // The tab caption ("CVCA", "Link certificates", "DV Certificates", "IS Certificates").
     const std::string& GetCaption() const { return m_caption; }
-    // The front end attaches the page's controls before the sheet opens.
-    void AttachControls(DataExchange& controls) { m_controls = &controls; }
-
     // Fills the lists the dialog resource holds (here the country codes); runs once, after
     // the controls are attached and before the first activation.
     virtual void OnInitDialog();
@@ -44,6 +41,10 @@ protected:
     KestrumSheet& m_sheet;
 
 private:
+    friend class KestrumSheet;
+    // The sheet attaches the page's controls when it opens.
+    void AttachControls(DataExchange& controls) { m_controls = &controls; }
+
     int m_dialogId;
     std::string m_caption;
     DataExchange* m_controls = nullptr;

@@ -4,16 +4,12 @@
 #include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
 #include "issuing/DataExchange.h"
+#include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
-#include "keys/Catalogue.h"
 
 namespace {
 
 constexpr int ForeignDV = 1;
-// A DV certificate's IS certificates run for 33 days from its start.
-constexpr std::int64_t IsValidity = 33 * SecondsPerDay;
-// The next DV certificate starts 5 days before the issued one expires and runs 95 days.
-constexpr std::int64_t NextDvOverlap = 5 * SecondsPerDay;
 
 } // namespace
 
@@ -125,9 +121,9 @@ void DVCertificatePage::Conclude()
 
 void DVCertificatePage::TakeOverImported(const CCVCert& certificate)
 {
-    const int index = IndexFromAlgorithm(certificate.PublicKey().GetAlgorithm());
-    if (index < 0)
+    const std::optional<AlgorithmIndex> index = IndexFromAlgorithm(certificate.PublicKey().GetAlgorithm());
+    if (!index)
         return;
-    m_sheet.State.CVCA.Algorithm = index;
-    m_trustPointAlgorithm = AlgorithmNameFromIndex(index);
+    m_sheet.State.CVCA.Algorithm = *index;
+    m_trustPointAlgorithm = AlgorithmNameFromIndex(*index);
 }

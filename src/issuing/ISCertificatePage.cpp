@@ -2,15 +2,8 @@
 
 #include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
+#include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
-
-namespace {
-
-// The next IS certificate starts 2 days before the last one expires and runs 33 days.
-constexpr std::int64_t NextIsOverlap = 2 * SecondsPerDay;
-constexpr std::int64_t NextIsValidity = 33 * SecondsPerDay;
-
-} // namespace
 
 ISCertificatePage::ISCertificatePage(KestrumSheet& sheet)
     : RequestIssuingPage(sheet, IDD_IS_PAGE, "IS Certificates", IssueKind::IS, "Open previous IS certificate")

@@ -6,10 +6,10 @@
 #include "config/Settings.h"
 #include "issuing/DVCertificatePage.h"
 #include "issuing/ISCertificatePage.h"
+#include "issuing/IssueRules.h"
 #include "issuing/LinkCertificate.h"
 #include "issuing/Platform.h"
 #include "issuing/TrustPointPage.h"
-#include "issuing/Workflow.h"
 
 namespace {
 
@@ -47,8 +47,12 @@ CertificatePage& KestrumSheet::Page(int index)
     }
 }
 
-void KestrumSheet::Open()
+void KestrumSheet::Open(const PageControls& controls)
 {
+    m_cvcaPage->AttachControls(controls.cvca);
+    m_linkPage->AttachControls(controls.link);
+    m_dvPage->AttachControls(controls.dv);
+    m_isPage->AttachControls(controls.is);
     for (int index = 0; index < PageCount; ++index)
         Page(index).OnInitDialog();
     m_active = 0;

@@ -7,6 +7,7 @@
 #include "keys/RandomGenerator.h"
 
 class CertificatePage;
+class DataExchange;
 class DVCertificatePage;
 class ISCertificatePage;
 class LinkCertificate;
@@ -39,8 +40,16 @@ public:
     CertificatePage& Page(int index);
     int GetActiveIndex() const { return m_active; }
 
-    // Shows the first page: its activation runs.
-    void Open();
+    // The controls the front end shows for each page.
+    struct PageControls {
+        DataExchange& cvca;
+        DataExchange& link;
+        DataExchange& dv;
+        DataExchange& is;
+    };
+    // Attaches the controls to their pages, fills the pages' lists and shows the first page:
+    // its activation runs.
+    void Open(const PageControls& controls);
     // Leaves the active page (which may refuse: false) and activates the page at index.
     bool SetActivePage(int index);
     // OK: the active page's leave runs first; true when the sheet may close.

@@ -6,15 +6,12 @@
 #include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
 #include "issuing/DataExchange.h"
+#include "issuing/DisplayDate.h"
+#include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/Workflow.h"
-#include "keys/Catalogue.h"
 
 namespace {
-
-// The next link starts 14 days before the current CVCA expires and runs for 365 days.
-constexpr std::int64_t LinkOverlap = 14 * SecondsPerDay;
-constexpr std::int64_t LinkValidity = 365 * SecondsPerDay;
 
 bool EqualIgnoringCase(const std::string& left, const std::string& right)
 {
@@ -63,7 +60,7 @@ bool LinkCertificate::DoDataExchange(DataExchange& dx)
         && dx.Text(IDC_ISSUER_EXPIRY, m_cvcaExpiry)
         && dx.Text(IDC_CAR, m_car)
         && dx.Text(IDC_ISSUER_KEY_FILE, m_cvcaKeyName)
-        && dx.ListIndex(IDC_NEW_ALGORITHM, m_newAlgorithm)
+        && dx.ListIndex(IDC_NEW_ALGORITHM, m_newAlgorithm.position)
         && dx.ListText(IDC_KEY_SIZE, m_newKeySize)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic)
@@ -78,7 +75,7 @@ void LinkCertificate::OnAlgorithmChanged()
 {
     DataExchange& dx = Controls();
     dx.SetSaving(true);
-    dx.ListIndex(IDC_NEW_ALGORITHM, m_newAlgorithm);
+    dx.ListIndex(IDC_NEW_ALGORITHM, m_newAlgorithm.position);
     RefillKeySizes(IsEcdsaIndex(m_newAlgorithm), false);
 }
 
@@ -96,13 +93,13 @@ bool LinkCertificate::OnGenerate()
     order.role = RoleCVCA;
     order.accessDG3 = m_accessDG3;
     order.accessDG4 = m_accessDG4;
-    order.keyAlgorithm = m_newAlgorithm;
+    order.keyAlgorithm = AlgorithmFromIndex(m_newAlgorithm);
     order.keySize = m_newKeySize;
     // A key on the trust point's own curve is known to the card already.
     order.withDomainParameters = !(m_newAlgorithm == cvca.Algorithm && EqualIgnoringCase(cvca.KeySize, m_newKeySize));
     order.car = m_car;
     order.issuerValidity = {cvca.EffectiveDate, cvca.ExpiryDate};
-    order.issuerAlgorithm = cvca.Algorithm;
+    order.issuerAlgorithm = AlgorithmFromIndex(cvca.Algorithm);
     order.issuerPrivateKeyFile = cvca.PrivateKeyFile;
     const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
         Commit(files.privateKey);

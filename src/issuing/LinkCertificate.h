@@ -4,6 +4,7 @@
 #include <string>
 
 #include "issuing/CertificatePage.h"
+#include "keys/Catalogue.h"
 
 // The link certificate page (dialog 131): a new CVCA key pair with a link certificate that
 // the current CVCA key signs; afterwards the new key is the trust point.
@@ -28,7 +29,7 @@ private:
     // The new key becomes the sheet's CVCA; proposes the next DV validity; saves.
     void Commit(const std::string& privateKeyFile);
 
-    int m_newAlgorithm = 0;
+    AlgorithmIndex m_newAlgorithm{0};
     std::string m_newKeySize = "224";
     std::string m_cvcaAlgorithmName;
     std::string m_cvcaKeySize;

@@ -3,8 +3,11 @@
 #include "codec/CVCert.h"
 #include "issuing/ControlIds.h"
 #include "issuing/DataExchange.h"
+#include "issuing/DisplayDate.h"
+#include "issuing/FileDialogs.h"
+#include "issuing/HolderReference.h"
+#include "issuing/IssueFiles.h"
 #include "issuing/KestrumSheet.h"
-#include "keys/Catalogue.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -28,12 +31,12 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.role = HolderRole();
     order.accessDG3 = m_accessDG3;
     order.accessDG4 = m_accessDG4;
-    order.keyAlgorithm = cvca.Algorithm;
+    order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = cvca.KeySize;
     order.withDomainParameters = false;
     order.car = m_car;
     order.issuerValidity = IssuerValidity();
-    order.issuerAlgorithm = cvca.Algorithm;
+    order.issuerAlgorithm = TrustPointAlgorithm();
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
     return Finish(RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
         m_holderKeyFile = files.privateKey;
@@ -50,7 +53,7 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.country = m_country;
     order.mnemonic = m_mnemonic;
     order.serial = m_serial;
-    order.keyAlgorithm = m_sheet.State.CVCA.Algorithm;
+    order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = m_sheet.State.CVCA.KeySize;
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
     return Finish(RunRequest(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
@@ -63,9 +66,9 @@ bool RequestIssuingPage::OnCertificateFromRequest()
 {
     if (!UpdateData(true))
         return false;
-    const int trustPointAlgorithm = m_sheet.State.CVCA.Algorithm;
+    const SignatureAlgorithm trustPointAlgorithm = TrustPointAlgorithm();
     // An index that names no algorithm would sign nothing: refused before any dialog.
-    if (AlgorithmFromIndex(trustPointAlgorithm) == 0) {
+    if (trustPointAlgorithm == SignatureAlgorithm::None) {
         GetPlatform().ShowStringError(GenerateFailureMessage(m_kind));
         return false;
     }
@@ -100,6 +103,11 @@ bool RequestIssuingPage::OnImportCertificate()
 }
 
 void RequestIssuingPage::TakeOverImported(const CCVCert&) {}
+
+SignatureAlgorithm RequestIssuingPage::TrustPointAlgorithm() const
+{
+    return AlgorithmFromIndex(m_sheet.State.CVCA.Algorithm);
+}
 
 void RequestIssuingPage::ShowIssuer(const Validity& issuer, const std::string& car,
                                     const std::string& issuerPrivateKeyFile)

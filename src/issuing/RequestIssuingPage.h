@@ -4,7 +4,9 @@
 #include <string>
 
 #include "issuing/CertificatePage.h"
+#include "issuing/IssueRules.h"
 #include "issuing/Workflow.h"
+#include "keys/Catalogue.h"
 
 class CCVCert;
 
@@ -45,6 +47,8 @@ protected:
     // The page's own step of a certificate import, before Conclude.
     virtual void TakeOverImported(const CCVCert& certificate);
 
+    // The algorithm of the trust point, which every key the page makes follows.
+    SignatureAlgorithm TrustPointAlgorithm() const;
     // The read-only fields: the trust point's algorithm and key size (every key the page
     // makes follows them), the issuer's dates, holder reference and key file name.
     void ShowIssuer(const Validity& issuer, const std::string& car, const std::string& issuerPrivateKeyFile);

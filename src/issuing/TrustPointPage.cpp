@@ -3,9 +3,10 @@
 #include "codec/CVCert.h"
 #include "issuing/ControlIds.h"
 #include "issuing/DataExchange.h"
+#include "issuing/FileDialogs.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/Workflow.h"
-#include "keys/Catalogue.h"
+#include "keys/DomainParameters.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void TrustPointPage::OnSetActive()
 
 bool TrustPointPage::DoDataExchange(DataExchange& dx)
 {
-    return dx.ListIndex(IDC_ALGORITHM, m_algorithm)
+    return dx.ListIndex(IDC_ALGORITHM, m_algorithm.position)
         && dx.ListText(IDC_KEY_SIZE, m_keySize)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic) && dx.MaxChars(IDC_MNEMONIC, m_mnemonic, MaxMnemonicChars)
@@ -77,7 +78,7 @@ bool TrustPointPage::OnGenerate()
     order.role = RoleCVCA;
     order.accessDG3 = m_accessDG3;
     order.accessDG4 = m_accessDG4;
-    order.keyAlgorithm = m_algorithm;
+    order.keyAlgorithm = AlgorithmFromIndex(m_algorithm);
     order.keySize = m_keySize;
     order.withDomainParameters = true;
     const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
@@ -106,10 +107,9 @@ void TrustPointPage::TakeOverKey(const CCVCert& certificate)
 {
     const CCVPubKeyHolder& key = certificate.PublicKey();
     const SignatureAlgorithm algorithm = key.GetAlgorithm();
-    const int index = IndexFromAlgorithm(algorithm);
-    if (index >= 0) {
-        m_algorithm = index;
-        m_curveListShown = IsEcdsaIndex(index);
+    if (const std::optional<AlgorithmIndex> index = IndexFromAlgorithm(algorithm)) {
+        m_algorithm = *index;
+        m_curveListShown = IsEcdsaIndex(*index);
     }
     if (IsEcdsaAlgorithm(algorithm)) {
         const CurveId curve = IdentifyCurve(key.GetDomainParameters());

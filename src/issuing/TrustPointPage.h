@@ -4,6 +4,7 @@
 #include <string>
 
 #include "issuing/CertificatePage.h"
+#include "keys/Catalogue.h"
 
 class CCVCert;
 
@@ -40,7 +41,7 @@ private:
     // The fields become the sheet's CVCA.
     void Commit();
 
-    int m_algorithm = 1;
+    AlgorithmIndex m_algorithm{1};
     std::string m_keySize;
     std::string m_country;
     std::string m_mnemonic;

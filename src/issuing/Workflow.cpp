@@ -1,46 +1,24 @@
 #include "issuing/Workflow.h"
 
-#include <cctype>
-#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
-#include "codec/CVCert.h"
-#include "codec/CVReqCert.h"
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
+#include "codec/CVCert.h"
+#include "codec/CVReqCert.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
-#include "errors/Windows1252.h"
-#include "keys/KeyGeneration.h"
+#include "issuing/FileDialogs.h"
+#include "issuing/HolderReference.h"
 #include "issuing/StringTable.h"
 #include "issuing/Verdict.h"
+#include "keys/DomainParameters.h"
+#include "keys/KeyGeneration.h"
 
 using halvern::CKeyHolderException;
 
-const char* const CertificateFilter = "CV Cert (*.cvcert)|*.cvcert||";
-const char* const CertificateFilterWithAll = "CV Cert (*.cvcert)|*.cvcert|all (*.*)|*.*||";
-const char* const PrivateKeyFilter = "pkcs8 (*.pkcs8)|*.pkcs8|all (*.*)|*.*||";
-
 namespace {
-
-constexpr int EnglishLanguage = 1;
-
-// The rules against the issuer of one kind: the message of each, 0 where the kind has none.
-struct IssuerRules {
-    IssueKind kind;
-    int effectiveAfterIssuerExpiry;
-    int effectiveBeforeIssuerEffective;
-    int expiryAfterIssuerExpiry;
-};
-
-const IssuerRules IssuerRuleTable[] = {
-    {IssueKind::Link, IDS_LINK_EFFECTIVE_AFTER_CVCA_EXPIRY, IDS_LINK_EFFECTIVE_BEFORE_CVCA_EFFECTIVE, 0},
-    {IssueKind::DV, IDS_DV_EFFECTIVE_AFTER_CVCA_EXPIRY, IDS_DV_EFFECTIVE_BEFORE_CVCA_EFFECTIVE,
-     IDS_DV_EXPIRY_AFTER_CVCA_EXPIRY},
-    {IssueKind::IS, IDS_IS_EFFECTIVE_AFTER_DV_EXPIRY, IDS_IS_EFFECTIVE_BEFORE_DV_EFFECTIVE,
-     IDS_IS_EXPIRY_AFTER_DV_EXPIRY},
-};
 
 struct FailureMessage {
     IssueKind kind;
@@ -54,43 +32,12 @@ const FailureMessage FailureMessages[] = {
     {IssueKind::IS, IDS_IS_GENERATE_FAILED},
 };
 
-std::string FormatDate(std::int64_t timestamp, bool utc)
+// An algorithm the catalogue does not know would sign nothing: refused before any file is
+// written.
+SignatureAlgorithm KnownAlgorithm(SignatureAlgorithm algorithm)
 {
-    const auto value = static_cast<std::time_t>(timestamp);
-    std::tm calendar{};
-    if ((utc ? gmtime_r(&value, &calendar) : localtime_r(&value, &calendar)) == nullptr)
-        return {};
-    char text[128];
-    const std::size_t length = std::strftime(text, sizeof text, "%d.%m.%y", &calendar);
-    return length == 0 ? std::string() : std::string(text, length);
-}
-
-DateRuleFailure Failure(int messageId, std::int64_t first, std::int64_t second)
-{
-    return {messageId, {FormatDisplayDate(first), FormatDisplayDate(second)}};
-}
-
-bool IsDigit(char c)
-{
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-// The leading decimal digits of a text; 0 when there are none.
-std::uint32_t LeadingNumber(const std::string& text)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < text.size() && IsDigit(text[i]); ++i)
-        value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
-    return value;
-}
-
-// An algorithm index that names no algorithm would sign nothing: refused before any file
-// is written.
-SignatureAlgorithm KnownAlgorithm(int index)
-{
-    const SignatureAlgorithm algorithm = AlgorithmFromIndex(index);
-    if (algorithm == 0)
-        throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(index);
+    if (algorithm == SignatureAlgorithm::None)
+        throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(static_cast<int>(algorithm));
     return algorithm;
 }
 
@@ -122,9 +69,10 @@ bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
 // operator keeps existing files. The key generation's own result is not needed: a key that
 // was not written fails when it is loaded for signing.
 std::optional<IssueFiles> NewKeyFiles(Platform& platform, RandomGenerator& random, IssueOperation operation,
-                                      const std::string& base, int algorithmIndex, const std::string& keySize)
+                                      const std::string& base, SignatureAlgorithm algorithm,
+                                      const std::string& keySize)
 {
-    const bool ecdsa = IsEcdsaIndex(algorithmIndex);
+    const bool ecdsa = IsEcdsaAlgorithm(algorithm);
     const IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
     if (!ConfirmNewFiles(platform, files))
         return std::nullopt;
@@ -160,105 +108,42 @@ void WriteIssuedFile(const ByteString& bytes, const std::string& path)
         throw std::runtime_error("cannot write " + path);
 }
 
+// The subject of a new certificate: who issues it to whom, the holder's rights, the
+// validity, and the algorithm of the holder's key.
+struct Subject {
+    const std::string& car;
+    const std::string& chr;
+    std::uint8_t role;
+    bool accessDG3;
+    bool accessDG4;
+    const Validity& validity;
+    SignatureAlgorithm keyAlgorithm;
+};
+
+void FillSubject(CCVCert& certificate, const Subject& subject)
+{
+    certificate.SetCAR(subject.car);
+    certificate.SetCHR(subject.chr);
+    certificate.HolderAuth().SetRole(subject.role);
+    certificate.HolderAuth().SetAccessDG3(subject.accessDG3);
+    certificate.HolderAuth().SetAccessDG4(subject.accessDG4);
+    certificate.EffectiveDate().SetDate(subject.validity.effective);
+    certificate.ExpirationDate().SetDate(subject.validity.expiry);
+    certificate.PublicKey().SetAlgorithm(subject.keyAlgorithm);
+}
+
+// Signs the certificate with the issuer's private key; the encoded certificate.
+ByteString SignedCertificate(CCVCert& certificate, SignatureAlgorithm issuerAlgorithm,
+                             const std::string& issuerPrivateKeyFile)
+{
+    certificate.SigningKey().SetAlgorithm(issuerAlgorithm);
+    certificate.SigningKey().LoadPrivateKeyFile(issuerPrivateKeyFile);
+    const ByteString encoded = certificate.Encode();
+    RefuseEmptySignature(certificate.GetSignature());
+    return encoded;
+}
+
 } // namespace
-
-const std::vector<std::string>& CountryCodes()
-{
-    static const std::vector<std::string> codes = {"DE", "US", "FR", "NL", "AT", "UK",
-                                                   "PL", "ES", "PT", "CH", "GR"};
-    return codes;
-}
-
-const std::vector<std::string>& ResourceKeySizes()
-{
-    static const std::vector<std::string> sizes = {"192", "224", "256", "384", "512"};
-    return sizes;
-}
-
-std::vector<std::string> AlgorithmNames()
-{
-    std::vector<std::string> names;
-    for (int index = 0; index < 7; ++index)
-        names.push_back(AlgorithmNameFromIndex(index));
-    return names;
-}
-
-std::string ComposeHolderReference(const std::string& country, const std::string& mnemonic,
-                                   std::uint32_t serial)
-{
-    return country + mnemonic + std::to_string(serial);
-}
-
-void SplitHolderReference(const std::string& reference, std::string& country, std::string& mnemonic,
-                          std::uint32_t& serial)
-{
-    country = reference.substr(0, 2);
-    for (char& c : country)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-
-    // The last character is always part of the serial; search before it.
-    const std::size_t n = reference.size();
-    for (std::size_t i = n < 2 ? 0 : n - 1; i-- > 0;) {
-        if (IsDigit(reference[i]))
-            continue;
-        serial = LeadingNumber(reference.substr(i + 1));
-        if (i == 0)
-            mnemonic = reference.substr(2);
-        else
-            mnemonic = reference.substr(2, i - 1);
-        return;
-    }
-    serial = 0;
-}
-
-std::string FormatDisplayDate(std::int64_t timestamp)
-{
-    return FormatDate(timestamp, false);
-}
-
-std::string FormatDisplayDateUtc(std::int64_t timestamp)
-{
-    return FormatDate(timestamp, true);
-}
-
-std::string KeyFileName(const std::string& path)
-{
-    const std::size_t separator = path.rfind('/');
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
-std::optional<DateRuleFailure> CheckIssueDates(IssueKind kind, const Validity& subject, const Validity& issuer)
-{
-    if (subject.effective >= subject.expiry)
-        return Failure(IDS_EFFECTIVE_NOT_BEFORE_EXPIRY, subject.effective, subject.expiry);
-
-    const auto effective = static_cast<std::time_t>(subject.effective);
-    std::tm local{};
-    if (localtime_r(&effective, &local) == nullptr || local.tm_year + 1900 < CCVDate::FirstYear)
-        return DateRuleFailure{IDS_YEAR_BEFORE_2000, {}};
-
-    for (const IssuerRules& rules : IssuerRuleTable) {
-        if (rules.kind != kind)
-            continue;
-        if (subject.effective > issuer.expiry)
-            return Failure(rules.effectiveAfterIssuerExpiry, subject.effective, issuer.expiry);
-        if (subject.effective < issuer.effective)
-            return Failure(rules.effectiveBeforeIssuerEffective, subject.effective, issuer.effective);
-        if (rules.expiryAfterIssuerExpiry != 0 && subject.expiry > issuer.expiry)
-            return Failure(rules.expiryAfterIssuerExpiry, subject.expiry, issuer.expiry);
-    }
-    return std::nullopt;
-}
-
-IssueFiles IssueFileNames(IssueOperation operation, const std::string& base, bool rsaFamily, int rsaBits)
-{
-    if (operation == IssueOperation::GenerateCvca && rsaFamily) {
-        const std::string stem = base + "_RSA" + std::to_string(rsaBits);
-        return {stem + ".pkcs8", stem + ".pub", stem + ".cvcert"};
-    }
-    const std::string output = operation == IssueOperation::Request ? base + "_Req.cvcert" : base + ".cvcert";
-    return {base + ".pkcs8", base + ".pub", output};
-}
 
 int GenerateFailureMessage(IssueKind kind)
 {
@@ -266,44 +151,6 @@ int GenerateFailureMessage(IssueKind kind)
         if (entry.kind == kind)
             return entry.messageId;
     return IDS_CVCA_GENERATE_FAILED;
-}
-
-FileDialogRequest IssueSaveDialog(const std::string& holderReference)
-{
-    FileDialogRequest request;
-    request.open = false;
-    request.initialName = holderReference;
-    return request;
-}
-
-FileDialogRequest CertificateOpenDialog(const std::string& filter, const std::string& title,
-                                        const std::string& initialName)
-{
-    FileDialogRequest request;
-    request.title = title;
-    request.defaultExtension = "cvcert";
-    request.initialName = initialName;
-    request.filter = filter;
-    return request;
-}
-
-FileDialogRequest PrivateKeyOpenDialog()
-{
-    FileDialogRequest request;
-    request.defaultExtension = "pkcs8";
-    request.filter = PrivateKeyFilter;
-    return request;
-}
-
-FileDialogRequest RequestCertificateSaveDialog(const std::string& requestHolderReference)
-{
-    FileDialogRequest request;
-    request.open = false;
-    request.defaultExtension = "cvcert";
-    request.initialName = requestHolderReference + ".cvcert";
-    request.filter = CertificateFilter;
-    request.overwritePrompt = true;
-    return request;
 }
 
 Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateOrder& order,
@@ -329,31 +176,21 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
             return Outcome::Stopped;
         const std::optional<IssueFiles> files =
             NewKeyFiles(platform, random, selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base,
-                        order.keyAlgorithm, order.keySize);
+                        keyAlgorithm, order.keySize);
         if (!files)
             return Outcome::Stopped;
 
         NullStream trace;
         CCVCert certificate(trace);
-        certificate.SetCAR(selfSigned ? chr : order.car);
-        certificate.SetCHR(chr);
-        certificate.HolderAuth().SetRole(order.role);
-        certificate.HolderAuth().SetAccessDG3(order.accessDG3);
-        certificate.HolderAuth().SetAccessDG4(order.accessDG4);
-        certificate.EffectiveDate().SetDate(order.validity.effective);
-        certificate.ExpirationDate().SetDate(order.validity.expiry);
-        certificate.PublicKey().SetAlgorithm(keyAlgorithm);
+        FillSubject(certificate, {selfSigned ? chr : order.car, chr, order.role, order.accessDG3, order.accessDG4,
+                                  order.validity, keyAlgorithm});
         certificate.PublicKey().LoadPublicKeyFile(files->publicKey);
         certificate.PublicKey().SetWithDomainParameters(order.withDomainParameters);
-        certificate.SigningKey().SetAlgorithm(issuerAlgorithm);
-        if (selfSigned) {
-            certificate.SigningKey().LoadPrivateKeyFile(files->privateKey);
+        // A self-signed certificate: the new key signs it and its public key confirms the signature.
+        if (selfSigned)
             certificate.SigningKey().LoadPublicKeyFile(files->publicKey);
-        } else {
-            certificate.SigningKey().LoadPrivateKeyFile(order.issuerPrivateKeyFile);
-        }
-        const ByteString encoded = certificate.Encode();
-        RefuseEmptySignature(certificate.GetSignature());
+        const ByteString encoded = SignedCertificate(certificate, issuerAlgorithm,
+                                                     selfSigned ? files->privateKey : order.issuerPrivateKeyFile);
         WriteIssuedFile(encoded, files->output);
 
         commit(*files);
@@ -371,7 +208,7 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrd
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm algorithm = KnownAlgorithm(order.keyAlgorithm);
         const std::optional<IssueFiles> files =
-            NewKeyFiles(platform, random, IssueOperation::Request, *base, order.keyAlgorithm, order.keySize);
+            NewKeyFiles(platform, random, IssueOperation::Request, *base, algorithm, order.keySize);
         if (!files)
             return Outcome::Stopped;
 
@@ -460,7 +297,7 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
     NullStream trace;
     CCVCert previous(trace);
     previous.Decode(bytes);
-    if (domain && IsEcdsaIndex(order.trustPointAlgorithm) && previous.PublicKey().IsPointOnly())
+    if (domain && IsEcdsaAlgorithm(order.trustPointAlgorithm) && previous.PublicKey().IsPointOnly())
         previous.PublicKey().SetDomainParameters(*domain);
     return request.VerifyOuter(previous) ? Verdict::Valid : Verdict::Invalid;
 }
@@ -487,7 +324,7 @@ Outcome RunCertificateFromRequest(Platform& platform, const FromRequestOrder& or
         const SignatureAlgorithm requestAlgorithm = request.PublicKey().GetAlgorithm();
         std::optional<DomainParameters> domain;
         if (IsEcdsaAlgorithm(requestAlgorithm)) {
-            if (!IsEcdsaIndex(order.trustPointAlgorithm)) {
+            if (!IsEcdsaAlgorithm(order.trustPointAlgorithm)) {
                 platform.ShowStringError(IDS_KEY_TYPE_MISMATCH);
                 return Outcome::Stopped;
             }
@@ -517,22 +354,14 @@ Outcome RunCertificateFromRequest(Platform& platform, const FromRequestOrder& or
             return Outcome::Stopped;
 
         CCVCert certificate(trace);
-        certificate.SetCAR(order.car);
-        certificate.SetCHR(request.GetCHR());
-        certificate.HolderAuth().SetRole(order.role);
-        certificate.HolderAuth().SetAccessDG3(order.accessDG3);
-        certificate.HolderAuth().SetAccessDG4(order.accessDG4);
-        certificate.EffectiveDate().SetDate(order.validity.effective);
-        certificate.ExpirationDate().SetDate(order.validity.expiry);
-        certificate.PublicKey().SetAlgorithm(requestAlgorithm);
+        FillSubject(certificate, {order.car, request.GetCHR(), order.role, order.accessDG3, order.accessDG4,
+                                  order.validity, requestAlgorithm});
         if (IsRsaAlgorithm(requestAlgorithm))
             certificate.PublicKey().SetRsaKey(request.PublicKey().GetRsaKey());
         else
             certificate.PublicKey().SetPublicPoint(request.PublicKey().GetPublicPoint());
-        certificate.SigningKey().SetAlgorithm(KnownAlgorithm(order.issuerAlgorithm));
-        certificate.SigningKey().LoadPrivateKeyFile(order.issuerPrivateKeyFile);
-        const ByteString encoded = certificate.Encode();
-        RefuseEmptySignature(certificate.GetSignature());
+        const ByteString encoded =
+            SignedCertificate(certificate, KnownAlgorithm(order.issuerAlgorithm), order.issuerPrivateKeyFile);
         if (!WriteWholeFile(encoded, *target)) {
             platform.ShowError("Can not write the file " + *target + ".");
             return Outcome::Stopped;

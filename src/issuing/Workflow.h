@@ -4,92 +4,21 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "issuing/IssueFiles.h"
+#include "issuing/IssueRules.h"
 #include "issuing/Platform.h"
+#include "keys/Catalogue.h"
 
 class CCVCert;
 class RandomGenerator;
 
 // The procedures every issuing button runs, written over plain values so that the pages
-// only supply their fields and keep what comes back. Texts are UTF-8.
-
-// Which certificate a procedure issues: it selects the date rules, the failure message and
-// the file names.
-enum class IssueKind { CVCA, Link, DV, IS };
-
-// A validity period: time stamps in seconds since 1970 UTC.
-struct Validity {
-    std::int64_t effective = 0;
-    std::int64_t expiry = 0;
-};
-
-constexpr std::int64_t SecondsPerDay = 86400;
-// A new trust point proposes its first DV certificates for 95 days from its start.
-constexpr std::int64_t NextDvValidity = 95 * SecondsPerDay;
-
-// The fixed contents of the page lists: the country codes and the key sizes in the order of
-// the dialog resources (the lists sort them), and the seven algorithm display names.
-const std::vector<std::string>& CountryCodes();
-const std::vector<std::string>& ResourceKeySizes();
-std::vector<std::string> AlgorithmNames();
-
-// Country, mnemonic and serial in decimal ("%s%s%d"): DE, CVCATEST, 1 give DECVCATEST1.
-std::string ComposeHolderReference(const std::string& country, const std::string& mnemonic,
-                                   std::uint32_t serial);
-// The parts of a holder reference: the first two characters (upper case) are the country,
-// the digits at the end the serial (the last character is taken as serial even when it
-// is no digit). When no character before the last one is a non-digit, the serial is 0
-// and mnemonic keeps its value.
-void SplitHolderReference(const std::string& reference, std::string& country, std::string& mnemonic,
-                          std::uint32_t& serial);
-
-// "%d.%m.%y" of the local (FormatDisplayDate) or UTC (FormatDisplayDateUtc) calendar date;
-// empty when the time stamp cannot be converted.
-std::string FormatDisplayDate(std::int64_t timestamp);
-std::string FormatDisplayDateUtc(std::int64_t timestamp);
-
-// The file name part of a key path: the text after the last '/', the whole text without one.
-std::string KeyFileName(const std::string& path);
-
-// A failed date rule: the string table entry and its "%s" arguments (FormatDisplayDate texts).
-struct DateRuleFailure {
-    int messageId = 0;
-    std::vector<std::string> arguments;
-};
-// The date rules of a kind, in order: effective before expiry (130), effective year from
-// 2000 on (131), then the rules against the issuer (link 132, 133; DV 135, 136, 134;
-// IS 138, 139, 137). The CVCA kind has no issuer.
-std::optional<DateRuleFailure> CheckIssueDates(IssueKind kind, const Validity& subject,
-                                               const Validity& issuer = {});
-
-// What a procedure writes: the private key file, the public key file and the certificate
-// or request file, named after the base path the operator chose.
-enum class IssueOperation {
-    GenerateCvca, // "%s.cvcert"; RSA keys "%s_RSA%d.cvcert"
-    Generate,     // "%s.cvcert" (link, DV, IS certificates)
-    Request,      // "%s_Req.cvcert"
-};
-struct IssueFiles {
-    std::string privateKey;
-    std::string publicKey;
-    std::string output;
-};
-IssueFiles IssueFileNames(IssueOperation operation, const std::string& base, bool rsaFamily, int rsaBits);
+// only supply their fields and keep what comes back. The orders carry algorithm codes: the
+// pages convert their list selections before they hand them over. Texts are UTF-8.
 
 // The message a generate or request of that kind shows on any failure (143, 142, 141, 144).
 int GenerateFailureMessage(IssueKind kind);
-
-// The filters of the file dialogs.
-extern const char* const CertificateFilter;        // "CV Cert (*.cvcert)|*.cvcert||"
-extern const char* const CertificateFilterWithAll; // the same with "all (*.*)"
-extern const char* const PrivateKeyFilter;         // "pkcs8 (*.pkcs8)|*.pkcs8|all (*.*)|*.*||"
-
-FileDialogRequest IssueSaveDialog(const std::string& holderReference);
-FileDialogRequest CertificateOpenDialog(const std::string& filter, const std::string& title = {},
-                                        const std::string& initialName = {});
-FileDialogRequest PrivateKeyOpenDialog();
-FileDialogRequest RequestCertificateSaveDialog(const std::string& requestHolderReference);
 
 // How a procedure ended.
 enum class Outcome {
@@ -110,15 +39,15 @@ struct GenerateOrder {
     std::uint8_t role = 0;
     bool accessDG3 = false;
     bool accessDG4 = false;
-    // The new key: algorithm index and key size text (curve name or RSA size).
-    int keyAlgorithm = 0;
+    // The new key: algorithm and key size text (curve name or RSA size).
+    SignatureAlgorithm keyAlgorithm = SignatureAlgorithm::None;
     std::string keySize;
     bool withDomainParameters = false;
     // The issuer (not used for the self-signed CVCA certificate): its holder reference,
-    // validity, algorithm index and private key file.
+    // validity, algorithm and private key file.
     std::string car;
     Validity issuerValidity;
-    int issuerAlgorithm = 0;
+    SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
 };
 // Precondition (message 140), date rules, issue save dialog, overwrite question, key pair,
@@ -133,7 +62,7 @@ struct RequestOrder {
     std::string country;
     std::string mnemonic;
     std::uint32_t serial = 0;
-    int keyAlgorithm = 0;
+    SignatureAlgorithm keyAlgorithm = SignatureAlgorithm::None;
     std::string keySize;
     // The holder's previous private key; when not empty the request is authenticated with
     // it under the outer CAR of serial - 1.
@@ -173,7 +102,7 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, bool mustBeRe
 struct FromRequestOrder {
     std::string previousCertificateTitle; // "Open previous DV certificate"
     // The trust point: key type check and the domain parameters of EC keys.
-    int trustPointAlgorithm = 0;
+    SignatureAlgorithm trustPointAlgorithm = SignatureAlgorithm::None;
     std::string trustPointKeySize;
     // The new certificate.
     std::string car;
@@ -181,7 +110,7 @@ struct FromRequestOrder {
     bool accessDG3 = false;
     bool accessDG4 = false;
     Validity validity;
-    int issuerAlgorithm = 0;
+    SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
 };
 Outcome RunCertificateFromRequest(Platform& platform, const FromRequestOrder& order,

@@ -31,8 +31,13 @@ struct AlgorithmEnding {
 };
 
 const std::array<AlgorithmEnding, 7> Endings = {{
-    {1, 0x01, 0x01}, {2, 0x01, 0x02}, {3, 0x01, 0x03}, {4, 0x01, 0x04},
-    {5, 0x02, 0x01}, {6, 0x02, 0x02}, {7, 0x02, 0x03},
+    {SignatureAlgorithm::RsaV15Sha1, 0x01, 0x01},
+    {SignatureAlgorithm::RsaV15Sha256, 0x01, 0x02},
+    {SignatureAlgorithm::RsaPssSha1, 0x01, 0x03},
+    {SignatureAlgorithm::RsaPssSha256, 0x01, 0x04},
+    {SignatureAlgorithm::EcdsaSha1, 0x02, 0x01},
+    {SignatureAlgorithm::EcdsaSha224, 0x02, 0x02},
+    {SignatureAlgorithm::EcdsaSha256, 0x02, 0x03},
 }};
 
 const char* const UncompressedPoint = "0x04 (uncompressed curve point)";
@@ -53,7 +58,7 @@ SignatureAlgorithm AlgorithmFromEnding(const ByteString& ending)
         if (ending == ByteString{known.family, known.number})
             return known.algorithm;
     }
-    return 0;
+    return SignatureAlgorithm::None;
 }
 
 // Unsigned big-endian without leading zero bytes; zero is the empty value.
@@ -250,7 +255,7 @@ void CCVPubKeyHolder::Decode(const ByteString& content)
         throw HALVERN_ERROR(CKeyHolderException, 16).AddParameter("PublicKey");
     }
     const SignatureAlgorithm algorithm = AlgorithmFromEnding(oid.Sub(IdTa.size()));
-    if (algorithm == 0) {
+    if (algorithm == SignatureAlgorithm::None) {
         m_trace << "Error: Defined signature algorithm is invalid" << '\n';
         throw HALVERN_ERROR(CKeyHolderException, 17);
     }

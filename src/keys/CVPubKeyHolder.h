@@ -49,7 +49,7 @@ private:
     void DecodeRsaKey(ByteString& buffer);
     void DecodeEcKey(ByteString& buffer);
 
-    SignatureAlgorithm m_algorithm = 0;
+    SignatureAlgorithm m_algorithm = SignatureAlgorithm::None;
     std::ostream& m_trace;
     std::optional<ByteString> m_keyBytes;
     CryptoPP::ECPPoint m_publicPoint;

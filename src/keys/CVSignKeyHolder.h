@@ -22,7 +22,7 @@ public:
     ByteString Sign(const ByteString& message) const;
 
 private:
-    SignatureAlgorithm m_algorithm = 0;
+    SignatureAlgorithm m_algorithm = SignatureAlgorithm::None;
     // Given like every codec object's trace; signing writes no trace text.
     [[maybe_unused]] std::ostream& m_trace;
     std::optional<ByteString> m_privateKey;

@@ -9,26 +9,45 @@
 
 namespace {
 
+enum class KeyFamily { Rsa, Ec };
+
 struct AlgorithmEntry {
     SignatureAlgorithm code;
+    KeyFamily family;
     const char* displayName;
     const char* oid;
 };
 
+using Code = SignatureAlgorithm;
+
 // Ordered by selection index: the display names sorted alphabetically.
 const std::array<AlgorithmEntry, 7> Algorithms = {{
-    {5, "ECDSA SHA-1", "0.4.0.127.0.7.2.2.2.2.1"},
-    {6, "ECDSA SHA-224", "0.4.0.127.0.7.2.2.2.2.2"},
-    {7, "ECDSA SHA-256", "0.4.0.127.0.7.2.2.2.2.3"},
-    {3, "RSA PSS SHA-1", "0.4.0.127.0.7.2.2.2.1.3"},
-    {4, "RSA PSS SHA-256", "0.4.0.127.0.7.2.2.2.1.4"},
-    {1, "RSA v1.5 SHA-1", "0.4.0.127.0.7.2.2.2.1.1"},
-    {2, "RSA v1.5 SHA-256", "0.4.0.127.0.7.2.2.2.1.2"},
+    {Code::EcdsaSha1, KeyFamily::Ec, "ECDSA SHA-1", "0.4.0.127.0.7.2.2.2.2.1"},
+    {Code::EcdsaSha224, KeyFamily::Ec, "ECDSA SHA-224", "0.4.0.127.0.7.2.2.2.2.2"},
+    {Code::EcdsaSha256, KeyFamily::Ec, "ECDSA SHA-256", "0.4.0.127.0.7.2.2.2.2.3"},
+    {Code::RsaPssSha1, KeyFamily::Rsa, "RSA PSS SHA-1", "0.4.0.127.0.7.2.2.2.1.3"},
+    {Code::RsaPssSha256, KeyFamily::Rsa, "RSA PSS SHA-256", "0.4.0.127.0.7.2.2.2.1.4"},
+    {Code::RsaV15Sha1, KeyFamily::Rsa, "RSA v1.5 SHA-1", "0.4.0.127.0.7.2.2.2.1.1"},
+    {Code::RsaV15Sha256, KeyFamily::Rsa, "RSA v1.5 SHA-256", "0.4.0.127.0.7.2.2.2.1.2"},
 }};
 
-bool ValidIndex(int index)
+const AlgorithmEntry* FindByIndex(AlgorithmIndex index)
 {
-    return index >= 0 && index < static_cast<int>(Algorithms.size());
+    if (index.position < 0 || index.position >= static_cast<int>(Algorithms.size()))
+        return nullptr;
+    return &Algorithms[static_cast<std::size_t>(index.position)];
+}
+
+const AlgorithmEntry* FindByCode(SignatureAlgorithm algorithm)
+{
+    const auto found = std::find_if(Algorithms.begin(), Algorithms.end(),
+                                    [algorithm](const AlgorithmEntry& e) { return e.code == algorithm; });
+    return found == Algorithms.end() ? nullptr : &*found;
+}
+
+bool InFamily(const AlgorithmEntry* entry, KeyFamily family)
+{
+    return entry != nullptr && entry->family == family;
 }
 
 struct CurveEntry {
@@ -315,47 +334,56 @@ bool SameParameters(const DomainParameters& x, const DomainParameters& y)
 
 } // namespace
 
-SignatureAlgorithm AlgorithmFromIndex(int index)
+SignatureAlgorithm AlgorithmFromIndex(AlgorithmIndex index)
 {
-    return ValidIndex(index) ? Algorithms[static_cast<std::size_t>(index)].code : 0;
+    const AlgorithmEntry* entry = FindByIndex(index);
+    return entry ? entry->code : SignatureAlgorithm::None;
 }
 
-std::string AlgorithmNameFromIndex(int index)
+std::optional<AlgorithmIndex> IndexFromAlgorithm(SignatureAlgorithm algorithm)
 {
-    return ValidIndex(index) ? Algorithms[static_cast<std::size_t>(index)].displayName : "Unknown";
+    const AlgorithmEntry* entry = FindByCode(algorithm);
+    if (entry == nullptr)
+        return std::nullopt;
+    return AlgorithmIndex{static_cast<int>(entry - Algorithms.data())};
 }
 
-int IndexFromAlgorithm(SignatureAlgorithm algorithm)
+int AlgorithmCount()
 {
-    const auto found = std::find_if(Algorithms.begin(), Algorithms.end(),
-                                    [algorithm](const AlgorithmEntry& e) { return e.code == algorithm; });
-    return found == Algorithms.end() ? -1 : static_cast<int>(found - Algorithms.begin());
+    return static_cast<int>(Algorithms.size());
+}
+
+std::string AlgorithmNameFromIndex(AlgorithmIndex index)
+{
+    const AlgorithmEntry* entry = FindByIndex(index);
+    return entry ? entry->displayName : "Unknown";
 }
 
 std::string AlgorithmName(SignatureAlgorithm algorithm)
 {
-    return AlgorithmNameFromIndex(IndexFromAlgorithm(algorithm));
+    const AlgorithmEntry* entry = FindByCode(algorithm);
+    return entry ? entry->displayName : "Unknown";
 }
 
 bool IsRsaAlgorithm(SignatureAlgorithm algorithm)
 {
-    return algorithm >= 1 && algorithm <= 4;
+    return InFamily(FindByCode(algorithm), KeyFamily::Rsa);
 }
 
 bool IsEcdsaAlgorithm(SignatureAlgorithm algorithm)
 {
-    return algorithm >= 5 && algorithm <= 7;
+    return InFamily(FindByCode(algorithm), KeyFamily::Ec);
 }
 
-bool IsEcdsaIndex(int index)
+bool IsEcdsaIndex(AlgorithmIndex index)
 {
-    return IsEcdsaAlgorithm(AlgorithmFromIndex(index));
+    return InFamily(FindByIndex(index), KeyFamily::Ec);
 }
 
 std::string AlgorithmOid(SignatureAlgorithm algorithm)
 {
-    const int index = IndexFromAlgorithm(algorithm);
-    return index < 0 ? std::string() : Algorithms[static_cast<std::size_t>(index)].oid;
+    const AlgorithmEntry* entry = FindByCode(algorithm);
+    return entry ? entry->oid : "";
 }
 
 const std::vector<std::string>& RsaKeySizes()

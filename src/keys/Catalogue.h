@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,20 +8,49 @@
 // pure functions that never fail. Names and codes only; the curves' parameters as numbers
 // are in keys/DomainParameters.h.
 
-// 0: no or an unknown algorithm; 1 to 7: the algorithms of the catalogue.
-using SignatureAlgorithm = int;
+// The code of a signature algorithm, as the key holders keep it. None: no or an unknown
+// algorithm.
+enum class SignatureAlgorithm {
+    None = 0,
+    RsaV15Sha1 = 1,
+    RsaV15Sha256 = 2,
+    RsaPssSha1 = 3,
+    RsaPssSha256 = 4,
+    EcdsaSha1 = 5,
+    EcdsaSha224 = 6,
+    EcdsaSha256 = 7,
+};
+
+// The position of an algorithm in the alphabetically sorted list of the display names:
+// what the pages' algorithm lists report and the settings keep. It is not the code; a
+// position outside the list names no algorithm.
+struct AlgorithmIndex {
+    int position = -1;
+};
+inline bool operator==(AlgorithmIndex left, AlgorithmIndex right)
+{
+    return left.position == right.position;
+}
+inline bool operator!=(AlgorithmIndex left, AlgorithmIndex right)
+{
+    return !(left == right);
+}
+
 // 0: no catalogue curve; 1 to 27: the catalogue curves.
 using CurveId = int;
 
-// Selection index (position in the sorted list of display names) <-> algorithm code.
-SignatureAlgorithm AlgorithmFromIndex(int index);
-std::string AlgorithmNameFromIndex(int index);
-int IndexFromAlgorithm(SignatureAlgorithm algorithm); // -1 for codes outside 1 to 7
-std::string AlgorithmName(SignatureAlgorithm algorithm); // display name, "Unknown" outside 1 to 7
-bool IsRsaAlgorithm(SignatureAlgorithm algorithm);     // codes 1 to 4
-bool IsEcdsaAlgorithm(SignatureAlgorithm algorithm);   // codes 5 to 7
-bool IsEcdsaIndex(int index);                          // selection indices 0 to 2
-// The dotted object identifier, e.g. "0.4.0.127.0.7.2.2.2.1.1"; empty outside 1 to 7.
+// The one conversion between the list's positions and the codes: None for a position
+// outside the list, nothing for a code outside the catalogue.
+SignatureAlgorithm AlgorithmFromIndex(AlgorithmIndex index);
+std::optional<AlgorithmIndex> IndexFromAlgorithm(SignatureAlgorithm algorithm);
+// The number of algorithms, the length of the list.
+int AlgorithmCount();
+std::string AlgorithmNameFromIndex(AlgorithmIndex index); // "Unknown" outside the list
+std::string AlgorithmName(SignatureAlgorithm algorithm);   // "Unknown" outside the catalogue
+bool IsRsaAlgorithm(SignatureAlgorithm algorithm);
+bool IsEcdsaAlgorithm(SignatureAlgorithm algorithm);
+bool IsEcdsaIndex(AlgorithmIndex index);
+// The dotted object identifier, e.g. "0.4.0.127.0.7.2.2.2.1.1"; empty outside the catalogue.
 std::string AlgorithmOid(SignatureAlgorithm algorithm);
 
 // The key size choices of the two families, in the order the pages fill their lists.

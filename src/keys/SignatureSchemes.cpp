@@ -1,5 +1,6 @@
 #include "keys/SignatureSchemes.h"
 
+#include <algorithm>
 #include <array>
 
 #include <cryptopp/eccrypto.h>
@@ -73,24 +74,28 @@ constexpr SignatureScheme EcdsaScheme(const char* hashName, int minimumFieldBits
     return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::FieldBits, hashName, minimumFieldBits};
 }
 
-// Indexed by algorithm code - 1.
-const std::array<SignatureScheme, 7> Schemes = {
-    RsaScheme<RSASS<PKCS1v15, SHA1>>(),
-    RsaScheme<RSASS<PKCS1v15, SHA256>>(),
-    RsaScheme<RSASS<PSS, SHA1>>(),
-    RsaScheme<RSASS<PSS, SHA256>>(),
-    EcdsaScheme<ECDSA<ECP, SHA1>>("", 0),
-    EcdsaScheme<ECDSA<ECP, SHA224>>("SHA224", 224),
-    EcdsaScheme<ECDSA<ECP, SHA256>>("SHA256", 256),
+struct SchemeEntry {
+    SignatureAlgorithm algorithm;
+    SignatureScheme scheme;
 };
+
+const std::array<SchemeEntry, 7> Schemes = {{
+    {SignatureAlgorithm::RsaV15Sha1, RsaScheme<RSASS<PKCS1v15, SHA1>>()},
+    {SignatureAlgorithm::RsaV15Sha256, RsaScheme<RSASS<PKCS1v15, SHA256>>()},
+    {SignatureAlgorithm::RsaPssSha1, RsaScheme<RSASS<PSS, SHA1>>()},
+    {SignatureAlgorithm::RsaPssSha256, RsaScheme<RSASS<PSS, SHA256>>()},
+    {SignatureAlgorithm::EcdsaSha1, EcdsaScheme<ECDSA<ECP, SHA1>>("", 0)},
+    {SignatureAlgorithm::EcdsaSha224, EcdsaScheme<ECDSA<ECP, SHA224>>("SHA224", 224)},
+    {SignatureAlgorithm::EcdsaSha256, EcdsaScheme<ECDSA<ECP, SHA256>>("SHA256", 256)},
+}};
 
 } // namespace
 
 const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm)
 {
-    if (algorithm < 1 || algorithm > static_cast<SignatureAlgorithm>(Schemes.size()))
-        return nullptr;
-    return &Schemes[static_cast<std::size_t>(algorithm - 1)];
+    const auto found = std::find_if(Schemes.begin(), Schemes.end(),
+                                    [algorithm](const SchemeEntry& entry) { return entry.algorithm == algorithm; });
+    return found == Schemes.end() ? nullptr : &found->scheme;
 }
 
 bool VerifySignature(const CryptoPP::PK_Verifier& verifier, const ByteString& message,

@@ -58,7 +58,7 @@ TEST(CVCertDecode, ReadsEveryFieldAndTracesEachStep)
     EXPECT_FALSE(cert.HolderAuth().GetAccessDG4());
     EXPECT_EQ(cert.EffectiveDate().Encode(), Hex("02 06 01 02 01 06"));
     EXPECT_EQ(cert.ExpirationDate().Encode(), Hex("02 07 01 02 03 01"));
-    EXPECT_EQ(cert.PublicKey().GetAlgorithm(), EcdsaSha256);
+    EXPECT_EQ(cert.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha256);
     EXPECT_TRUE(cert.PublicKey().IsPointOnly());
     EXPECT_EQ(cert.GetBody(), Body);
     EXPECT_EQ(cert.GetSignature(), Signature);
@@ -222,10 +222,10 @@ protected:
     {
         s_dir = new TempDir;
         RandomGenerator random;
-        s_ecCvca = MakeKey(random, *s_dir, "eccvca", EcdsaSha256);
-        s_ecDv = MakeKey(random, *s_dir, "ecdv", EcdsaSha256);
-        s_rsaCvca = MakeKey(random, *s_dir, "rsacvca", RsaSha256);
-        s_rsaDv = MakeKey(random, *s_dir, "rsadv", RsaSha256);
+        s_ecCvca = MakeKey(random, *s_dir, "eccvca", SignatureAlgorithm::EcdsaSha256);
+        s_ecDv = MakeKey(random, *s_dir, "ecdv", SignatureAlgorithm::EcdsaSha256);
+        s_rsaCvca = MakeKey(random, *s_dir, "rsacvca", SignatureAlgorithm::RsaV15Sha256);
+        s_rsaDv = MakeKey(random, *s_dir, "rsadv", SignatureAlgorithm::RsaV15Sha256);
     }
     static void TearDownTestSuite()
     {
@@ -267,8 +267,8 @@ TEST_F(CVCertSigned, DecodeOfEncodeReproducesEveryFieldAndVerifies)
         SignatureAlgorithm algorithm;
         KeyFiles cvca, dv;
     } cases[] = {
-        {"ECDSA", EcdsaSha256, s_ecCvca, s_ecDv},
-        {"RSA", RsaSha256, s_rsaCvca, s_rsaDv},
+        {"ECDSA", SignatureAlgorithm::EcdsaSha256, s_ecCvca, s_ecDv},
+        {"RSA", SignatureAlgorithm::RsaV15Sha256, s_rsaCvca, s_rsaDv},
     };
     for (const auto& c : cases) {
         CCVCert cvca(m_trace);
@@ -304,7 +304,7 @@ TEST_F(CVCertSigned, DecodeOfEncodeReproducesEveryFieldAndVerifies)
 TEST_F(CVCertSigned, WrittenBytesFollowTheBodyTable)
 {
     CCVCert cert(m_trace);
-    Prepare(cert, DvFields(EcdsaSha256), s_ecDv, s_ecCvca);
+    Prepare(cert, DvFields(SignatureAlgorithm::EcdsaSha256), s_ecDv, s_ecCvca);
     const ByteString bytes = cert.Encode();
     const ByteString body = cert.GetBody();
     const ByteString expected = Tlv(0x5F29, {0x00}) + Car + Tlv(0x7F49, cert.PublicKey().Encode()) + Chr +
@@ -317,7 +317,7 @@ TEST_F(CVCertSigned, WrittenBytesFollowTheBodyTable)
 
 TEST_F(CVCertSigned, EmptyReferencesAreLeftOut)
 {
-    CertificateFields fields = DvFields(RsaSha256);
+    CertificateFields fields = DvFields(SignatureAlgorithm::RsaV15Sha256);
     fields.car.clear();
     fields.chr.clear();
     CCVCert cert(m_trace);
@@ -334,7 +334,7 @@ TEST_F(CVCertSigned, EmptyReferencesAreLeftOut)
 TEST_F(CVCertSigned, ProfileIdentifierIsWrittenAsItsLowByte)
 {
     CCVCert cert(m_trace);
-    Prepare(cert, DvFields(RsaSha256), s_rsaDv, s_rsaCvca);
+    Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsaDv, s_rsaCvca);
     cert.SetProfileIdentifier(0x101);
     EXPECT_EQ(cert.EncodeBody().Sub(0, 4), Hex("5F29 01 01"));
 }
@@ -342,15 +342,15 @@ TEST_F(CVCertSigned, ProfileIdentifierIsWrittenAsItsLowByte)
 TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
 {
     CCVCert cvca(m_trace);
-    cvca.Decode(Issue(CvcaFields(EcdsaSha256), s_ecCvca, s_ecCvca));
-    const ByteString dvBytes = Issue(DvFields(EcdsaSha256), s_ecDv, s_ecCvca);
+    cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::EcdsaSha256), s_ecCvca, s_ecCvca));
+    const ByteString dvBytes = Issue(DvFields(SignatureAlgorithm::EcdsaSha256), s_ecDv, s_ecCvca);
 
     // Another trust point with the same reference but another key.
     CCVCert otherCvca(m_trace);
-    otherCvca.Decode(Issue(CvcaFields(EcdsaSha256), s_ecDv, s_ecDv));
+    otherCvca.Decode(Issue(CvcaFields(SignatureAlgorithm::EcdsaSha256), s_ecDv, s_ecDv));
 
     CCVCert renamedCvca(m_trace);
-    CertificateFields renamed = CvcaFields(EcdsaSha256);
+    CertificateFields renamed = CvcaFields(SignatureAlgorithm::EcdsaSha256);
     renamed.car = renamed.chr = "DECVCA00002";
     renamedCvca.Decode(Issue(renamed, s_ecCvca, s_ecCvca));
 
@@ -395,9 +395,9 @@ TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
 
     // An RSA signature longer than the modulus.
     CCVCert rsaCvca(m_trace);
-    rsaCvca.Decode(Issue(CvcaFields(RsaSha256), s_rsaCvca, s_rsaCvca));
+    rsaCvca.Decode(Issue(CvcaFields(SignatureAlgorithm::RsaV15Sha256), s_rsaCvca, s_rsaCvca));
     CCVCert rsaDv(m_trace);
-    rsaDv.Decode(Issue(DvFields(RsaSha256), s_rsaDv, s_rsaCvca));
+    rsaDv.Decode(Issue(DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsaDv, s_rsaCvca));
     CCVCert oversized(m_trace);
     oversized.Decode(Certificate(rsaDv.GetBody(), Hex(std::string(2 * 130, 'F'))));
     bool verified = true;
@@ -416,8 +416,8 @@ TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
 TEST_F(CVCertSigned, VerifyWithAnIssuerKnownOnlyAsAPointRaisesTheKeyError)
 {
     CCVCert dv(m_trace);
-    dv.Decode(Issue(DvFields(EcdsaSha256), s_ecDv, s_ecCvca));
-    CertificateFields isFields = DvFields(EcdsaSha256);
+    dv.Decode(Issue(DvFields(SignatureAlgorithm::EcdsaSha256), s_ecDv, s_ecCvca));
+    CertificateFields isFields = DvFields(SignatureAlgorithm::EcdsaSha256);
     isFields.car = "DEDV000001";
     isFields.chr = "DEIS000001";
     CCVCert is(m_trace);
@@ -428,7 +428,7 @@ TEST_F(CVCertSigned, VerifyWithAnIssuerKnownOnlyAsAPointRaisesTheKeyError)
     EXPECT_EQ(failure.code, 14);
 
     CCVCert cvca(m_trace);
-    cvca.Decode(Issue(CvcaFields(EcdsaSha256), s_ecCvca, s_ecCvca));
+    cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::EcdsaSha256), s_ecCvca, s_ecCvca));
     dv.PublicKey().SetDomainParameters(cvca.PublicKey().GetDomainParameters());
     EXPECT_TRUE(is.Verify(dv));
 }
@@ -436,7 +436,7 @@ TEST_F(CVCertSigned, VerifyWithAnIssuerKnownOnlyAsAPointRaisesTheKeyError)
 TEST_F(CVCertSigned, EncodeWithoutPrivateKeyRaisesTheKeyHolderError)
 {
     CCVCert cert(m_trace);
-    Prepare(cert, DvFields(RsaSha256), s_rsaDv, s_rsaCvca);
+    Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsaDv, s_rsaCvca);
     EXPECT_FALSE(cert.SigningKey().LoadPrivateKeyFile(s_dir->Path("missing.pkcs8")));
     const Failure failure = FailureOf([&] { cert.Encode(); });
     EXPECT_EQ(failure.module, "CKeyHolder");
@@ -448,7 +448,7 @@ TEST_F(CVCertSigned, EncodeWithoutPrivateKeyRaisesTheKeyHolderError)
 TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
 {
     CCVCert cert(m_trace);
-    Prepare(cert, DvFields(RsaSha256), s_rsaDv, s_rsaCvca);
+    Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsaDv, s_rsaCvca);
     std::string chr = "DE";
     while (cert.EncodeBody().size() < 255) {
         chr += "X";
@@ -459,7 +459,7 @@ TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
     EXPECT_EQ(bytes.Sub(5, 5), Hex("7F4E 82 00FF"));
 
     CCVCert cvca(m_trace);
-    cvca.Decode(Issue(CvcaFields(RsaSha256), s_rsaCvca, s_rsaCvca));
+    cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::RsaV15Sha256), s_rsaCvca, s_rsaCvca));
     CCVCert ours(m_trace);
     ours.Decode(bytes);
     EXPECT_TRUE(ours.Verify(cvca));
@@ -467,7 +467,7 @@ TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
     // The same body in the shortest length form, signed over those bytes.
     const ByteString shortestSigned = Hex("7F4E 81 FF") + cert.GetBody();
     CCVSignKeyHolder signer(m_trace);
-    signer.SetAlgorithm(RsaSha256);
+    signer.SetAlgorithm(SignatureAlgorithm::RsaV15Sha256);
     ASSERT_TRUE(signer.LoadPrivateKeyFile(s_rsaCvca.privateKey));
     const ByteString foreign = Tlv(0x7F21, shortestSigned + Tlv(0x5F37, signer.Sign(shortestSigned)));
     CCVCert theirs(m_trace);

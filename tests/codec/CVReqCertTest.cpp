@@ -139,10 +139,10 @@ protected:
     {
         s_dir = new TempDir;
         RandomGenerator random;
-        s_ecNew = MakeKey(random, *s_dir, "ecnew", EcdsaSha256);
-        s_ecPrevious = MakeKey(random, *s_dir, "ecprevious", EcdsaSha256);
-        s_rsaNew = MakeKey(random, *s_dir, "rsanew", RsaSha1);
-        s_rsaPrevious = MakeKey(random, *s_dir, "rsaprevious", RsaSha1);
+        s_ecNew = MakeKey(random, *s_dir, "ecnew", SignatureAlgorithm::EcdsaSha256);
+        s_ecPrevious = MakeKey(random, *s_dir, "ecprevious", SignatureAlgorithm::EcdsaSha256);
+        s_rsaNew = MakeKey(random, *s_dir, "rsanew", SignatureAlgorithm::RsaV15Sha1);
+        s_rsaPrevious = MakeKey(random, *s_dir, "rsaprevious", SignatureAlgorithm::RsaV15Sha1);
     }
     static void TearDownTestSuite()
     {
@@ -191,7 +191,7 @@ KeyFiles CVReqCertSigned::s_ecNew, CVReqCertSigned::s_ecPrevious, CVReqCertSigne
 TEST_F(CVReqCertSigned, PlainRequestIsTheInnerCertificateInRequestForm)
 {
     CCVReqCert request(m_trace);
-    Prepare(request, RsaSha1, s_rsaNew, nullptr);
+    Prepare(request, SignatureAlgorithm::RsaV15Sha1, s_rsaNew, nullptr);
     const ByteString bytes = request.Encode(false);
     EXPECT_EQ(TagsOf(bytes), std::vector<std::uint16_t>{0x7F21});
     EXPECT_EQ(TagsOf(request.GetBody()), (std::vector<std::uint16_t>{0x5F29, 0x7F49, 0x5F20}));
@@ -212,8 +212,8 @@ TEST_F(CVReqCertSigned, AuthenticatedRequestRoundTripsAndVerifiesBothSignatures)
         SignatureAlgorithm algorithm;
         KeyFiles newKey, previousKey;
     } cases[] = {
-        {"ECDSA", EcdsaSha256, s_ecNew, s_ecPrevious},
-        {"RSA", RsaSha1, s_rsaNew, s_rsaPrevious},
+        {"ECDSA", SignatureAlgorithm::EcdsaSha256, s_ecNew, s_ecPrevious},
+        {"RSA", SignatureAlgorithm::RsaV15Sha1, s_rsaNew, s_rsaPrevious},
     };
     for (const auto& c : cases) {
         CCVReqCert request(m_trace);
@@ -263,7 +263,7 @@ TEST_F(CVReqCertSigned, AuthenticatedRequestRoundTripsAndVerifiesBothSignatures)
 TEST_F(CVReqCertSigned, EmptyOuterReferenceIsWrittenWithLengthZero)
 {
     CCVReqCert request(m_trace);
-    Prepare(request, RsaSha1, s_rsaNew, &s_rsaPrevious, "");
+    Prepare(request, SignatureAlgorithm::RsaV15Sha1, s_rsaNew, &s_rsaPrevious, "");
     const ByteString bytes = request.Encode(true);
     const ByteString inner = request.GetOuterSignedData().Sub(0, request.GetOuterSignedData().size() - 2);
     EXPECT_EQ(request.GetOuterSignedData(), inner + Hex("42 00"));
@@ -277,7 +277,7 @@ TEST_F(CVReqCertSigned, EmptyOuterReferenceIsWrittenWithLengthZero)
 TEST_F(CVReqCertSigned, EncodeWithoutOuterPrivateKeyRaisesTheKeyHolderError)
 {
     CCVReqCert request(m_trace);
-    Prepare(request, RsaSha1, s_rsaNew, nullptr);
+    Prepare(request, SignatureAlgorithm::RsaV15Sha1, s_rsaNew, nullptr);
     const Failure failure = FailureOf([&] { request.Encode(true); });
     EXPECT_EQ(failure.module, "CKeyHolder");
     EXPECT_EQ(failure.code, 10);
@@ -288,7 +288,7 @@ TEST_F(CVReqCertSigned, EncodeWithoutOuterPrivateKeyRaisesTheKeyHolderError)
 TEST_F(CVReqCertSigned, ForeignInnerLengthFormBreaksOnlyTheOuterSignature)
 {
     CCVReqCert request(m_trace);
-    Prepare(request, RsaSha1, s_rsaNew, &s_rsaPrevious);
+    Prepare(request, SignatureAlgorithm::RsaV15Sha1, s_rsaNew, &s_rsaPrevious);
     request.Encode(true);
     ByteString rest = request.GetOuterSignedData();
     std::uint16_t tag = 0;
@@ -307,6 +307,6 @@ TEST_F(CVReqCertSigned, ForeignInnerLengthFormBreaksOnlyTheOuterSignature)
     EXPECT_EQ(decoded.GetOuterSignedData(), request.GetOuterSignedData());
     EXPECT_TRUE(decoded.Verify(decoded));
     CCVCert previous(m_trace);
-    previous.Decode(PreviousCertificate(RsaSha1, s_rsaPrevious));
+    previous.Decode(PreviousCertificate(SignatureAlgorithm::RsaV15Sha1, s_rsaPrevious));
     EXPECT_FALSE(decoded.VerifyOuter(previous));
 }

@@ -147,8 +147,11 @@ protected:
 
 TEST_F(OpenPaceInterop, CvcPrintVerifiesTheChainsWeBuild)
 {
-    for (SignatureAlgorithm algorithm = RsaSha1; algorithm <= EcdsaSha256; ++algorithm) {
-        const std::string n = std::to_string(algorithm);
+    for (const SignatureAlgorithm algorithm :
+         {SignatureAlgorithm::RsaV15Sha1, SignatureAlgorithm::RsaV15Sha256, SignatureAlgorithm::RsaPssSha1,
+          SignatureAlgorithm::RsaPssSha256, SignatureAlgorithm::EcdsaSha1, SignatureAlgorithm::EcdsaSha224,
+          SignatureAlgorithm::EcdsaSha256}) {
+        const std::string n = std::to_string(static_cast<int>(algorithm));
         const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca" + n, algorithm);
         const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv" + n, algorithm);
         const KeyFiles isKey = MakeKey(m_random, m_dir, "is" + n, algorithm);
@@ -206,11 +209,11 @@ TEST_F(OpenPaceInterop, CvcPrintReadsOurPlainRequests)
         bool withDomainParameters;
         bool verifiable;
     } cases[] = {
-        {"RSA PKCS#1 v1.5 SHA-256", RsaSha256, false, true},
-        {"RSA PSS SHA-256", RsaPssSha256, false, true},
-        {"ECDSA SHA-256 with domain parameters", EcdsaSha256, true, true},
-        {"ECDSA SHA-224 with domain parameters", EcdsaSha224, true, true},
-        {"ECDSA SHA-256, public point only", EcdsaSha256, false, false},
+        {"RSA PKCS#1 v1.5 SHA-256", SignatureAlgorithm::RsaV15Sha256, false, true},
+        {"RSA PSS SHA-256", SignatureAlgorithm::RsaPssSha256, false, true},
+        {"ECDSA SHA-256 with domain parameters", SignatureAlgorithm::EcdsaSha256, true, true},
+        {"ECDSA SHA-224 with domain parameters", SignatureAlgorithm::EcdsaSha224, true, true},
+        {"ECDSA SHA-256, public point only", SignatureAlgorithm::EcdsaSha256, false, false},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -240,9 +243,10 @@ TEST_F(OpenPaceInterop, AuthenticatedRequestsCheckOutWithOpenSsl)
         SignatureAlgorithm algorithm;
         const char* digestOptions;
     } cases[] = {
-        {"ECDSA SHA-256", EcdsaSha256, "-sha256"},
-        {"RSA PKCS#1 v1.5 SHA-1", RsaSha1, "-sha1"},
-        {"RSA PSS SHA-256", RsaPssSha256, "-sha256 -sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:32"},
+        {"ECDSA SHA-256", SignatureAlgorithm::EcdsaSha256, "-sha256"},
+        {"RSA PKCS#1 v1.5 SHA-1", SignatureAlgorithm::RsaV15Sha1, "-sha1"},
+        {"RSA PSS SHA-256", SignatureAlgorithm::RsaPssSha256,
+         "-sha256 -sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:32"},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -294,10 +298,13 @@ TEST_F(OpenPaceInterop, CertificatesOfCvcCreateDecodeAndVerify)
         SignatureAlgorithm algorithm;
         bool verifies;
     } cases[] = {
-        {"ECDSA_SHA_1", EcdsaSha1, true},         {"ECDSA_SHA_224", EcdsaSha224, true},
-        {"ECDSA_SHA_256", EcdsaSha256, true},     {"RSA_v1_5_SHA_1", RsaSha1, true},
-        {"RSA_v1_5_SHA_256", RsaSha256, true},    {"RSA_PSS_SHA_1", RsaPssSha1, false},
-        {"RSA_PSS_SHA_256", RsaPssSha256, false},
+        {"ECDSA_SHA_1", SignatureAlgorithm::EcdsaSha1, true},
+        {"ECDSA_SHA_224", SignatureAlgorithm::EcdsaSha224, true},
+        {"ECDSA_SHA_256", SignatureAlgorithm::EcdsaSha256, true},
+        {"RSA_v1_5_SHA_1", SignatureAlgorithm::RsaV15Sha1, true},
+        {"RSA_v1_5_SHA_256", SignatureAlgorithm::RsaV15Sha256, true},
+        {"RSA_PSS_SHA_1", SignatureAlgorithm::RsaPssSha1, false},
+        {"RSA_PSS_SHA_256", SignatureAlgorithm::RsaPssSha256, false},
     };
     const std::string expires = ExpiresNextYear();
     for (const auto& c : cases) {
@@ -347,9 +354,9 @@ TEST_F(OpenPaceInterop, CvcCreateIssuesFromOurRequests)
     const struct {
         SignatureAlgorithm algorithm;
         const char* scheme;
-    } cases[] = {{EcdsaSha256, "ECDSA_SHA_256"}, {EcdsaSha1, "ECDSA_SHA_1"}};
+    } cases[] = {{SignatureAlgorithm::EcdsaSha256, "ECDSA_SHA_256"}, {SignatureAlgorithm::EcdsaSha1, "ECDSA_SHA_1"}};
     for (const auto& c : cases) {
-        const std::string n = std::to_string(c.algorithm);
+        const std::string n = std::to_string(static_cast<int>(c.algorithm));
         const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca" + n, c.algorithm);
         const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv" + n, c.algorithm);
         CertificateFields cvcaFields;
@@ -391,8 +398,8 @@ TEST(OpenPaceFixtures, StoredCertificatesDecodeAndVerify)
         SignatureAlgorithm algorithm;
         std::uint8_t dvRole;
     } cases[] = {
-        {"ec_cvca.cvcert", "ec_dv.cvcert", EcdsaSha256, RoleDomesticDV},
-        {"rsa_cvca.cvcert", "rsa_dv.cvcert", RsaSha256, RoleForeignDV},
+        {"ec_cvca.cvcert", "ec_dv.cvcert", SignatureAlgorithm::EcdsaSha256, RoleDomesticDV},
+        {"rsa_cvca.cvcert", "rsa_dv.cvcert", SignatureAlgorithm::RsaV15Sha256, RoleForeignDV},
     };
     for (const auto& c : cases) {
         std::ostringstream trace;
@@ -412,12 +419,12 @@ TEST(OpenPaceFixtures, StoredCertificatesDecodeAndVerify)
 // cvc-print checks the signature over its own DER re-encoding of the body.
 TEST_F(OpenPaceInterop, BodyOf255BytesAndCvcPrint)
 {
-    const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca", RsaSha256, "", 1280);
-    const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv", RsaSha256, "", 1280);
+    const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca", SignatureAlgorithm::RsaV15Sha256, "", 1280);
+    const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv", SignatureAlgorithm::RsaV15Sha256, "", 1280);
     CertificateFields cvcaFields;
     cvcaFields.car = cvcaFields.chr = "DECVCAROOT00001"; // references have at most 16 characters
     cvcaFields.role = RoleCVCA;
-    cvcaFields.algorithm = RsaSha256;
+    cvcaFields.algorithm = SignatureAlgorithm::RsaV15Sha256;
     cvcaFields.withDomainParameters = true;
     const ByteString cvcaBytes = Issue(cvcaFields, cvcaKey, cvcaKey);
     const std::string trust = TrustDirectory("trust", {{cvcaFields.chr, cvcaBytes}});

@@ -24,15 +24,6 @@
 
 namespace testkeys {
 
-// Algorithm codes of the catalogue.
-constexpr SignatureAlgorithm RsaSha1 = 1;
-constexpr SignatureAlgorithm RsaSha256 = 2;
-constexpr SignatureAlgorithm RsaPssSha1 = 3;
-constexpr SignatureAlgorithm RsaPssSha256 = 4;
-constexpr SignatureAlgorithm EcdsaSha1 = 5;
-constexpr SignatureAlgorithm EcdsaSha224 = 6;
-constexpr SignatureAlgorithm EcdsaSha256 = 7;
-
 constexpr std::int64_t Day = 24 * 60 * 60;
 
 // A directory under /tmp that lives as long as the object.
@@ -93,7 +84,7 @@ struct CertificateFields {
     std::string car;
     std::string chr;
     std::uint8_t role = RoleInspectionSystem;
-    SignatureAlgorithm algorithm = 0;
+    SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     bool withDomainParameters = false;
     std::int64_t effective = std::time(nullptr) - Day;
     std::int64_t expiration = std::time(nullptr) + 365 * Day;

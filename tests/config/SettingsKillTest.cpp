@@ -23,7 +23,7 @@ IssuingState Numbered(std::uint32_t n)
 {
     const std::string number = std::to_string(n);
     IssuingState s = DefaultIssuingState(1700000000 + 86400 * static_cast<std::int64_t>(n));
-    s.CVCA.Algorithm = static_cast<int>(n % 7);
+    s.CVCA.Algorithm = AlgorithmIndex{static_cast<int>(n % 7)};
     s.CVCA.AccessDG3 = n % 2 == 0;
     s.CVCA.MnemonicKey = "CA" + number;
     s.CVCA.SerialNumber = n;

@@ -117,7 +117,7 @@ TEST_F(SettingsTest, ReadsFilesWrittenBefore)
                              "CVCAEffectiveDate = -2085978496", "CVCAExpiryDate = 1731536000",
                              "DVSerialNumber = -1294967296", "ISAccessDG3 = FALSE", "ISMnemonicKey = IS0001"}));
     const IssuingState loaded = Loaded();
-    EXPECT_EQ(loaded.CVCA.Algorithm, 0);
+    EXPECT_EQ(loaded.CVCA.Algorithm, AlgorithmIndex{0});
     EXPECT_EQ(loaded.CVCA.PrivateKeyFile, "C:\\keys\\ca.pkcs8");
     EXPECT_EQ(loaded.CVCA.EffectiveDate, -2085978496);
     EXPECT_EQ(loaded.CVCA.ExpiryDate, 1731536000);

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
-#include "issuing/DVCertificatePage.h"
-#include "issuing/KestrumSheet.h"
 #include "codec/CVHolderAuth.h"
+#include "issuing/DVCertificatePage.h"
+#include "issuing/DisplayDate.h"
+#include "issuing/IssueRules.h"
+#include "issuing/KestrumSheet.h"
 #include "keys/Catalogue.h"
 
 namespace {
@@ -44,7 +46,7 @@ protected:
 
     // Switches the sheet's trust point to another family without a certificate: requests
     // need only its algorithm and key size.
-    void UseTrustPointKey(int algorithm, const std::string& keySize)
+    void UseTrustPointKey(AlgorithmIndex algorithm, const std::string& keySize)
     {
         State().CVCA.Algorithm = algorithm;
         State().CVCA.KeySize = keySize;
@@ -137,7 +139,7 @@ TEST_F(DVCertificatePageTest, GeneratesDomesticAndForeignDvsWithTheirRights)
         EXPECT_EQ(RightsByte(dv.certificate), c.rights);
         EXPECT_EQ(dv.certificate.GetCAR(), "DECVCATEST1");
         EXPECT_EQ(dv.certificate.GetCHR(), "DEDVTEST" + std::to_string(serial));
-        EXPECT_EQ(dv.certificate.PublicKey().GetAlgorithm(), 6);
+        EXPECT_EQ(dv.certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha224);
         EXPECT_TRUE(dv.certificate.PublicKey().IsPointOnly()); // no domain parameters
         EXPECT_TRUE(dv.certificate.Verify(cvca.certificate));
         EXPECT_EQ(State().DV.PrivateKeyFile, base + ".pkcs8");
@@ -218,7 +220,7 @@ TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
 TEST_F(DVCertificatePageTest, AnAlgorithmIndexWithoutAlgorithmWritesNothing)
 {
     const std::size_t before = IssuedFileCount();
-    State().CVCA.Algorithm = 9;
+    State().CVCA.Algorithm = AlgorithmIndex{9};
     Ui().AnswerFile(Dir() / "DEDVTEST1");
     EXPECT_FALSE(Page().OnGenerateCertificate());
     Ui().AnswerFile(Dir() / "DEDVTEST1");
@@ -254,7 +256,7 @@ TEST_F(DVCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
     DecodedRequest first(plain);
     EXPECT_EQ(first.request.GetCHR(), "DEDVTEST1");
     EXPECT_EQ(first.request.GetOuterCAR(), "");
-    EXPECT_EQ(first.request.PublicKey().GetAlgorithm(), 6);
+    EXPECT_EQ(first.request.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha224);
     EXPECT_TRUE(first.request.PublicKey().IsPointOnly());
     // The requested DV is the current DV; the page proposes the next serial.
     EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST1.pkcs8");
@@ -340,7 +342,7 @@ TEST_F(DVFromRequestTest, PlainRequestIsIssuedWithTheRequestKeyUnderTheTrustPoin
     EXPECT_EQ(issued.certificate.GetCAR(), "DECVCATEST1");
     EXPECT_EQ(issued.certificate.GetCHR(), "DEDVTEST1");
     EXPECT_EQ(RightsByte(issued.certificate), 0x41);
-    EXPECT_EQ(issued.certificate.PublicKey().GetAlgorithm(), 6);
+    EXPECT_EQ(issued.certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha224);
     EXPECT_EQ(issued.certificate.PublicKey().GetPublicPoint(), request.request.PublicKey().GetPublicPoint());
     EXPECT_TRUE(issued.certificate.Verify(cvca.certificate));
     // No key files are made for a request.
@@ -441,14 +443,14 @@ TEST_F(DVCertificatePageTest, KeyFamiliesOfRequestAndTrustPoint)
     // Requests made under an RSA trust point carry RSA keys: the first plain, the second
     // authenticated.
     const CvcaState ecdsa = State().CVCA;
-    UseTrustPointKey(5, "1024");
+    UseTrustPointKey(IndexOf(SignatureAlgorithm::RsaV15Sha1), "1024");
     MakeRequest(Page(), "DEDVTEST1");
     MakeRequest(Page(), "DEDVTEST2");
     // An ECDSA request under that RSA trust point is refused with message 147.
     UseTrustPointKey(ecdsa.Algorithm, ecdsa.KeySize);
     State().DV.PrivateKeyFile.clear();
     MakeRequest(Page(), "DEECDV1");
-    UseTrustPointKey(5, "1024");
+    UseTrustPointKey(IndexOf(SignatureAlgorithm::RsaV15Sha1), "1024");
     EXPECT_FALSE(FromRequest(Page(), Dir() / "DEECDV1_Req.cvcert"));
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{147});
     EXPECT_EQ(Ui().Messages()[0].text, "The key type of Trustpoint doesn't match with the key of the request");
@@ -462,7 +464,7 @@ TEST_F(DVCertificatePageTest, KeyFamiliesOfRequestAndTrustPoint)
     DecodedRequest request(ReadBytes(Dir() / "DEDVTEST1_Req.cvcert"));
     DecodedCertificate issued(ReadBytes(Dir() / "DEDVTEST1.cvcert"));
     DecodedCertificate cvca(ReadBytes(m_cvcaFile));
-    EXPECT_EQ(issued.certificate.PublicKey().GetAlgorithm(), 1);
+    EXPECT_EQ(issued.certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::RsaV15Sha1);
     EXPECT_EQ(issued.certificate.PublicKey().GetRsaKey().n, request.request.PublicKey().GetRsaKey().n);
     EXPECT_TRUE(issued.certificate.Verify(cvca.certificate));
 
@@ -516,7 +518,7 @@ protected:
 
 TEST_F(DVImportTest, OpenPaceDvBecomesTheCurrentDvAndSetsTheTrustPointAlgorithm)
 {
-    State().CVCA.Algorithm = 5; // the trust point was RSA
+    State().CVCA.Algorithm = IndexOf(SignatureAlgorithm::RsaV15Sha1); // the trust point was RSA
     const std::string dv =
         OpenPaceDv("EC", "ECDSA_SHA_256", "dv_domestic", "DEOPDV00007", OpenPaceDate(2027, 6, 1), "--read-finger");
     ASSERT_TRUE(Import(dv));
@@ -525,7 +527,7 @@ TEST_F(DVImportTest, OpenPaceDvBecomesTheCurrentDvAndSetsTheTrustPointAlgorithm)
     EXPECT_EQ(dialog.defaultExtension, "cvcert");
     EXPECT_EQ(dialog.filter, "CV Cert (*.cvcert)|*.cvcert||");
 
-    EXPECT_EQ(State().CVCA.Algorithm, 2);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
     EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-256");
     EXPECT_EQ(State().DV.CountryCode, "DE");
     EXPECT_EQ(State().DV.MnemonicKey, "OPDV");
@@ -544,7 +546,7 @@ TEST_F(DVImportTest, OpenPaceRsaDvTakesOverItsAlgorithm)
     const std::string dv = OpenPaceDv("RSA", "RSA_PSS_SHA_256", "dv_foreign", "DEOPRDV00003", OpenPaceDate(2027, 6, 1),
                                       "--read-finger --read-iris");
     ASSERT_TRUE(Import(dv));
-    EXPECT_EQ(State().CVCA.Algorithm, 4);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::RsaPssSha256));
     EXPECT_EQ(State().DV.MnemonicKey, "OPRDV");
     EXPECT_EQ(State().DV.SerialNumber, 3u);
     EXPECT_TRUE(State().DV.AccessDG4);
@@ -554,10 +556,10 @@ TEST_F(DVImportTest, OwnDvIsImportedAndFailuresCommitNothing)
 {
     MakeDv("DEDVTEST1", DvIndex);
     const IssuingState issued = State();
-    State().CVCA.Algorithm = 6;
+    State().CVCA.Algorithm = IndexOf(SignatureAlgorithm::RsaV15Sha256);
     Controls().SetText(IDC_SERIAL, "40");
     ASSERT_TRUE(Import(Dir() / "DEDVTEST1.cvcert"));
-    EXPECT_EQ(State().CVCA.Algorithm, 1);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
     EXPECT_EQ(State().DV.SerialNumber, 1u);
     EXPECT_EQ(State().NextDV.SerialNumber, 2u);
     EXPECT_EQ(State().DV.PrivateKeyFile, issued.DV.PrivateKeyFile);

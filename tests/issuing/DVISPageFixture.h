@@ -16,7 +16,6 @@
 #include "issuing/DVCertificatePage.h"
 #include "issuing/ISCertificatePage.h"
 #include "issuing/TrustPointPage.h"
-#include "issuing/Workflow.h"
 
 // Shared steps of the DV, IS and hierarchy tests: a trust point made on the CVCA page, DVs
 // and requests made on the DV and IS pages, and the OpenPACE tools run in the test's

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
+#include "issuing/IssueRules.h"
 #include "issuing/LinkCertificate.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
+#include "issuing/DisplayDate.h"
+#include "issuing/IssueRules.h"
 #include "keys/Catalogue.h"
 
 namespace {
@@ -175,7 +177,7 @@ TEST_F(ISCertificatePageTest, FailuresShowMessage144)
     EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{144, 144}));
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
 
-    State().CVCA.Algorithm = 7; // no algorithm: nothing is signed
+    State().CVCA.Algorithm = AlgorithmIndex{7}; // no algorithm: nothing is signed
     Ui().AnswerFile(Dir() / "DEISTEST5");
     EXPECT_FALSE(Page().OnGenerateRequest());
     EXPECT_FALSE(Page().OnCertificateFromRequest());
@@ -232,7 +234,7 @@ TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)
     EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG4));
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "08.06.27");
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "11.07.27");
-    EXPECT_EQ(State().CVCA.Algorithm, 1);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
     EXPECT_EQ(State().IS.SerialNumber, 1u);
 
     // An IS certificate of our own; a file that is no certificate shows the library's text.

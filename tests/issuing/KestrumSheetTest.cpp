@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "SheetFixture.h"
+#include "issuing/IssueRules.h"
 #include "issuing/LinkCertificate.h"
 #include "issuing/TrustPointPage.h"
-#include "issuing/Workflow.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST_F(KestrumSheetTest, StartsWithTheDefaultsAndTheCvcaDatesOfNow)
     const std::int64_t now = std::time(nullptr);
     EXPECT_NEAR(static_cast<double>(State().CVCA.EffectiveDate), static_cast<double>(now), 60.0);
     EXPECT_EQ(State().CVCA.ExpiryDate, State().CVCA.EffectiveDate + 365 * SecondsPerDay);
-    EXPECT_EQ(State().CVCA.Algorithm, 1);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
     EXPECT_EQ(State().CVCA.KeySize, "224");
     EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
     EXPECT_EQ(State().NextDV.MnemonicKey, "DVTEST");
@@ -88,9 +88,7 @@ TEST(KestrumSheetSettings, AFailedSaveIsShown)
     ControlValues controls[KestrumSheet::PageCount];
     const std::string missing = dir / "missing";
     KestrumSheet sheet(ui, missing);
-    for (int index = 0; index < KestrumSheet::PageCount; ++index)
-        sheet.Page(index).AttachControls(controls[index]);
-    sheet.Open();
+    sheet.Open({controls[0], controls[1], controls[2], controls[3]});
 
     const std::string key = dir / "some.pkcs8";
     ASSERT_TRUE(WriteWholeFile(ByteString(std::string("key")), key));

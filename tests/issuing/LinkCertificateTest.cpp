@@ -7,9 +7,10 @@
 
 #include "SheetFixture.h"
 #include "codec/CVHolderAuth.h"
+#include "issuing/DisplayDate.h"
+#include "issuing/IssueRules.h"
 #include "issuing/LinkCertificate.h"
 #include "issuing/TrustPointPage.h"
-#include "issuing/Workflow.h"
 #include "keys/Catalogue.h"
 
 namespace {
@@ -29,7 +30,7 @@ protected:
         Ui().AnswerFile(Dir() / "DECVCATEST1");
         ASSERT_TRUE(Sheet().CvcaPage().OnGenerate());
         ASSERT_TRUE(Sheet().SetActivePage(1));
-        m_cvcaFile = State().CVCA.Algorithm >= 3 ? Dir() / "DECVCATEST1_RSA" + keySize + ".cvcert"
+        m_cvcaFile = !IsEcdsaIndex(State().CVCA.Algorithm) ? Dir() / "DECVCATEST1_RSA" + keySize + ".cvcert"
                                                  : Dir() / "DECVCATEST1.cvcert";
     }
 
@@ -65,7 +66,7 @@ TEST_F(LinkCertificateTest, ActivationShowsTheTrustPointAndProposesTheNextLink)
 {
     State().CVCA.EffectiveDate = Day(2010, 1, 1, 9);
     State().CVCA.ExpiryDate = Day(2010, 12, 31, 9);
-    State().CVCA.Algorithm = 4;
+    State().CVCA.Algorithm = IndexOf(SignatureAlgorithm::RsaPssSha256);
     State().CVCA.KeySize = "2048";
     State().CVCA.PrivateKeyFile = "/srv/ca/keys/DECVCATEST1_RSA2048.pkcs8";
     ASSERT_TRUE(Sheet().SetActivePage(1));
@@ -176,9 +177,9 @@ TEST_F(LinkCertificateTest, ANewCurveOrAlgorithmCarriesDomainParameters)
     GenerateLink("DECVCATEST3");
     DecodedCertificate third(ReadBytes(Dir() / "DECVCATEST3.cvcert"));
     EXPECT_TRUE(third.certificate.PublicKey().GetWithDomainParameters());
-    EXPECT_EQ(third.certificate.PublicKey().GetAlgorithm(), AlgorithmFromIndex(0));
+    EXPECT_EQ(third.certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha1);
     EXPECT_TRUE(third.certificate.Verify(link.certificate));
-    EXPECT_EQ(State().CVCA.Algorithm, 0);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha1));
 }
 
 TEST_F(LinkCertificateTest, AnRsaLinkWithoutKeySizeFailsWithItsMessage)

@@ -14,6 +14,8 @@
 #include "codec/CVReqCert.h"
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
+#include "issuing/DisplayDate.h"
+#include "issuing/FileDialogs.h"
 #include "issuing/Workflow.h"
 #include "keys/Catalogue.h"
 #include "keys/RandomGenerator.h"
@@ -22,7 +24,6 @@
 // requests and certificates issued from them.
 namespace {
 
-constexpr int EcdsaSha256 = 2;
 const char* const Curve = "Brainpool P256R1";
 
 class ProcedureTest : public ::testing::Test {
@@ -38,7 +39,7 @@ protected:
         order.serial = 1;
         order.validity = m_cvca;
         order.role = RoleCVCA;
-        order.keyAlgorithm = EcdsaSha256;
+        order.keyAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.keySize = Curve;
         order.withDomainParameters = true;
         ASSERT_EQ(Generate(order, "DECVCA1"), Outcome::Completed);
@@ -62,11 +63,11 @@ protected:
         order.validity = {m_now + 1, m_now + 90 * SecondsPerDay};
         order.role = RoleDomesticDV;
         order.accessDG3 = true;
-        order.keyAlgorithm = EcdsaSha256;
+        order.keyAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.keySize = Curve;
         order.car = "DECVCA1";
         order.issuerValidity = m_cvca;
-        order.issuerAlgorithm = EcdsaSha256;
+        order.issuerAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.issuerPrivateKeyFile = m_cvcaKey;
         return order;
     }
@@ -78,7 +79,7 @@ protected:
         order.country = "DE";
         order.mnemonic = "DVTEST";
         order.serial = serial;
-        order.keyAlgorithm = EcdsaSha256;
+        order.keyAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.keySize = Curve;
         order.previousPrivateKeyFile = previousKey;
         return order;
@@ -94,13 +95,13 @@ protected:
     {
         FromRequestOrder order;
         order.previousCertificateTitle = "Open previous DV certificate";
-        order.trustPointAlgorithm = EcdsaSha256;
+        order.trustPointAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.trustPointKeySize = Curve;
         order.car = "DECVCA1";
         order.role = RoleForeignDV;
         order.accessDG4 = true;
         order.validity = {m_now + 1, m_now + 60 * SecondsPerDay};
-        order.issuerAlgorithm = EcdsaSha256;
+        order.issuerAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.issuerPrivateKeyFile = m_cvcaKey;
         return order;
     }
@@ -127,6 +128,14 @@ protected:
     std::vector<std::string> m_takenOver;
     NullStream m_trace;
 };
+
+TEST(ProcedureTexts, FailureMessages)
+{
+    EXPECT_EQ(GenerateFailureMessage(IssueKind::CVCA), 143);
+    EXPECT_EQ(GenerateFailureMessage(IssueKind::Link), 142);
+    EXPECT_EQ(GenerateFailureMessage(IssueKind::DV), 141);
+    EXPECT_EQ(GenerateFailureMessage(IssueKind::IS), 144);
+}
 
 TEST_F(ProcedureTest, DvCertificateUnderTheTrustPoint)
 {
@@ -155,9 +164,9 @@ TEST_F(ProcedureTest, IssuingWithoutIssuerKeyOrOutsideTheIssuerStops)
     EXPECT_EQ(RunGenerate(m_ui, m_random, order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
     EXPECT_EQ(m_ui.MessageIds(), (std::vector<int>{140, 134}));
 
-    // An issuer algorithm index without algorithm: the DV failure message, no file.
+    // No issuer algorithm: the DV failure message, no file.
     order = DvOrder(1);
-    order.issuerAlgorithm = 7;
+    order.issuerAlgorithm = SignatureAlgorithm::None;
     EXPECT_EQ(RunGenerate(m_ui, m_random, order, [](const IssueFiles&) { FAIL(); }), Outcome::Failed);
     EXPECT_EQ(m_ui.MessageIds().back(), 141);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
@@ -285,7 +294,7 @@ TEST_F(ProcedureTest, RequestsThatCannotBeIssuedStopWithAMessage)
     m_ui.AnswerFile(garbage);
     EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Stopped);
     FromRequestOrder rsaTrustPoint = FromRequest();
-    rsaTrustPoint.trustPointAlgorithm = 6;
+    rsaTrustPoint.trustPointAlgorithm = SignatureAlgorithm::RsaV15Sha256;
     m_ui.AnswerFile(m_dir / "plain_Req.cvcert");
     EXPECT_EQ(IssueFromRequest(rsaTrustPoint), Outcome::Stopped);
 
@@ -308,7 +317,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     std::int64_t effective = 0;
     std::int64_t expiry = 0;
     const HolderFields fields{country, mnemonic, serial, dg3, dg4, effective, expiry};
-    int algorithm = -1;
+    SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
     EXPECT_TRUE(RunCertificateImport(m_ui, CertificateFilter, ImportFailures::LibraryMessage, fields,
                                      [&](const CCVCert& c) { algorithm = c.PublicKey().GetAlgorithm(); }));
@@ -319,7 +328,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     EXPECT_FALSE(dg4);
     EXPECT_EQ(FormatDisplayDate(effective), FormatDisplayDate(m_now + 1));
     EXPECT_EQ(FormatDisplayDate(expiry), FormatDisplayDate(m_now + 90 * SecondsPerDay));
-    EXPECT_EQ(algorithm, AlgorithmFromIndex(EcdsaSha256));
+    EXPECT_EQ(algorithm, SignatureAlgorithm::EcdsaSha256);
 
     // Decoding failures: the English message, or nothing on the CVCA page.
     const std::string garbage = m_dir / "garbage.cvcert";

@@ -19,6 +19,7 @@
 #include "issuing/ControlIds.h"
 #include "issuing/ControlValues.h"
 #include "issuing/KestrumSheet.h"
+#include "keys/Catalogue.h"
 
 // A sheet in a fresh settings directory, with a scripted front end and the controls of the
 // four pages held in memory, opened on the CVCA page as the window opens it.
@@ -33,9 +34,7 @@ protected:
         for (ControlValues& controls : m_controls)
             controls = ControlValues();
         m_sheet = std::make_unique<KestrumSheet>(m_platform, m_directory.Path());
-        for (int index = 0; index < KestrumSheet::PageCount; ++index)
-            m_sheet->Page(index).AttachControls(m_controls[index]);
-        m_sheet->Open();
+        m_sheet->Open({m_controls[0], m_controls[1], m_controls[2], m_controls[3]});
     }
 
     KestrumSheet& Sheet() { return *m_sheet; }
@@ -47,6 +46,9 @@ protected:
     ScriptedPlatform& Ui() { return m_platform; }
     const TemporaryDirectory& Dir() const { return m_directory; }
     std::string SettingsFile() const { return m_directory / "halvern.conf"; }
+
+    // The list position of an algorithm: what the sheet keeps.
+    static AlgorithmIndex IndexOf(SignatureAlgorithm algorithm) { return IndexFromAlgorithm(algorithm).value(); }
 
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
     // The regular files in the directory, the settings file aside.

@@ -8,9 +8,10 @@
 
 #include "SheetFixture.h"
 #include "codec/CVHolderAuth.h"
+#include "issuing/DisplayDate.h"
+#include "issuing/IssueRules.h"
 #include "issuing/StringTable.h"
 #include "issuing/TrustPointPage.h"
-#include "issuing/Workflow.h"
 #include "keys/Catalogue.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(TrustPointPageTest, GeneratesAnEcdsaTrustPointAndKeepsIt)
     EXPECT_EQ(certificate.HolderAuth().GetRole(), RoleCVCA);
     EXPECT_TRUE(certificate.HolderAuth().GetAccessDG3());
     EXPECT_FALSE(certificate.HolderAuth().GetAccessDG4());
-    EXPECT_EQ(certificate.PublicKey().GetAlgorithm(), AlgorithmFromIndex(1));
+    EXPECT_EQ(certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha224);
     EXPECT_TRUE(certificate.PublicKey().GetWithDomainParameters());
     EXPECT_EQ(IdentifyCurve(certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P256R1"));
     EXPECT_TRUE(certificate.Verify(certificate));
@@ -134,11 +135,11 @@ TEST_F(TrustPointPageTest, GeneratesAnRsaTrustPointWithTheSizeInItsFileNames)
     EXPECT_TRUE(Exists(stem + ".pub"));
     EXPECT_EQ(IssuedFileCount(), 3u);
     DecodedCertificate cvca(ReadBytes(stem + ".cvcert"));
-    EXPECT_EQ(cvca.certificate.PublicKey().GetAlgorithm(), AlgorithmFromIndex(3));
+    EXPECT_EQ(cvca.certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::RsaPssSha1);
     EXPECT_EQ(cvca.certificate.PublicKey().GetKeyBits(), 1536);
     EXPECT_TRUE(cvca.certificate.Verify(cvca.certificate));
     EXPECT_EQ(Controls().GetText(IDC_PRIVATE_KEY_PATH), stem + ".pkcs8");
-    EXPECT_EQ(State().CVCA.Algorithm, 3);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::RsaPssSha1));
     EXPECT_EQ(State().CVCA.KeySize, "1536");
 }
 
@@ -290,7 +291,7 @@ TEST_F(TrustPointPageTest, GeneratingOverExistingFilesAsksFirst)
 TEST_F(TrustPointPageTest, AnAlgorithmIndexWithoutAlgorithmEndsInTheFailureMessage)
 {
     // A hand-edited settings file can hold any index.
-    State().CVCA.Algorithm = 9;
+    State().CVCA.Algorithm = AlgorithmIndex{9};
     ASSERT_TRUE(Sheet().SetActivePage(1));
     ASSERT_TRUE(Sheet().SetActivePage(0));
     EXPECT_FALSE(Page().OnGenerate());
@@ -335,7 +336,7 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
     EXPECT_EQ(KeySizeItems().size(), 16u);
     EXPECT_EQ(State().CVCA.KeySize, text);
-    EXPECT_EQ(State().CVCA.Algorithm, 2);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
     EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-256");
     // DECVCA00001: the zero-padded serial is read as 1.
     EXPECT_EQ(State().CVCA.CountryCode, "DE");
@@ -375,7 +376,7 @@ TEST_F(TrustPointPageTest, ImportingACatalogueCurveWithoutNameLeavesTheKeySizeEm
     EXPECT_EQ(State().CVCA.KeySize, "");
     EXPECT_EQ(KeySizeItems().size(), 15u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
-    EXPECT_EQ(State().CVCA.Algorithm, 1);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
     EXPECT_EQ(State().CVCA.MnemonicKey, "BPCVCA");
     EXPECT_EQ(State().CVCA.SerialNumber, 7u);
 }
@@ -383,7 +384,7 @@ TEST_F(TrustPointPageTest, ImportingACatalogueCurveWithoutNameLeavesTheKeySizeEm
 TEST_F(TrustPointPageTest, ImportingAnRsaCertificateKeepsTheCurveListUntilActivation)
 {
     ASSERT_TRUE(Import(Fixtures + "/openpace/rsa_cvca.cvcert"));
-    EXPECT_EQ(State().CVCA.Algorithm, 6);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::RsaV15Sha256));
     EXPECT_EQ(State().CVCA.KeySize, "1024");
     EXPECT_EQ(State().CVCA.MnemonicKey, "OPRCVCA");
     EXPECT_EQ(State().CVCA.SerialNumber, 1u);
@@ -401,7 +402,7 @@ TEST_F(TrustPointPageTest, ImportingABrainpoolCertificateNamesItsCurve)
     ASSERT_TRUE(Import(Fixtures + "/openpace/ec_cvca.cvcert"));
     EXPECT_EQ(State().CVCA.KeySize, "Brainpool P256R1");
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
-    EXPECT_EQ(State().CVCA.Algorithm, 2);
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
 }
 
 TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)

@@ -179,31 +179,40 @@ TEST(Catalogue, AlgorithmIndexMappings)
     const struct {
         int index;
         SignatureAlgorithm code;
+        int number; // the code's value
+        bool ecdsa;
         const char* name;
         const char* oid;
     } rows[] = {
-        {0, 5, "ECDSA SHA-1", "0.4.0.127.0.7.2.2.2.2.1"},   {1, 6, "ECDSA SHA-224", "0.4.0.127.0.7.2.2.2.2.2"},
-        {2, 7, "ECDSA SHA-256", "0.4.0.127.0.7.2.2.2.2.3"}, {3, 3, "RSA PSS SHA-1", "0.4.0.127.0.7.2.2.2.1.3"},
-        {4, 4, "RSA PSS SHA-256", "0.4.0.127.0.7.2.2.2.1.4"}, {5, 1, "RSA v1.5 SHA-1", "0.4.0.127.0.7.2.2.2.1.1"},
-        {6, 2, "RSA v1.5 SHA-256", "0.4.0.127.0.7.2.2.2.1.2"},
+        {0, SignatureAlgorithm::EcdsaSha1, 5, true, "ECDSA SHA-1", "0.4.0.127.0.7.2.2.2.2.1"},
+        {1, SignatureAlgorithm::EcdsaSha224, 6, true, "ECDSA SHA-224", "0.4.0.127.0.7.2.2.2.2.2"},
+        {2, SignatureAlgorithm::EcdsaSha256, 7, true, "ECDSA SHA-256", "0.4.0.127.0.7.2.2.2.2.3"},
+        {3, SignatureAlgorithm::RsaPssSha1, 3, false, "RSA PSS SHA-1", "0.4.0.127.0.7.2.2.2.1.3"},
+        {4, SignatureAlgorithm::RsaPssSha256, 4, false, "RSA PSS SHA-256", "0.4.0.127.0.7.2.2.2.1.4"},
+        {5, SignatureAlgorithm::RsaV15Sha1, 1, false, "RSA v1.5 SHA-1", "0.4.0.127.0.7.2.2.2.1.1"},
+        {6, SignatureAlgorithm::RsaV15Sha256, 2, false, "RSA v1.5 SHA-256", "0.4.0.127.0.7.2.2.2.1.2"},
     };
+    EXPECT_EQ(AlgorithmCount(), 7);
     for (const auto& row : rows) {
-        EXPECT_EQ(AlgorithmFromIndex(row.index), row.code);
-        EXPECT_EQ(AlgorithmNameFromIndex(row.index), row.name);
-        EXPECT_EQ(IndexFromAlgorithm(row.code), row.index);
+        const AlgorithmIndex index{row.index};
+        EXPECT_EQ(static_cast<int>(row.code), row.number);
+        EXPECT_EQ(AlgorithmFromIndex(index), row.code);
+        EXPECT_EQ(AlgorithmNameFromIndex(index), row.name);
+        EXPECT_EQ(IndexFromAlgorithm(row.code), index);
         EXPECT_EQ(AlgorithmName(row.code), row.name);
         EXPECT_EQ(AlgorithmOid(row.code), row.oid);
-        EXPECT_EQ(IsEcdsaIndex(row.index), row.code >= 5);
-        EXPECT_EQ(IsEcdsaAlgorithm(row.code), row.code >= 5);
-        EXPECT_EQ(IsRsaAlgorithm(row.code), row.code <= 4);
+        EXPECT_EQ(IsEcdsaIndex(index), row.ecdsa);
+        EXPECT_EQ(IsEcdsaAlgorithm(row.code), row.ecdsa);
+        EXPECT_EQ(IsRsaAlgorithm(row.code), !row.ecdsa);
     }
     for (const int outside : {-1, 7, 100}) {
-        EXPECT_EQ(AlgorithmFromIndex(outside), 0);
-        EXPECT_EQ(AlgorithmNameFromIndex(outside), "Unknown");
-        EXPECT_FALSE(IsEcdsaIndex(outside));
+        EXPECT_EQ(AlgorithmFromIndex(AlgorithmIndex{outside}), SignatureAlgorithm::None);
+        EXPECT_EQ(AlgorithmNameFromIndex(AlgorithmIndex{outside}), "Unknown");
+        EXPECT_FALSE(IsEcdsaIndex(AlgorithmIndex{outside}));
     }
-    for (const SignatureAlgorithm outside : {0, 8, -1}) {
-        EXPECT_EQ(IndexFromAlgorithm(outside), -1);
+    for (const int number : {0, 8, -1}) {
+        const auto outside = static_cast<SignatureAlgorithm>(number);
+        EXPECT_FALSE(IndexFromAlgorithm(outside));
         EXPECT_EQ(AlgorithmName(outside), "Unknown");
         EXPECT_EQ(AlgorithmOid(outside), "");
         EXPECT_FALSE(IsRsaAlgorithm(outside));

@@ -81,7 +81,7 @@ TEST(KeyGeneration, EcKeyFilesOnEveryCatalogueCurve)
 
         std::ostringstream trace;
         CCVPubKeyHolder holder(trace);
-        holder.SetAlgorithm(5);
+        holder.SetAlgorithm(SignatureAlgorithm::EcdsaSha1);
         ASSERT_TRUE(holder.LoadPublicKeyFile(files.publicKey));
         EXPECT_EQ(IdentifyCurve(holder.GetDomainParameters()), curve);
     }

@@ -25,13 +25,15 @@ struct AlgorithmOptions {
 };
 
 const AlgorithmOptions Algorithms[] = {
-    {1, "sha1", ""},
-    {2, "sha256", ""},
-    {3, "sha1", "-sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:digest -sigopt rsa_mgf1_md:sha1"},
-    {4, "sha256", "-sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:digest -sigopt rsa_mgf1_md:sha256"},
-    {5, "sha1", ""},
-    {6, "sha224", ""},
-    {7, "sha256", ""},
+    {SignatureAlgorithm::RsaV15Sha1, "sha1", ""},
+    {SignatureAlgorithm::RsaV15Sha256, "sha256", ""},
+    {SignatureAlgorithm::RsaPssSha1, "sha1",
+     "-sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:digest -sigopt rsa_mgf1_md:sha1"},
+    {SignatureAlgorithm::RsaPssSha256, "sha256",
+     "-sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:digest -sigopt rsa_mgf1_md:sha256"},
+    {SignatureAlgorithm::EcdsaSha1, "sha1", ""},
+    {SignatureAlgorithm::EcdsaSha224, "sha224", ""},
+    {SignatureAlgorithm::EcdsaSha256, "sha256", ""},
 };
 
 const keytest::KeyPairFiles& KeyFor(SignatureAlgorithm algorithm)
@@ -144,7 +146,7 @@ TEST(OpenSslInterop, PssSaltIsAsLongAsTheHash)
         SignatureAlgorithm algorithm;
         const char* digest;
         const char* otherSaltLength;
-    } cases[] = {{3, "sha1", "32"}, {4, "sha256", "20"}};
+    } cases[] = {{SignatureAlgorithm::RsaPssSha1, "sha1", "32"}, {SignatureAlgorithm::RsaPssSha256, "sha256", "20"}};
     for (const auto& c : cases) {
         std::ostringstream trace;
         const ByteString signature = keytest::SignerFor(trace, c.algorithm, KeyFor(c.algorithm)).Sign(Message);
@@ -195,7 +197,7 @@ TEST(OpenSslInterop, NamedCurveKeyFromOpenSslGivesExplicitParameters)
 
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
-    holder.SetAlgorithm(7);
+    holder.SetAlgorithm(SignatureAlgorithm::EcdsaSha256);
     holder.SetWithDomainParameters(true);
     ASSERT_TRUE(holder.LoadPublicKeyFile(publicKey));
     EXPECT_EQ(IdentifyCurve(holder.GetDomainParameters()), 20);
@@ -205,7 +207,9 @@ TEST(OpenSslInterop, NamedCurveKeyFromOpenSslGivesExplicitParameters)
     EXPECT_EQ(IdentifyCurve(decoded.GetDomainParameters()), 20);
 
     // And its private key signs in our holder.
-    EXPECT_TRUE(decoded.Verify(Message, keytest::SignerFor(trace, 7, {privateKey, publicKey}).Sign(Message)));
+    const ByteString signature =
+        keytest::SignerFor(trace, SignatureAlgorithm::EcdsaSha256, {privateKey, publicKey}).Sign(Message);
+    EXPECT_TRUE(decoded.Verify(Message, signature));
 }
 
 } // namespace

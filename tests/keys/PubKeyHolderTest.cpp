@@ -54,7 +54,7 @@ struct LoadedHolder {
 // The content of a brainpoolP256r1 public key with domain parameters, as hex.
 std::string EcContentWithParameters()
 {
-    LoadedHolder loaded(5, SharedKeys::Instance().Ec(20), true);
+    LoadedHolder loaded(SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Ec(20), true);
     return loaded.holder.Encode().ToHex();
 }
 
@@ -156,7 +156,7 @@ TEST(PubKeyHolderDecode, SmallRsaKeyIsTakenAsItStands)
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
     holder.Decode(content);
-    EXPECT_EQ(holder.GetAlgorithm(), 1);
+    EXPECT_EQ(holder.GetAlgorithm(), SignatureAlgorithm::RsaV15Sha1);
     EXPECT_EQ(trace.str(), "RSA key present\n");
     const RsaPublicKey key = holder.GetRsaKey();
     EXPECT_EQ(key.n, CryptoPP::Integer(5));
@@ -167,12 +167,20 @@ TEST(PubKeyHolderDecode, SmallRsaKeyIsTakenAsItStands)
 
 TEST(PubKeyHolderDecode, EveryAlgorithmEndingSetsItsCode)
 {
-    for (SignatureAlgorithm code = 1; code <= 7; ++code) {
-        const bool rsa = code <= 4;
-        const std::string ending = rsa ? "01 0" + std::to_string(code) : "02 0" + std::to_string(code - 4);
+    const struct {
+        SignatureAlgorithm code;
+        const char* ending;
+    } endings[] = {
+        {SignatureAlgorithm::RsaV15Sha1, "01 01"},   {SignatureAlgorithm::RsaV15Sha256, "01 02"},
+        {SignatureAlgorithm::RsaPssSha1, "01 03"},   {SignatureAlgorithm::RsaPssSha256, "01 04"},
+        {SignatureAlgorithm::EcdsaSha1, "02 01"},    {SignatureAlgorithm::EcdsaSha224, "02 02"},
+        {SignatureAlgorithm::EcdsaSha256, "02 03"},
+    };
+    for (const auto& [code, ending] : endings) {
+        const bool rsa = ending[1] == '1';
         std::ostringstream trace;
         CCVPubKeyHolder holder(trace);
-        holder.Decode(ByteString::FromHex("06 0A 04 00 7F 00 07 02 02 02" + ending
+        holder.Decode(ByteString::FromHex(std::string("06 0A 04 00 7F 00 07 02 02 02") + ending
                                           + (rsa ? "81 01 05 82 01 03" : "86 03 04 01 02")));
         EXPECT_EQ(holder.GetAlgorithm(), code);
         EXPECT_EQ(holder.IsPointOnly(), !rsa);
@@ -187,9 +195,12 @@ TEST(PubKeyHolderDecode, RealKeysRoundTrip)
         keytest::KeyPairFiles files;
         bool withDomainParameters;
     } cases[] = {
-        {2, SharedKeys::Instance().Rsa(1024), false}, {7, SharedKeys::Instance().Ec(20), true},
-        {7, SharedKeys::Instance().Ec(20), false},    {6, SharedKeys::Instance().Ec(11), true},
-        {5, SharedKeys::Instance().Ec(2), true},      {7, SharedKeys::Instance().Ec(27), true},
+        {SignatureAlgorithm::RsaV15Sha256, SharedKeys::Instance().Rsa(1024), false},
+        {SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(20), true},
+        {SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(20), false},
+        {SignatureAlgorithm::EcdsaSha224, SharedKeys::Instance().Ec(11), true},
+        {SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Ec(2), true},
+        {SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(27), true},
     };
     for (const auto& c : cases) {
         LoadedHolder source(c.algorithm, c.files, c.withDomainParameters);
@@ -210,7 +221,7 @@ TEST(PubKeyHolderDecode, RealKeysRoundTrip)
 
 TEST(PubKeyHolderEncode, EcWithAndWithoutDomainParameters)
 {
-    LoadedHolder loaded(7, SharedKeys::Instance().Ec(20), true);
+    LoadedHolder loaded(SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(20), true);
     const ByteString content = loaded.holder.Encode();
     EXPECT_EQ(TagsOf(content), (std::vector<std::uint16_t>{0x06, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87}));
     EXPECT_EQ(ValueOf(content, 0x06), ByteString::FromHex("04 00 7F 00 07 02 02 02 02 03"));
@@ -225,7 +236,7 @@ TEST(PubKeyHolderEncode, EcWithAndWithoutDomainParameters)
 
 TEST(PubKeyHolderEncode, ZeroCoefficientOfKoblitzCurveHasNoValueBytes)
 {
-    LoadedHolder loaded(7, SharedKeys::Instance().Ec(11), true);
+    LoadedHolder loaded(SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(11), true);
     const ByteString content = loaded.holder.Encode();
     EXPECT_TRUE(ValueOf(content, 0x82).empty());
     std::ostringstream trace;
@@ -242,7 +253,7 @@ TEST(PubKeyHolderEncode, PointCoordinatesArePaddedToTheLongerOne)
     const CryptoPP::Integer y31(ByteString::FromHex(std::string(62, '9')).data(), 31);
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
-    holder.SetAlgorithm(7);
+    holder.SetAlgorithm(SignatureAlgorithm::EcdsaSha256);
 
     holder.SetPublicPoint(CryptoPP::ECPPoint(x31, y32));
     ByteString point = ValueOf(holder.Encode(), 0x86);
@@ -263,15 +274,16 @@ TEST(PubKeyHolderEncode, MissingKeyOrParameters)
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
     EXPECT_EQ(holder.Encode(), ByteString::FromHex("06 08 04 00 7F 00 07 02 02 02"));
-    for (const SignatureAlgorithm algorithm : {1, 4, 5, 7}) {
+    for (const SignatureAlgorithm algorithm : {SignatureAlgorithm::RsaV15Sha1, SignatureAlgorithm::RsaPssSha256,
+                                               SignatureAlgorithm::EcdsaSha1, SignatureAlgorithm::EcdsaSha256}) {
         holder.SetAlgorithm(algorithm);
-        EXPECT_EQ(FailureOf([&] { holder.Encode(); }, trace).code, 9) << algorithm;
-        EXPECT_EQ(FailureOf([&] { holder.GetKeyBits(); }, trace).code, 9) << algorithm;
+        EXPECT_EQ(FailureOf([&] { holder.Encode(); }, trace).code, 9) << AlgorithmName(algorithm);
+        EXPECT_EQ(FailureOf([&] { holder.GetKeyBits(); }, trace).code, 9) << AlgorithmName(algorithm);
     }
-    holder.SetAlgorithm(0);
+    holder.SetAlgorithm(SignatureAlgorithm::None);
     EXPECT_EQ(holder.GetKeyBits(), 0);
 
-    holder.SetAlgorithm(5);
+    holder.SetAlgorithm(SignatureAlgorithm::EcdsaSha1);
     holder.SetPublicPoint(CryptoPP::ECPPoint(CryptoPP::Integer(1), CryptoPP::Integer(2)));
     holder.SetWithDomainParameters(true);
     EXPECT_EQ(FailureOf([&] { holder.Encode(); }, trace).code, 14);
@@ -284,7 +296,7 @@ TEST(PubKeyHolderFile, MissingAndEmptyFiles)
     keytest::TempDir dir;
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
-    holder.SetAlgorithm(1);
+    holder.SetAlgorithm(SignatureAlgorithm::RsaV15Sha1);
     EXPECT_FALSE(holder.LoadPublicKeyFile(dir.File("missing.pub")));
     EXPECT_FALSE(holder.GetKeyBytes().has_value());
 
@@ -308,10 +320,10 @@ TEST(PubKeyHolderFile, ForeignKeyBytesFailWithCode13)
         SignatureAlgorithm algorithm;
         std::string file;
     } cases[] = {
-        {"EC key as RSA", 1, SharedKeys::Instance().Ec(18).publicKey},
-        {"RSA key as EC", 5, SharedKeys::Instance().Rsa(1024).publicKey},
-        {"private key file", 2, SharedKeys::Instance().Rsa(1024).privateKey},
-        {"truncated", 6, truncated},
+        {"EC key as RSA", SignatureAlgorithm::RsaV15Sha1, SharedKeys::Instance().Ec(18).publicKey},
+        {"RSA key as EC", SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Rsa(1024).publicKey},
+        {"private key file", SignatureAlgorithm::RsaV15Sha256, SharedKeys::Instance().Rsa(1024).privateKey},
+        {"truncated", SignatureAlgorithm::EcdsaSha224, truncated},
     };
     for (const auto& c : cases) {
         LoadedHolder loaded(c.algorithm, {"", c.file});
@@ -320,11 +332,11 @@ TEST(PubKeyHolderFile, ForeignKeyBytesFailWithCode13)
         EXPECT_EQ(FailureOf([&] { loaded.holder.GetKeyBits(); }, trace).code, 13) << c.name;
         EXPECT_EQ(FailureOf([&] { loaded.holder.Verify(Message, ByteString{1, 2}); }, trace).code, 13) << c.name;
     }
-    LoadedHolder rsaAsEc(5, SharedKeys::Instance().Rsa(1024));
+    LoadedHolder rsaAsEc(SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Rsa(1024));
     EXPECT_EQ(FailureOf([&] { rsaAsEc.holder.GetDomainParameters(); }, rsaAsEc.trace).code, 13);
     // The public point of undecodable key bytes reaches the caller as Crypto++'s exception.
     EXPECT_THROW(rsaAsEc.holder.GetPublicPoint(), CryptoPP::Exception);
-    LoadedHolder ecAsRsa(1, SharedKeys::Instance().Ec(18));
+    LoadedHolder ecAsRsa(SignatureAlgorithm::RsaV15Sha1, SharedKeys::Instance().Ec(18));
     const Failure rsaKey = FailureOf([&] { ecAsRsa.holder.GetRsaKey(); }, ecAsRsa.trace);
     EXPECT_EQ(rsaKey.code, 13);
     EXPECT_EQ(rsaKey.trace, rsaKey.parameters.at(0) + "\n");
@@ -332,11 +344,11 @@ TEST(PubKeyHolderFile, ForeignKeyBytesFailWithCode13)
 
 TEST(PubKeyHolderKeys, RsaKeyMovesBetweenHolders)
 {
-    LoadedHolder source(1, SharedKeys::Instance().Rsa(1024));
+    LoadedHolder source(SignatureAlgorithm::RsaV15Sha1, SharedKeys::Instance().Rsa(1024));
     EXPECT_EQ(source.holder.GetKeyBits(), 1024);
     std::ostringstream trace;
     CCVPubKeyHolder target(trace);
-    target.SetAlgorithm(1);
+    target.SetAlgorithm(SignatureAlgorithm::RsaV15Sha1);
     target.SetRsaKey(source.holder.GetRsaKey());
     EXPECT_EQ(target.GetKeyBytes(), source.holder.GetKeyBytes());
     EXPECT_EQ(target.Encode(), source.holder.Encode());
@@ -349,9 +361,9 @@ TEST(PubKeyHolderKeys, PointOnlyKeyNeedsDomainParametersToVerify)
 {
     const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(18);
     std::ostringstream signTrace;
-    const ByteString signature = keytest::SignerFor(signTrace, 6, files).Sign(Message);
+    const ByteString signature = keytest::SignerFor(signTrace, SignatureAlgorithm::EcdsaSha224, files).Sign(Message);
 
-    LoadedHolder source(6, files);
+    LoadedHolder source(SignatureAlgorithm::EcdsaSha224, files);
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
     holder.Decode(source.holder.Encode());
@@ -383,7 +395,7 @@ TEST(PubKeyHolderKeys, UnusableDomainParametersFailWithCode13)
 {
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
-    holder.SetAlgorithm(5);
+    holder.SetAlgorithm(SignatureAlgorithm::EcdsaSha1);
     holder.SetPublicPoint(CryptoPP::ECPPoint(CryptoPP::Integer(1), CryptoPP::Integer(2)));
     const Failure failure = FailureOf([&] { holder.SetDomainParameters(DomainParameters{}); }, trace);
     EXPECT_EQ(failure.code, 13);
@@ -394,13 +406,13 @@ TEST(PubKeyHolderKeys, UnusableDomainParametersFailWithCode13)
 
 TEST(PubKeyHolderKeys, SetPublicPointDropsTheKeyBytes)
 {
-    LoadedHolder loaded(7, SharedKeys::Instance().Ec(20), true);
+    LoadedHolder loaded(SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(20), true);
     const CryptoPP::ECPPoint point = loaded.holder.GetPublicPoint();
     loaded.holder.SetPublicPoint(point);
     EXPECT_TRUE(loaded.holder.IsPointOnly());
     EXPECT_FALSE(loaded.holder.GetKeyBytes().has_value());
     EXPECT_TRUE(loaded.holder.GetWithDomainParameters());
-    EXPECT_EQ(loaded.holder.GetAlgorithm(), 7);
+    EXPECT_EQ(loaded.holder.GetAlgorithm(), SignatureAlgorithm::EcdsaSha256);
     // Loading a key file again makes it a full key.
     EXPECT_TRUE(loaded.holder.LoadPublicKeyFile(SharedKeys::Instance().Ec(20).publicKey));
     EXPECT_FALSE(loaded.holder.IsPointOnly());
@@ -408,7 +420,7 @@ TEST(PubKeyHolderKeys, SetPublicPointDropsTheKeyBytes)
 
 TEST(PubKeyHolderKeys, EcOperationsOnOtherAlgorithms)
 {
-    LoadedHolder rsa(1, SharedKeys::Instance().Rsa(1024));
+    LoadedHolder rsa(SignatureAlgorithm::RsaV15Sha1, SharedKeys::Instance().Rsa(1024));
     const Failure set = FailureOf([&] { rsa.holder.SetDomainParameters(GetCurveParameters(18)); }, rsa.trace);
     EXPECT_EQ(set.code, 21);
     EXPECT_EQ(set.parameters, std::vector<std::string>{"ECDSA"});
@@ -427,12 +439,12 @@ TEST(PubKeyHolderVerify, ErrorsBeforeVerifying)
 {
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
-    holder.SetAlgorithm(1);
+    holder.SetAlgorithm(SignatureAlgorithm::RsaV15Sha1);
     const Failure none = FailureOf([&] { holder.Verify(Message, ByteString{1}); }, trace);
     EXPECT_EQ(none.code, 9);
     EXPECT_EQ(none.trace, "Public key file not present\n");
 
-    LoadedHolder unknown(0, SharedKeys::Instance().Rsa(1024));
+    LoadedHolder unknown(SignatureAlgorithm::None, SharedKeys::Instance().Rsa(1024));
     const Failure algorithm = FailureOf([&] { unknown.holder.Verify(Message, ByteString{1}); }, unknown.trace);
     EXPECT_EQ(algorithm.code, 21);
     EXPECT_EQ(algorithm.parameters, std::vector<std::string>{" "});
@@ -442,20 +454,22 @@ TEST(PubKeyHolderVerify, ErrorsBeforeVerifying)
 // A signature of another length than the scheme's is not valid; nothing is read past it.
 TEST(PubKeyHolderVerify, SignaturesOfOtherLengthsDoNotVerify)
 {
-    for (const SignatureAlgorithm algorithm : {1, 3, 7}) {
+    for (const SignatureAlgorithm algorithm :
+         {SignatureAlgorithm::RsaV15Sha1, SignatureAlgorithm::RsaPssSha1, SignatureAlgorithm::EcdsaSha256}) {
         const keytest::KeyPairFiles& files =
-            algorithm == 7 ? SharedKeys::Instance().Ec(20) : SharedKeys::Instance().Rsa(1024);
+            IsEcdsaAlgorithm(algorithm) ? SharedKeys::Instance().Ec(20) : SharedKeys::Instance().Rsa(1024);
         std::ostringstream trace;
         const ByteString signature = keytest::SignerFor(trace, algorithm, files).Sign(Message);
         LoadedHolder verifier(algorithm, files);
         EXPECT_TRUE(verifier.holder.Verify(Message, signature));
-        EXPECT_FALSE(verifier.holder.Verify(Message, ByteString(signature).Append(0x00))) << algorithm;
-        EXPECT_FALSE(verifier.holder.Verify(Message, signature.Sub(0, signature.size() - 1))) << algorithm;
-        EXPECT_FALSE(verifier.holder.Verify(Message, ByteString())) << algorithm;
+        EXPECT_FALSE(verifier.holder.Verify(Message, ByteString(signature).Append(0x00))) << AlgorithmName(algorithm);
+        EXPECT_FALSE(verifier.holder.Verify(Message, signature.Sub(0, signature.size() - 1)))
+            << AlgorithmName(algorithm);
+        EXPECT_FALSE(verifier.holder.Verify(Message, ByteString())) << AlgorithmName(algorithm);
         ByteString shifted = signature;
         shifted.Prepend(ByteString{0x00});
         shifted.Resize(signature.size());
-        EXPECT_FALSE(verifier.holder.Verify(Message, shifted)) << algorithm;
+        EXPECT_FALSE(verifier.holder.Verify(Message, shifted)) << AlgorithmName(algorithm);
     }
 }
 

@@ -36,10 +36,13 @@ TEST_P(SignAndVerify, SignatureHasSchemeLengthAndVerifies)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSchemes, SignAndVerify,
-                         ::testing::Values(SchemeCase{1, true, 0, 128}, SchemeCase{2, true, 0, 128},
-                                           SchemeCase{3, true, 0, 128}, SchemeCase{4, true, 0, 128},
-                                           SchemeCase{5, false, 18, 56}, SchemeCase{6, false, 18, 56},
-                                           SchemeCase{7, false, 20, 64}));
+                         ::testing::Values(SchemeCase{SignatureAlgorithm::RsaV15Sha1, true, 0, 128},
+                                           SchemeCase{SignatureAlgorithm::RsaV15Sha256, true, 0, 128},
+                                           SchemeCase{SignatureAlgorithm::RsaPssSha1, true, 0, 128},
+                                           SchemeCase{SignatureAlgorithm::RsaPssSha256, true, 0, 128},
+                                           SchemeCase{SignatureAlgorithm::EcdsaSha1, false, 18, 56},
+                                           SchemeCase{SignatureAlgorithm::EcdsaSha224, false, 18, 56},
+                                           SchemeCase{SignatureAlgorithm::EcdsaSha256, false, 20, 64}));
 
 } // namespace
 
@@ -63,26 +66,31 @@ TEST(SignKeyHolder, HashLongerThanCurveIsRefused)
 {
     std::ostringstream trace;
     const auto& p224 = SharedKeys::Instance().Ec(18);
-    const CKeyHolderException sha256 = CaughtKeyHolderError([&] { SignerFor(trace, 7, p224).Sign(Message); });
+    const CKeyHolderException sha256 =
+        CaughtKeyHolderError([&] { SignerFor(trace, SignatureAlgorithm::EcdsaSha256, p224).Sign(Message); });
     EXPECT_EQ(sha256.GetCode(), 12);
     EXPECT_EQ(sha256.GetParameters(), (std::vector<std::string>{"SHA256", "224"}));
     EXPECT_EQ(sha256.GetMessage(1), "Key length and HASH algorithm doesn't match. HASH:SHA256 Key length:224bits");
-    EXPECT_EQ(SignerFor(trace, 6, p224).Sign(Message).size(), 56u);
-    EXPECT_EQ(SignerFor(trace, 5, p224).Sign(Message).size(), 56u);
+    EXPECT_EQ(SignerFor(trace, SignatureAlgorithm::EcdsaSha224, p224).Sign(Message).size(), 56u);
+    EXPECT_EQ(SignerFor(trace, SignatureAlgorithm::EcdsaSha1, p224).Sign(Message).size(), 56u);
 
     const CKeyHolderException sha224 =
-        CaughtKeyHolderError([&] { SignerFor(trace, 6, SharedKeys::Instance().Ec(8)).Sign(Message); });
+        CaughtKeyHolderError([&] {
+            SignerFor(trace, SignatureAlgorithm::EcdsaSha224, SharedKeys::Instance().Ec(8)).Sign(Message);
+        });
     EXPECT_EQ(sha224.GetCode(), 12);
     EXPECT_EQ(sha224.GetParameters(), (std::vector<std::string>{"SHA224", "192"}));
     // SHA-1 has no such rule, also on a 160-bit curve; secp521r1 counts 528 bits.
-    EXPECT_EQ(SignerFor(trace, 5, SharedKeys::Instance().Ec(6)).Sign(Message).size(), 42u);
-    EXPECT_EQ(SignerFor(trace, 7, SharedKeys::Instance().Ec(13)).Sign(Message).size(), 132u);
+    EXPECT_EQ(SignerFor(trace, SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Ec(6)).Sign(Message).size(),
+              42u);
+    EXPECT_EQ(SignerFor(trace, SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(13)).Sign(Message).size(),
+              132u);
 }
 
 TEST(SignKeyHolder, EcdsaSignaturesKeepTheirLengthWithSmallRorS)
 {
     std::ostringstream trace;
-    const CCVSignKeyHolder signer = SignerFor(trace, 7, SharedKeys::Instance().Ec(20));
+    const CCVSignKeyHolder signer = SignerFor(trace, SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(20));
     // About one signature in 128 has r or s below 2^248; 4000 tries miss that only about once in e^31 runs.
     bool leadingZero = false;
     for (int i = 0; i < 4000 && !leadingZero; ++i) {
@@ -97,11 +105,11 @@ TEST(SignKeyHolder, PssIsRandomizedPkcs1IsNot)
 {
     std::ostringstream trace;
     const auto& rsa = SharedKeys::Instance().Rsa(1024);
-    for (const SignatureAlgorithm pss : {3, 4}) {
+    for (const SignatureAlgorithm pss : {SignatureAlgorithm::RsaPssSha1, SignatureAlgorithm::RsaPssSha256}) {
         const CCVSignKeyHolder signer = SignerFor(trace, pss, rsa);
         EXPECT_NE(signer.Sign(Message), signer.Sign(Message));
     }
-    for (const SignatureAlgorithm pkcs1 : {1, 2}) {
+    for (const SignatureAlgorithm pkcs1 : {SignatureAlgorithm::RsaV15Sha1, SignatureAlgorithm::RsaV15Sha256}) {
         const CCVSignKeyHolder signer = SignerFor(trace, pkcs1, rsa);
         EXPECT_EQ(signer.Sign(Message), signer.Sign(Message));
     }
@@ -110,8 +118,9 @@ TEST(SignKeyHolder, PssIsRandomizedPkcs1IsNot)
 TEST(SignKeyHolder, PublicKeyFileOfTheSamePairConfirmsTheSignature)
 {
     std::ostringstream trace;
-    for (const SignatureAlgorithm algorithm : {2, 6}) {
-        const auto& files = algorithm == 2 ? SharedKeys::Instance().Rsa(1024) : SharedKeys::Instance().Ec(18);
+    for (const SignatureAlgorithm algorithm : {SignatureAlgorithm::RsaV15Sha256, SignatureAlgorithm::EcdsaSha224}) {
+        const auto& files = algorithm == SignatureAlgorithm::RsaV15Sha256 ? SharedKeys::Instance().Rsa(1024)
+                                                                          : SharedKeys::Instance().Ec(18);
         CCVSignKeyHolder signer = SignerFor(trace, algorithm, files);
         ASSERT_TRUE(signer.LoadPublicKeyFile(files.publicKey));
         EXPECT_FALSE(signer.Sign(Message).empty());
@@ -125,16 +134,16 @@ TEST(SignKeyHolder, PublicKeyOfAnotherPairFailsWithCode11)
         SignatureAlgorithm algorithm;
         keytest::KeyPairFiles own, other;
     } cases[] = {
-        {1, SharedKeys::Instance().Rsa(1024), SharedKeys::Instance().Rsa(1024, 1)},
-        {4, SharedKeys::Instance().Rsa(1024), SharedKeys::Instance().Rsa(1024, 1)},
-        {5, SharedKeys::Instance().Ec(18), SharedKeys::Instance().Ec(18, 1)},
+        {SignatureAlgorithm::RsaV15Sha1, SharedKeys::Instance().Rsa(1024), SharedKeys::Instance().Rsa(1024, 1)},
+        {SignatureAlgorithm::RsaPssSha256, SharedKeys::Instance().Rsa(1024), SharedKeys::Instance().Rsa(1024, 1)},
+        {SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Ec(18), SharedKeys::Instance().Ec(18, 1)},
         // Another curve: the signature has the wrong length for the other key.
-        {5, SharedKeys::Instance().Ec(18), SharedKeys::Instance().Ec(20)},
+        {SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Ec(18), SharedKeys::Instance().Ec(20)},
     };
     for (const auto& c : cases) {
         CCVSignKeyHolder signer = SignerFor(trace, c.algorithm, c.own);
         ASSERT_TRUE(signer.LoadPublicKeyFile(c.other.publicKey));
-        EXPECT_EQ(CaughtKeyHolderError([&] { signer.Sign(Message); }).GetCode(), 11) << c.algorithm;
+        EXPECT_EQ(CaughtKeyHolderError([&] { signer.Sign(Message); }).GetCode(), 11) << AlgorithmName(c.algorithm);
     }
 }
 
@@ -142,7 +151,7 @@ TEST(SignKeyHolder, MissingPrivateKeyFailsWithCode10)
 {
     std::ostringstream trace;
     CCVSignKeyHolder signer(trace);
-    signer.SetAlgorithm(1);
+    signer.SetAlgorithm(SignatureAlgorithm::RsaV15Sha1);
     const CKeyHolderException none = CaughtKeyHolderError([&] { signer.Sign(Message); });
     EXPECT_EQ(none.GetCode(), 10);
     EXPECT_EQ(none.GetMessage(1), "The private key was not loaded.");
@@ -151,14 +160,15 @@ TEST(SignKeyHolder, MissingPrivateKeyFailsWithCode10)
     EXPECT_FALSE(signer.LoadPrivateKeyFile("/nonexistent/kestrum/key.pkcs8"));
     EXPECT_EQ(CaughtKeyHolderError([&] { signer.Sign(Message); }).GetCode(), 10);
     // Without a private key even an unknown algorithm is an error.
-    signer.SetAlgorithm(0);
+    signer.SetAlgorithm(SignatureAlgorithm::None);
     EXPECT_EQ(CaughtKeyHolderError([&] { signer.Sign(Message); }).GetCode(), 10);
 }
 
 TEST(SignKeyHolder, UnknownAlgorithmGivesEmptySignature)
 {
     std::ostringstream trace;
-    for (const SignatureAlgorithm algorithm : {0, 8, -1})
+    for (const SignatureAlgorithm algorithm :
+         {SignatureAlgorithm::None, static_cast<SignatureAlgorithm>(8), static_cast<SignatureAlgorithm>(-1)})
         EXPECT_TRUE(SignerFor(trace, algorithm, SharedKeys::Instance().Rsa(1024)).Sign(Message).empty());
 }
 
@@ -182,14 +192,14 @@ TEST(SignKeyHolder, UnusableKeyFilesRaiseCryptoppExceptions)
         std::string privateKey;
         std::string publicKey;
     } cases[] = {
-        {"EC key for RSA", 1, ec.privateKey, ""},
-        {"RSA key for ECDSA", 6, rsa.privateKey, ""},
-        {"truncated", 3, truncated, ""},
-        {"empty", 2, empty, ""},
-        {"text", 7, text, ""},
-        {"public key file as private key", 1, rsa.publicKey, ""},
-        {"EC public key for RSA", 1, rsa.privateKey, ec.publicKey},
-        {"private key as public key", 5, ec.privateKey, ec.privateKey},
+        {"EC key for RSA", SignatureAlgorithm::RsaV15Sha1, ec.privateKey, ""},
+        {"RSA key for ECDSA", SignatureAlgorithm::EcdsaSha224, rsa.privateKey, ""},
+        {"truncated", SignatureAlgorithm::RsaPssSha1, truncated, ""},
+        {"empty", SignatureAlgorithm::RsaV15Sha256, empty, ""},
+        {"text", SignatureAlgorithm::EcdsaSha256, text, ""},
+        {"public key file as private key", SignatureAlgorithm::RsaV15Sha1, rsa.publicKey, ""},
+        {"EC public key for RSA", SignatureAlgorithm::RsaV15Sha1, rsa.privateKey, ec.publicKey},
+        {"private key as public key", SignatureAlgorithm::EcdsaSha1, ec.privateKey, ec.privateKey},
     };
     std::ostringstream trace;
     for (const auto& c : cases) {

@@ -1,0 +1,55 @@
+#include "issuing/IssueRules.h"
+
+#include <ctime>
+
+#include "codec/CVDate.h"
+#include "issuing/DisplayDate.h"
+#include "issuing/StringTable.h"
+
+namespace {
+
+// The rules against the issuer of one kind: the message of each, 0 where the kind has none.
+struct IssuerRules {
+    IssueKind kind;
+    int effectiveAfterIssuerExpiry;
+    int effectiveBeforeIssuerEffective;
+    int expiryAfterIssuerExpiry;
+};
+
+const IssuerRules IssuerRuleTable[] = {
+    {IssueKind::Link, IDS_LINK_EFFECTIVE_AFTER_CVCA_EXPIRY, IDS_LINK_EFFECTIVE_BEFORE_CVCA_EFFECTIVE, 0},
+    {IssueKind::DV, IDS_DV_EFFECTIVE_AFTER_CVCA_EXPIRY, IDS_DV_EFFECTIVE_BEFORE_CVCA_EFFECTIVE,
+     IDS_DV_EXPIRY_AFTER_CVCA_EXPIRY},
+    {IssueKind::IS, IDS_IS_EFFECTIVE_AFTER_DV_EXPIRY, IDS_IS_EFFECTIVE_BEFORE_DV_EFFECTIVE,
+     IDS_IS_EXPIRY_AFTER_DV_EXPIRY},
+};
+
+DateRuleFailure Failure(int messageId, std::int64_t first, std::int64_t second)
+{
+    return {messageId, {FormatDisplayDate(first), FormatDisplayDate(second)}};
+}
+
+} // namespace
+
+std::optional<DateRuleFailure> CheckIssueDates(IssueKind kind, const Validity& subject, const Validity& issuer)
+{
+    if (subject.effective >= subject.expiry)
+        return Failure(IDS_EFFECTIVE_NOT_BEFORE_EXPIRY, subject.effective, subject.expiry);
+
+    const auto effective = static_cast<std::time_t>(subject.effective);
+    std::tm local{};
+    if (localtime_r(&effective, &local) == nullptr || local.tm_year + 1900 < CCVDate::FirstYear)
+        return DateRuleFailure{IDS_YEAR_BEFORE_2000, {}};
+
+    for (const IssuerRules& rules : IssuerRuleTable) {
+        if (rules.kind != kind)
+            continue;
+        if (subject.effective > issuer.expiry)
+            return Failure(rules.effectiveAfterIssuerExpiry, subject.effective, issuer.expiry);
+        if (subject.effective < issuer.effective)
+            return Failure(rules.effectiveBeforeIssuerEffective, subject.effective, issuer.effective);
+        if (rules.expiryAfterIssuerExpiry != 0 && subject.expiry > issuer.expiry)
+            return Failure(rules.expiryAfterIssuerExpiry, subject.expiry, issuer.expiry);
+    }
+    return std::nullopt;
+}
