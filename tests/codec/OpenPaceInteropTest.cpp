@@ -408,8 +408,8 @@ TEST(OpenPaceFixtures, StoredCertificatesDecodeAndVerify)
     }
 }
 
-// Our writer gives a body of 255 bytes the length 0x82 0x00 0xFF, where DER has 0x81 0xFF.
-// cvc-print checks the signature over its own DER re-encoding of the body.
+// Bodies of 254 to 256 bytes, around the change of length form: cvc-print checks the
+// signature over its own DER encoding of the body, which must be the bytes we signed.
 TEST_F(OpenPaceInterop, BodyOf255BytesAndCvcPrint)
 {
     const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca", RsaSha256, "", 1280);
@@ -441,6 +441,6 @@ TEST_F(OpenPaceInterop, BodyOf255BytesAndCvcPrint)
 
         const std::string printed = PrintCertificate(Write("dv" + std::to_string(size) + ".cvcert", bytes), trust);
         EXPECT_NE(printed.find("CHR: " + dv.GetCHR() + "\n"), std::string::npos) << printed;
-        EXPECT_EQ(LastLineOf(printed), size == 255 ? CvcPrintNotVerified : CvcPrintVerified) << size;
+        EXPECT_EQ(LastLineOf(printed), CvcPrintVerified) << size;
     }
 }
