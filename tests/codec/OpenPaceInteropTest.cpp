@@ -393,6 +393,10 @@ TEST(OpenPaceFixtures, StoredCertificatesDecodeAndVerify)
     } cases[] = {
         {"ec_cvca.cvcert", "ec_dv.cvcert", EcdsaSha256, RoleDomesticDV},
         {"rsa_cvca.cvcert", "rsa_dv.cvcert", RsaSha256, RoleForeignDV},
+        // A body of 255 bytes, its length written 0x81 0xFF.
+        {"rsa255_cvca.cvcert", "rsa255_dv.cvcert", RsaSha256, RoleDomesticDV},
+        // The CVCA's public point has an x coordinate with a leading zero byte.
+        {"ecshort_cvca.cvcert", "ecshort_dv.cvcert", EcdsaSha256, RoleDomesticDV},
     };
     for (const auto& c : cases) {
         std::ostringstream trace;
@@ -405,6 +409,10 @@ TEST(OpenPaceFixtures, StoredCertificatesDecodeAndVerify)
         EXPECT_EQ(dv.HolderAuth().GetRole(), c.dvRole) << c.dv;
         EXPECT_TRUE(cvca.Verify(cvca)) << c.cvca;
         EXPECT_TRUE(dv.Verify(cvca)) << c.dv;
+        // Written again, each body has the same bytes: length forms, padded points.
+        EXPECT_EQ(EncodeDataObject(0x7F4E, dv.GetBody()), dv.GetSignedData()) << c.dv;
+        EXPECT_EQ(cvca.EncodeBody(), cvca.GetBody()) << c.cvca;
+        EXPECT_EQ(dv.EncodeBody(), dv.GetBody()) << c.dv;
     }
 }
 

@@ -268,16 +268,16 @@ TEST(PubKeyHolderEncode, PointCoordinatesArePaddedToTheLongerOne)
     EXPECT_EQ(point[1], 0x77);
 }
 
-// About one key in 256 has an x or y below 2^248 on a 256-bit curve; peers expect each
-// coordinate at the field length all the same.
+// About one key in 65,536 has both coordinates below 2^248 on a 256-bit curve; peers expect
+// each coordinate at the field length all the same.
 TEST(PubKeyHolderEncode, PointCoordinatesArePaddedToTheFieldLength)
 {
     const DomainParameters curve = GetCurveParameters(CurveIdFromName("Brainpool P256R1"));
     const CryptoPP::ECP group(curve.p, curve.a, curve.b);
-    const CryptoPP::ECPPoint base(curve.Gx, curve.Gy);
-    CryptoPP::ECPPoint point = base;
-    while (point.x.ByteCount() == 32 && point.y.ByteCount() == 32)
-        point = group.Add(point, base);
+    // 39178 G is the first multiple of G on brainpoolP256r1 with x and y of 31 bytes.
+    const CryptoPP::ECPPoint point = group.ScalarMultiply(CryptoPP::ECPPoint(curve.Gx, curve.Gy), 39178);
+    ASSERT_EQ(point.x.ByteCount(), 31u);
+    ASSERT_EQ(point.y.ByteCount(), 31u);
 
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
