@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
-// The seven signature algorithms and the 27 curves of the catalogue: constant data and
+// The signature algorithms and the curves of the catalogue: constant data and
 // pure functions that never fail. Names and codes only; the curves' parameters as numbers
 // are in keys/DomainParameters.h.
 
 // 0: no or an unknown algorithm; 1 to 7: the algorithms of the catalogue.
 using SignatureAlgorithm = int;
-// 0: no catalogue curve; 1 to 27: the catalogue curves.
+// 0: no catalogue curve; 1 to LastCurveId: the catalogue curves (1 to 27 as they always
+// were, 28 NIST P-256).
 using CurveId = int;
+constexpr CurveId LastCurveId = 28;
 
 // Selection index (position in the sorted list of display names) <-> algorithm code.
 SignatureAlgorithm AlgorithmFromIndex(int index);
@@ -31,5 +33,5 @@ int RsaKeyBits(const std::string& keySizeText);
 
 CurveId CurveIdFromName(const std::string& name);
 std::string CurveNameFromId(CurveId id);
-// The standard name of a catalogue curve ("brainpoolP256r1"); empty outside 1 to 27.
+// The standard name of a catalogue curve ("brainpoolP256r1"); empty outside the catalogue.
 std::string StandardCurveName(CurveId id);
