@@ -15,8 +15,8 @@ ByteString EncodeLength(std::uint32_t length)
 {
     if (length < 0x80)
         return {static_cast<std::uint8_t>(length)};
-    // The two-byte form starts at 255, not 256: 255 is written 0x82 0x00 0xFF.
-    if (length < 0xFF)
+    // DER: the shortest form, so 128 to 255 take one length byte after 0x81.
+    if (length <= 0xFF)
         return {0x81, static_cast<std::uint8_t>(length)};
     int count = length <= 0xFFFF ? 2 : length <= 0xFFFFFF ? 3 : 4;
     ByteString out{static_cast<std::uint8_t>(0x80 + count)};

@@ -9,8 +9,8 @@
 // The high byte when it is not zero, then the low byte.
 ByteString EncodeTag(std::uint16_t tag);
 
-// 0..127: one byte; 128..254: 0x81 n; 255..65535: 0x82 hi lo; larger lengths take the
-// longer standard forms 0x83 and 0x84.
+// The shortest (DER) form: 0..127: one byte; 128..255: 0x81 n; 256..65535: 0x82 hi lo;
+// larger lengths take the longer forms 0x83 and 0x84.
 ByteString EncodeLength(std::uint32_t length);
 
 // Tag, length and value as one data object.

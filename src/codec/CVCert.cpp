@@ -72,9 +72,9 @@ ByteString CCVCert::EncodeBody() const
 ByteString CCVCert::Encode()
 {
     m_body = EncodeBody();
-    const ByteString signedData = EncodeDataObject(TagBody, m_body);
-    m_signature = m_signingKey.Sign(signedData);
-    return EncodeDataObject(TagCertificate, signedData + EncodeDataObject(TagSignature, m_signature));
+    m_signedData = EncodeDataObject(TagBody, m_body);
+    m_signature = m_signingKey.Sign(m_signedData);
+    return EncodeDataObject(TagCertificate, m_signedData + EncodeDataObject(TagSignature, m_signature));
 }
 
 void CCVCert::Decode(const ByteString& bytes)
@@ -82,7 +82,7 @@ void CCVCert::Decode(const ByteString& bytes)
     // Bytes after the certificate, and after the signature inside it, are ignored.
     ByteString input = bytes;
     ByteString certificate = ReadField(input, CertificateField);
-    m_body = ReadField(certificate, BodyField);
+    m_body = ReadField(certificate, BodyField, m_signedData);
     m_signature = ReadField(certificate, SignatureField);
 
     ByteString body = m_body;
@@ -114,6 +114,14 @@ ByteString CCVCert::ReadField(ByteString& buffer, const ExpectedField& field, bo
     return value;
 }
 
+ByteString CCVCert::ReadField(ByteString& buffer, const ExpectedField& field, ByteString& whole) const
+{
+    const ByteString before = buffer;
+    ByteString value = ReadField(buffer, field);
+    whole = before.Sub(0, before.size() - buffer.size());
+    return value;
+}
+
 void CCVCert::CheckNothingLeft(const ByteString& buffer) const
 {
     if (!buffer.empty()) {
@@ -129,5 +137,6 @@ bool CCVCert::Verify(const CCVCert& issuer) const
                 << std::endl;
         return false;
     }
-    return issuer.PublicKey().Verify(EncodeDataObject(TagBody, m_body), m_signature);
+    // Over the bytes as they stand: a peer may have written a length in another form.
+    return issuer.PublicKey().Verify(m_signedData, m_signature);
 }

@@ -46,6 +46,9 @@ public:
     CCVSignKeyHolder& SigningKey() { return m_signingKey; }
 
     const ByteString& GetBody() const { return m_body; }
+    // The body data object (tag, length, value) as it stands in the certificate: what the
+    // signature covers.
+    const ByteString& GetSignedData() const { return m_signedData; }
     const ByteString& GetSignature() const { return m_signature; }
     bool IsRequestForm() const { return m_requestForm; }
 
@@ -57,6 +60,8 @@ public:
 protected:
     // Removes the next data object from buffer and returns its value.
     ByteString ReadField(ByteString& buffer, const ExpectedField& field, bool lengthMustBeOne = false) const;
+    // The same; whole receives the data object (tag, length, value) as it stood in buffer.
+    ByteString ReadField(ByteString& buffer, const ExpectedField& field, ByteString& whole) const;
     // Raises code 10 with the count when bytes remain after the last field.
     void CheckNothingLeft(const ByteString& buffer) const;
 
@@ -74,5 +79,6 @@ private:
     CCVSignKeyHolder m_signingKey;
     std::ostream& m_trace;
     ByteString m_body;
+    ByteString m_signedData;
     ByteString m_signature;
 };

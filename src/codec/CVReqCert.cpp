@@ -60,12 +60,13 @@ void CCVReqCert::Decode(const ByteString& bytes)
 
     // Everything after the 0x67 data object is ignored; its value holds the three parts.
     ByteString content = value;
-    m_outerSignedData = EncodeDataObject(TagCertificate, ReadField(content, InnerCertificateField));
+    // The outer signature covers the inner certificate and the outer reference as they stand.
+    ReadField(content, InnerCertificateField, m_outerSignedData);
     CCVCert::Decode(m_outerSignedData);
 
-    const ByteString outerCar = ReadField(content, OuterAuthorityReferenceField);
-    m_outerCAR = outerCar.ToTextUntilZero();
-    m_outerSignedData.Append(EncodeDataObject(TagAuthorityReference, outerCar));
+    ByteString outerCarObject;
+    m_outerCAR = ReadField(content, OuterAuthorityReferenceField, outerCarObject).ToTextUntilZero();
+    m_outerSignedData.Append(outerCarObject);
 
     m_outerSignature = ReadField(content, OuterSignatureField);
     CheckNothingLeft(content);

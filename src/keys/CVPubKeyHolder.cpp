@@ -75,10 +75,11 @@ ByteString UnsignedBytes(const Integer& value)
     return UnsignedBytes(value, value.ByteCount());
 }
 
-// 0x04, x, y; the shorter coordinate is padded to the length of the longer one.
-ByteString PointBytes(const CryptoPP::ECPPoint& point)
+// 0x04, x, y, each coordinate padded to the field length (the byte length of p) as peers
+// expect, and never shorter than the longer coordinate.
+ByteString PointBytes(const CryptoPP::ECPPoint& point, std::size_t fieldLength)
 {
-    const std::size_t length = std::max(point.x.ByteCount(), point.y.ByteCount());
+    const std::size_t length = std::max<std::size_t>({fieldLength, point.x.ByteCount(), point.y.ByteCount()});
     return ByteString{0x04} + UnsignedBytes(point.x, length) + UnsignedBytes(point.y, length);
 }
 
@@ -214,14 +215,15 @@ ByteString CCVPubKeyHolder::Encode() const
     } else if (IsEcdsaAlgorithm(m_algorithm)) {
         std::optional<DomainParameters> domain;
         CryptoPP::ECPPoint publicPoint = m_publicPoint;
+        std::size_t fieldLength = m_pointFieldLength;
         if (!m_pointOnly) {
             const ByteString& der = RequireKeyBytes();
             ConvertCryptoErrors([&] {
                 const auto key = LoadKey<EcPublicKey>(der);
                 publicPoint = key.GetPublicElement();
-                if (m_withDomainParameters)
-                    domain = ParametersOfKey(key);
+                domain = ParametersOfKey(key);
             });
+            fieldLength = domain->p.ByteCount();
         }
         if (m_withDomainParameters) {
             if (m_pointOnly)
@@ -229,10 +231,10 @@ ByteString CCVPubKeyHolder::Encode() const
             content.Append(EncodeDataObject(0x81, UnsignedBytes(domain->p)));
             content.Append(EncodeDataObject(0x82, UnsignedBytes(domain->a)));
             content.Append(EncodeDataObject(0x83, UnsignedBytes(domain->b)));
-            content.Append(EncodeDataObject(0x84, PointBytes(CryptoPP::ECPPoint(domain->Gx, domain->Gy))));
+            content.Append(EncodeDataObject(0x84, PointBytes(CryptoPP::ECPPoint(domain->Gx, domain->Gy), fieldLength)));
             content.Append(EncodeDataObject(0x85, UnsignedBytes(domain->r)));
         }
-        content.Append(EncodeDataObject(0x86, PointBytes(publicPoint)));
+        content.Append(EncodeDataObject(0x86, PointBytes(publicPoint, fieldLength)));
         if (m_withDomainParameters)
             content.Append(EncodeDataObject(0x87, UnsignedBytes(domain->f)));
     }
@@ -307,6 +309,7 @@ void CCVPubKeyHolder::DecodeEcKey(ByteString& buffer)
         m_withDomainParameters = false;
         m_pointOnly = true;
         m_publicPoint = PointOf(value, m_trace);
+        m_pointFieldLength = (value.size() - 1) / 2;
     } else {
         m_trace << "Error: Tag 0x86 not found. Found tag 0x" << std::hex << tag << std::dec << '\n';
         throw HALVERN_ERROR(CKeyHolderException, 15).AddParameter("0x86");
@@ -347,6 +350,7 @@ CryptoPP::ECPPoint CCVPubKeyHolder::GetPublicPoint() const
 void CCVPubKeyHolder::SetPublicPoint(const CryptoPP::ECPPoint& point)
 {
     m_publicPoint = point;
+    m_pointFieldLength = 0;
     m_pointOnly = true;
     m_keyBytes.reset();
 }

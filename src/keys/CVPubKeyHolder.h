@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -53,6 +54,8 @@ private:
     std::ostream& m_trace;
     std::optional<ByteString> m_keyBytes;
     CryptoPP::ECPPoint m_publicPoint;
+    // The coordinate length a decoded point was written with; 0 for a point set directly.
+    std::size_t m_pointFieldLength = 0;
     bool m_withDomainParameters = false;
     bool m_pointOnly = false;
 };

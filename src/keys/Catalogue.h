@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// The seven signature algorithms and the 27 curves of the catalogue: constant data and
+// The signature algorithms and the curves of the catalogue: constant data and
 // pure functions that never fail. Names and codes only; the curves' parameters as numbers
 // are in keys/DomainParameters.h.
 
@@ -36,8 +36,8 @@ inline bool operator!=(AlgorithmIndex left, AlgorithmIndex right)
     return !(left == right);
 }
 
-// 0: no catalogue curve; 1 to 27: the catalogue curves.
 using CurveId = int;
+constexpr CurveId LastCurveId = 28;
 
 // The one conversion between the list's positions and the codes: None for a position
 // outside the list, nothing for a code outside the catalogue.
@@ -61,5 +61,5 @@ int RsaKeyBits(const std::string& keySizeText);
 
 CurveId CurveIdFromName(const std::string& name);
 std::string CurveNameFromId(CurveId id);
-// The standard name of a catalogue curve ("brainpoolP256r1"); empty outside 1 to 27.
+// The standard name of a catalogue curve ("brainpoolP256r1"); empty outside the catalogue.
 std::string StandardCurveName(CurveId id);

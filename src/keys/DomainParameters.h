@@ -12,5 +12,5 @@ struct DomainParameters {
 
 // The catalogue curve with exactly these parameters; 0 when there is none.
 CurveId IdentifyCurve(const DomainParameters& parameters);
-// The parameters of a catalogue curve; all zero outside 1 to 27.
+// The parameters of a catalogue curve; all zero outside the catalogue.
 DomainParameters GetCurveParameters(CurveId id);

@@ -54,7 +54,8 @@ void WriteKeyPair(const PrivateKey& privateKey, const PublicKey& publicKey,
     WriteKeyFile(publicKeyPath, DerOf(publicKey), Access::Usual);
 }
 
-// The SEC 2 identifiers of curves 1 to 13, through which Crypto++ gives their parameters.
+// The SEC 2 identifiers of curves 1 to 13, through which Crypto++ gives their parameters;
+// the other curves are built from the catalogue's values.
 const std::array<CryptoPP::OID (*)(), 13> Sec2Identifiers = {
     CryptoPP::ASN1::secp112r1, CryptoPP::ASN1::secp112r2, CryptoPP::ASN1::secp128r1,
     CryptoPP::ASN1::secp128r2, CryptoPP::ASN1::secp160r1, CryptoPP::ASN1::secp160k1,
@@ -121,7 +122,7 @@ bool GenerateRsaKeyPair(RandomGenerator& random, const std::string& privateKeyPa
 bool GenerateEcKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
                        const std::string& publicKeyPath, CurveId curve)
 {
-    if (curve < 1 || curve > 27)
+    if (curve < 1 || curve > LastCurveId)
         return false;
     if (curve <= static_cast<CurveId>(Sec2Identifiers.size()))
         return GenerateOnSec2Curve(random.Pool(), privateKeyPath, publicKeyPath, curve);

@@ -443,8 +443,9 @@ TEST_F(CVCertSigned, EncodeWithoutPrivateKeyRaisesTheKeyHolderError)
     EXPECT_EQ(failure.code, 10);
 }
 
-// A body of 255 bytes is written with the three-byte length 0x82 0x00 0xFF. A peer that
-// writes the shortest form 0x81 0xFF signs other bytes than the ones Verify rebuilds.
+// A body of 255 bytes is written in the DER form 0x81 0xFF. A certificate whose body length
+// stands in the longer form 0x82 0x00 0xFF (as older files have it) verifies over the
+// bytes as they stand.
 TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
 {
     CCVCert cert(m_trace);
@@ -456,7 +457,7 @@ TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
     }
     ASSERT_EQ(cert.EncodeBody().size(), 255u);
     const ByteString bytes = cert.Encode();
-    EXPECT_EQ(bytes.Sub(5, 5), Hex("7F4E 82 00FF"));
+    EXPECT_EQ(bytes.Sub(5, 4), Hex("7F4E 81 FF"));
 
     CCVCert cvca(m_trace);
     cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::RsaV15Sha256), s_rsaCvca, s_rsaCvca));
@@ -464,14 +465,20 @@ TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
     ours.Decode(bytes);
     EXPECT_TRUE(ours.Verify(cvca));
 
-    // The same body in the shortest length form, signed over those bytes.
-    const ByteString shortestSigned = Hex("7F4E 81 FF") + cert.GetBody();
+    // The same body in the longer length form, signed over those bytes.
+    const ByteString longerSigned = Hex("7F4E 82 00FF") + cert.GetBody();
     CCVSignKeyHolder signer(m_trace);
     signer.SetAlgorithm(SignatureAlgorithm::RsaV15Sha256);
     ASSERT_TRUE(signer.LoadPrivateKeyFile(s_rsaCvca.privateKey));
-    const ByteString foreign = Tlv(0x7F21, shortestSigned + Tlv(0x5F37, signer.Sign(shortestSigned)));
+    const ByteString older = Tlv(0x7F21, longerSigned + Tlv(0x5F37, signer.Sign(longerSigned)));
     CCVCert theirs(m_trace);
-    theirs.Decode(foreign);
+    theirs.Decode(older);
     EXPECT_EQ(theirs.GetBody(), cert.GetBody());
-    EXPECT_FALSE(theirs.Verify(cvca));
+    EXPECT_EQ(theirs.GetSignedData(), longerSigned);
+    EXPECT_TRUE(theirs.Verify(cvca));
+
+    // A signature over the other form of the same body does not verify.
+    CCVCert mixed(m_trace);
+    mixed.Decode(Tlv(0x7F21, longerSigned + Tlv(0x5F37, ours.GetSignature())));
+    EXPECT_FALSE(mixed.Verify(cvca));
 }

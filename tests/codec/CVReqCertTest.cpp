@@ -283,9 +283,9 @@ TEST_F(CVReqCertSigned, EncodeWithoutOuterPrivateKeyRaisesTheKeyHolderError)
     EXPECT_EQ(failure.code, 10);
 }
 
-// The outer signed data is rebuilt with the writer's length form, so an inner certificate
-// written with another form still decodes but its outer signature no longer verifies.
-TEST_F(CVReqCertSigned, ForeignInnerLengthFormBreaksOnlyTheOuterSignature)
+// The outer signature covers the inner certificate as it stands, so an inner certificate
+// written with another length form decodes and both signatures verify.
+TEST_F(CVReqCertSigned, ForeignInnerLengthFormKeepsBothSignaturesValid)
 {
     CCVReqCert request(m_trace);
     Prepare(request, SignatureAlgorithm::RsaV15Sha1, s_rsaNew, &s_rsaPrevious);
@@ -304,9 +304,9 @@ TEST_F(CVReqCertSigned, ForeignInnerLengthFormBreaksOnlyTheOuterSignature)
 
     CCVReqCert decoded(m_trace);
     decoded.Decode(foreign);
-    EXPECT_EQ(decoded.GetOuterSignedData(), request.GetOuterSignedData());
+    EXPECT_EQ(decoded.GetOuterSignedData(), signedData);
     EXPECT_TRUE(decoded.Verify(decoded));
     CCVCert previous(m_trace);
     previous.Decode(PreviousCertificate(SignatureAlgorithm::RsaV15Sha1, s_rsaPrevious));
-    EXPECT_FALSE(decoded.VerifyOuter(previous));
+    EXPECT_TRUE(decoded.VerifyOuter(previous));
 }

@@ -400,6 +400,10 @@ TEST(OpenPaceFixtures, StoredCertificatesDecodeAndVerify)
     } cases[] = {
         {"ec_cvca.cvcert", "ec_dv.cvcert", SignatureAlgorithm::EcdsaSha256, RoleDomesticDV},
         {"rsa_cvca.cvcert", "rsa_dv.cvcert", SignatureAlgorithm::RsaV15Sha256, RoleForeignDV},
+        // A body of 255 bytes, its length written 0x81 0xFF.
+        {"rsa255_cvca.cvcert", "rsa255_dv.cvcert", SignatureAlgorithm::RsaV15Sha256, RoleDomesticDV},
+        // The CVCA's public point has an x coordinate with a leading zero byte.
+        {"ecshort_cvca.cvcert", "ecshort_dv.cvcert", SignatureAlgorithm::EcdsaSha256, RoleDomesticDV},
     };
     for (const auto& c : cases) {
         std::ostringstream trace;
@@ -412,11 +416,15 @@ TEST(OpenPaceFixtures, StoredCertificatesDecodeAndVerify)
         EXPECT_EQ(dv.HolderAuth().GetRole(), c.dvRole) << c.dv;
         EXPECT_TRUE(cvca.Verify(cvca)) << c.cvca;
         EXPECT_TRUE(dv.Verify(cvca)) << c.dv;
+        // Written again, each body has the same bytes: length forms, padded points.
+        EXPECT_EQ(EncodeDataObject(0x7F4E, dv.GetBody()), dv.GetSignedData()) << c.dv;
+        EXPECT_EQ(cvca.EncodeBody(), cvca.GetBody()) << c.cvca;
+        EXPECT_EQ(dv.EncodeBody(), dv.GetBody()) << c.dv;
     }
 }
 
-// Our writer gives a body of 255 bytes the length 0x82 0x00 0xFF, where DER has 0x81 0xFF.
-// cvc-print checks the signature over its own DER re-encoding of the body.
+// Bodies of 254 to 256 bytes, around the change of length form: cvc-print checks the
+// signature over its own DER encoding of the body, which must be the bytes we signed.
 TEST_F(OpenPaceInterop, BodyOf255BytesAndCvcPrint)
 {
     const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca", SignatureAlgorithm::RsaV15Sha256, "", 1280);
@@ -448,6 +456,6 @@ TEST_F(OpenPaceInterop, BodyOf255BytesAndCvcPrint)
 
         const std::string printed = PrintCertificate(Write("dv" + std::to_string(size) + ".cvcert", bytes), trust);
         EXPECT_NE(printed.find("CHR: " + dv.GetCHR() + "\n"), std::string::npos) << printed;
-        EXPECT_EQ(LastLineOf(printed), size == 255 ? CvcPrintNotVerified : CvcPrintVerified) << size;
+        EXPECT_EQ(LastLineOf(printed), CvcPrintVerified) << size;
     }
 }

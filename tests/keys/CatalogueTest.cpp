@@ -52,8 +52,8 @@ const CurveRow CatalogueRows[] = {
     {9, "secp224k1", 224, 1, "ASN1 SECP224K1"},
     {10, "secp224r1", 224, 1, "ASN1 SECP224R1"},
     {11, "secp256k1", 256, 1, "ASN1 SECP256K1"},
-    {12, "secp384r1", 384, 1, ""},
-    {13, "secp521r1", 521, 1, ""},
+    {12, "secp384r1", 384, 1, "NIST P-384"},
+    {13, "secp521r1", 521, 1, "NIST P-521"},
     {14, "brainpoolP160r1", 160, 1, "Brainpool P160R1"},
     {15, "brainpoolP160t1", 160, 1, "Brainpool P160T1"},
     {16, "brainpoolP192r1", 192, 1, "Brainpool P192R1"},
@@ -62,12 +62,13 @@ const CurveRow CatalogueRows[] = {
     {19, "brainpoolP224t1", 224, 1, "Brainpool P224T1"},
     {20, "brainpoolP256r1", 256, 1, "Brainpool P256R1"},
     {21, "brainpoolP256t1", 256, 1, "Brainpool P256T1"},
-    {22, "brainpoolP320r1", 320, 1, ""},
-    {23, "brainpoolP320t1", 320, 1, ""},
-    {24, "brainpoolP384r1", 384, 1, ""},
-    {25, "brainpoolP384t1", 384, 1, ""},
-    {26, "brainpoolP512r1", 512, 1, ""},
-    {27, "brainpoolP512t1", 512, 1, ""},
+    {22, "brainpoolP320r1", 320, 1, "Brainpool P320R1"},
+    {23, "brainpoolP320t1", 320, 1, "Brainpool P320T1"},
+    {24, "brainpoolP384r1", 384, 1, "Brainpool P384R1"},
+    {25, "brainpoolP384t1", 384, 1, "Brainpool P384T1"},
+    {26, "brainpoolP512r1", 512, 1, "Brainpool P512R1"},
+    {27, "brainpoolP512t1", 512, 1, "Brainpool P512T1"},
+    {28, "secp256r1", 256, 1, "NIST P-256"},
 };
 
 TEST(Catalogue, RowsHaveTheirNamesSizesAndCofactors)
@@ -112,6 +113,7 @@ TEST(Catalogue, CurvesKnownToCryptoppEqualItsParameters)
         {9, secp224k1()},  {10, secp224r1()},       {11, secp256k1()},       {12, secp384r1()},
         {13, secp521r1()}, {14, brainpoolP160r1()}, {16, brainpoolP192r1()}, {18, brainpoolP224r1()},
         {20, brainpoolP256r1()}, {22, brainpoolP320r1()}, {24, brainpoolP384r1()}, {26, brainpoolP512r1()},
+        {28, secp256r1()},
     };
     for (const auto& [id, oid] : known)
         ExpectSameParameters(ValuesOf(GroupParameters(oid)), GetCurveParameters(id), id);
@@ -130,14 +132,16 @@ TEST(Catalogue, CurveNamesFallBackToBrainpoolP224r1)
 
 TEST(Catalogue, CurveNamesOnlyForOfferedCurves)
 {
-    for (const CurveId id : {0, 1, 4, 12, 13, 22, 24, 27, 28, -1})
+    for (const CurveId id : {0, 1, 2, 3, 4, 29, -1})
         EXPECT_EQ(CurveNameFromId(id), "") << id;
     const std::vector<std::string>& offered = OfferedCurveNames();
-    ASSERT_EQ(offered.size(), 15u);
+    ASSERT_EQ(offered.size(), 24u);
     EXPECT_EQ(offered.front(), "Brainpool P160R1");
     EXPECT_EQ(offered[8], "ASN1 SECP160R1");
     EXPECT_EQ(offered[9], "ASN1 SECP160R2");
-    EXPECT_EQ(offered.back(), "ASN1 SECP256K1");
+    EXPECT_EQ(offered[14], "ASN1 SECP256K1");
+    EXPECT_EQ(offered[15], "NIST P-256");
+    EXPECT_EQ(offered.back(), "Brainpool P512T1");
     for (const std::string& name : offered)
         EXPECT_EQ(CurveNameFromId(CurveIdFromName(name)), name);
 }
@@ -151,8 +155,8 @@ TEST(Catalogue, IdentifyCurveNeedsAllSevenValues)
     EXPECT_EQ(IdentifyCurve(GetCurveParameters(9)), 9);
     EXPECT_EQ(IdentifyCurve(DomainParameters{}), 0);
 
-    DomainParameters nistP256 = ValuesOf(GroupParameters(CryptoPP::ASN1::secp256r1()));
-    EXPECT_EQ(IdentifyCurve(nistP256), 0);
+    EXPECT_EQ(IdentifyCurve(ValuesOf(GroupParameters(CryptoPP::ASN1::secp256r1()))), 28);
+    EXPECT_EQ(IdentifyCurve(ValuesOf(GroupParameters(CryptoPP::ASN1::secp192r1()))), 0);
 
     // Each single value changed breaks the match.
     for (int field = 0; field < 7; ++field) {
@@ -165,7 +169,7 @@ TEST(Catalogue, IdentifyCurveNeedsAllSevenValues)
 
 TEST(Catalogue, UnknownCurveIdsGiveZeroParameters)
 {
-    for (const CurveId id : {0, 28, -5}) {
+    for (const CurveId id : {0, 29, -5}) {
         const DomainParameters d = GetCurveParameters(id);
         for (const CryptoPP::Integer* value : {&d.p, &d.a, &d.b, &d.Gx, &d.Gy, &d.r, &d.f})
             EXPECT_TRUE(value->IsZero()) << id;
@@ -222,7 +226,7 @@ TEST(Catalogue, AlgorithmIndexMappings)
 
 TEST(Catalogue, RsaKeySizeTexts)
 {
-    EXPECT_EQ(RsaKeySizes(), (std::vector<std::string>{"1024", "1280", "1536", "2048", "3072"}));
+    EXPECT_EQ(RsaKeySizes(), (std::vector<std::string>{"1024", "1280", "1536", "2048", "3072", "4096"}));
     EXPECT_EQ(RsaKeyBits("2048"), 2048);
     EXPECT_EQ(RsaKeyBits("1536 bits"), 1536);
     EXPECT_EQ(RsaKeyBits("Brainpool P224R1"), 0);

@@ -65,7 +65,7 @@ TEST(KeyGeneration, RsaKeyFilesHoldMatchingPairWithExponent17)
 TEST(KeyGeneration, EcKeyFilesOnEveryCatalogueCurve)
 {
     CryptoPP::AutoSeededRandomPool random;
-    for (CurveId curve = 1; curve <= 27; ++curve) {
+    for (CurveId curve = 1; curve <= LastCurveId; ++curve) {
         SCOPED_TRACE(StandardCurveName(curve));
         const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(curve);
         EXPECT_FALSE(HoldsNamedCurveIdentifier(ReadFile(files.privateKey)));
@@ -150,7 +150,7 @@ TEST(KeyGeneration, CurveOutsideCatalogueWritesNoFile)
 {
     TempDir dir;
     RandomGenerator random;
-    for (const CurveId curve : {0, 28, -1}) {
+    for (const CurveId curve : {0, LastCurveId + 1, -1}) {
         EXPECT_FALSE(GenerateEcKeyPair(random, dir.File("k.pkcs8"), dir.File("k.pub"), curve));
         EXPECT_FALSE(std::filesystem::exists(dir.File("k.pkcs8")));
         EXPECT_FALSE(std::filesystem::exists(dir.File("k.pub")));

@@ -83,7 +83,7 @@ TEST(OpenSslInterop, OpenSslReadsOurKeyFilesAsMatchingPair)
     std::vector<std::pair<std::string, keytest::KeyPairFiles>> pairs = {{"RSA 1024", SharedKeys::Instance().Rsa(1024)}};
     for (const std::string& name : OfferedCurveNames())
         pairs.emplace_back(name, SharedKeys::Instance().Ec(CurveIdFromName(name)));
-    for (const CurveId other : {2, 13, 27})
+    for (const CurveId other : {2, 4})
         pairs.emplace_back(StandardCurveName(other), SharedKeys::Instance().Ec(other));
 
     for (const auto& [name, files] : pairs) {

@@ -3,17 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cryptopp/cryptlib.h>
+#include <cryptopp/ecp.h>
 
 #include "support/DataObjectTags.h"
 #include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
+#include "keys/DomainParameters.h"
 #include "KeyTestSupport.h"
 
 namespace {
 
 using keytest::SharedKeys;
+
+ByteString UnsignedOf(const CryptoPP::Integer& value, std::size_t length)
+{
+    ByteString bytes;
+    bytes.Resize(length);
+    value.Encode(bytes.data(), bytes.size());
+    return bytes;
+}
 
 const std::string RsaSha1Oid = "06 0A 04 00 7F 00 07 02 02 02 01 01";
 const std::string EcdsaSha1Oid = "06 0A 04 00 7F 00 07 02 02 02 02 01";
@@ -267,6 +277,37 @@ TEST(PubKeyHolderEncode, PointCoordinatesArePaddedToTheLongerOne)
     point = ValueOf(holder.Encode(), 0x86);
     EXPECT_EQ(point.size(), 63u);
     EXPECT_EQ(point[1], 0x77);
+}
+
+// About one key in 65,536 has both coordinates below 2^248 on a 256-bit curve; peers expect
+// each coordinate at the field length all the same.
+TEST(PubKeyHolderEncode, PointCoordinatesArePaddedToTheFieldLength)
+{
+    const DomainParameters curve = GetCurveParameters(CurveIdFromName("Brainpool P256R1"));
+    const CryptoPP::ECP group(curve.p, curve.a, curve.b);
+    // 39178 G is the first multiple of G on brainpoolP256r1 with x and y of 31 bytes.
+    const CryptoPP::ECPPoint point = group.ScalarMultiply(CryptoPP::ECPPoint(curve.Gx, curve.Gy), 39178);
+    ASSERT_EQ(point.x.ByteCount(), 31u);
+    ASSERT_EQ(point.y.ByteCount(), 31u);
+
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.SetAlgorithm(SignatureAlgorithm::EcdsaSha256);
+    holder.SetPublicPoint(point);
+    holder.SetDomainParameters(curve);
+    for (const bool withDomainParameters : {false, true}) {
+        holder.SetWithDomainParameters(withDomainParameters);
+        const ByteString content = holder.Encode();
+        const ByteString written = ValueOf(content, 0x86);
+        ASSERT_EQ(written.size(), 65u) << withDomainParameters;
+        EXPECT_EQ(written.Sub(1, 32), UnsignedOf(point.x, 32));
+        EXPECT_EQ(written.Sub(33), UnsignedOf(point.y, 32));
+
+        // Read back as a point only, the point keeps its length when it is written again.
+        CCVPubKeyHolder decoded(trace);
+        decoded.Decode(EncodeDataObject(0x06, ValueOf(content, 0x06)) + EncodeDataObject(0x86, written));
+        EXPECT_EQ(ValueOf(decoded.Encode(), 0x86), written);
+    }
 }
 
 TEST(PubKeyHolderEncode, MissingKeyOrParameters)
