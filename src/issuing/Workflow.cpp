@@ -65,9 +65,9 @@ std::string FormatDate(std::int64_t timestamp, bool utc)
     return length == 0 ? std::string() : std::string(text, length);
 }
 
-DateRuleFailure Failure(int messageId, std::int64_t first, std::int64_t second)
+DateRuleFailure Failure(DateRule rule, int messageId, std::int64_t first, std::int64_t second)
 {
-    return {messageId, {FormatDisplayDate(first), FormatDisplayDate(second)}};
+    return {rule, messageId, {FormatDisplayDate(first), FormatDisplayDate(second)}};
 }
 
 bool IsDigit(char c)
@@ -227,27 +227,40 @@ std::string KeyFileName(const std::string& path)
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-std::optional<DateRuleFailure> CheckIssueDates(IssueKind kind, const Validity& subject, const Validity& issuer)
+std::vector<DateRuleFailure> IssueDateFailures(IssueKind kind, const Validity& subject, const Validity& issuer)
 {
+    std::vector<DateRuleFailure> failures;
     if (subject.effective >= subject.expiry)
-        return Failure(IDS_EFFECTIVE_NOT_BEFORE_EXPIRY, subject.effective, subject.expiry);
+        failures.push_back(Failure(DateRule::EffectiveNotBeforeExpiry, IDS_EFFECTIVE_NOT_BEFORE_EXPIRY,
+                                   subject.effective, subject.expiry));
 
     const auto effective = static_cast<std::time_t>(subject.effective);
     std::tm local{};
     if (localtime_r(&effective, &local) == nullptr || local.tm_year + 1900 < CCVDate::FirstYear)
-        return DateRuleFailure{IDS_YEAR_BEFORE_2000, {}};
+        failures.push_back({DateRule::EffectiveYearBeforeFirst, IDS_YEAR_BEFORE_2000, {}});
 
     for (const IssuerRules& rules : IssuerRuleTable) {
         if (rules.kind != kind)
             continue;
         if (subject.effective > issuer.expiry)
-            return Failure(rules.effectiveAfterIssuerExpiry, subject.effective, issuer.expiry);
+            failures.push_back(Failure(DateRule::EffectiveAfterIssuerExpiry, rules.effectiveAfterIssuerExpiry,
+                                       subject.effective, issuer.expiry));
         if (subject.effective < issuer.effective)
-            return Failure(rules.effectiveBeforeIssuerEffective, subject.effective, issuer.effective);
+            failures.push_back(Failure(DateRule::EffectiveBeforeIssuerEffective, rules.effectiveBeforeIssuerEffective,
+                                       subject.effective, issuer.effective));
         if (rules.expiryAfterIssuerExpiry != 0 && subject.expiry > issuer.expiry)
-            return Failure(rules.expiryAfterIssuerExpiry, subject.expiry, issuer.expiry);
+            failures.push_back(Failure(DateRule::ExpiryAfterIssuerExpiry, rules.expiryAfterIssuerExpiry,
+                                       subject.expiry, issuer.expiry));
     }
-    return std::nullopt;
+    return failures;
+}
+
+std::optional<DateRuleFailure> CheckIssueDates(IssueKind kind, const Validity& subject, const Validity& issuer)
+{
+    const std::vector<DateRuleFailure> failures = IssueDateFailures(kind, subject, issuer);
+    if (failures.empty())
+        return std::nullopt;
+    return failures.front();
 }
 
 IssueFiles IssueFileNames(IssueOperation operation, const std::string& base, bool rsaFamily, int rsaBits)
