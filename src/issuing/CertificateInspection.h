@@ -15,7 +15,7 @@
 
 // The public key of a certificate body.
 struct PublicKeyDescription {
-    SignatureAlgorithm algorithm = 0;
+    SignatureAlgorithm algorithm{};
     int bits = 0;
     // RSA keys.
     std::string modulus;  // hexadecimal

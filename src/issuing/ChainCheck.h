@@ -20,7 +20,7 @@ struct ChainLink {
     std::int64_t expiry = 0;
     bool accessDG3 = false;
     bool accessDG4 = false;
-    SignatureAlgorithm algorithm = 0;
+    SignatureAlgorithm algorithm{};
     Verdict signature = Verdict::NotChecked;
     // Every rule the certificate breaks; each one makes the chain invalid.
     std::vector<std::string> findings;
