@@ -11,12 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CertificatePrinter.h"
-#include "cli/ChainVerifier.h"
+#include "cli/ChainPrinter.h"
 #include "cli/ConsolePlatform.h"
 #include "cli/JsonText.h"
 #include "cli/PageCommand.h"
 #include "cli/StatePrinter.h"
 #include "codec/CVDate.h"
+#include "issuing/CertificateInspection.h"
+#include "issuing/ChainCheck.h"
 #include "issuing/KestrumSheet.h"
 
 namespace {
@@ -272,9 +274,9 @@ int CommandLine::RunState()
 
 int CommandLine::RunPrint()
 {
-    const nlohmann::ordered_json description = CertificatePrinter(m_issuer, m_trace).Describe(m_inputFile);
-    WriteDescription(m_out, description, m_json);
-    return CertificatePrinter::IsSound(description) ? 0 : 1;
+    const CertificateDescription description = CertificateInspection(m_issuer).Describe(m_inputFile);
+    WriteDescription(m_out, CertificatePrinter::ToJson(description, m_trace), m_json);
+    return description.IsSound() ? 0 : 1;
 }
 
 int CommandLine::RunVerify()
@@ -285,17 +287,17 @@ int CommandLine::RunVerify()
             return 2;
         }
         std::string problem;
-        const auto found = ChainVerifier::FindChain(m_directory, m_chain.front(), problem);
+        const auto found = ChainCheck::FindChain(m_directory, m_chain.front(), problem);
         if (!found) {
             m_errors << problem << '\n';
             return 1;
         }
         m_chain = *found;
     }
-    const nlohmann::ordered_json result = ChainVerifier::Verify(m_chain);
+    const ChainResult result = ChainCheck::Check(m_chain);
     if (m_json)
-        m_out << result.dump(2) << '\n';
+        m_out << ChainPrinter::ToJson(result).dump(2) << '\n';
     else
-        ChainVerifier::WriteText(m_out, result);
-    return result["valid"].get<bool>() ? 0 : 1;
+        ChainPrinter::WriteText(m_out, result);
+    return result.valid ? 0 : 1;
 }

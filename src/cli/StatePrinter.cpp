@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "cli/DisplayText.h"
+#include "issuing/CertificatePage.h"
 #include "issuing/ControlIds.h"
 #include "issuing/ControlValues.h"
-#include "issuing/CertificatePage.h"
+#include "issuing/DisplayText.h"
 #include "issuing/KestrumSheet.h"
 
 namespace {

@@ -24,32 +24,45 @@ const IssuerRules IssuerRuleTable[] = {
      IDS_IS_EXPIRY_AFTER_DV_EXPIRY},
 };
 
-DateRuleFailure Failure(int messageId, std::int64_t first, std::int64_t second)
+DateRuleFailure Failure(DateRule rule, int messageId, std::int64_t first, std::int64_t second)
 {
-    return {messageId, {FormatDisplayDate(first), FormatDisplayDate(second)}};
+    return {rule, messageId, {FormatDisplayDate(first), FormatDisplayDate(second)}};
 }
 
 } // namespace
 
-std::optional<DateRuleFailure> CheckIssueDates(IssueKind kind, const Validity& subject, const Validity& issuer)
+std::vector<DateRuleFailure> IssueDateFailures(IssueKind kind, const Validity& subject, const Validity& issuer)
 {
+    std::vector<DateRuleFailure> failures;
     if (subject.effective >= subject.expiry)
-        return Failure(IDS_EFFECTIVE_NOT_BEFORE_EXPIRY, subject.effective, subject.expiry);
+        failures.push_back(Failure(DateRule::EffectiveNotBeforeExpiry, IDS_EFFECTIVE_NOT_BEFORE_EXPIRY,
+                                   subject.effective, subject.expiry));
 
     const auto effective = static_cast<std::time_t>(subject.effective);
     std::tm local{};
     if (localtime_r(&effective, &local) == nullptr || local.tm_year + 1900 < CCVDate::FirstYear)
-        return DateRuleFailure{IDS_YEAR_BEFORE_2000, {}};
+        failures.push_back({DateRule::EffectiveYearBeforeFirst, IDS_YEAR_BEFORE_2000, {}});
 
     for (const IssuerRules& rules : IssuerRuleTable) {
         if (rules.kind != kind)
             continue;
         if (subject.effective > issuer.expiry)
-            return Failure(rules.effectiveAfterIssuerExpiry, subject.effective, issuer.expiry);
+            failures.push_back(Failure(DateRule::EffectiveAfterIssuerExpiry, rules.effectiveAfterIssuerExpiry,
+                                       subject.effective, issuer.expiry));
         if (subject.effective < issuer.effective)
-            return Failure(rules.effectiveBeforeIssuerEffective, subject.effective, issuer.effective);
+            failures.push_back(Failure(DateRule::EffectiveBeforeIssuerEffective, rules.effectiveBeforeIssuerEffective,
+                                       subject.effective, issuer.effective));
         if (rules.expiryAfterIssuerExpiry != 0 && subject.expiry > issuer.expiry)
-            return Failure(rules.expiryAfterIssuerExpiry, subject.expiry, issuer.expiry);
+            failures.push_back(Failure(DateRule::ExpiryAfterIssuerExpiry, rules.expiryAfterIssuerExpiry,
+                                       subject.expiry, issuer.expiry));
     }
-    return std::nullopt;
+    return failures;
+}
+
+std::optional<DateRuleFailure> CheckIssueDates(IssueKind kind, const Validity& subject, const Validity& issuer)
+{
+    const std::vector<DateRuleFailure> failures = IssueDateFailures(kind, subject, issuer);
+    if (failures.empty())
+        return std::nullopt;
+    return failures.front();
 }

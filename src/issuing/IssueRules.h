@@ -31,13 +31,24 @@ constexpr std::int64_t NextIsValidity = 33 * SecondsPerDay;
 constexpr std::int64_t LinkOverlap = 14 * SecondsPerDay;
 constexpr std::int64_t LinkValidity = 365 * SecondsPerDay;
 
+// The date rules, in the order they are tested.
+enum class DateRule {
+    EffectiveNotBeforeExpiry,
+    EffectiveYearBeforeFirst,
+    EffectiveAfterIssuerExpiry,
+    EffectiveBeforeIssuerEffective,
+    ExpiryAfterIssuerExpiry,
+};
 // A failed date rule: the string table entry and its "%s" arguments (FormatDisplayDate texts).
 struct DateRuleFailure {
+    DateRule rule = DateRule::EffectiveNotBeforeExpiry;
     int messageId = 0;
     std::vector<std::string> arguments;
 };
 // The date rules of a kind, in order: effective before expiry (130), effective year from
 // 2000 on (131), then the rules against the issuer (link 132, 133; DV 135, 136, 134;
-// IS 138, 139, 137). The CVCA kind has no issuer.
+// IS 138, 139, 137). The CVCA kind has no issuer. The pages stop at the first failure;
+// a chain check reports them all.
+std::vector<DateRuleFailure> IssueDateFailures(IssueKind kind, const Validity& subject, const Validity& issuer = {});
 std::optional<DateRuleFailure> CheckIssueDates(IssueKind kind, const Validity& subject,
                                                const Validity& issuer = {});

@@ -338,6 +338,23 @@ void CCVPubKeyHolder::SetDomainParameters(const DomainParameters& parameters)
     m_pointOnly = false;
 }
 
+std::optional<DomainParameters> CCVPubKeyHolder::KnownDomainParameters() const
+{
+    if (!IsEcdsaAlgorithm(m_algorithm) || m_pointOnly || !m_keyBytes)
+        return std::nullopt;
+    return GetDomainParameters();
+}
+
+bool CCVPubKeyHolder::CompleteDomainParameters(const std::optional<DomainParameters>& parameters)
+{
+    if (!IsEcdsaAlgorithm(m_algorithm) || !m_pointOnly)
+        return true;
+    if (!parameters)
+        return false;
+    SetDomainParameters(*parameters);
+    return true;
+}
+
 CryptoPP::ECPPoint CCVPubKeyHolder::GetPublicPoint() const
 {
     if (!IsEcdsaAlgorithm(m_algorithm))

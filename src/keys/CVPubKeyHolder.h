@@ -36,6 +36,14 @@ public:
 
     DomainParameters GetDomainParameters() const;
     void SetDomainParameters(const DomainParameters& parameters);
+    // Certificates below the trust point carry their EC key as a bare point; checking a
+    // signature made with such a key needs the domain parameters of a key higher up.
+    // The domain parameters of an EC key that carries them; nothing for RSA, point-only and
+    // empty keys.
+    std::optional<DomainParameters> KnownDomainParameters() const;
+    // True when the key can verify: RSA, EC with domain parameters, or a point-only EC key
+    // that the given parameters complete.
+    bool CompleteDomainParameters(const std::optional<DomainParameters>& parameters);
     CryptoPP::ECPPoint GetPublicPoint() const;
     void SetPublicPoint(const CryptoPP::ECPPoint& point);
     RsaPublicKey GetRsaKey() const;

@@ -1,5 +1,7 @@
 #include "keys/IntegerText.h"
 
+#include <algorithm>
+
 #include "bytes/ByteString.h"
 
 std::string IntegerHex(const CryptoPP::Integer& value)
@@ -25,4 +27,14 @@ std::string IntegerDecimal(const CryptoPP::Integer& value)
         rest = quotient;
     }
     return digits;
+}
+
+std::string PointHex(const CryptoPP::ECPPoint& point)
+{
+    std::string x = IntegerHex(point.x);
+    std::string y = IntegerHex(point.y);
+    const std::size_t width = std::max(x.size(), y.size());
+    x.insert(0, width - x.size(), '0');
+    y.insert(0, width - y.size(), '0');
+    return "04" + x + y;
 }

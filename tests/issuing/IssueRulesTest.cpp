@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,24 @@ TEST_F(DateRules, IssuerRulesWithMessagesAndArguments)
         EXPECT_EQ(failure->messageId, c.message);
         EXPECT_EQ(FormatString(failure->messageId, failure->arguments), c.text);
     }
+}
+
+TEST_F(DateRules, EveryFailedRuleInOrderTheFirstStopsAPage)
+{
+    const Validity late{m_cvca.expiry + Day, m_cvca.expiry + 2 * Day};
+    std::vector<DateRule> rules;
+    for (const DateRuleFailure& failure : IssueDateFailures(IssueKind::DV, late, m_cvca))
+        rules.push_back(failure.rule);
+    EXPECT_EQ(rules, (std::vector<DateRule>{DateRule::EffectiveAfterIssuerExpiry, DateRule::ExpiryAfterIssuerExpiry}));
+    EXPECT_EQ(CheckIssueDates(IssueKind::DV, late, m_cvca)->messageId, IDS_DV_EFFECTIVE_AFTER_CVCA_EXPIRY);
+
+    const Validity empty{Mar1st2010 - Day, Mar1st2010 - Day};
+    const std::vector<DateRuleFailure> link = IssueDateFailures(IssueKind::Link, empty, m_cvca);
+    ASSERT_EQ(link.size(), 2u);
+    EXPECT_EQ(link[0].rule, DateRule::EffectiveNotBeforeExpiry);
+    EXPECT_EQ(link[1].rule, DateRule::EffectiveBeforeIssuerEffective);
+    EXPECT_EQ(link[1].messageId, IDS_LINK_EFFECTIVE_BEFORE_CVCA_EFFECTIVE);
+    EXPECT_TRUE(IssueDateFailures(IssueKind::IS, {m_cvca.effective, m_cvca.expiry}, m_cvca).empty());
 }
 
 TEST_F(DateRules, IssuerBoundsThemselvesPass)

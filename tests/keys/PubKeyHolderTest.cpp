@@ -1,3 +1,4 @@
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -430,6 +431,54 @@ TEST(PubKeyHolderKeys, PointOnlyKeyNeedsDomainParametersToVerify)
     const Failure again = FailureOf([&] { holder.SetDomainParameters(GetCurveParameters(18)); }, trace);
     EXPECT_EQ(again.code, 20);
     EXPECT_NE(again.trace.find("Domain param already known\n"), std::string::npos);
+}
+
+// Key completion, as a chain check does it: the parameters a key carries, and a point-only
+// key completed with those of a key higher up.
+TEST(PubKeyHolderKeys, KnownDomainParametersOnlyOfEcKeysThatCarryThem)
+{
+    LoadedHolder ec(7, SharedKeys::Instance().Ec(20), true);
+    const std::optional<DomainParameters> known = ec.holder.KnownDomainParameters();
+    ASSERT_TRUE(known);
+    EXPECT_EQ(IdentifyCurve(*known), 20);
+
+    std::ostringstream trace;
+    CCVPubKeyHolder pointOnly(trace);
+    pointOnly.Decode(LoadedHolder(7, SharedKeys::Instance().Ec(20)).holder.Encode());
+    EXPECT_FALSE(pointOnly.KnownDomainParameters());
+    EXPECT_FALSE(LoadedHolder(1, SharedKeys::Instance().Rsa(1024)).holder.KnownDomainParameters());
+    CCVPubKeyHolder empty(trace);
+    empty.SetAlgorithm(7);
+    EXPECT_FALSE(empty.KnownDomainParameters());
+}
+
+TEST(PubKeyHolderKeys, CompleteDomainParametersMakesAPointOnlyKeyVerify)
+{
+    const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(18);
+    std::ostringstream signTrace;
+    const ByteString signature = keytest::SignerFor(signTrace, 6, files).Sign(Message);
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.Decode(LoadedHolder(6, files).holder.Encode());
+
+    // Without parameters it stays a bare point.
+    EXPECT_FALSE(holder.CompleteDomainParameters(std::nullopt));
+    EXPECT_TRUE(holder.IsPointOnly());
+
+    EXPECT_TRUE(holder.CompleteDomainParameters(GetCurveParameters(18)));
+    EXPECT_FALSE(holder.IsPointOnly());
+    EXPECT_TRUE(holder.Verify(Message, signature));
+    // A complete key keeps its own: other parameters are not applied.
+    EXPECT_TRUE(holder.CompleteDomainParameters(GetCurveParameters(20)));
+    EXPECT_EQ(IdentifyCurve(holder.GetDomainParameters()), 18);
+}
+
+TEST(PubKeyHolderKeys, RsaKeysNeedNoCompletion)
+{
+    LoadedHolder rsa(1, SharedKeys::Instance().Rsa(1024));
+    EXPECT_TRUE(rsa.holder.CompleteDomainParameters(std::nullopt));
+    EXPECT_TRUE(rsa.holder.CompleteDomainParameters(GetCurveParameters(18)));
+    EXPECT_EQ(rsa.holder.GetRsaKey().e, CryptoPP::Integer(17));
 }
 
 TEST(PubKeyHolderKeys, UnusableDomainParametersFailWithCode13)

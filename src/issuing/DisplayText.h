@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// How the command line shows values taken from files: texts with their control and
-// non-ASCII bytes escaped, calendar days, failures and roles.
+// How the front ends show values taken from files: texts with their control and non-ASCII
+// bytes escaped, calendar days and roles.
 
 // Bytes below 0x20, 0x7F and above are written as \xNN, a backslash as \\.
 std::string EscapeText(const std::string& text);

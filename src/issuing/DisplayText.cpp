@@ -1,11 +1,9 @@
-#include "cli/DisplayText.h"
+#include "issuing/DisplayText.h"
 
 #include <cstdio>
 #include <ctime>
 
-#include "bytes/ByteString.h"
 #include "codec/CVHolderAuth.h"
-#include "errors/BaseException.h"
 
 std::string EscapeText(const std::string& text)
 {

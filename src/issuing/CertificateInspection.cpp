@@ -1,0 +1,193 @@
+#include "issuing/CertificateInspection.h"
+
+#include <exception>
+#include <sstream>
+
+#include "bytes/NullStream.h"
+#include "bytes/WholeFile.h"
+#include "codec/CVReqCert.h"
+#include "errors/FailureText.h"
+#include "issuing/DisplayText.h"
+#include "keys/IntegerText.h"
+
+namespace {
+
+std::vector<std::string> TraceLines(const std::string& trace)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+Verdict VerdictOf(bool verified)
+{
+    return verified ? Verdict::Valid : Verdict::Invalid;
+}
+
+PublicKeyDescription DescribeKey(const CCVPubKeyHolder& key, const std::optional<DomainParameters>& issuerParameters)
+{
+    PublicKeyDescription description;
+    description.algorithm = key.GetAlgorithm();
+    if (IsRsaAlgorithm(description.algorithm)) {
+        const RsaPublicKey rsa = key.GetRsaKey();
+        description.bits = key.GetKeyBits();
+        description.exponent = IntegerDecimal(rsa.e);
+        description.modulus = IntegerHex(rsa.n);
+    } else if (IsEcdsaAlgorithm(description.algorithm)) {
+        const std::optional<DomainParameters> own = key.KnownDomainParameters();
+        const std::optional<DomainParameters>& curve = own ? own : issuerParameters;
+        description.domainParameters = own.has_value();
+        if (curve) {
+            description.curve = IdentifyCurve(*curve);
+            description.curveFromIssuer = !own;
+        }
+        description.bits = key.GetKeyBits();
+        description.point = PointHex(key.GetPublicPoint());
+    }
+    return description;
+}
+
+// Verifies subject against issuer; a point-only issuer key borrows the subject's parameters.
+SignatureCheck CheckSignature(const CCVCert& subject, CCVCert& issuer)
+{
+    SignatureCheck check;
+    check.issuer = issuer.GetCHR();
+    check.carMatches = subject.GetCAR() == issuer.GetCHR();
+    std::optional<DomainParameters> parameters = issuer.PublicKey().KnownDomainParameters();
+    if (!parameters)
+        parameters = subject.PublicKey().KnownDomainParameters();
+    if (!issuer.PublicKey().CompleteDomainParameters(parameters)) {
+        check.verdict = Verdict::NotChecked;
+        check.reason = "the issuer's EC key has no domain parameters";
+    } else {
+        check.verdict = VerdictOf(subject.Verify(issuer));
+    }
+    return check;
+}
+
+CertificateDescription DescribeCertificate(const std::string& path, const CCVCert& certificate,
+                                           const std::optional<DomainParameters>& issuerParameters)
+{
+    CertificateDescription description;
+    description.file = path;
+    description.kind = CertificateDescription::Kind::Certificate;
+    description.profile = certificate.GetProfileIdentifier();
+    description.car = certificate.GetCAR();
+    description.chr = certificate.GetCHR();
+    const CCVHolderAuth& chat = certificate.HolderAuth();
+    description.role = chat.GetRole();
+    description.accessDG3 = chat.GetAccessDG3();
+    description.accessDG4 = chat.GetAccessDG4();
+    description.effective = certificate.EffectiveDate().GetDate();
+    description.expiry = certificate.ExpirationDate().GetDate();
+    description.publicKey = DescribeKey(certificate.PublicKey(), issuerParameters);
+    description.signatureLength = certificate.GetSignature().size();
+    return description;
+}
+
+// The inner signature with the request's own key, which the previous certificate's domain
+// parameters complete; the outer one against the previous certificate.
+CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& request, CCVCert* previous)
+{
+    std::optional<DomainParameters> parameters = request.PublicKey().KnownDomainParameters();
+    if (!parameters && previous)
+        parameters = previous->PublicKey().KnownDomainParameters();
+
+    CertificateDescription description;
+    description.file = path;
+    description.kind = CertificateDescription::Kind::Request;
+    description.profile = request.GetProfileIdentifier();
+    description.chr = request.GetCHR();
+    description.publicKey = DescribeKey(request.PublicKey(), parameters);
+    description.signatureLength = request.GetSignature().size();
+    description.innerSignature = request.PublicKey().CompleteDomainParameters(parameters)
+        ? VerdictOf(request.Verify(request))
+        : Verdict::NotChecked;
+
+    if (request.GetOuterSignature().empty())
+        return description;
+    description.outerCar = request.GetOuterCAR();
+    description.outerSignatureLength = request.GetOuterSignature().size();
+    description.outerSignature.verdict = Verdict::NotChecked;
+    if (previous) {
+        description.outerSignature.issuer = previous->GetCHR();
+        description.outerSignature.carMatches = request.GetOuterCAR() == previous->GetCHR();
+        if (previous->PublicKey().CompleteDomainParameters(request.PublicKey().KnownDomainParameters()))
+            description.outerSignature.verdict = VerdictOf(request.VerifyOuter(*previous));
+    }
+    return description;
+}
+
+} // namespace
+
+bool CertificateDescription::IsSound() const
+{
+    return error.empty() && signature.verdict != Verdict::Invalid && outerSignature.verdict != Verdict::Invalid &&
+        innerSignature != Verdict::Invalid;
+}
+
+CertificateInspection::CertificateInspection(std::string issuerPath) : m_issuerPath(std::move(issuerPath)) {}
+
+CertificateDescription CertificateInspection::Describe(const std::string& path) const
+{
+    CertificateDescription description;
+    description.file = path;
+    ByteString bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        description.error = "cannot read the file";
+        return description;
+    }
+
+    NullStream noTrace;
+    CCVCert issuer(noTrace);
+    const bool withIssuer = !m_issuerPath.empty();
+    if (withIssuer) {
+        ByteString issuerBytes;
+        try {
+            if (!ReadWholeFile(m_issuerPath, issuerBytes)) {
+                description.error = "cannot read the issuer file " + EscapeText(m_issuerPath);
+                return description;
+            }
+            issuer.Decode(issuerBytes);
+        } catch (const std::exception& error) {
+            description.error = "issuer " + EscapeText(m_issuerPath) + ": " + FailureText(error);
+            return description;
+        }
+    }
+
+    // A failure after the fields were read keeps them and reports the failure.
+    std::ostringstream certificateTrace;
+    std::ostringstream requestTrace;
+    CCVCert certificate(certificateTrace);
+    CCVReqCert request(requestTrace);
+    std::string certificateError;
+    const bool wrapped = !bytes.empty() && bytes[0] == 0x67;
+    if (!wrapped) {
+        try {
+            certificate.Decode(bytes);
+            std::optional<DomainParameters> issuerParameters;
+            if (withIssuer)
+                issuerParameters = issuer.PublicKey().KnownDomainParameters();
+            description = DescribeCertificate(path, certificate, issuerParameters);
+            if (withIssuer)
+                description.signature = CheckSignature(certificate, issuer);
+            else if (certificate.GetCAR() == certificate.GetCHR())
+                description.signature = CheckSignature(certificate, certificate);
+            description.trace = TraceLines(certificateTrace.str());
+            return description;
+        } catch (const std::exception& error) {
+            certificateError = FailureText(error);
+        }
+    }
+    try {
+        request.Decode(bytes);
+        description = DescribeRequest(path, request, withIssuer ? &issuer : nullptr);
+        description.trace = TraceLines(requestTrace.str());
+    } catch (const std::exception& error) {
+        description.error = certificateError.empty() ? FailureText(error) : certificateError;
+        description.trace = TraceLines(certificateError.empty() ? requestTrace.str() : certificateTrace.str());
+    }
+    return description;
+}

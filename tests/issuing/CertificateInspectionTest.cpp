@@ -1,0 +1,196 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InspectionFiles.h"
+#include "issuing/CertificateInspection.h"
+#include "keys/DomainParameters.h"
+
+namespace {
+
+using Kind = CertificateDescription::Kind;
+
+constexpr CurveId BrainpoolP256r1 = 20;
+
+// An EC trust point with domain parameters, a DV below it (a bare point), an RSA trust
+// point, and requests of a DV: plain and authenticated by the trust point's key.
+class CertificateInspectionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_files = new InspectionFiles;
+        InspectionFiles& f = *s_files;
+        const std::int64_t start = InspectionFiles::LocalDay(2026, 1, 1);
+        const std::int64_t end = InspectionFiles::LocalDay(2028, 12, 31);
+        f.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca", InspectionFiles::Ecdsa, true});
+        f.Write("OTHER", {"DECVCA9", "DECVCA9", RoleCVCA, true, true, start, end, "other", "other", InspectionFiles::Ecdsa, true});
+        f.Write("DV", {"DECVCA1", "DEDV1", RoleForeignDV, false, true, start, end, "dv", "cvca"});
+        f.Write("IS", {"DEDV1", "DEIS1", RoleInspectionSystem, false, false, start, end, "is", "dv"});
+        f.Write("RSA", {"DERSA1", "DERSA1", RoleCVCA, true, true, start, end, "rsa", "rsa", InspectionFiles::Rsa});
+        f.WriteRequest("REQ", "DEDV2", "dv2");
+        f.WriteRequest("AUTH", "DEDV3", "dv3", "DECVCA1", "cvca");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_files;
+        s_files = nullptr;
+    }
+
+    static CertificateDescription Describe(const std::string& name, const std::string& issuer = {})
+    {
+        return CertificateInspection(issuer.empty() ? std::string() : s_files->Path(issuer + ".cvcert"))
+            .Describe(s_files->Path(name + ".cvcert"));
+    }
+
+    static InspectionFiles* s_files;
+};
+
+InspectionFiles* CertificateInspectionTest::s_files = nullptr;
+
+TEST_F(CertificateInspectionTest, ATrustPointWithEveryField)
+{
+    const CertificateDescription cvca = Describe("CVCA");
+    EXPECT_EQ(cvca.file, s_files->Path("CVCA.cvcert"));
+    EXPECT_EQ(cvca.kind, Kind::Certificate);
+    EXPECT_EQ(cvca.profile, 0);
+    EXPECT_EQ(cvca.car, "DECVCA1");
+    EXPECT_EQ(cvca.chr, "DECVCA1");
+    EXPECT_EQ(cvca.role, RoleCVCA);
+    EXPECT_TRUE(cvca.accessDG3);
+    EXPECT_TRUE(cvca.accessDG4);
+    EXPECT_EQ(cvca.effective, InspectionFiles::LocalDay(2026, 1, 1));
+    EXPECT_EQ(cvca.expiry, InspectionFiles::LocalDay(2028, 12, 31));
+    EXPECT_EQ(cvca.signatureLength, 64u);
+
+    const PublicKeyDescription& key = cvca.publicKey;
+    EXPECT_EQ(key.algorithm, InspectionFiles::Ecdsa);
+    EXPECT_TRUE(key.domainParameters);
+    EXPECT_EQ(key.curve, BrainpoolP256r1);
+    EXPECT_FALSE(key.curveFromIssuer);
+    EXPECT_EQ(key.point.substr(0, 2), "04");
+    EXPECT_GT(key.point.size(), 2u);
+    EXPECT_GT(key.bits, 0);
+
+    // Self-signed: checked against itself.
+    EXPECT_EQ(cvca.signature.verdict, Verdict::Valid);
+    EXPECT_EQ(cvca.signature.issuer, "DECVCA1");
+    EXPECT_TRUE(cvca.signature.carMatches);
+    EXPECT_TRUE(cvca.error.empty());
+    ASSERT_TRUE(cvca.trace);
+    EXPECT_EQ(cvca.trace->front(), "0x7F21 Certificate tag found");
+    EXPECT_TRUE(cvca.IsSound());
+}
+
+TEST_F(CertificateInspectionTest, ABarePointBorrowsTheIssuersCurve)
+{
+    const CertificateDescription alone = Describe("DV");
+    EXPECT_EQ(alone.role, RoleForeignDV);
+    EXPECT_FALSE(alone.accessDG3);
+    EXPECT_FALSE(alone.publicKey.domainParameters);
+    EXPECT_FALSE(alone.publicKey.curve);
+    // Not self-signed and no issuer: nothing to check.
+    EXPECT_EQ(alone.signature.verdict, Verdict::NotApplicable);
+    EXPECT_TRUE(alone.IsSound());
+
+    const CertificateDescription checked = Describe("DV", "CVCA");
+    EXPECT_EQ(checked.publicKey.curve, BrainpoolP256r1);
+    EXPECT_TRUE(checked.publicKey.curveFromIssuer);
+    EXPECT_EQ(checked.signature.verdict, Verdict::Valid);
+    EXPECT_EQ(checked.signature.issuer, "DECVCA1");
+}
+
+TEST_F(CertificateInspectionTest, SignatureVerdictsAgainstAnIssuer)
+{
+    struct Case {
+        const char* subject;
+        const char* issuer;
+        Verdict verdict;
+        bool carMatches;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"DV", "CVCA", Verdict::Valid, true, ""},
+        {"DV", "OTHER", Verdict::Invalid, false, ""},
+        // The DV's key is a bare point, and so is the IS's: no curve to complete it with.
+        {"IS", "DV", Verdict::NotChecked, true, "the issuer's EC key has no domain parameters"},
+        {"RSA", "CVCA", Verdict::Invalid, false, ""},
+    };
+    for (const Case& c : cases) {
+        const CertificateDescription description = Describe(c.subject, c.issuer);
+        EXPECT_EQ(description.signature.verdict, c.verdict) << c.subject << " by " << c.issuer;
+        EXPECT_EQ(description.signature.carMatches, c.carMatches) << c.subject << " by " << c.issuer;
+        EXPECT_EQ(description.signature.reason, c.reason) << c.subject << " by " << c.issuer;
+        EXPECT_EQ(description.IsSound(), c.verdict != Verdict::Invalid) << c.subject << " by " << c.issuer;
+    }
+}
+
+TEST_F(CertificateInspectionTest, AnRsaKeyShowsModulusAndExponent)
+{
+    const PublicKeyDescription key = Describe("RSA").publicKey;
+    EXPECT_EQ(key.algorithm, InspectionFiles::Rsa);
+    EXPECT_EQ(key.bits, 1024);
+    EXPECT_EQ(key.exponent, "17");
+    EXPECT_EQ(key.modulus.size(), 256u);
+    EXPECT_TRUE(key.point.empty());
+}
+
+TEST_F(CertificateInspectionTest, RequestsWithTheirInnerAndOuterSignatures)
+{
+    const CertificateDescription plain = Describe("REQ");
+    EXPECT_EQ(plain.kind, Kind::Request);
+    EXPECT_EQ(plain.chr, "DEDV2");
+    EXPECT_EQ(plain.innerSignature, Verdict::NotChecked);
+    EXPECT_FALSE(plain.outerCar);
+    EXPECT_EQ(plain.outerSignature.verdict, Verdict::NotApplicable);
+    EXPECT_EQ(Describe("REQ", "CVCA").innerSignature, Verdict::Valid);
+
+    const CertificateDescription unchecked = Describe("AUTH");
+    EXPECT_EQ(unchecked.outerCar, "DECVCA1");
+    EXPECT_EQ(unchecked.outerSignatureLength, 64u);
+    EXPECT_EQ(unchecked.outerSignature.verdict, Verdict::NotChecked);
+    EXPECT_FALSE(unchecked.outerSignature.issuer);
+
+    const CertificateDescription checked = Describe("AUTH", "CVCA");
+    EXPECT_EQ(checked.innerSignature, Verdict::Valid);
+    EXPECT_EQ(checked.publicKey.curve, BrainpoolP256r1);
+    EXPECT_EQ(checked.outerSignature.verdict, Verdict::Valid);
+    EXPECT_EQ(checked.outerSignature.issuer, "DECVCA1");
+    EXPECT_TRUE(checked.outerSignature.carMatches);
+    EXPECT_TRUE(checked.IsSound());
+
+    const CertificateDescription wrong = Describe("AUTH", "OTHER");
+    EXPECT_EQ(wrong.outerSignature.verdict, Verdict::Invalid);
+    EXPECT_FALSE(wrong.outerSignature.carMatches);
+    EXPECT_FALSE(wrong.IsSound());
+}
+
+TEST_F(CertificateInspectionTest, FilesThatCannotBeUsed)
+{
+    s_files->Store("BROKEN", ByteString::FromHex("7F21 03 010203"));
+    s_files->Store("BAD\x01", ByteString::FromHex("7F21 03 010203"));
+    struct Case {
+        const char* file;
+        const char* issuer;
+        std::string error;
+        bool traced;
+    };
+    const std::string directory = s_files->Directory();
+    const Case cases[] = {
+        {"MISSING", "", "cannot read the file", false},
+        {"DV", "MISSING", "cannot read the issuer file " + directory + "/MISSING.cvcert", false},
+        {"DV", "BAD\x01", "issuer " + directory + "/BAD\\x01.cvcert: Not enough bytes in buffer or data object length invalid.",
+         false},
+        {"BROKEN", "", "Not enough bytes in buffer or data object length invalid.", true},
+    };
+    for (const Case& c : cases) {
+        const CertificateDescription description = Describe(c.file, c.issuer);
+        EXPECT_EQ(description.kind, Kind::Unknown) << c.file;
+        EXPECT_EQ(description.error, c.error) << c.file;
+        EXPECT_EQ(description.trace.has_value(), c.traced) << c.file;
+        EXPECT_FALSE(description.IsSound()) << c.file;
+    }
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InspectionFiles.h"
+#include "issuing/ChainCheck.h"
+
+namespace {
+
+using Day = std::int64_t;
+
+// One trust point (DECVCA1, 2026 to 2028, with domain parameters), a DV and an IS below it,
+// a link certificate to the trust point DECVCA2 (a bare point) with a DV below that, and
+// certificates that break one rule each.
+class ChainCheckTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_files = new InspectionFiles;
+        InspectionFiles& f = *s_files;
+        const Day start = InspectionFiles::LocalDay(2026, 1, 1);
+        const Day end = InspectionFiles::LocalDay(2028, 12, 31);
+        const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+        const Day isStart = InspectionFiles::LocalDay(2026, 2, 1);
+        const Day isEnd = InspectionFiles::LocalDay(2026, 3, 1);
+        const Day late = InspectionFiles::LocalDay(2029, 1, 1);
+        const Day later = InspectionFiles::LocalDay(2029, 6, 30);
+        const Day early = InspectionFiles::LocalDay(2025, 6, 1);
+
+        f.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca", InspectionFiles::Ecdsa, true});
+        f.Write("DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
+        f.Write("IS", {"DEDV1", "DEIS1", RoleInspectionSystem, true, false, isStart, isEnd, "is", "dv"});
+        f.Write("LINK", {"DECVCA1", "DECVCA2", RoleCVCA, true, true, start, later, "link", "cvca"});
+        f.Write("DVL", {"DECVCA2", "DEDV7", RoleForeignDV, true, true, start, dvEnd, "dv", "link"});
+
+        f.Write("ISWRONGCAR", {"DEDV9", "DEIS2", RoleInspectionSystem, true, true, isStart, isEnd, "is", "dv"});
+        f.Write("ISUNDERCVCA", {"DECVCA1", "DEIS3", RoleInspectionSystem, true, true, isStart, isEnd, "is", "cvca"});
+        f.Write("DVLONG", {"DECVCA1", "DEDV2", RoleDomesticDV, true, true, start, later, "dv", "cvca"});
+        f.Write("DVLATE", {"DECVCA1", "DEDV3", RoleDomesticDV, true, true, late, later, "dv", "cvca"});
+        f.Write("DVEARLY", {"DECVCA1", "DEDV5", RoleDomesticDV, true, true, early, dvEnd, "dv", "cvca"});
+        f.Write("DVNODG3", {"DECVCA1", "DEDV4", RoleDomesticDV, false, true, start, dvEnd, "dv4", "cvca"});
+        f.Write("ISDG3", {"DEDV4", "DEIS4", RoleInspectionSystem, true, true, isStart, isEnd, "is", "dv4"});
+
+        ByteString bytes;
+        ReadWholeFile(f.Path("IS.cvcert"), bytes);
+        bytes[bytes.size() - 1] ^= 0x01;
+        f.Store("ISBAD", bytes);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_files;
+        s_files = nullptr;
+    }
+
+    static std::vector<std::string> Paths(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> paths;
+        for (const std::string& name : names)
+            paths.push_back(s_files->Path(name + ".cvcert"));
+        return paths;
+    }
+
+    static InspectionFiles* s_files;
+};
+
+InspectionFiles* ChainCheckTest::s_files = nullptr;
+
+struct ChainCase {
+    const char* name;
+    std::vector<std::string> chain;
+    bool valid;
+    Verdict lastSignature;
+    std::vector<std::string> lastFindings;
+};
+
+TEST_F(ChainCheckTest, EveryRuleOfTheChainIsFoundAtItsCertificate)
+{
+    const ChainCase cases[] = {
+        {"a valid chain", {"CVCA", "DV", "IS"}, true, Verdict::Valid, {}},
+        {"a link with a bare point, checked with the first trust point's parameters",
+         {"CVCA", "LINK", "DVL"}, true, Verdict::Valid, {}},
+        {"the wrong CAR",
+         {"CVCA", "DV", "ISWRONGCAR"},
+         false,
+         Verdict::Invalid,
+         {"the CAR DEDV9 is not the issuer's CHR DEDV1", "the signature does not verify"}},
+        {"the wrong role order",
+         {"CVCA", "ISUNDERCVCA"},
+         false,
+         Verdict::Valid,
+         {"the role IS cannot follow the role CVCA"}},
+        {"a validity beyond the issuer's",
+         {"CVCA", "DVLONG"},
+         false,
+         Verdict::Valid,
+         {"the validity exceeds the issuer's: expiry 2029-06-30 after 2028-12-31"}},
+        {"a validity after the issuer's",
+         {"CVCA", "DVLATE"},
+         false,
+         Verdict::Valid,
+         {"the effective date 2029-01-01 is after the issuer's expiry 2028-12-31",
+          "the validity exceeds the issuer's: expiry 2029-06-30 after 2028-12-31"}},
+        {"a validity before the issuer's",
+         {"CVCA", "DVEARLY"},
+         false,
+         Verdict::Valid,
+         {"the effective date 2025-06-01 is before the issuer's effective date 2026-01-01"}},
+        {"a DV below a DV",
+         {"CVCA", "DV", "DVLONG"},
+         false,
+         Verdict::Invalid,
+         {"the role DV (domestic) cannot follow the role DV (domestic)",
+          "the CAR DECVCA1 is not the issuer's CHR DEDV1",
+          "the validity exceeds the issuer's: expiry 2029-06-30 after 2026-12-31", "the signature does not verify"}},
+        {"rights beyond the issuer's",
+         {"CVCA", "DVNODG3", "ISDG3"},
+         false,
+         Verdict::Valid,
+         {"the right to read data group 3 is not held by the issuer"}},
+        {"a bad signature", {"CVCA", "DV", "ISBAD"}, false, Verdict::Invalid, {"the signature does not verify"}},
+        {"a link outlives its issuer", {"CVCA", "LINK"}, true, Verdict::Valid, {}},
+    };
+    for (const ChainCase& c : cases) {
+        const ChainResult result = ChainCheck::Check(Paths(c.chain));
+        EXPECT_EQ(result.valid, c.valid) << c.name;
+        ASSERT_EQ(result.certificates.size(), c.chain.size()) << c.name;
+        for (std::size_t i = 0; i + 1 < c.chain.size(); ++i)
+            EXPECT_EQ(result.certificates[i].signature, Verdict::Valid) << c.name << ' ' << i;
+        const ChainLink& last = result.certificates.back();
+        EXPECT_TRUE(last.decoded) << c.name;
+        EXPECT_EQ(last.signature, c.lastSignature) << c.name;
+        EXPECT_EQ(last.findings, c.lastFindings) << c.name;
+    }
+}
+
+TEST_F(ChainCheckTest, TheFirstCertificateMustBeASelfSignedTrustPoint)
+{
+    const ChainResult result = ChainCheck::Check(Paths({"DV", "IS"}));
+    EXPECT_FALSE(result.valid);
+    const ChainLink& first = result.certificates.front();
+    EXPECT_EQ(first.findings, (std::vector<std::string>{
+                                  "the chain does not begin with a CVCA certificate",
+                                  "the first certificate is not self-signed (CAR DECVCA1)",
+                                  "the signature cannot be checked: no domain parameters for the issuer's key"}));
+    EXPECT_EQ(first.signature, Verdict::NotChecked);
+}
+
+TEST_F(ChainCheckTest, TheSummaryCarriesTheFieldsAsTheyStand)
+{
+    const ChainResult result = ChainCheck::Check(Paths({"CVCA", "DV", "IS"}));
+    const ChainLink& is = result.certificates.back();
+    EXPECT_EQ(is.file, s_files->Path("IS.cvcert"));
+    EXPECT_EQ(is.chr, "DEIS1");
+    EXPECT_EQ(is.car, "DEDV1");
+    EXPECT_EQ(is.role, RoleInspectionSystem);
+    EXPECT_EQ(is.effective, InspectionFiles::LocalDay(2026, 2, 1));
+    EXPECT_EQ(is.expiry, InspectionFiles::LocalDay(2026, 3, 1));
+    EXPECT_TRUE(is.accessDG3);
+    EXPECT_FALSE(is.accessDG4);
+    EXPECT_EQ(is.algorithm, InspectionFiles::Ecdsa);
+}
+
+TEST_F(ChainCheckTest, TheCheckEndsAtAFileThatCannotBeDecoded)
+{
+    const ChainResult missing = ChainCheck::Check({s_files->Path("CVCA.cvcert"), s_files->Path("none.cvcert"),
+                                                   s_files->Path("DV.cvcert")});
+    EXPECT_FALSE(missing.valid);
+    ASSERT_EQ(missing.certificates.size(), 2u);
+    EXPECT_FALSE(missing.certificates[1].decoded);
+    EXPECT_EQ(missing.certificates[1].findings, std::vector<std::string>{"cannot be decoded: cannot read the file"});
+
+    EXPECT_FALSE(ChainCheck::Check({}).valid);
+}
+
+TEST_F(ChainCheckTest, FindChainFollowsTheCarsToASelfSignedCertificate)
+{
+    std::string problem;
+    const auto chain = ChainCheck::FindChain(s_files->Directory(), s_files->Path("DVL.cvcert"), problem);
+    ASSERT_TRUE(chain) << problem;
+    EXPECT_EQ(*chain, Paths({"CVCA", "LINK", "DVL"}));
+
+    EXPECT_FALSE(ChainCheck::FindChain(s_files->Directory(), s_files->Path("ISWRONGCAR.cvcert"), problem));
+    EXPECT_EQ(problem, "no certificate with the CHR DEDV9 in " + s_files->Directory());
+}
+
+} // namespace
