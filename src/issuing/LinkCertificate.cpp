@@ -101,9 +101,11 @@ bool LinkCertificate::OnGenerate()
     order.issuerValidity = {cvca.EffectiveDate, cvca.ExpiryDate};
     order.issuerAlgorithm = AlgorithmFromIndex(cvca.Algorithm);
     order.issuerPrivateKeyFile = cvca.PrivateKeyFile;
-    const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        Commit(files.privateKey);
-        OnSetActive();
+    const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            Commit(files.privateKey);
+            OnSetActive();
+        });
     });
     if (outcome == Outcome::Failed)
         UpdateData(false);

@@ -38,9 +38,11 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.issuerValidity = IssuerValidity();
     order.issuerAlgorithm = TrustPointAlgorithm();
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
-    return Finish(RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        m_holderKeyFile = files.privateKey;
-        Conclude();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_holderKeyFile = files.privateKey;
+            Conclude();
+        });
     }));
 }
 
@@ -56,9 +58,11 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = m_sheet.State.CVCA.KeySize;
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
-    return Finish(RunRequest(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        m_holderKeyFile = files.privateKey;
-        Conclude();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunRequest(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_holderKeyFile = files.privateKey;
+            Conclude();
+        });
     }));
 }
 
@@ -83,9 +87,11 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.validity = {m_effectiveDate, m_expiryDate};
     order.issuerAlgorithm = trustPointAlgorithm;
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
-    return Finish(RunCertificateFromRequest(GetPlatform(), order, [this](const std::string& requestHolder) {
-        SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
-        Conclude();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunCertificateFromRequest(GetPlatform(), transaction, order, [this](const std::string& requestHolder) {
+            SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
+            Conclude();
+        });
     }));
 }
 

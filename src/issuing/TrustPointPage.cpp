@@ -81,9 +81,11 @@ bool TrustPointPage::OnGenerate()
     order.keyAlgorithm = AlgorithmFromIndex(m_algorithm);
     order.keySize = m_keySize;
     order.withDomainParameters = true;
-    const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        m_privateKeyFile = files.privateKey;
-        Commit();
+    const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_privateKeyFile = files.privateKey;
+            Commit();
+        });
     });
     if (outcome != Outcome::Stopped)
         UpdateData(false);

@@ -11,6 +11,7 @@
 #include "keys/Catalogue.h"
 
 class CCVCert;
+class FileTransaction;
 class RandomGenerator;
 
 // The procedures every issuing button runs, written over plain values so that the pages
@@ -52,9 +53,11 @@ struct GenerateOrder {
 };
 // Precondition (message 140), date rules, issue save dialog, overwrite question, key pair,
 // certificate, signature, file; then commit (with the files written) runs. Any failure
-// after the checks shows the kind's failure message; files already written stay.
-Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateOrder& order,
-                    const std::function<void(const IssueFiles&)>& commit);
+// after the checks shows the kind's failure message with its reason; nothing is written.
+// The new files are staged in transaction; after commit (which stages the settings) they
+// are all written together, and on a failure none is.
+Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                    const GenerateOrder& order, const std::function<void(const IssueFiles&)>& commit);
 
 // A certificate request with a new key pair (DV, IS). The page has read its controls.
 struct RequestOrder {
@@ -68,8 +71,8 @@ struct RequestOrder {
     // it under the outer CAR of serial - 1.
     std::string previousPrivateKeyFile;
 };
-Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrder& order,
-                   const std::function<void(const IssueFiles&)>& commit);
+Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                   const RequestOrder& order, const std::function<void(const IssueFiles&)>& commit);
 
 // The page fields a certificate import fills.
 struct HolderFields {
@@ -113,5 +116,5 @@ struct FromRequestOrder {
     SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
 };
-Outcome RunCertificateFromRequest(Platform& platform, const FromRequestOrder& order,
+Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
                                   const std::function<void(const std::string& requestHolderReference)>& takeOver);

@@ -46,12 +46,10 @@ std::string DerOf(const Key& key)
     return der;
 }
 
-template <typename PrivateKey, typename PublicKey>
-void WriteKeyPair(const PrivateKey& privateKey, const PublicKey& publicKey,
-                  const std::string& privateKeyPath, const std::string& publicKeyPath)
+void WriteKeyPair(const KeyPairDer& pair, const std::string& privateKeyPath, const std::string& publicKeyPath)
 {
-    WriteKeyFile(privateKeyPath, DerOf(privateKey), Access::OwnerOnly);
-    WriteKeyFile(publicKeyPath, DerOf(publicKey), Access::Usual);
+    WriteKeyFile(privateKeyPath, pair.privateKey, Access::OwnerOnly);
+    WriteKeyFile(publicKeyPath, pair.publicKey, Access::Usual);
 }
 
 // The SEC 2 identifiers of curves 1 to 13, through which Crypto++ gives their parameters;
@@ -64,58 +62,69 @@ const std::array<CryptoPP::OID (*)(), 13> Sec2Identifiers = {
     CryptoPP::ASN1::secp521r1,
 };
 
-void WriteEcKeyPair(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey, const std::string& privateKeyPath,
-                    const std::string& publicKeyPath)
+KeyPairDer EcKeyPairDer(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
 {
     // The public key takes a full copy of the private key's parameters, so that both files
     // write the same explicit parameters, cofactor included.
     const GroupParameters& parameters = privateKey.GetGroupParameters();
     CryptoPP::DL_PublicKey_EC<ECP> publicKey;
     publicKey.Initialize(parameters, parameters.ExponentiateBase(privateKey.GetPrivateExponent()));
-    WriteKeyPair(privateKey, publicKey, privateKeyPath, publicKeyPath);
+    return {DerOf(privateKey), DerOf(publicKey)};
 }
 
-bool GenerateOnSec2Curve(CryptoPP::RandomNumberGenerator& random, const std::string& privateKeyPath,
-                         const std::string& publicKeyPath, CurveId curve)
+KeyPairDer OnSec2Curve(CryptoPP::RandomNumberGenerator& random, CurveId curve)
 {
     GroupParameters parameters(Sec2Identifiers[static_cast<std::size_t>(curve - 1)]());
     parameters.SetEncodeAsOID(false);
     CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
     privateKey.Initialize(random, parameters);
-    WriteEcKeyPair(privateKey, privateKeyPath, publicKeyPath);
-    return true;
+    return EcKeyPairDer(privateKey);
 }
 
-bool GenerateOnCatalogueValues(CryptoPP::RandomNumberGenerator& random, const std::string& privateKeyPath,
-                               const std::string& publicKeyPath, CurveId curve)
+std::optional<KeyPairDer> OnCatalogueValues(CryptoPP::RandomNumberGenerator& random, CurveId curve)
 {
-    WriteKeyFile(privateKeyPath, std::string(), Access::OwnerOnly);
-    WriteKeyFile(publicKeyPath, std::string(), Access::Usual);
-
     const DomainParameters values = GetCurveParameters(curve);
     const ECP ec(values.p, values.a, values.b);
     if (!ec.ValidateParameters(random, 3))
-        return false;
+        return std::nullopt;
     GroupParameters parameters(ec, ECP::Point(values.Gx, values.Gy), values.r, values.f);
     parameters.SetEncodeAsOID(false);
     CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
     privateKey.Initialize(random, parameters);
     if (!privateKey.Validate(random, 3))
-        return false;
-    WriteEcKeyPair(privateKey, privateKeyPath, publicKeyPath);
-    return true;
+        return std::nullopt;
+    return EcKeyPairDer(privateKey);
+}
+
+bool IsSec2Curve(CurveId curve)
+{
+    return curve <= static_cast<CurveId>(Sec2Identifiers.size());
 }
 
 } // namespace
 
-bool GenerateRsaKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
-                        const std::string& publicKeyPath, int modulusBits)
+KeyPairDer NewRsaKeyPair(RandomGenerator& random, int modulusBits)
 {
     CryptoPP::InvertibleRSAFunction privateKey;
     privateKey.Initialize(random.Pool(), static_cast<unsigned>(std::max(modulusBits, 0)),
                           CryptoPP::Integer(RsaPublicExponent));
     const CryptoPP::RSAFunction publicKey(privateKey);
-    WriteKeyPair(privateKey, publicKey, privateKeyPath, publicKeyPath);
+    return {DerOf(privateKey), DerOf(publicKey)};
+}
+
+std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, CurveId curve)
+{
+    if (curve < 1 || curve > LastCurveId)
+        return std::nullopt;
+    if (IsSec2Curve(curve))
+        return OnSec2Curve(random.Pool(), curve);
+    return OnCatalogueValues(random.Pool(), curve);
+}
+
+bool GenerateRsaKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
+                        const std::string& publicKeyPath, int modulusBits)
+{
+    WriteKeyPair(NewRsaKeyPair(random, modulusBits), privateKeyPath, publicKeyPath);
     return true;
 }
 
@@ -124,7 +133,14 @@ bool GenerateEcKeyPair(RandomGenerator& random, const std::string& privateKeyPat
 {
     if (curve < 1 || curve > LastCurveId)
         return false;
-    if (curve <= static_cast<CurveId>(Sec2Identifiers.size()))
-        return GenerateOnSec2Curve(random.Pool(), privateKeyPath, publicKeyPath, curve);
-    return GenerateOnCatalogueValues(random.Pool(), privateKeyPath, publicKeyPath, curve);
+    // Curves built from the catalogue's values replace both files before they are checked.
+    if (!IsSec2Curve(curve)) {
+        WriteKeyFile(privateKeyPath, std::string(), Access::OwnerOnly);
+        WriteKeyFile(publicKeyPath, std::string(), Access::Usual);
+    }
+    const std::optional<KeyPairDer> pair = NewEcKeyPair(random, curve);
+    if (!pair)
+        return false;
+    WriteKeyPair(*pair, privateKeyPath, publicKeyPath);
+    return true;
 }

@@ -165,8 +165,9 @@ TEST_F(ISCertificatePageTest, FailuresShowMessage144)
     EXPECT_FALSE(Page().OnGenerateCertificate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{144});
     EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate an IS private key and certificate. Please check the certificate parameter.");
-    EXPECT_TRUE(Exists(Dir() / "DEISTEST3.pkcs8"));
+              "Could not generate an IS private key and certificate. Please check the certificate parameter.\n"
+              "The private key was not loaded.");
+    EXPECT_FALSE(Exists(Dir() / "DEISTEST3.pkcs8"));
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
 
     // A previous IS key that cannot be read fails the request.
