@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,50 +22,11 @@
 #include <eac/eac.h>
 #include <openssl/evp.h>
 
-#include "bytes/NullStream.h"
-#include "codec/TestKeys.h"
+#include "BenchChain.h"
 
-using namespace testkeys;
+using namespace benchchain;
 
 namespace {
-
-// Keys and encoded certificates of one chain: CVCA, DV and inspection systems, made once per
-// family.
-struct Chain {
-    Chain(SignatureAlgorithm algorithm, int inspectionSystems)
-    {
-        RandomGenerator random;
-        const KeyFiles cvcaKey = MakeKey(random, dir, "cvca", algorithm, "brainpoolP256r1", 2048);
-        const KeyFiles dvKey = MakeKey(random, dir, "dv", algorithm, "brainpoolP256r1", 2048);
-        const KeyFiles isKey = MakeKey(random, dir, "is", algorithm, "brainpoolP256r1", 2048);
-        CertificateFields cvca;
-        cvca.car = cvca.chr = "DECVCA00001";
-        cvca.role = RoleCVCA;
-        cvca.algorithm = algorithm;
-        cvca.withDomainParameters = true;
-        CertificateFields dv;
-        dv.car = "DECVCA00001";
-        dv.chr = "DEDV000001";
-        dv.role = RoleDomesticDV;
-        dv.algorithm = algorithm;
-        cvcaBytes = Issue(cvca, cvcaKey, cvcaKey);
-        dvBytes = Issue(dv, dvKey, cvcaKey);
-        for (int i = 0; i < inspectionSystems; ++i) {
-            CertificateFields is;
-            is.car = "DEDV000001";
-            is.chr = "DEIS" + std::to_string(100000 + i).substr(1);
-            is.role = RoleInspectionSystem;
-            is.algorithm = algorithm;
-            isNames.push_back(is.chr);
-            isBytes.push_back(Issue(is, isKey, dvKey));
-        }
-    }
-
-    TempDir dir;
-    ByteString cvcaBytes, dvBytes;
-    std::vector<std::string> isNames;
-    std::vector<ByteString> isBytes;
-};
 
 constexpr int BenchInspectionSystems = 200;
 
@@ -80,16 +40,7 @@ Chain& ChainOf(SignatureAlgorithm algorithm)
 // Ours: decode the DV certificate and verify it with the decoded CVCA certificate.
 void KestrumDecodeAndVerifyDv(benchmark::State& state, SignatureAlgorithm algorithm)
 {
-    Chain& chain = ChainOf(algorithm);
-    NullStream trace;
-    CCVCert cvca(trace);
-    cvca.Decode(chain.cvcaBytes);
-    for (auto _ : state) {
-        CCVCert dv(trace);
-        dv.Decode(chain.dvBytes);
-        if (!dv.Verify(cvca))
-            state.SkipWithError("DV certificate does not verify");
-    }
+    DecodeAndVerifyDv(state, ChainOf(algorithm));
 }
 
 struct CertificateFree {
