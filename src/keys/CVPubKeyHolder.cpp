@@ -416,11 +416,10 @@ bool CCVPubKeyHolder::Verify(const ByteString& message, const ByteString& signat
         m_trace << "Public key file not present" << '\n';
         throw HALVERN_ERROR(CKeyHolderException, 9);
     }
-    const SignatureScheme* scheme = FindSignatureScheme(m_algorithm);
-    if (!scheme) {
+    if (!FindSignatureScheme(m_algorithm)) {
         m_trace << "unknown algorithm type" << '\n';
         throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(" ");
     }
     return ConvertCryptoErrors(
-        [&] { return VerifySignature(*scheme->loadVerifier(*m_keyBytes), message, signature); });
+        [&] { return VerifySignature(*CachedVerifier(m_algorithm, *m_keyBytes), message, signature); });
 }

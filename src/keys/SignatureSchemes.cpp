@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <mutex>
 
 #include <cryptopp/eccrypto.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/pssr.h>
 #include <cryptopp/rsa.h>
 #include <cryptopp/sha.h>
+
+#include "keys/CurveGroups.h"
 
 namespace {
 
@@ -20,11 +24,39 @@ using CryptoPP::SHA1;
 using CryptoPP::SHA224;
 using CryptoPP::SHA256;
 
+// More keys than a chain holds; the oldest entry goes first.
+constexpr std::size_t MaximumVerifiers = 32;
+
 template <typename Key>
 void LoadKey(Key& key, const ByteString& der)
 {
     CryptoPP::StringSource source(der.data(), der.size(), true);
     key.Load(source);
+}
+
+// EC keys take the prepared group of their curve; RSA keys have nothing to prepare.
+void PrepareKey(CryptoPP::InvertibleRSAFunction&) {}
+void PrepareKey(CryptoPP::RSAFunction&) {}
+
+void PrepareKey(CryptoPP::DL_PrivateKey_EC<ECP>& key)
+{
+    key.AccessGroupParameters() = PreparedGroup(key.GetGroupParameters());
+}
+
+void PrepareKey(CryptoPP::DL_PublicKey_EC<ECP>& key)
+{
+    const CryptoPP::ECPPoint publicPoint = key.GetPublicElement(); // a copy: Initialize replaces it
+    key.Initialize(PreparedGroup(key.GetGroupParameters()), publicPoint);
+}
+
+// A key verifying again and again also gets a table of multiples of its public point.
+void PrepareForReuse(CryptoPP::RSAFunction&) {}
+
+void PrepareForReuse(CryptoPP::DL_PublicKey_EC<ECP>& key)
+{
+    const EcGroup& group = key.GetGroupParameters();
+    key.AccessPublicPrecomputation().Precompute(group.GetGroupPrecomputation(), group.GetSubgroupOrder().BitCount(),
+                                                PrecomputationStorage);
 }
 
 template <typename Scheme>
@@ -36,6 +68,7 @@ struct SchemeOps {
     {
         auto signer = std::make_unique<Signer>();
         LoadKey(signer->AccessKey(), der);
+        PrepareKey(signer->AccessKey());
         return signer;
     }
 
@@ -43,7 +76,15 @@ struct SchemeOps {
     {
         auto verifier = std::make_unique<Verifier>();
         LoadKey(verifier->AccessKey(), der);
+        PrepareKey(verifier->AccessKey());
         return verifier;
+    }
+
+    static std::unique_ptr<CryptoPP::PK_Verifier> ReusableCopy(const CryptoPP::PK_Verifier& verifier)
+    {
+        auto copy = std::make_unique<Verifier>(static_cast<const Verifier&>(verifier));
+        PrepareForReuse(copy->AccessKey());
+        return copy;
     }
 
     static std::unique_ptr<CryptoPP::PK_Verifier> VerifierOf(const CryptoPP::PK_Signer& signer)
@@ -64,14 +105,15 @@ template <typename Scheme>
 constexpr SignatureScheme RsaScheme()
 {
     using Ops = SchemeOps<Scheme>;
-    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::NoFieldBits, "", 0};
+    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::ReusableCopy, Ops::VerifierOf, Ops::NoFieldBits, "", 0};
 }
 
 template <typename Scheme>
 constexpr SignatureScheme EcdsaScheme(const char* hashName, int minimumFieldBits)
 {
     using Ops = SchemeOps<Scheme>;
-    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::FieldBits, hashName, minimumFieldBits};
+    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::ReusableCopy, Ops::VerifierOf,
+            Ops::FieldBits,  hashName,          minimumFieldBits};
 }
 
 struct SchemeEntry {
@@ -89,6 +131,46 @@ const std::array<SchemeEntry, 7> Schemes = {{
     {SignatureAlgorithm::EcdsaSha256, EcdsaScheme<ECDSA<ECP, SHA256>>("SHA256", 256)},
 }};
 
+// Verifiers by algorithm and SubjectPublicKeyInfo DER, so that a key checking many
+// signatures is decoded once and its tables are made once.
+class VerifierCache {
+public:
+    std::shared_ptr<const CryptoPP::PK_Verifier> Get(SignatureAlgorithm algorithm, const SignatureScheme& scheme,
+                                                      const ByteString& publicKeyInfo)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
+                return entry.algorithm == algorithm && entry.publicKeyInfo == publicKeyInfo;
+            });
+            if (found != m_entries.end()) {
+                if (!found->reused) {
+                    found->verifier = scheme.reusableCopy(*found->verifier);
+                    found->reused = true;
+                }
+                return found->verifier;
+            }
+        }
+        std::shared_ptr<const CryptoPP::PK_Verifier> verifier = scheme.loadVerifier(publicKeyInfo);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_entries.size() == MaximumVerifiers)
+            m_entries.pop_front();
+        m_entries.push_back({algorithm, publicKeyInfo, verifier, false});
+        return verifier;
+    }
+
+private:
+    struct Entry {
+        SignatureAlgorithm algorithm;
+        ByteString publicKeyInfo;
+        std::shared_ptr<const CryptoPP::PK_Verifier> verifier;
+        bool reused;
+    };
+
+    std::mutex m_mutex;
+    std::deque<Entry> m_entries;
+};
+
 } // namespace
 
 const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm)
@@ -96,6 +178,14 @@ const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm)
     const auto found = std::find_if(Schemes.begin(), Schemes.end(),
                                     [algorithm](const SchemeEntry& entry) { return entry.algorithm == algorithm; });
     return found == Schemes.end() ? nullptr : &found->scheme;
+}
+
+std::shared_ptr<const CryptoPP::PK_Verifier> CachedVerifier(SignatureAlgorithm algorithm,
+                                                            const ByteString& publicKeyInfo)
+{
+    static VerifierCache cache;
+    const SignatureScheme* scheme = FindSignatureScheme(algorithm);
+    return scheme ? cache.Get(algorithm, *scheme, publicKeyInfo) : nullptr;
 }
 
 bool VerifySignature(const CryptoPP::PK_Verifier& verifier, const ByteString& message,

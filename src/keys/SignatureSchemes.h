@@ -15,6 +15,9 @@ struct SignatureScheme {
     std::unique_ptr<CryptoPP::PK_Signer> (*loadSigner)(const ByteString& privateKeyInfo);
     // From the DER of an X.509 SubjectPublicKeyInfo.
     std::unique_ptr<CryptoPP::PK_Verifier> (*loadVerifier)(const ByteString& publicKeyInfo);
+    // A copy of a loaded verifier made faster for many signatures (EC: a table for the
+    // public point), at the cost of about one signature check.
+    std::unique_ptr<CryptoPP::PK_Verifier> (*reusableCopy)(const CryptoPP::PK_Verifier& verifier);
     // From the public half of the signer's own key.
     std::unique_ptr<CryptoPP::PK_Verifier> (*verifierOf)(const CryptoPP::PK_Signer& signer);
     // 8 x the byte length of the prime of the signer's curve; 0 for RSA.
@@ -26,6 +29,12 @@ struct SignatureScheme {
 
 // nullptr for codes outside 1 to 7.
 const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm);
+
+// The verifier of the algorithm for the DER of an X.509 SubjectPublicKeyInfo, kept for
+// later calls with the same bytes (a small cache per process); nullptr for codes outside 1
+// to 7. Raises Crypto++'s exceptions as loadVerifier does.
+std::shared_ptr<const CryptoPP::PK_Verifier> CachedVerifier(SignatureAlgorithm algorithm,
+                                                            const ByteString& publicKeyInfo);
 
 // Whether the verifier accepts the signature over the message. A signature of another
 // length than the scheme's signature length is not accepted.
