@@ -81,7 +81,7 @@ TEST_F(LinkCertificateTest, ActivationShowsTheTrustPointAndProposesTheNextLink)
     EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "CVCATEST");
     EXPECT_EQ(Controls().GetSelectedText(IDC_NEW_ALGORITHM), "RSA PSS SHA-256");
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "2048");
-    EXPECT_EQ(Controls().GetItems(IDC_KEY_SIZE).size(), 5u);
+    EXPECT_EQ(Controls().GetItems(IDC_KEY_SIZE).size(), 6u);
     // 14 days before the CVCA expiry, for a year, at the same time of day.
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "17.12.10");
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "17.12.11");
@@ -188,7 +188,7 @@ TEST_F(LinkCertificateTest, AnRsaLinkWithoutKeySizeFailsWithItsMessage)
     const IssuingState before = State();
     ASSERT_TRUE(Controls().SelectItem(IDC_NEW_ALGORITHM, "RSA v1.5 SHA-256"));
     Page().OnAlgorithmChanged();
-    EXPECT_EQ(Controls().GetItems(IDC_KEY_SIZE).size(), 5u);
+    EXPECT_EQ(Controls().GetItems(IDC_KEY_SIZE).size(), 6u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
     StartLinkNow();
     Ui().AnswerFile(Dir() / "DECVCATEST2");

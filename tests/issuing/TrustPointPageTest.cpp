@@ -56,7 +56,7 @@ TEST_F(TrustPointPageTest, FreshStartShowsTheDefaults)
     EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).front(), "ECDSA SHA-1");
     EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).back(), "RSA v1.5 SHA-256");
     // The stored key size "224" names no curve, so nothing is selected.
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(KeySizeItems().size(), 24u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
     EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "DE");
     EXPECT_EQ(Controls().GetItems(IDC_COUNTRY).size(), 11u);
@@ -151,11 +151,11 @@ TEST_F(TrustPointPageTest, AlgorithmChangesRefillTheKeySizesOnlyAcrossFamilies)
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "ASN1 SECP224K1");
 
     ChooseAlgorithm("RSA PSS SHA-1");
-    EXPECT_EQ(KeySizeItems(), (std::vector<std::string>{"1024", "1280", "1536", "2048", "3072"}));
+    EXPECT_EQ(KeySizeItems(), (std::vector<std::string>{"1024", "1280", "1536", "2048", "3072", "4096"}));
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "1024");
 
     ChooseAlgorithm("ECDSA SHA-224");
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(KeySizeItems().size(), 24u);
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
 }
 
@@ -331,10 +331,10 @@ TEST_F(TrustPointPageTest, DatesBeyond2099AreRefusedAndDatesBeyond2038Kept)
 TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
 {
     const std::string privateKey = State().CVCA.PrivateKeyFile;
-    ASSERT_TRUE(Import(Fixtures + "/issuing/nist_p256_cvca.cvcert"));
-    const std::string text = "U. Kurve L\xC3\xA4nge: 256";
+    ASSERT_TRUE(Import(Fixtures + "/issuing/p192_cvca.cvcert"));
+    const std::string text = "U. Kurve L\xC3\xA4nge: 192";
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
-    EXPECT_EQ(KeySizeItems().size(), 16u);
+    EXPECT_EQ(KeySizeItems().size(), 25u);
     EXPECT_EQ(State().CVCA.KeySize, text);
     EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
     EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-256");
@@ -356,11 +356,11 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     // Activation shows the catalogue curves only.
     ASSERT_TRUE(Sheet().SetActivePage(0));
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "");
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(KeySizeItems().size(), 24u);
 
     // Generating with that text falls back to Brainpool P224R1 (signed with SHA-224, as
     // the key length of SHA-256 signatures must be 256 bits at least).
-    ASSERT_TRUE(Import(Fixtures + "/issuing/nist_p256_cvca.cvcert"));
+    ASSERT_TRUE(Import(Fixtures + "/issuing/p192_cvca.cvcert"));
     ChooseAlgorithm("ECDSA SHA-224");
     ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
     Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2030, 1, 1, 12));
@@ -372,12 +372,12 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
 
 TEST_F(TrustPointPageTest, ImportingACatalogueCurveWithoutNameLeavesTheKeySizeEmpty)
 {
-    ASSERT_TRUE(Import(Fixtures + "/issuing/bp320_cvca.cvcert"));
+    ASSERT_TRUE(Import(Fixtures + "/issuing/secp128_cvca.cvcert"));
     EXPECT_EQ(State().CVCA.KeySize, "");
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(KeySizeItems().size(), 24u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
-    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
-    EXPECT_EQ(State().CVCA.MnemonicKey, "BPCVCA");
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha1));
+    EXPECT_EQ(State().CVCA.MnemonicKey, "SECPCVCA");
     EXPECT_EQ(State().CVCA.SerialNumber, 7u);
 }
 
@@ -388,21 +388,32 @@ TEST_F(TrustPointPageTest, ImportingAnRsaCertificateKeepsTheCurveListUntilActiva
     EXPECT_EQ(State().CVCA.KeySize, "1024");
     EXPECT_EQ(State().CVCA.MnemonicKey, "OPRCVCA");
     EXPECT_EQ(State().CVCA.SerialNumber, 1u);
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(KeySizeItems().size(), 24u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
 
     ASSERT_TRUE(Sheet().SetActivePage(1));
     ASSERT_TRUE(Sheet().SetActivePage(0));
-    EXPECT_EQ(KeySizeItems().size(), 5u);
+    EXPECT_EQ(KeySizeItems().size(), 6u);
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "1024");
 }
 
-TEST_F(TrustPointPageTest, ImportingABrainpoolCertificateNamesItsCurve)
+TEST_F(TrustPointPageTest, ImportingACertificateOnAnOfferedCurveNamesItsCurve)
 {
-    ASSERT_TRUE(Import(Fixtures + "/openpace/ec_cvca.cvcert"));
-    EXPECT_EQ(State().CVCA.KeySize, "Brainpool P256R1");
-    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
-    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
+    const struct {
+        const char* file;
+        const char* curve;
+        SignatureAlgorithm algorithm;
+    } cases[] = {
+        {"/openpace/ec_cvca.cvcert", "Brainpool P256R1", SignatureAlgorithm::EcdsaSha256},
+        {"/issuing/nist_p256_cvca.cvcert", "NIST P-256", SignatureAlgorithm::EcdsaSha256},
+        {"/issuing/bp320_cvca.cvcert", "Brainpool P320R1", SignatureAlgorithm::EcdsaSha224},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Import(Fixtures + c.file)) << c.file;
+        EXPECT_EQ(State().CVCA.KeySize, c.curve);
+        EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), c.curve);
+        EXPECT_EQ(State().CVCA.Algorithm, IndexOf(c.algorithm));
+    }
 }
 
 TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)
