@@ -19,6 +19,8 @@ using CryptoPP::RSASS;
 using CryptoPP::SHA1;
 using CryptoPP::SHA224;
 using CryptoPP::SHA256;
+using CryptoPP::SHA384;
+using CryptoPP::SHA512;
 
 template <typename Key>
 void LoadKey(Key& key, const ByteString& der)
@@ -79,7 +81,7 @@ struct SchemeEntry {
     SignatureScheme scheme;
 };
 
-const std::array<SchemeEntry, 7> Schemes = {{
+const std::array<SchemeEntry, 11> Schemes = {{
     {SignatureAlgorithm::RsaV15Sha1, RsaScheme<RSASS<PKCS1v15, SHA1>>()},
     {SignatureAlgorithm::RsaV15Sha256, RsaScheme<RSASS<PKCS1v15, SHA256>>()},
     {SignatureAlgorithm::RsaPssSha1, RsaScheme<RSASS<PSS, SHA1>>()},
@@ -87,6 +89,10 @@ const std::array<SchemeEntry, 7> Schemes = {{
     {SignatureAlgorithm::EcdsaSha1, EcdsaScheme<ECDSA<ECP, SHA1>>("", 0)},
     {SignatureAlgorithm::EcdsaSha224, EcdsaScheme<ECDSA<ECP, SHA224>>("SHA224", 224)},
     {SignatureAlgorithm::EcdsaSha256, EcdsaScheme<ECDSA<ECP, SHA256>>("SHA256", 256)},
+    {SignatureAlgorithm::EcdsaSha384, EcdsaScheme<ECDSA<ECP, SHA384>>("SHA384", 384)},
+    {SignatureAlgorithm::EcdsaSha512, EcdsaScheme<ECDSA<ECP, SHA512>>("SHA512", 512)},
+    {SignatureAlgorithm::RsaV15Sha512, RsaScheme<RSASS<PKCS1v15, SHA512>>()},
+    {SignatureAlgorithm::RsaPssSha512, RsaScheme<RSASS<PSS, SHA512>>()},
 }};
 
 } // namespace

@@ -24,7 +24,7 @@ struct SignatureScheme {
     int minimumFieldBits;
 };
 
-// nullptr for codes outside 1 to 7.
+// nullptr for codes outside 1 to 11.
 const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm);
 
 // Whether the verifier accepts the signature over the message. A signature of another

@@ -121,10 +121,10 @@ TEST_F(SheetWindowTest, FirstStartShowsTheFourPagesAndTheCvcaDefaults)
     auto* algorithm = Control<QComboBox>(CvcaTab, IDC_ALGORITHM);
     EXPECT_EQ(algorithm->currentText(), "ECDSA SHA-224");
     EXPECT_EQ(algorithm->itemText(0), "ECDSA SHA-1");
-    EXPECT_EQ(algorithm->itemText(algorithm->count() - 1), "RSA v1.5 SHA-256");
+    EXPECT_EQ(algorithm->itemText(algorithm->count() - 1), "RSA PSS SHA-512");
     // The stored key size "224" names no curve, so the curve list has no selection.
     auto* keySize = Control<QComboBox>(CvcaTab, IDC_KEY_SIZE);
-    EXPECT_EQ(keySize->count(), 24);
+    EXPECT_EQ(keySize->count(), 16);
     EXPECT_TRUE(Items(keySize).contains("Brainpool P224R1"));
     EXPECT_EQ(keySize->currentIndex(), -1);
     auto* country = Control<QComboBox>(CvcaTab, IDC_COUNTRY);
@@ -301,7 +301,11 @@ TEST_F(SheetWindowTest, ChangingTheAlgorithmRefillsTheKeySizes)
     Choose(algorithm, "ECDSA SHA-1");
     Choose(keySize, "ASN1 SECP256K1");
     Choose(algorithm, "ECDSA SHA-256");
+    EXPECT_EQ(keySize->count(), 12);
     EXPECT_EQ(keySize->currentText(), "ASN1 SECP256K1");
+    Choose(algorithm, "ECDSA SHA-384");
+    EXPECT_EQ(keySize->count(), 6);
+    EXPECT_EQ(keySize->currentText(), "NIST P-384");
 
     Choose(algorithm, "RSA PSS SHA-1");
     EXPECT_EQ(Items(keySize), QStringList({"1024", "1280", "1536", "2048", "3072", "4096"}));
