@@ -16,7 +16,7 @@ LinkForm::LinkForm(QWidget* parent) : PageForm(parent)
     AddRow(parameters, 0, tr("&Algorithm"), MakeList(IDC_NEW_ALGORITHM));
     AddRow(parameters, 1, tr("&Key size"), MakeList(IDC_KEY_SIZE));
     AddValidityRows(parameters, 2);
-    parameters->addWidget(MakeCheck(IDC_LINK_DOMAIN_PARAMETERS, tr("Domain tr("Domain parameters &always")parameters always")), 4, 0, 1, 2);
+    parameters->addWidget(MakeCheck(IDC_LINK_DOMAIN_PARAMETERS, tr("Domain &parameters always")), 4, 0, 1, 2);
     parameters->setColumnStretch(1, 1);
     parameters->setRowStretch(5, 1);
 

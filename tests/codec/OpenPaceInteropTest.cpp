@@ -226,7 +226,8 @@ TEST_F(OpenPaceInterop, CvcPrintVerifiesEveryOfferedAlgorithmAndKeySize)
         const SignatureAlgorithm algorithm = AlgorithmFromIndex(AlgorithmIndex{position});
         for (const std::string& size : KeySizesFor(algorithm)) {
             const KeyFiles key = keyOf(algorithm, size);
-            const std::string n = std::to_string(++chains);
+            const std::string number = std::to_string(++chains);
+            const std::string n = std::string(5 - number.size(), '0') + number; // a serial of 5 digits
             CertificateFields cvca;
             cvca.car = cvca.chr = "DECVCA" + n;
             cvca.role = RoleCVCA;

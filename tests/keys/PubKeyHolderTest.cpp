@@ -443,18 +443,18 @@ TEST(PubKeyHolderKeys, PointOnlyKeyNeedsDomainParametersToVerify)
 // key completed with those of a key higher up.
 TEST(PubKeyHolderKeys, KnownDomainParametersOnlyOfEcKeysThatCarryThem)
 {
-    LoadedHolder ec(7, SharedKeys::Instance().Ec(20), true);
+    LoadedHolder ec(SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(20), true);
     const std::optional<DomainParameters> known = ec.holder.KnownDomainParameters();
     ASSERT_TRUE(known);
     EXPECT_EQ(IdentifyCurve(*known), 20);
 
     std::ostringstream trace;
     CCVPubKeyHolder pointOnly(trace);
-    pointOnly.Decode(LoadedHolder(7, SharedKeys::Instance().Ec(20)).holder.Encode());
+    pointOnly.Decode(LoadedHolder(SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(20)).holder.Encode());
     EXPECT_FALSE(pointOnly.KnownDomainParameters());
-    EXPECT_FALSE(LoadedHolder(1, SharedKeys::Instance().Rsa(1024)).holder.KnownDomainParameters());
+    EXPECT_FALSE(LoadedHolder(SignatureAlgorithm::RsaV15Sha1, SharedKeys::Instance().Rsa(1024)).holder.KnownDomainParameters());
     CCVPubKeyHolder empty(trace);
-    empty.SetAlgorithm(7);
+    empty.SetAlgorithm(SignatureAlgorithm::EcdsaSha256);
     EXPECT_FALSE(empty.KnownDomainParameters());
 }
 
@@ -462,10 +462,10 @@ TEST(PubKeyHolderKeys, CompleteDomainParametersMakesAPointOnlyKeyVerify)
 {
     const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(18);
     std::ostringstream signTrace;
-    const ByteString signature = keytest::SignerFor(signTrace, 6, files).Sign(Message);
+    const ByteString signature = keytest::SignerFor(signTrace, SignatureAlgorithm::EcdsaSha224, files).Sign(Message);
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
-    holder.Decode(LoadedHolder(6, files).holder.Encode());
+    holder.Decode(LoadedHolder(SignatureAlgorithm::EcdsaSha224, files).holder.Encode());
 
     // Without parameters it stays a bare point.
     EXPECT_FALSE(holder.CompleteDomainParameters(std::nullopt));
@@ -481,7 +481,7 @@ TEST(PubKeyHolderKeys, CompleteDomainParametersMakesAPointOnlyKeyVerify)
 
 TEST(PubKeyHolderKeys, RsaKeysNeedNoCompletion)
 {
-    LoadedHolder rsa(1, SharedKeys::Instance().Rsa(1024));
+    LoadedHolder rsa(SignatureAlgorithm::RsaV15Sha1, SharedKeys::Instance().Rsa(1024));
     EXPECT_TRUE(rsa.holder.CompleteDomainParameters(std::nullopt));
     EXPECT_TRUE(rsa.holder.CompleteDomainParameters(GetCurveParameters(18)));
     EXPECT_EQ(rsa.holder.GetRsaKey().e, CryptoPP::Integer(17));

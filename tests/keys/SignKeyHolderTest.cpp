@@ -190,7 +190,7 @@ TEST(SignKeyHolder, UnknownAlgorithmGivesEmptySignature)
 {
     std::ostringstream trace;
     for (const SignatureAlgorithm algorithm :
-         {SignatureAlgorithm::None, static_cast<SignatureAlgorithm>(8), static_cast<SignatureAlgorithm>(-1)})
+         {SignatureAlgorithm::None, static_cast<SignatureAlgorithm>(12), static_cast<SignatureAlgorithm>(-1)})
         EXPECT_TRUE(SignerFor(trace, algorithm, SharedKeys::Instance().Rsa(1024)).Sign(Message).empty());
 }
 
