@@ -125,7 +125,7 @@ void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
 
 void AddKeyOptions(CLI::App& command, PageSettings& settings)
 {
-    command.add_option("--algorithm", settings.algorithm, "one of the seven algorithm names, e.g. \"ECDSA SHA-256\"")->type_name("NAME");
+    command.add_option("--algorithm", settings.algorithm, "one of the eleven algorithm names, e.g. \"ECDSA SHA-256\"")->type_name("NAME");
     command.add_option("--key-size", settings.keySize, "curve name (\"Brainpool P256R1\") or RSA size (\"2048\")")->type_name("TEXT");
 }
 
@@ -185,6 +185,14 @@ void CommandLine::AddPageCommands(CLI::App& app)
     CLI::App* link = app.add_subcommand("link", "link certificate page: replace the trust point's key");
     AddKeyOptions(*link, m_page.settings);
     AddHolderOptions(*link, m_page);
+    PageSettings& linkSettings = m_page.settings;
+    link->add_option_function<std::string>(
+            "--domain-parameters",
+            [&linkSettings](const std::string& when) { linkSettings.domainParametersAlways = when == "always"; },
+            "always (the default: peers can follow the link) or when-key-changes (only for a new algorithm or "
+            "key size)")
+        ->check(CLI::IsMember({"always", "when-key-changes"}))
+        ->type_name("WHEN");
     AddOperation(*link, "generate", "new CVCA key pair and a link certificate signed by the current CVCA key",
                  PageIndex::Link, PageOperation::Generate);
 

@@ -45,9 +45,9 @@ void CertificatePage::FillAlgorithmLists(int algorithmListId)
     Controls().ResetList(IDC_KEY_SIZE, ResourceKeySizes());
 }
 
-void CertificatePage::ShowKeySizes(bool ecdsa)
+void CertificatePage::ShowKeySizes(SignatureAlgorithm algorithm)
 {
-    Controls().ResetList(IDC_KEY_SIZE, ecdsa ? OfferedCurveNames() : RsaKeySizes());
+    Controls().ResetList(IDC_KEY_SIZE, KeySizesFor(algorithm));
 }
 
 Platform& CertificatePage::GetPlatform()

@@ -1,5 +1,7 @@
 #include "issuing/TrustPointPage.h"
 
+#include <algorithm>
+
 #include "codec/CVCert.h"
 #include "issuing/ControlIds.h"
 #include "issuing/DataExchange.h"
@@ -31,7 +33,7 @@ void TrustPointPage::OnSetActive()
 {
     const CvcaState& cvca = m_sheet.State.CVCA;
     m_algorithm = cvca.Algorithm;
-    RefillKeySizes(IsEcdsaIndex(m_algorithm), true);
+    RefillKeySizes(AlgorithmFromIndex(m_algorithm), true);
     m_keySize = cvca.KeySize;
     m_effectiveDate = cvca.EffectiveDate;
     m_expiryDate = cvca.ExpiryDate;
@@ -61,7 +63,7 @@ bool TrustPointPage::DoDataExchange(DataExchange& dx)
 void TrustPointPage::OnAlgorithmChanged()
 {
     UpdateData(true);
-    RefillKeySizes(IsEcdsaIndex(m_algorithm), false);
+    RefillKeySizes(AlgorithmFromIndex(m_algorithm), false);
     UpdateData(false);
 }
 
@@ -109,7 +111,7 @@ void TrustPointPage::TakeOverKey(const CCVCert& certificate)
     const SignatureAlgorithm algorithm = key.GetAlgorithm();
     if (const std::optional<AlgorithmIndex> index = IndexFromAlgorithm(algorithm)) {
         m_algorithm = *index;
-        m_curveListShown = IsEcdsaIndex(*index);
+        m_keySizesShown = algorithm;
     }
     if (IsEcdsaAlgorithm(algorithm)) {
         const CurveId curve = IdentifyCurve(key.GetDomainParameters());
@@ -137,13 +139,17 @@ bool TrustPointPage::OnImportPrivateKey()
     return true;
 }
 
-void TrustPointPage::RefillKeySizes(bool ecdsa, bool force)
+void TrustPointPage::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
 {
-    if (!force && m_curveListShown == ecdsa)
+    const std::vector<std::string> sizes = KeySizesFor(algorithm);
+    if (!force && sizes == KeySizesFor(m_keySizesShown))
         return;
-    ShowKeySizes(ecdsa);
-    m_curveListShown = ecdsa;
-    m_keySize = ecdsa ? "Brainpool P224R1" : "1024";
+    ShowKeySizes(algorithm);
+    m_keySizesShown = algorithm;
+    if (std::find(sizes.begin(), sizes.end(), m_keySize) != sizes.end())
+        return;
+    const std::string familyDefault = IsEcdsaAlgorithm(algorithm) ? "Brainpool P224R1" : "1024";
+    m_keySize = CanSign(algorithm, familyDefault) || sizes.empty() ? familyDefault : sizes.front();
 }
 
 void TrustPointPage::Commit()

@@ -53,6 +53,18 @@ void RefuseUnencodableDates(const Validity& validity)
     }
 }
 
+// A key of that size that cannot sign with the algorithm is refused before any file is
+// written.
+void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const std::string& keySize)
+{
+    if (CanSign(algorithm, keySize))
+        return;
+    const int bits = IsEcdsaAlgorithm(algorithm)
+        ? static_cast<int>(GetCurveParameters(CurveIdFromName(keySize)).r.BitCount())
+        : RsaKeyBits(keySize);
+    throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
+}
+
 // True when none of the files exists or the operator allows writing over them.
 bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
 {
@@ -72,6 +84,7 @@ std::optional<IssueFiles> NewKeyFiles(Platform& platform, RandomGenerator& rando
                                       const std::string& base, SignatureAlgorithm algorithm,
                                       const std::string& keySize)
 {
+    RefuseKeyThatCannotSign(algorithm, keySize);
     const bool ecdsa = IsEcdsaAlgorithm(algorithm);
     const IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
     if (!ConfirmNewFiles(platform, files))

@@ -30,7 +30,7 @@ struct AlgorithmEnding {
     std::uint8_t number;
 };
 
-const std::array<AlgorithmEnding, 7> Endings = {{
+const std::array<AlgorithmEnding, 11> Endings = {{
     {SignatureAlgorithm::RsaV15Sha1, 0x01, 0x01},
     {SignatureAlgorithm::RsaV15Sha256, 0x01, 0x02},
     {SignatureAlgorithm::RsaPssSha1, 0x01, 0x03},
@@ -38,6 +38,10 @@ const std::array<AlgorithmEnding, 7> Endings = {{
     {SignatureAlgorithm::EcdsaSha1, 0x02, 0x01},
     {SignatureAlgorithm::EcdsaSha224, 0x02, 0x02},
     {SignatureAlgorithm::EcdsaSha256, 0x02, 0x03},
+    {SignatureAlgorithm::EcdsaSha384, 0x02, 0x04},
+    {SignatureAlgorithm::EcdsaSha512, 0x02, 0x05},
+    {SignatureAlgorithm::RsaV15Sha512, 0x01, 0x05},
+    {SignatureAlgorithm::RsaPssSha512, 0x01, 0x06},
 }};
 
 const char* const UncompressedPoint = "0x04 (uncompressed curve point)";

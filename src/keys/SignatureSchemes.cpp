@@ -23,6 +23,8 @@ using CryptoPP::RSASS;
 using CryptoPP::SHA1;
 using CryptoPP::SHA224;
 using CryptoPP::SHA256;
+using CryptoPP::SHA384;
+using CryptoPP::SHA512;
 
 // More keys than a chain holds; the oldest entry goes first.
 constexpr std::size_t MaximumVerifiers = 32;
@@ -121,7 +123,7 @@ struct SchemeEntry {
     SignatureScheme scheme;
 };
 
-const std::array<SchemeEntry, 7> Schemes = {{
+const std::array<SchemeEntry, 11> Schemes = {{
     {SignatureAlgorithm::RsaV15Sha1, RsaScheme<RSASS<PKCS1v15, SHA1>>()},
     {SignatureAlgorithm::RsaV15Sha256, RsaScheme<RSASS<PKCS1v15, SHA256>>()},
     {SignatureAlgorithm::RsaPssSha1, RsaScheme<RSASS<PSS, SHA1>>()},
@@ -129,6 +131,10 @@ const std::array<SchemeEntry, 7> Schemes = {{
     {SignatureAlgorithm::EcdsaSha1, EcdsaScheme<ECDSA<ECP, SHA1>>("", 0)},
     {SignatureAlgorithm::EcdsaSha224, EcdsaScheme<ECDSA<ECP, SHA224>>("SHA224", 224)},
     {SignatureAlgorithm::EcdsaSha256, EcdsaScheme<ECDSA<ECP, SHA256>>("SHA256", 256)},
+    {SignatureAlgorithm::EcdsaSha384, EcdsaScheme<ECDSA<ECP, SHA384>>("SHA384", 384)},
+    {SignatureAlgorithm::EcdsaSha512, EcdsaScheme<ECDSA<ECP, SHA512>>("SHA512", 512)},
+    {SignatureAlgorithm::RsaV15Sha512, RsaScheme<RSASS<PKCS1v15, SHA512>>()},
+    {SignatureAlgorithm::RsaPssSha512, RsaScheme<RSASS<PSS, SHA512>>()},
 }};
 
 // Verifiers by algorithm and SubjectPublicKeyInfo DER, so that a key checking many

@@ -27,7 +27,7 @@ struct SignatureScheme {
     int minimumFieldBits;
 };
 
-// nullptr for codes outside 1 to 7.
+// nullptr for codes outside 1 to 11.
 const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm);
 
 // The verifier of the algorithm for the DER of an X.509 SubjectPublicKeyInfo, kept for

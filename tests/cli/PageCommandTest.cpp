@@ -17,7 +17,11 @@ const Refusal Refusals[] = {
     {"cvca generate --effective 1999-12-31 --out ISSUED", 2, "outside 2000-01-01 to 2099-12-31"},
     {"cvca generate --expiry 2100-01-01 --out ISSUED", 2, "outside 2000-01-01 to 2099-12-31"},
     {"cvca generate --effective 2026-02-30 --out ISSUED", 2, "no valid calendar date"},
-    {"cvca generate --algorithm 'ECDSA SHA-512' --out ISSUED", 2, "is not in the list"},
+    {"cvca generate --algorithm 'ECDSA SHA-3' --out ISSUED", 2, "is not in the list"},
+    // Only the sizes that can sign with the algorithm are in the list.
+    {"cvca generate --algorithm 'ECDSA SHA-512' --key-size 'Brainpool P256R1' --out ISSUED", 2, "is not in the list"},
+    {"link generate --algorithm 'RSA PSS SHA-512' --key-size 1024 --out ISSUED", 2, "is not in the list"},
+    {"link generate --domain-parameters sometimes --out ISSUED", 2, "sometimes"},
     {"link generate --key-size 'brainpool p256r1' --out ISSUED", 2, "is not in the list"},
     {"dv generate --country XX --out ISSUED", 2, "is not in the list"},
     {"cvca generate --serial abc --out ISSUED", 1, "--serial: Please enter a positive integer."},
@@ -41,6 +45,20 @@ TEST_F(PageCommands, RefusedOperationsFailAndWriteNothing)
         EXPECT_FALSE(Exists("ISSUED.cvcert")) << refusal.command;
         EXPECT_FALSE(Exists("ISSUED.pkcs8")) << refusal.command;
     }
+}
+
+// A link on the trust point's curve carries the domain parameters unless the old form is
+// asked for.
+TEST_F(PageCommands, LinkDomainParametersByDefaultOrWhenTheKeyChanges)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("link generate --out LINK2").status, 0);
+    ASSERT_EQ(Cli("link generate --domain-parameters when-key-changes --out LINK3").status, 0);
+    const auto withParameters = nlohmann::json::parse(Cli("print --json LINK2.cvcert").out);
+    const auto without = nlohmann::json::parse(Cli("print --json LINK3.cvcert").out);
+    EXPECT_EQ(withParameters["publicKey"]["domainParameters"], true);
+    EXPECT_EQ(without["publicKey"]["domainParameters"], false);
+    EXPECT_EQ(Cli("verify CVCA.cvcert LINK2.cvcert LINK3.cvcert").status, 0);
 }
 
 TEST_F(PageCommands, IssuingWithoutAnIssuerKeyShowsTheMessage)

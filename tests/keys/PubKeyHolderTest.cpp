@@ -107,7 +107,8 @@ TEST(PubKeyHolderDecode, MalformedContentFailsWithItsCode)
          "public key type oid (id-TA) doesn't match\n"},
         {"identifier shorter than id-TA", "06 03 04 00 7F", "CKeyHolder", 16, {"PublicKey"},
          "public key type oid (id-TA) doesn't match\n"},
-        {"unknown ending", "06 0A 04 00 7F 00 07 02 02 02 01 05", "CKeyHolder", 17, {}, ""},
+        {"unknown ending", "06 0A 04 00 7F 00 07 02 02 02 01 07", "CKeyHolder", 17, {}, ""},
+        {"unknown ECDSA ending", "06 0A 04 00 7F 00 07 02 02 02 02 06", "CKeyHolder", 17, {}, ""},
         {"ending too long", "06 0B 04 00 7F 00 07 02 02 02 01 01 00", "CKeyHolder", 17, {}, ""},
         {"identifier truncated", "06 0A 04 00 7F", "CCVCert", 11, {}, ""},
         {"RSA exponent missing", RsaSha1Oid + "81 01 05", "CCVCert", 11, {}, "RSA key present\n"},
@@ -185,7 +186,9 @@ TEST(PubKeyHolderDecode, EveryAlgorithmEndingSetsItsCode)
         {SignatureAlgorithm::RsaV15Sha1, "01 01"},   {SignatureAlgorithm::RsaV15Sha256, "01 02"},
         {SignatureAlgorithm::RsaPssSha1, "01 03"},   {SignatureAlgorithm::RsaPssSha256, "01 04"},
         {SignatureAlgorithm::EcdsaSha1, "02 01"},    {SignatureAlgorithm::EcdsaSha224, "02 02"},
-        {SignatureAlgorithm::EcdsaSha256, "02 03"},
+        {SignatureAlgorithm::EcdsaSha256, "02 03"},   {SignatureAlgorithm::EcdsaSha384, "02 04"},
+        {SignatureAlgorithm::EcdsaSha512, "02 05"},   {SignatureAlgorithm::RsaV15Sha512, "01 05"},
+        {SignatureAlgorithm::RsaPssSha512, "01 06"},
     };
     for (const auto& [code, ending] : endings) {
         const bool rsa = ending[1] == '1';
@@ -212,6 +215,9 @@ TEST(PubKeyHolderDecode, RealKeysRoundTrip)
         {SignatureAlgorithm::EcdsaSha224, SharedKeys::Instance().Ec(11), true},
         {SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Ec(2), true},
         {SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(27), true},
+        {SignatureAlgorithm::EcdsaSha384, SharedKeys::Instance().Ec(12), true},
+        {SignatureAlgorithm::EcdsaSha512, SharedKeys::Instance().Ec(13), false},
+        {SignatureAlgorithm::RsaPssSha512, SharedKeys::Instance().Rsa(1280), false},
     };
     for (const auto& c : cases) {
         LoadedHolder source(c.algorithm, c.files, c.withDomainParameters);
