@@ -1,5 +1,6 @@
 #include "gui/LinkForm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
