@@ -304,7 +304,7 @@ TEST_F(TrustPointPageTest, GeneratingOverExistingFilesAsksFirst)
 TEST_F(TrustPointPageTest, AnAlgorithmIndexWithoutAlgorithmEndsInTheFailureMessage)
 {
     // A hand-edited settings file can hold any index.
-    State().CVCA.Algorithm = AlgorithmIndex{9};
+    State().CVCA.Algorithm = AlgorithmIndex{11};
     ASSERT_TRUE(Sheet().SetActivePage(1));
     ASSERT_TRUE(Sheet().SetActivePage(0));
     EXPECT_FALSE(Page().OnGenerate());
