@@ -41,7 +41,8 @@ DataExchange& CertificatePage::Controls()
 
 void CertificatePage::FillAlgorithmLists(int algorithmListId)
 {
-    Controls().ResetList(algorithmListId, AlgorithmNames());
+    // In catalogue order: the settings keep the position.
+    Controls().ResetListInOrder(algorithmListId, AlgorithmNames());
     Controls().ResetList(IDC_KEY_SIZE, ResourceKeySizes());
 }
 

@@ -68,9 +68,10 @@ TEST_F(Verify, RolesComeInTheOrderOfTheHierarchy)
 
 TEST_F(Verify, LinkCertificatesLeadToTheNewTrustPoint)
 {
-    // The link keeps algorithm and curve, so its key is a bare point; the DV below it is
-    // checked with the first CVCA's domain parameters.
-    Build({"link generate --out LINK", "dv generate --out DV", "is generate --out IS"});
+    // The link keeps algorithm and curve and, in the older form, its key is a bare point;
+    // the DV below it is checked with the first CVCA's domain parameters.
+    Build({"link generate --domain-parameters when-key-changes --out LINK", "dv generate --out DV",
+           "is generate --out IS"});
     const auto link = nlohmann::json::parse(Cli("print --json LINK.cvcert").out);
     EXPECT_EQ(link["publicKey"]["domainParameters"], false);
     EXPECT_EQ(link["car"], "DECVCATEST1");

@@ -220,7 +220,7 @@ TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
 TEST_F(DVCertificatePageTest, AnAlgorithmIndexWithoutAlgorithmWritesNothing)
 {
     const std::size_t before = IssuedFileCount();
-    State().CVCA.Algorithm = AlgorithmIndex{9};
+    State().CVCA.Algorithm = AlgorithmIndex{11};
     Ui().AnswerFile(Dir() / "DEDVTEST1");
     EXPECT_FALSE(Page().OnGenerateCertificate());
     Ui().AnswerFile(Dir() / "DEDVTEST1");

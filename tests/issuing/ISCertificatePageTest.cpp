@@ -177,7 +177,7 @@ TEST_F(ISCertificatePageTest, FailuresShowMessage144)
     EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{144, 144}));
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
 
-    State().CVCA.Algorithm = AlgorithmIndex{7}; // no algorithm: nothing is signed
+    State().CVCA.Algorithm = AlgorithmIndex{11}; // no algorithm: nothing is signed
     Ui().AnswerFile(Dir() / "DEISTEST5");
     EXPECT_FALSE(Page().OnGenerateRequest());
     EXPECT_FALSE(Page().OnCertificateFromRequest());

@@ -155,7 +155,7 @@ TEST_F(TrustPointPageTest, AlgorithmChangesShowTheKeySizesThatCanSign)
 
     // A curve shorter than the new hash gives way to the first one that can sign.
     ChooseAlgorithm("ECDSA SHA-512");
-    EXPECT_EQ(KeySizeItems(), (std::vector<std::string>{"NIST P-521", "Brainpool P512R1", "Brainpool P512T1"}));
+    EXPECT_EQ(KeySizeItems(), (std::vector<std::string>{"Brainpool P512R1", "Brainpool P512T1", "NIST P-521"}));
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "NIST P-521");
 
     ChooseAlgorithm("RSA PSS SHA-1");
@@ -304,7 +304,7 @@ TEST_F(TrustPointPageTest, GeneratingOverExistingFilesAsksFirst)
 TEST_F(TrustPointPageTest, AnAlgorithmIndexWithoutAlgorithmEndsInTheFailureMessage)
 {
     // A hand-edited settings file can hold any index.
-    State().CVCA.Algorithm = AlgorithmIndex{9};
+    State().CVCA.Algorithm = AlgorithmIndex{11};
     ASSERT_TRUE(Sheet().SetActivePage(1));
     ASSERT_TRUE(Sheet().SetActivePage(0));
     EXPECT_FALSE(Page().OnGenerate());
