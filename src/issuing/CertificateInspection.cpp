@@ -155,7 +155,8 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
     description.publicKey = DescribeKey(request.PublicKey(), parameters);
     description.error = PointCompletionProblem(request.PublicKey(), parameters);
     description.signatureLength = request.GetSignature().size();
-    description.innerSignature = request.PublicKey().CompleteDomainParameters(parameters)
+    // A point off the curve is not completed with it.
+    description.innerSignature = description.error.empty() && request.PublicKey().CompleteDomainParameters(parameters)
         ? VerdictOf(request.Verify(request))
         : Verdict::NotChecked;
 

@@ -237,6 +237,24 @@ TEST_F(CertificateInspectionTest, ABarePointOffTheIssuersCurveIsAnError)
     // Without an issuer no curve is known to hold the point against.
     EXPECT_TRUE(Describe("DVOFFCURVE").error.empty());
     EXPECT_TRUE(Describe("DV", "CVCA").IsSound());
+
+    // A request's point is not completed with a curve it does not lie on.
+    std::ostringstream trace;
+    CCVReqCert request(trace);
+    request.SetCHR("DEDV8");
+    request.PublicKey().SetAlgorithm(InspectionFiles::Ecdsa);
+    ASSERT_TRUE(request.PublicKey().LoadPublicKeyFile(s_files->Key("dv8").publicKey));
+    CryptoPP::ECPPoint point = request.PublicKey().GetPublicPoint();
+    point.x += 1;
+    request.PublicKey().SetPublicPoint(point);
+    request.SigningKey().SetAlgorithm(InspectionFiles::Ecdsa);
+    ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(s_files->Key("dv8").privateKey));
+    s_files->Store("REQOFFCURVE", request.Encode(false));
+    const CertificateDescription described = Describe("REQOFFCURVE", "CVCA");
+    EXPECT_EQ(described.kind, Kind::Request);
+    EXPECT_EQ(described.error, "the public point does not lie on the issuer's curve");
+    EXPECT_EQ(described.innerSignature, Verdict::NotChecked);
+    EXPECT_FALSE(described.IsSound());
 }
 
 TEST_F(CertificateInspectionTest, ADamagedRequestIsReportedInTheRequestDecodersWords)
