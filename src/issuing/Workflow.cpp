@@ -9,6 +9,7 @@
 #include "codec/CVReqCert.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
+#include "issuing/DisplayText.h"
 #include "issuing/FileDialogs.h"
 #include "issuing/HolderReference.h"
 #include "issuing/StringTable.h"
@@ -357,7 +358,7 @@ Outcome RunCertificateFromRequest(Platform& platform, const FromRequestOrder& or
             return Outcome::Stopped;
         }
         const std::string question =
-            "Cert: " + request.GetCHR() + "\r\n" + summary + "\r\n\r\n" + LoadString(IDS_GENERATE_FOR_REQUEST);
+            "Cert: " + EscapeText(request.GetCHR()) + "\r\n" + summary + "\r\n\r\n" + LoadString(IDS_GENERATE_FOR_REQUEST);
         if (!platform.AskYesNo(question, "Generate certificate"))
             return Outcome::Declined;
 

@@ -1,6 +1,12 @@
+#include <exception>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRunner.h"
+#include "codec/CVCert.h"
+#include "codec/CVReqCert.h"
+#include "errors/FailureText.h"
 
 namespace {
 
@@ -79,6 +85,52 @@ TEST_F(Print, TextsFromFilesAreEscapedAndTheTraceShown)
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.out.find("error: "), std::string::npos) << broken.out;
     EXPECT_EQ(Cli("print missing.cvcert").status, 1);
+}
+
+// The message a decoder gives for the bytes; empty when it decodes them.
+template <typename Decoder>
+std::string DecoderMessage(const std::string& bytes)
+{
+    std::ostringstream trace;
+    Decoder decoder(trace);
+    try {
+        decoder.Decode(ByteString(bytes));
+    } catch (const std::exception& error) {
+        return FailureText(error);
+    }
+    return {};
+}
+
+TEST_F(Print, ADamagedRequestIsReportedInTheRequestDecodersWords)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("dv request --out REQ").status, 0);
+    ASSERT_EQ(Cli("dv request --out AUTH").status, 0); // authenticated by the first request's key
+    for (const char* request : {"REQ_Req.cvcert", "AUTH_Req.cvcert"}) {
+        std::string bytes = Read(Path(request));
+        const std::size_t chr = bytes.find("\x5F\x20");
+        ASSERT_NE(chr, std::string::npos);
+        bytes[chr + 1] = '\x21';
+        const std::string message = DecoderMessage<CCVReqCert>(bytes);
+        ASSERT_FALSE(message.empty());
+        ASSERT_NE(message, DecoderMessage<CCVCert>(bytes));
+        // By its content, whatever its name, and by its name.
+        for (const char* name : {"damaged.cvcert", "damaged_Req.cvcert"}) {
+            std::ofstream(Path(name), std::ios::binary) << bytes;
+            const Result result = Cli(std::string("print --json ") + name);
+            EXPECT_EQ(result.status, 1) << request << ' ' << name;
+            EXPECT_EQ(nlohmann::json::parse(result.out)["error"], message) << request << ' ' << name;
+        }
+    }
+}
+
+TEST_F(Print, TheQuestionShowsBidirectionalOverridesEscaped)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("dv request --mnemonic \"$(printf 'X\342\200\256Y')\" --out REQ").status, 0);
+    const Result question = Cli("dv from-request REQ_Req.cvcert --out DV.cvcert");
+    EXPECT_NE(question.err.find("Cert: DEX\\xE2\\x80\\xAEY1"), std::string::npos) << question.err;
+    EXPECT_EQ(question.err.find("\xE2\x80\xAE"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "DVISPageFixture.h"
 #include "codec/CVHolderAuth.h"
+#include "codec/CVReqCert.h"
 #include "issuing/DVCertificatePage.h"
 #include "issuing/DisplayDate.h"
 #include "issuing/IssueRules.h"
@@ -401,6 +403,39 @@ TEST_F(DVFromRequestTest, CancelledPreviousCertificateIsNotCheckedButAsked)
     EXPECT_EQ(Ui().Questions().back().text,
               std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::NOT CHECKED") + QuestionTail);
     EXPECT_TRUE(Exists(Dir() / "DEDVTEST2.cvcert"));
+}
+
+TEST_F(DVFromRequestTest, TheQuestionShowsTextsOfTheRequestEscaped)
+{
+    // Holder references a requester could write to forge lines or reorder the question:
+    // line breaks, a terminal escape and the bidirectional overrides and isolates in UTF-8.
+    struct Case {
+        std::string chr;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"DE\r\nOuter Sign::VALID", "DE\\x0D\\x0AOuter Sign::VALID"},
+        {"DE\x1B[2KX\x7F", "DE\\x1B[2KX\\x7F"},
+        {"DE\xE2\x80\xAEX", "DE\\xE2\\x80\\xAEX"},         // U+202E
+        {"DE\xE2\x80\xAAX", "DE\\xE2\\x80\\xAAX"},         // U+202A
+        {"DE\xE2\x81\xA6X\xE2\x81\xA9", "DE\\xE2\\x81\\xA6X\\xE2\\x81\\xA9"}, // U+2066, U+2069
+        {"DE\\X", "DE\\\\X"},
+    };
+    const std::string crafted = Dir() / "crafted_Req.cvcert";
+    for (const Case& c : cases) {
+        std::ostringstream trace;
+        CCVReqCert request(trace);
+        request.Decode(ReadBytes(m_plain));
+        request.SetCHR(c.chr);
+        request.SigningKey().SetAlgorithm(request.PublicKey().GetAlgorithm());
+        ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(Dir() / "DEDVTEST1.pkcs8"));
+        ASSERT_TRUE(WriteWholeFile(request.Encode(false), crafted));
+
+        EXPECT_FALSE(FromRequest(Page(), crafted, {}, false));
+        ASSERT_EQ(Ui().Questions().size(), 1u) << c.shown;
+        EXPECT_EQ(Ui().Questions()[0].text,
+                  "Cert: " + c.shown + "\r\nInner Sign::VALID\r\nOuter Sign::N/A" + QuestionTail);
+    }
 }
 
 TEST_F(DVFromRequestTest, NoWritesNothingAndKeepsTheState)
