@@ -51,16 +51,6 @@ void PrepareKey(CryptoPP::DL_PublicKey_EC<ECP>& key)
     key.Initialize(PreparedGroup(key.GetGroupParameters()), publicPoint);
 }
 
-// A key verifying again and again also gets a table of multiples of its public point.
-void PrepareForReuse(CryptoPP::RSAFunction&) {}
-
-void PrepareForReuse(CryptoPP::DL_PublicKey_EC<ECP>& key)
-{
-    const EcGroup& group = key.GetGroupParameters();
-    key.AccessPublicPrecomputation().Precompute(group.GetGroupPrecomputation(), group.GetSubgroupOrder().BitCount(),
-                                                PrecomputationStorage);
-}
-
 template <typename Scheme>
 struct SchemeOps {
     using Signer = typename Scheme::Signer;
@@ -82,13 +72,6 @@ struct SchemeOps {
         return verifier;
     }
 
-    static std::unique_ptr<CryptoPP::PK_Verifier> ReusableCopy(const CryptoPP::PK_Verifier& verifier)
-    {
-        auto copy = std::make_unique<Verifier>(static_cast<const Verifier&>(verifier));
-        PrepareForReuse(copy->AccessKey());
-        return copy;
-    }
-
     static std::unique_ptr<CryptoPP::PK_Verifier> VerifierOf(const CryptoPP::PK_Signer& signer)
     {
         return std::make_unique<Verifier>(static_cast<const Signer&>(signer));
@@ -107,15 +90,14 @@ template <typename Scheme>
 constexpr SignatureScheme RsaScheme()
 {
     using Ops = SchemeOps<Scheme>;
-    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::ReusableCopy, Ops::VerifierOf, Ops::NoFieldBits, "", 0};
+    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::NoFieldBits, "", 0};
 }
 
 template <typename Scheme>
 constexpr SignatureScheme EcdsaScheme(const char* hashName, int minimumFieldBits)
 {
     using Ops = SchemeOps<Scheme>;
-    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::ReusableCopy, Ops::VerifierOf,
-            Ops::FieldBits,  hashName,          minimumFieldBits};
+    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::FieldBits, hashName, minimumFieldBits};
 }
 
 struct SchemeEntry {
@@ -149,19 +131,14 @@ public:
             const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
                 return entry.algorithm == algorithm && entry.publicKeyInfo == publicKeyInfo;
             });
-            if (found != m_entries.end()) {
-                if (!found->reused) {
-                    found->verifier = scheme.reusableCopy(*found->verifier);
-                    found->reused = true;
-                }
+            if (found != m_entries.end())
                 return found->verifier;
-            }
         }
         std::shared_ptr<const CryptoPP::PK_Verifier> verifier = scheme.loadVerifier(publicKeyInfo);
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_entries.size() == MaximumVerifiers)
             m_entries.pop_front();
-        m_entries.push_back({algorithm, publicKeyInfo, verifier, false});
+        m_entries.push_back({algorithm, publicKeyInfo, verifier});
         return verifier;
     }
 
@@ -170,7 +147,6 @@ private:
         SignatureAlgorithm algorithm;
         ByteString publicKeyInfo;
         std::shared_ptr<const CryptoPP::PK_Verifier> verifier;
-        bool reused;
     };
 
     std::mutex m_mutex;

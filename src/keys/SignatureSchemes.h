@@ -15,9 +15,6 @@ struct SignatureScheme {
     std::unique_ptr<CryptoPP::PK_Signer> (*loadSigner)(const ByteString& privateKeyInfo);
     // From the DER of an X.509 SubjectPublicKeyInfo.
     std::unique_ptr<CryptoPP::PK_Verifier> (*loadVerifier)(const ByteString& publicKeyInfo);
-    // A copy of a loaded verifier made faster for many signatures (EC: a table for the
-    // public point), at the cost of about one signature check.
-    std::unique_ptr<CryptoPP::PK_Verifier> (*reusableCopy)(const CryptoPP::PK_Verifier& verifier);
     // From the public half of the signer's own key.
     std::unique_ptr<CryptoPP::PK_Verifier> (*verifierOf)(const CryptoPP::PK_Signer& signer);
     // 8 x the byte length of the prime of the signer's curve; 0 for RSA.

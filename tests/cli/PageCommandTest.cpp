@@ -58,7 +58,10 @@ TEST_F(PageCommands, LinkDomainParametersByDefaultOrWhenTheKeyChanges)
     const auto without = nlohmann::json::parse(Cli("print --json LINK3.cvcert").out);
     EXPECT_EQ(withParameters["publicKey"]["domainParameters"], true);
     EXPECT_EQ(without["publicKey"]["domainParameters"], false);
-    EXPECT_EQ(Cli("verify CVCA.cvcert LINK2.cvcert LINK3.cvcert").status, 0);
+    // Each link verifies at the moment it takes over.
+    const std::string linkDay = withParameters["effective"];
+    EXPECT_EQ(Cli("verify --at " + linkDay + " CVCA.cvcert LINK2.cvcert").status, 0);
+    EXPECT_EQ(Cli("print LINK3.cvcert --issuer LINK2.cvcert").status, 0);
 }
 
 TEST_F(PageCommands, IssuingWithoutAnIssuerKeyShowsTheMessage)
@@ -86,7 +89,7 @@ TEST_F(PageCommands, TheQuestionIsAnsweredNoWithoutYes)
     result = Cli("dv from-request REQ_Req.cvcert --yes --out ISSUED.cvcert");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(Exists("ISSUED.cvcert"));
-    EXPECT_EQ(Cli("verify CVCA.cvcert ISSUED.cvcert").status, 0);
+    EXPECT_EQ(Cli("verify --at 2026-05-01 CVCA.cvcert ISSUED.cvcert").status, 0);
 }
 
 TEST_F(PageCommands, ExistingFilesAreWrittenOverOnlyWithForce)
@@ -132,7 +135,8 @@ TEST_F(PageCommands, OptionsReachTheCertificateAndTheSettings)
     ASSERT_EQ(Cli("cvca generate --algorithm 'RSA v1.5 SHA-256' --key-size 2048 --out RSA").status, 0);
     EXPECT_TRUE(Exists("RSA_RSA2048.cvcert"));
     ASSERT_EQ(Cli("link generate --out LINK").status, 0);
-    EXPECT_EQ(Cli("verify RSA_RSA2048.cvcert LINK.cvcert").status, 0);
+    const std::string linkDay = nlohmann::json::parse(Cli("print --json LINK.cvcert").out)["effective"];
+    EXPECT_EQ(Cli("verify --at " + linkDay + " RSA_RSA2048.cvcert LINK.cvcert").status, 0);
 }
 
 } // namespace
@@ -161,7 +165,8 @@ TEST_F(PageCommands, ThePreviousCertificateChecksTheOuterSignature)
     result = Cli("dv from-request REQ2_Req.cvcert --previous DV1.cvcert --yes --out DV2.cvcert");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("Inner Sign::VALID\nOuter Sign::VALID"), std::string::npos) << result.err;
-    EXPECT_EQ(Cli("verify CVCA.cvcert DV2.cvcert").status, 0);
+    const std::string dvDay = nlohmann::json::parse(Cli("print --json DV2.cvcert").out)["effective"];
+    EXPECT_EQ(Cli("verify --at " + dvDay + " CVCA.cvcert DV2.cvcert").status, 0);
 }
 
 TEST_F(PageCommands, ImportsContinueAHierarchyInAnotherFolder)
@@ -178,7 +183,7 @@ TEST_F(PageCommands, ImportsContinueAHierarchyInAnotherFolder)
         const Result result = Shell("cd other && '" KESTRUM_CLI "' " + std::string(command));
         EXPECT_EQ(result.status, 0) << command << '\n' << result.err;
     }
-    EXPECT_EQ(Cli("verify CVCA.cvcert DV.cvcert other/IS.cvcert").status, 0);
+    EXPECT_EQ(Cli("verify --at 2026-04-03 CVCA.cvcert DV.cvcert other/IS.cvcert").status, 0);
     const auto state = nlohmann::json::parse(Shell("cd other && '" KESTRUM_CLI "' state --json").out);
     EXPECT_EQ(state["cvca"]["holderReference"], "DECVCATEST1");
     EXPECT_EQ(state["dv"]["holderReference"], "DEDVTEST1");

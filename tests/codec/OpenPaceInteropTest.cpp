@@ -401,9 +401,16 @@ TEST_F(OpenPaceInterop, CertificatesOfCvcCreateDecodeAndVerify)
 
         if (IsEcdsaAlgorithm(c.algorithm))
             dv.PublicKey().SetDomainParameters(cvca.PublicKey().GetDomainParameters());
-        EXPECT_EQ(cvca.Verify(cvca), c.verifies) << s;
-        EXPECT_EQ(dv.Verify(cvca), c.verifies) << s;
-        EXPECT_EQ(is.Verify(dv), c.verifies) << s;
+        // On secp521r1 cvc-create now and then writes r and s one byte short (130 bytes
+        // instead of the fixed 132); a signature of another length than the scheme's is
+        // refused, so such a certificate does not verify.
+        const auto verifies = [&](const CCVCert& certificate) {
+            const std::size_t fixed = std::string(c.size) == "secp521r1" ? 132 : certificate.GetSignature().size();
+            return c.verifies && certificate.GetSignature().size() == fixed;
+        };
+        EXPECT_EQ(cvca.Verify(cvca), verifies(cvca)) << s;
+        EXPECT_EQ(dv.Verify(cvca), verifies(dv)) << s;
+        EXPECT_EQ(is.Verify(dv), verifies(is)) << s;
     }
 }
 
