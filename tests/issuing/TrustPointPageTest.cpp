@@ -421,14 +421,21 @@ TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)
     EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
 }
 
-TEST_F(TrustPointPageTest, ImportingAPrivateKeyNeedsAReadableFile)
+TEST_F(TrustPointPageTest, ImportingAPrivateKeyNeedsAReadablePrivateKey)
 {
-    Ui().AnswerFile(Dir() / "missing.pkcs8");
-    EXPECT_FALSE(Page().OnImportPrivateKey());
-    EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
+    const std::string other = Dir() / "other.pkcs8";
+    std::ofstream(other) << "any content";
+    for (const std::string& refused : {Dir() / "missing.pkcs8", other, Dir().Path()}) {
+        Ui().ClearRecords();
+        Ui().AnswerFile(refused);
+        EXPECT_FALSE(Page().OnImportPrivateKey()) << refused;
+        EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
+        ASSERT_EQ(Ui().Messages().size(), 1u) << refused;
+        EXPECT_NE(Ui().Messages()[0].text.find("is no readable RSA or EC private key"), std::string::npos);
+    }
 
-    const std::string key = Dir() / "some.pkcs8";
-    std::ofstream(key) << "any content";
+    Ui().ClearRecords();
+    const std::string key = NewKeyFile("some.pkcs8");
     Ui().AnswerFile(key);
     EXPECT_TRUE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().CVCA.PrivateKeyFile, key);
