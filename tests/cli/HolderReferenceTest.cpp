@@ -112,4 +112,27 @@ TEST_F(HolderReferences, AnyIsoCountryCodeMakesATrustPoint)
     EXPECT_NE(Cli("cvca generate --country XX --out XX").status, 0);
 }
 
+TEST_F(HolderReferences, KeysThatAreNotTheCertificatesAreRefused)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("cvca generate --effective 2026-01-01 --expiry 2028-12-31 --out OTHER").status, 0);
+    ASSERT_EQ(Cli("cvca import-cert CVCA.cvcert").status, 0);
+    std::ofstream(Path("random.pkcs8"), std::ios::binary) << "random bytes";
+    const Refusal refusals[] = {
+        {"cvca import-key missing.pkcs8", "is no readable RSA or EC private key"},
+        {"cvca import-key random.pkcs8", "is no readable RSA or EC private key"},
+        {"cvca import-key .", "is no readable RSA or EC private key"},
+        {"cvca import-key OTHER.pkcs8", "does not belong to DECVCATEST1"},
+    };
+    for (const Refusal& refusal : refusals) {
+        const Result result = Cli(refusal.command);
+        EXPECT_EQ(result.status, 1) << refusal.command << '\n' << result.err;
+        EXPECT_NE(result.err.find(refusal.reason), std::string::npos) << refusal.command << '\n' << result.err;
+    }
+    // Importing the certificate dropped the key of the other trust point; its own key is taken.
+    EXPECT_EQ(Cli("cvca import-key CVCA.pkcs8").status, 0);
+    EXPECT_EQ(Cli("dv generate --out DV").status, 0);
+    EXPECT_EQ(Cli("verify CVCA.cvcert DV.cvcert").status, 0);
+}
+
 } // namespace
