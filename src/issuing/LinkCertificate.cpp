@@ -5,6 +5,7 @@
 
 #include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/DisplayDate.h"
 #include "issuing/HolderReference.h"
@@ -37,7 +38,7 @@ void LinkCertificate::OnSetActive()
     m_cvcaKeySize = cvca.KeySize;
     m_cvcaEffective = FormatDisplayDateUtc(cvca.EffectiveDate);
     m_cvcaExpiry = FormatDisplayDateUtc(cvca.ExpiryDate);
-    m_car = ComposeHolderReference(cvca.CountryCode, cvca.MnemonicKey, cvca.SerialNumber);
+    m_car = CvcaHolderReference(cvca);
     m_cvcaKeyName = KeyFileName(cvca.PrivateKeyFile);
     m_accessDG3 = cvca.AccessDG3;
     m_accessDG4 = cvca.AccessDG4;
@@ -104,8 +105,9 @@ bool LinkCertificate::OnGenerate()
     order.issuerValidity = {cvca.EffectiveDate, cvca.ExpiryDate};
     order.issuerAlgorithm = AlgorithmFromIndex(cvca.Algorithm);
     order.issuerPrivateKeyFile = cvca.PrivateKeyFile;
+    order.issuerCertificateFile = cvca.CertificateFile;
     const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        Commit(files.privateKey);
+        Commit(files);
         OnSetActive();
     });
     if (outcome == Outcome::Failed)
@@ -131,7 +133,7 @@ void LinkCertificate::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
     }
 }
 
-void LinkCertificate::Commit(const std::string& privateKeyFile)
+void LinkCertificate::Commit(const IssueFiles& files)
 {
     CvcaState cvca;
     cvca.Algorithm = m_newAlgorithm;
@@ -143,6 +145,8 @@ void LinkCertificate::Commit(const std::string& privateKeyFile)
     cvca.CountryCode = m_country;
     cvca.MnemonicKey = m_mnemonic;
     cvca.SerialNumber = m_serial;
-    cvca.PrivateKeyFile = privateKeyFile;
+    cvca.PrivateKeyFile = files.privateKey;
+    cvca.CertificateFile = files.output;
+    cvca.HolderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
     m_sheet.CommitTrustPoint(cvca);
 }

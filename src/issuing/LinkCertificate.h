@@ -4,6 +4,7 @@
 #include <string>
 
 #include "issuing/CertificatePage.h"
+#include "issuing/IssueFiles.h"
 #include "keys/Catalogue.h"
 
 // The link certificate page (dialog 131): a new CVCA key pair with a link certificate that
@@ -30,7 +31,7 @@ private:
     // already; force: always, without keeping the chosen size.
     void RefillKeySizes(SignatureAlgorithm algorithm, bool force);
     // The new key becomes the sheet's CVCA; proposes the next DV validity; saves.
-    void Commit(const std::string& privateKeyFile);
+    void Commit(const IssueFiles& files);
 
     AlgorithmIndex m_newAlgorithm{0};
     std::string m_newKeySize = "224";

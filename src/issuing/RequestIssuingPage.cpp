@@ -8,6 +8,7 @@
 #include "issuing/HolderReference.h"
 #include "issuing/IssueFiles.h"
 #include "issuing/KestrumSheet.h"
+#include "issuing/KeyOwnership.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -38,8 +39,11 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.issuerValidity = IssuerValidity();
     order.issuerAlgorithm = TrustPointAlgorithm();
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
+    order.issuerCertificateFile = IssuerCertificateFile();
     return Finish(RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
         m_holderKeyFile = files.privateKey;
+        m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+        m_holderCertificateFile = files.output;
         Conclude();
     }));
 }
@@ -56,8 +60,11 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = m_sheet.State.CVCA.KeySize;
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
+    order.previousHolderReference = PreviousHolderReference();
     return Finish(RunRequest(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
         m_holderKeyFile = files.privateKey;
+        m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+        m_holderCertificateFile.clear();
         Conclude();
     }));
 }
@@ -83,8 +90,12 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.validity = {m_effectiveDate, m_expiryDate};
     order.issuerAlgorithm = trustPointAlgorithm;
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
-    return Finish(RunCertificateFromRequest(GetPlatform(), order, [this](const std::string& requestHolder) {
+    order.issuerCertificateFile = IssuerCertificateFile();
+    return Finish(RunCertificateFromRequest(GetPlatform(), order, [this](const std::string& requestHolder,
+                                                                       const std::string& certificateFile) {
         SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
+        m_holderReference = requestHolder;
+        m_holderCertificateFile = certificateFile;
         Conclude();
     }));
 }
@@ -95,8 +106,13 @@ bool RequestIssuingPage::OnImportCertificate()
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
     return RunCertificateImport(GetPlatform(), CertificateFilter, ImportFailures::LibraryMessage, fields,
-                                [this](const CCVCert& certificate) {
+                                [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverImported(certificate);
+                                    m_holderReference = certificate.GetCHR();
+                                    m_holderCertificateFile = file;
+                                    // A key of another holder is not kept beside the certificate.
+                                    if (KeyOwnershipFault(m_holderKeyFile, certificate))
+                                        m_holderKeyFile.clear();
                                     Conclude();
                                     UpdateData(false);
                                 });

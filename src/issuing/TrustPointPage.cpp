@@ -4,8 +4,11 @@
 
 #include "codec/CVCert.h"
 #include "issuing/ControlIds.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/FileDialogs.h"
+#include "issuing/HolderReference.h"
+#include "issuing/KeyOwnership.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/Workflow.h"
 #include "keys/DomainParameters.h"
@@ -43,6 +46,8 @@ void TrustPointPage::OnSetActive()
     m_mnemonic = cvca.MnemonicKey;
     m_serial = cvca.SerialNumber;
     m_privateKeyFile = cvca.PrivateKeyFile;
+    m_holderReference = CvcaHolderReference(cvca);
+    m_certificateFile = cvca.CertificateFile;
     UpdateData(false);
 }
 
@@ -85,6 +90,8 @@ bool TrustPointPage::OnGenerate()
     order.withDomainParameters = true;
     const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
         m_privateKeyFile = files.privateKey;
+        m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+        m_certificateFile = files.output;
         Commit();
     });
     if (outcome != Outcome::Stopped)
@@ -98,8 +105,13 @@ bool TrustPointPage::OnImportCertificate()
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
     return RunCertificateImport(GetPlatform(), CertificateFilterWithAll, ImportFailures::Silent, fields,
-                                [this](const CCVCert& certificate) {
+                                [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverKey(certificate);
+                                    m_holderReference = certificate.GetCHR();
+                                    m_certificateFile = file;
+                                    // A key of another holder is not kept beside the certificate.
+                                    if (KeyOwnershipFault(m_privateKeyFile, certificate))
+                                        m_privateKeyFile.clear();
                                     Commit();
                                     UpdateData(false);
                                 });
@@ -130,7 +142,7 @@ bool TrustPointPage::OnImportPrivateKey()
 {
     if (!UpdateData(true))
         return false;
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), true);
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_certificateFile);
     if (!path)
         return false;
     m_privateKeyFile = *path;
@@ -165,5 +177,7 @@ void TrustPointPage::Commit()
     cvca.MnemonicKey = m_mnemonic;
     cvca.SerialNumber = m_serial;
     cvca.PrivateKeyFile = m_privateKeyFile;
+    cvca.HolderReference = m_holderReference;
+    cvca.CertificateFile = m_certificateFile;
     m_sheet.CommitTrustPoint(cvca);
 }

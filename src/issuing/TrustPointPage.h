@@ -50,6 +50,10 @@ private:
     std::int64_t m_effectiveDate = 0;
     std::int64_t m_expiryDate = 0;
     std::string m_privateKeyFile;
+    // The current trust point's holder reference as issued or imported.
+    std::string m_holderReference;
+    // Its certificate file; empty when not known.
+    std::string m_certificateFile;
     bool m_accessDG3 = false;
     bool m_accessDG4 = false;
     SignatureAlgorithm m_keySizesShown = SignatureAlgorithm::EcdsaSha224;

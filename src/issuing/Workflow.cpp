@@ -1,5 +1,6 @@
 #include "issuing/Workflow.h"
 
+#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 
@@ -12,6 +13,8 @@
 #include "issuing/DisplayText.h"
 #include "issuing/FileDialogs.h"
 #include "issuing/HolderReference.h"
+#include "issuing/HolderReferenceRules.h"
+#include "issuing/KeyOwnership.h"
 #include "issuing/StringTable.h"
 #include "issuing/Verdict.h"
 #include "keys/DomainParameters.h"
@@ -32,6 +35,41 @@ const FailureMessage FailureMessages[] = {
     {IssueKind::DV, IDS_DV_GENERATE_FAILED},
     {IssueKind::IS, IDS_IS_GENERATE_FAILED},
 };
+
+// The longest mnemonic of a kind: the trust point's holder reference may take 10 characters
+// when the whole stays within 16.
+std::size_t MnemonicLimit(IssueKind kind)
+{
+    return kind == IssueKind::CVCA || kind == IssueKind::Link ? MaxMnemonicChars + 1 : MaxMnemonicChars;
+}
+
+// A reason as a sentence of its own.
+std::string Sentence(const std::string& reason)
+{
+    std::string sentence = reason;
+    if (!sentence.empty())
+        sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    return sentence + ".";
+}
+
+// A message of the string table followed by the reason.
+void ShowRefusal(Platform& platform, int messageId, const std::string& reason)
+{
+    platform.ShowError(LoadString(messageId) + " " + Sentence(reason));
+}
+
+// The holder reference of a new certificate or request, or nothing when its parts break a
+// rule (the kind's failure message and the reason shown).
+std::optional<std::string> CheckedHolderReference(Platform& platform, IssueKind kind, const std::string& country,
+                                                  const std::string& mnemonic, std::uint32_t serial)
+{
+    const std::string sequence = std::to_string(serial);
+    if (const std::optional<std::string> fault = HolderPartsFault(country, mnemonic, sequence, MnemonicLimit(kind))) {
+        ShowRefusal(platform, GenerateFailureMessage(kind), *fault);
+        return std::nullopt;
+    }
+    return ComposeHolderReference(country, mnemonic, serial);
+}
 
 // An algorithm the catalogue does not know would sign nothing: refused before any file is
 // written.
@@ -146,15 +184,62 @@ void FillSubject(CCVCert& certificate, const Subject& subject)
     certificate.PublicKey().SetAlgorithm(subject.keyAlgorithm);
 }
 
-// Signs the certificate with the issuer's private key; the encoded certificate.
-ByteString SignedCertificate(CCVCert& certificate, SignatureAlgorithm issuerAlgorithm,
-                             const std::string& issuerPrivateKeyFile)
+// The issuer of a new certificate: its algorithm, private key and certificate file (empty:
+// not known; not used when self-signed), and the trust point's curve or key size.
+struct Signer {
+    SignatureAlgorithm algorithm;
+    const std::string& privateKeyFile;
+    const std::string& certificateFile;
+    const std::string& keySize;
+    bool selfSigned;
+};
+
+// The new certificate's signature checked with its issuer's certificate (itself when
+// self-signed); an issuer's point-only key takes the trust point's curve. Not checked when
+// the issuer's certificate or its curve is not known.
+void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
 {
-    certificate.SigningKey().SetAlgorithm(issuerAlgorithm);
-    certificate.SigningKey().LoadPrivateKeyFile(issuerPrivateKeyFile);
+    NullStream trace;
+    CCVCert issued(trace);
+    issued.Decode(encoded);
+    CCVCert issuer(trace);
+    ByteString issuerBytes;
+    if (signer.selfSigned)
+        issuer.Decode(encoded);
+    else if (!signer.certificateFile.empty() && ReadWholeFile(signer.certificateFile, issuerBytes))
+        issuer.Decode(issuerBytes);
+    else
+        return;
+    std::optional<DomainParameters> domain = issuer.PublicKey().KnownDomainParameters();
+    if (!domain && IsEcdsaAlgorithm(issuer.PublicKey().GetAlgorithm()))
+        domain = GetCurveParameters(CurveIdFromName(signer.keySize));
+    if (!issuer.PublicKey().CompleteDomainParameters(domain))
+        return;
+    if (!issued.Verify(issuer))
+        throw std::runtime_error("the new certificate does not verify with its issuer's certificate");
+}
+
+// Signs the certificate with the issuer's private key and checks it with the issuer's
+// certificate; the encoded certificate.
+ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
+{
+    certificate.SigningKey().SetAlgorithm(signer.algorithm);
+    certificate.SigningKey().LoadPrivateKeyFile(signer.privateKeyFile);
     const ByteString encoded = certificate.Encode();
     RefuseEmptySignature(certificate.GetSignature());
+    RefuseUnverifiable(encoded, signer);
     return encoded;
+}
+
+// The issuer's private key must be a key and, when the issuer's certificate is known, its
+// key; otherwise the message and the reason are shown.
+bool IssuerKeyBelongs(Platform& platform, int messageId, const std::string& privateKeyFile,
+                      const std::string& certificateFile)
+{
+    const std::optional<std::string> fault = KeyOwnershipFault(privateKeyFile, certificateFile);
+    if (fault)
+        ShowRefusal(platform, messageId, *fault);
+    return !fault;
 }
 
 } // namespace
@@ -179,12 +264,19 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
         platform.ShowStringError(failure->messageId, failure->arguments);
         return Outcome::Stopped;
     }
+    const std::optional<std::string> holder =
+        CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial);
+    if (!holder)
+        return Outcome::Stopped;
+    const std::string& chr = *holder;
+    if (!selfSigned && !IssuerKeyBelongs(platform, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
+                                         order.issuerCertificateFile))
+        return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
         const SignatureAlgorithm issuerAlgorithm = selfSigned ? keyAlgorithm : KnownAlgorithm(order.issuerAlgorithm);
         RefuseUnencodableDates(order.validity);
 
-        const std::string chr = ComposeHolderReference(order.country, order.mnemonic, order.serial);
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
         if (!base)
             return Outcome::Stopped;
@@ -203,8 +295,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
         // A self-signed certificate: the new key signs it and its public key confirms the signature.
         if (selfSigned)
             certificate.SigningKey().LoadPublicKeyFile(files->publicKey);
-        const ByteString encoded = SignedCertificate(certificate, issuerAlgorithm,
-                                                     selfSigned ? files->privateKey : order.issuerPrivateKeyFile);
+        const ByteString encoded = SignedCertificate(
+            certificate, {issuerAlgorithm, selfSigned ? files->privateKey : order.issuerPrivateKeyFile,
+                          order.issuerCertificateFile, order.keySize, selfSigned});
         WriteIssuedFile(encoded, files->output);
 
         commit(*files);
@@ -215,7 +308,11 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
 Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrder& order,
                    const std::function<void(const IssueFiles&)>& commit)
 {
-    const std::string chr = ComposeHolderReference(order.country, order.mnemonic, order.serial);
+    const std::optional<std::string> holder =
+        CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial);
+    if (!holder)
+        return Outcome::Stopped;
+    const std::string& chr = *holder;
     const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
     if (!base)
         return Outcome::Stopped;
@@ -238,7 +335,7 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrd
         if (authenticated) {
             request.OuterSigningKey().SetAlgorithm(algorithm);
             request.OuterSigningKey().LoadPrivateKeyFile(order.previousPrivateKeyFile);
-            request.SetOuterCAR(ComposeHolderReference(order.country, order.mnemonic, order.serial - 1));
+            request.SetOuterCAR(order.previousHolderReference);
         }
         const ByteString encoded = request.Encode(authenticated);
         RefuseEmptySignature(request.GetSignature());
@@ -252,7 +349,8 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrd
 }
 
 bool RunCertificateImport(Platform& platform, const std::string& filter, ImportFailures failures,
-                          const HolderFields& fields, const std::function<void(const CCVCert&)>& pageSteps)
+                          const HolderFields& fields,
+                          const std::function<void(const CCVCert&, const std::string& file)>& pageSteps)
 {
     const std::optional<std::string> path = platform.ChooseFile(CertificateOpenDialog(filter));
     if (!path)
@@ -264,12 +362,16 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
         NullStream trace;
         CCVCert certificate(trace);
         certificate.Decode(bytes);
+        if (const std::optional<std::string> fault = HolderReferenceFault(certificate.GetCHR())) {
+            platform.ShowError(Sentence(*fault));
+            return false;
+        }
         SplitHolderReference(certificate.GetCHR(), fields.country, fields.mnemonic, fields.serial);
         fields.accessDG3 = certificate.HolderAuth().GetAccessDG3();
         fields.accessDG4 = certificate.HolderAuth().GetAccessDG4();
         fields.effective = certificate.EffectiveDate().GetDate();
         fields.expiry = certificate.ExpirationDate().GetDate();
-        pageSteps(certificate);
+        pageSteps(certificate, *path);
         return true;
     } catch (const std::exception& failure) {
         if (failures == ImportFailures::LibraryMessage)
@@ -278,12 +380,15 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
     }
 }
 
-std::optional<std::string> RunPrivateKeyImport(Platform& platform, bool mustBeReadable)
+std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile)
 {
     std::optional<std::string> path = platform.ChooseFile(PrivateKeyOpenDialog());
-    ByteString content;
-    if (path && mustBeReadable && !ReadWholeFile(*path, content))
+    if (!path)
         return std::nullopt;
+    if (const std::optional<std::string> fault = KeyOwnershipFault(*path, certificateFile)) {
+        platform.ShowError(Sentence(*fault));
+        return std::nullopt;
+    }
     return path;
 }
 
@@ -318,9 +423,15 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
 
 } // namespace
 
-Outcome RunCertificateFromRequest(Platform& platform, const FromRequestOrder& order,
-                                  const std::function<void(const std::string& requestHolderReference)>& takeOver)
+Outcome RunCertificateFromRequest(
+    Platform& platform, const FromRequestOrder& order,
+    const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver)
 {
+    if (const std::optional<std::string> fault =
+            KeyOwnershipFault(order.issuerPrivateKeyFile, order.issuerCertificateFile)) {
+        platform.ShowError(Sentence(*fault));
+        return Outcome::Stopped;
+    }
     const std::optional<std::string> path = platform.ChooseFile(CertificateOpenDialog(CertificateFilter));
     if (!path)
         return Outcome::Stopped;
@@ -335,6 +446,10 @@ Outcome RunCertificateFromRequest(Platform& platform, const FromRequestOrder& or
         request.Decode(bytes);
 
         // A key known only as its point gets the trust point's curve to be verifiable.
+        if (const std::optional<std::string> fault = HolderReferenceFault(request.GetCHR())) {
+            platform.ShowError(Sentence(*fault));
+            return Outcome::Stopped;
+        }
         const SignatureAlgorithm requestAlgorithm = request.PublicKey().GetAlgorithm();
         std::optional<DomainParameters> domain;
         if (IsEcdsaAlgorithm(requestAlgorithm)) {
@@ -375,13 +490,14 @@ Outcome RunCertificateFromRequest(Platform& platform, const FromRequestOrder& or
         else
             certificate.PublicKey().SetPublicPoint(request.PublicKey().GetPublicPoint());
         const ByteString encoded =
-            SignedCertificate(certificate, KnownAlgorithm(order.issuerAlgorithm), order.issuerPrivateKeyFile);
+            SignedCertificate(certificate, {KnownAlgorithm(order.issuerAlgorithm), order.issuerPrivateKeyFile,
+                                            order.issuerCertificateFile, order.trustPointKeySize, false});
         if (!WriteWholeFile(encoded, *target)) {
             platform.ShowError("Can not write the file " + *target + ".");
             return Outcome::Stopped;
         }
 
-        takeOver(request.GetCHR());
+        takeOver(request.GetCHR(), *target);
         return Outcome::Completed;
     } catch (const std::exception& failure) {
         platform.ShowError(FailureText(failure));

@@ -66,19 +66,22 @@ TEST_F(Print, RequestsShowTheirSignaturesAndOuterReference)
 
 TEST_F(Print, TextsFromFilesAreEscapedAndTheTraceShown)
 {
-    ASSERT_EQ(Cli("cvca generate --mnemonic \"$(printf 'A\\001B')\" --out CVCA").status, 0);
+    // Control characters never reach a holder reference: refused before anything is written.
+    const Result refused = Cli("cvca generate --mnemonic \"$(printf 'A\\001B')\" --out CVCA");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("control character"), std::string::npos) << refused.err;
+    EXPECT_FALSE(Exists("CVCA.cvcert"));
+    ASSERT_EQ(Cli("cvca generate --out CVCA").status, 0);
     const Result result = Cli("print --json --trace CVCA.cvcert");
     ASSERT_EQ(result.status, 0) << result.err;
     const auto description = nlohmann::json::parse(result.out);
-    EXPECT_EQ(description["chr"], "DEA\\x01B1");
+    EXPECT_EQ(description["chr"], "DECVCATEST1");
     EXPECT_EQ(description["trace"][0], "0x7F21 Certificate tag found");
 
-    // A received request's holder reference reaches the question escaped, not as a
-    // terminal control sequence.
-    ASSERT_EQ(Cli("dv request --mnemonic \"$(printf 'X\\033[31m')\" --out REQ").status, 0);
-    const Result question = Cli("dv from-request REQ_Req.cvcert --out DV.cvcert");
-    EXPECT_NE(question.err.find("Cert: DEX\\x1B[31m1"), std::string::npos) << question.err;
-    EXPECT_EQ(question.err.find('\033'), std::string::npos);
+    const Result request = Cli("dv request --mnemonic \"$(printf 'X\\033[31m')\" --out REQ");
+    EXPECT_EQ(request.status, 1);
+    EXPECT_EQ(request.err.find('\033'), std::string::npos);
+    EXPECT_FALSE(Exists("REQ_Req.cvcert"));
 
     std::ofstream(Path("broken.cvcert"), std::ios::binary) << std::string("\x7F\x21\x03\x01\x02\x03", 6);
     const Result broken = Cli("print broken.cvcert");

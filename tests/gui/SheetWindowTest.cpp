@@ -128,7 +128,9 @@ TEST_F(SheetWindowTest, FirstStartShowsTheFourPagesAndTheCvcaDefaults)
     EXPECT_TRUE(Items(keySize).contains("Brainpool P224R1"));
     EXPECT_EQ(keySize->currentIndex(), -1);
     auto* country = Control<QComboBox>(CvcaTab, IDC_COUNTRY);
-    EXPECT_EQ(Items(country), QStringList({"AT", "CH", "DE", "ES", "FR", "GR", "NL", "PL", "PT", "UK", "US"}));
+    EXPECT_EQ(country->count(), 250);
+    EXPECT_EQ(country->itemText(0), "AD");
+    EXPECT_TRUE(Items(country).contains("SE"));
     EXPECT_EQ(country->currentText(), "DE");
     EXPECT_EQ(Text(CvcaTab, IDC_MNEMONIC), "CVCATEST");
     EXPECT_EQ(Text(CvcaTab, IDC_SERIAL), "1");

@@ -233,20 +233,21 @@ TEST_F(DVCertificatePageTest, AnAlgorithmIndexWithoutAlgorithmWritesNothing)
     EXPECT_EQ(State().DV.PrivateKeyFile, "");
 }
 
-TEST_F(DVCertificatePageTest, SigningFailureKeepsTheKeysAndCommitsNothing)
+TEST_F(DVCertificatePageTest, AMissingIssuerKeyStopsBeforeAnyFileAndCommitsNothing)
 {
+    // A missing issuer key is found before any key pair is made.
     State().CVCA.PrivateKeyFile = Dir() / "missing.pkcs8";
     Controls().SetText(IDC_SERIAL, " 5 ");
-    Ui().AnswerFile(Dir() / "DEDVTEST5");
     EXPECT_FALSE(Page().OnGenerateCertificate());
-    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{141});
+    ASSERT_EQ(Ui().Messages().size(), 1u);
     EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate the DV private key and certificate. Please check the certificate parameter.");
-    EXPECT_TRUE(Exists(Dir() / "DEDVTEST5.pkcs8"));
+              "Could not generate the DV private key and certificate. Please check the certificate parameter. The file " +
+                  Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
+    EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.pkcs8"));
     EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.cvcert"));
     EXPECT_EQ(State().DV.PrivateKeyFile, "");
     EXPECT_EQ(State().NextDV.SerialNumber, 1u);
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "5"); // the fields were written back
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), " 5 "); // stopped before anything: the fields stay as typed
 }
 
 TEST_F(DVCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
@@ -408,14 +409,15 @@ TEST_F(DVFromRequestTest, CancelledPreviousCertificateIsNotCheckedButAsked)
 TEST_F(DVFromRequestTest, TheQuestionShowsTextsOfTheRequestEscaped)
 {
     // Holder references a requester could write to forge lines or reorder the question:
-    // line breaks, a terminal escape and the bidirectional overrides and isolates in UTF-8.
+    // line breaks and a terminal escape are control characters, refused before any question;
+    // the bidirectional overrides and isolates in UTF-8 are shown escaped.
     struct Case {
         std::string chr;
-        std::string shown;
+        std::string shown; // empty: refused without a question
     };
     const Case cases[] = {
-        {"DE\r\nOuter Sign::VALID", "DE\\x0D\\x0AOuter Sign::VALID"},
-        {"DE\x1B[2KX\x7F", "DE\\x1B[2KX\\x7F"},
+        {"DE\r\nOuter Sign::VALID", ""},
+        {"DE\x1B[2KX\x7F", ""},
         {"DE\xE2\x80\xAEX", "DE\\xE2\\x80\\xAEX"},         // U+202E
         {"DE\xE2\x80\xAAX", "DE\\xE2\\x80\\xAAX"},         // U+202A
         {"DE\xE2\x81\xA6X\xE2\x81\xA9", "DE\\xE2\\x81\\xA6X\\xE2\\x81\\xA9"}, // U+2066, U+2069
@@ -431,6 +433,12 @@ TEST_F(DVFromRequestTest, TheQuestionShowsTextsOfTheRequestEscaped)
         ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(Dir() / "DEDVTEST1.pkcs8"));
         ASSERT_TRUE(WriteWholeFile(request.Encode(false), crafted));
 
+        if (c.shown.empty()) {
+            EXPECT_FALSE(FromRequest(Page(), crafted, {}));
+            EXPECT_TRUE(Ui().Questions().empty());
+            EXPECT_FALSE(Ui().Messages().empty());
+            continue;
+        }
         EXPECT_FALSE(FromRequest(Page(), crafted, {}, false));
         ASSERT_EQ(Ui().Questions().size(), 1u) << c.shown;
         EXPECT_EQ(Ui().Questions()[0].text,
@@ -623,13 +631,14 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
     EXPECT_FALSE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().DV.PrivateKeyFile, "");
 
-    Ui().AnswerFile("/elsewhere/DEDVTEST5.pkcs8");
+    const std::string key = NewKeyFile("DEDVTEST5.pkcs8");
+    Ui().AnswerFile(key);
     ASSERT_TRUE(Page().OnImportPrivateKey());
     const FileDialogRequest& dialog = Ui().FileRequests().back();
     EXPECT_TRUE(dialog.open);
     EXPECT_EQ(dialog.defaultExtension, "pkcs8");
     EXPECT_EQ(dialog.filter, "pkcs8 (*.pkcs8)|*.pkcs8|all (*.*)|*.*||");
-    EXPECT_EQ(State().DV.PrivateKeyFile, "/elsewhere/DEDVTEST5.pkcs8");
+    EXPECT_EQ(State().DV.PrivateKeyFile, key);
     // The current DV keeps its validity and the proposal stays: importing the key after the
     // certificate must not record the next DV's dates as the current one's.
     const IssuingState before = State();
@@ -637,7 +646,7 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
     EXPECT_EQ(State().NextDV.SerialNumber, 6u);
     EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 3, 1));
     EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 6, 1));
-    Ui().AnswerFile("/elsewhere/again.pkcs8");
+    Ui().AnswerFile(NewKeyFile("again.pkcs8"));
     ASSERT_TRUE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().DV.EffectiveDate, before.DV.EffectiveDate);
     EXPECT_EQ(State().DV.ExpiryDate, before.DV.ExpiryDate);
@@ -648,12 +657,13 @@ TEST_F(DVCertificatePageTest, TheCurrentDvKeySurvivesARestart)
 {
     // After a restart, a certificate import commits the DV again: the key recorded before
     // stays the DV's key.
-    Ui().AnswerFile("/keys/DEDVTEST1.pkcs8");
+    const std::string key = NewKeyFile("DEDVTEST1.pkcs8");
+    Ui().AnswerFile(key);
     ASSERT_TRUE(Page().OnImportPrivateKey());
     const auto restarted = std::make_unique<KestrumSheet>(Ui(), Dir().Path());
-    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, "/keys/DEDVTEST1.pkcs8");
+    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, key);
     restarted->DvPage().CommitDV();
-    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, "/keys/DEDVTEST1.pkcs8");
+    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, key);
 }
 
 TEST_F(DVCertificatePageTest, LeaveKeepsTheNextDvAndRefusesAnEmptySerial)

@@ -10,6 +10,7 @@
 #include "codec/CVHolderAuth.h"
 #include "issuing/DisplayDate.h"
 #include "issuing/IssueRules.h"
+#include "issuing/PageLists.h"
 #include "issuing/StringTable.h"
 #include "issuing/TrustPointPage.h"
 #include "keys/Catalogue.h"
@@ -60,7 +61,7 @@ TEST_F(TrustPointPageTest, FreshStartShowsTheDefaults)
     EXPECT_EQ(KeySizeItems().size(), 16u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
     EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "DE");
-    EXPECT_EQ(Controls().GetItems(IDC_COUNTRY).size(), 11u);
+    EXPECT_EQ(Controls().GetItems(IDC_COUNTRY).size(), CountryCodes().size());
     EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "CVCATEST");
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "1");
     EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
@@ -362,9 +363,9 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     EXPECT_EQ(State().CVCA.PrivateKeyFile, privateKey);
     EXPECT_TRUE(Exists(SettingsFile()));
 
-    // Later certificates name the recomposed holder reference as their authority.
+    // Later certificates name the holder reference as it stands in the certificate.
     ASSERT_TRUE(Sheet().SetActivePage(1));
-    EXPECT_EQ(LinkControls().GetText(IDC_CAR), "DECVCA1");
+    EXPECT_EQ(LinkControls().GetText(IDC_CAR), "DECVCA00001");
 
     // Activation shows the catalogue curves that sign with SHA-256 only.
     ASSERT_TRUE(Sheet().SetActivePage(0));
@@ -453,14 +454,21 @@ TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)
     EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
 }
 
-TEST_F(TrustPointPageTest, ImportingAPrivateKeyNeedsAReadableFile)
+TEST_F(TrustPointPageTest, ImportingAPrivateKeyNeedsAReadablePrivateKey)
 {
-    Ui().AnswerFile(Dir() / "missing.pkcs8");
-    EXPECT_FALSE(Page().OnImportPrivateKey());
-    EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
+    const std::string other = Dir() / "other.pkcs8";
+    std::ofstream(other) << "any content";
+    for (const std::string& refused : {Dir() / "missing.pkcs8", other, Dir().Path()}) {
+        Ui().ClearRecords();
+        Ui().AnswerFile(refused);
+        EXPECT_FALSE(Page().OnImportPrivateKey()) << refused;
+        EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
+        ASSERT_EQ(Ui().Messages().size(), 1u) << refused;
+        EXPECT_NE(Ui().Messages()[0].text.find("is no readable RSA or EC private key"), std::string::npos);
+    }
 
-    const std::string key = Dir() / "some.pkcs8";
-    std::ofstream(key) << "any content";
+    Ui().ClearRecords();
+    const std::string key = NewKeyFile("some.pkcs8");
     Ui().AnswerFile(key);
     EXPECT_TRUE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().CVCA.PrivateKeyFile, key);
