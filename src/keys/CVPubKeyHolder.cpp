@@ -349,6 +349,18 @@ std::optional<DomainParameters> CCVPubKeyHolder::KnownDomainParameters() const
     return GetDomainParameters();
 }
 
+bool CCVPubKeyHolder::FitsDomainParameters(const std::optional<DomainParameters>& parameters) const
+{
+    if (!IsEcdsaAlgorithm(m_algorithm) || !m_pointOnly || !parameters)
+        return true;
+    const CryptoPP::ECPPoint& point = m_publicPoint;
+    const auto inField = [&parameters](const Integer& value) { return !value.IsNegative() && value < parameters->p; };
+    if (point.identity || !inField(point.x) || !inField(point.y))
+        return false;
+    const Integer& x = point.x;
+    return (point.y * point.y - (x * x * x + parameters->a * x + parameters->b)) % parameters->p == 0;
+}
+
 bool CCVPubKeyHolder::CompleteDomainParameters(const std::optional<DomainParameters>& parameters)
 {
     if (!IsEcdsaAlgorithm(m_algorithm) || !m_pointOnly)
