@@ -4,45 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <sstream>
+#include "BenchChain.h"
 
-#include "codec/TestKeys.h"
-#include "bytes/NullStream.h"
-
-using namespace testkeys;
+using namespace benchchain;
 
 namespace {
 
-// Keys and the encoded certificates of one chain, made once per family.
-struct Chain {
-    explicit Chain(SignatureAlgorithm algorithm)
-    {
-        RandomGenerator random;
-        cvcaKey = MakeKey(random, dir, "cvca", algorithm, "brainpoolP256r1", 2048);
-        dvKey = MakeKey(random, dir, "dv", algorithm, "brainpoolP256r1", 2048);
-        cvcaFields.car = cvcaFields.chr = "DECVCA00001";
-        cvcaFields.role = RoleCVCA;
-        cvcaFields.algorithm = algorithm;
-        cvcaFields.withDomainParameters = true;
-        dvFields.car = "DECVCA00001";
-        dvFields.chr = "DEDV000001";
-        dvFields.role = RoleDomesticDV;
-        dvFields.algorithm = algorithm;
-        cvcaBytes = Issue(cvcaFields, cvcaKey, cvcaKey);
-        dvBytes = Issue(dvFields, dvKey, cvcaKey);
-    }
-
-    TempDir dir;
-    KeyFiles cvcaKey, dvKey;
-    CertificateFields cvcaFields, dvFields;
-    ByteString cvcaBytes, dvBytes;
-};
-
 Chain& ChainOf(SignatureAlgorithm algorithm)
 {
-    static Chain ecdsa(SignatureAlgorithm::EcdsaSha256);
-    static Chain rsa(SignatureAlgorithm::RsaV15Sha256);
+    static Chain ecdsa(SignatureAlgorithm::EcdsaSha256, 0);
+    static Chain rsa(SignatureAlgorithm::RsaV15Sha256, 0);
     return algorithm == SignatureAlgorithm::EcdsaSha256 ? ecdsa : rsa;
 }
 
@@ -70,16 +41,7 @@ void DecodeDv(benchmark::State& state, SignatureAlgorithm algorithm)
 
 void DecodeAndVerifyDv(benchmark::State& state, SignatureAlgorithm algorithm)
 {
-    Chain& chain = ChainOf(algorithm);
-    NullStream trace;
-    CCVCert cvca(trace);
-    cvca.Decode(chain.cvcaBytes);
-    for (auto _ : state) {
-        CCVCert dv(trace);
-        dv.Decode(chain.dvBytes);
-        if (!dv.Verify(cvca))
-            state.SkipWithError("DV certificate does not verify");
-    }
+    benchchain::DecodeAndVerifyDv(state, ChainOf(algorithm));
 }
 
 } // namespace

@@ -1,14 +1,26 @@
 #!/bin/sh
-# Issues the same CVCA -> DV -> IS chain with kestrum-cli and with OpenPACE's cvc-create,
-# then prints and verifies it with each tool, for ECDSA SHA-256 on brainpoolP256r1 and for
-# RSA v1.5 SHA-256 with 2048 bits. Reports the median wall time of a whole run per tool
-# and the ratio of the medians (kestrum-cli / OpenPACE).
+# Kestrum side by side with OpenPACE, each comparison in one run on one machine:
+# 1. The same CVCA -> DV -> IS chain issued with kestrum-cli and with OpenPACE's cvc-create,
+#    then printed and verified with each tool, for ECDSA SHA-256 on brainpoolP256r1 and for
+#    RSA v1.5 SHA-256 with 2048 bits: median wall time of a whole run per tool and the ratio
+#    kestrum-cli / OpenPACE (lower is better).
+# 2. Decoding and verifying a DV certificate in process against libeac
+#    (CVC_d2i_CVC_CERT + CVC_verify_signature): rate ratio Kestrum / libeac (higher is
+#    better), from bench_libeac.
+# 3. A folder of IS certificates under one DV: cvc-print --cvc-dir run once per certificate
+#    against one kestrum-cli verify --dir over the folder (it reads and decodes every file)
+#    plus the in-process decode and verify of each certificate; ratio OpenPACE / Kestrum
+#    (higher is better).
+# 4. For reference, the raw limits of OpenSSL (openssl speed).
 #
-# usage: bench/side_by_side.sh [path/to/kestrum-cli] [repetitions]
+# usage: bench/side_by_side.sh [build dir] [repetitions] [IS certificates]
 set -eu
 
-CLI=$(realpath "${1:-build/dev/src/cli/kestrum-cli}")
+BUILD=$(realpath "${1:-build/release}")
+CLI=$BUILD/src/cli/kestrum-cli
+LIBEAC_BENCH=$BUILD/bench/bench_libeac
 REPETITIONS=${2:-5}
+FOLDER_SIZE=${3:-10000}
 WORK=$(mktemp -d /tmp/kestrum-side-by-side-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 
@@ -65,6 +77,47 @@ compare() { # label algorithm key-size cvca-certificate ec|rsa scheme
         "$(awk -v k="$k" -v o="$o" 'BEGIN { printf "%.2f", k / o }')"
 }
 
-echo "median of $REPETITIONS runs: issue CVCA, DV, IS; print all three; verify the chain"
+echo "== 1. median of $REPETITIONS runs: issue CVCA, DV, IS; print all three; verify the chain"
 compare "ECDSA SHA-256 brainpoolP256r1" "ECDSA SHA-256" "Brainpool P256R1" CVCA.cvcert ec ECDSA_SHA_256
 compare "RSA v1.5 SHA-256 2048 bits" "RSA v1.5 SHA-256" 2048 CVCA_RSA2048.cvcert rsa RSA_v1_5_SHA_256
+
+if [ ! -x "$LIBEAC_BENCH" ]; then
+    echo "no $LIBEAC_BENCH (needs libeac-dev when configuring): comparisons 2 and 3 skipped"
+    exit 0
+fi
+
+# Median time per iteration in microseconds of one benchmark in bench_libeac's CSV output.
+per_iteration() { # csv name
+    awk -F, -v name="\"$2_median\"" '$1 == name { print $4 }' "$1"
+}
+
+echo "== 2. decode and verify a DV certificate in process, median of $REPETITIONS repetitions"
+"$LIBEAC_BENCH" --benchmark_repetitions="$REPETITIONS" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$WORK/libeac.csv"
+for family in ecdsa rsa2048; do
+    k=$(per_iteration "$WORK/libeac.csv" "KestrumDecodeAndVerifyDv/$family")
+    o=$(per_iteration "$WORK/libeac.csv" "LibeacDecodeAndVerifyDv/$family")
+    printf '%-34s Kestrum %8.1f us   libeac %8.1f us   rate ratio %s\n' "$family" "$k" "$o" \
+        "$(awk -v k="$k" -v o="$o" 'BEGIN { printf "%.2f", o / k }')"
+done
+
+echo "== 3. $FOLDER_SIZE IS certificates under one DV (ECDSA SHA-256 brainpoolP256r1)"
+folder=$WORK/folder; mkdir "$folder"
+"$LIBEAC_BENCH" --write-folder "$folder" "$FOLDER_SIZE"
+mkdir "$WORK/trust"; mv "$folder/DECVCA00001" "$folder/DEDV000001" "$WORK/trust/"
+start=$(now)
+for certificate in "$folder"/*.cvcert; do
+    cvc-print --cvc "$certificate" --cvc-dir "$WORK/trust" 2>/dev/null | grep -q "certificate verified"
+done
+o=$(( ($(now) - start) / 1000000 ))
+cp "$WORK/trust/DECVCA00001" "$folder/DECVCA00001.cvcert"; cp "$WORK/trust/DEDV000001" "$folder/DEDV000001.cvcert"
+start=$(now)
+"$CLI" verify --dir "$folder" "$folder/DEIS00000.cvcert" >/dev/null
+scan=$(( ($(now) - start) / 1000000 ))
+each=$(per_iteration "$WORK/libeac.csv" KestrumVerifyIsRun)
+k=$(awk -v scan="$scan" -v each="$each" -v n="$FOLDER_SIZE" 'BEGIN { printf "%d", scan + each * n / 1000 }')
+printf 'cvc-print per certificate %8s ms   kestrum-cli verify --dir %s ms (folder read %s ms + %s x %s us)   ratio %s\n' \
+    "$o" "$k" "$scan" "$FOLDER_SIZE" "$each" "$(awk -v k="$k" -v o="$o" 'BEGIN { printf "%.1f", o / k }')"
+
+echo "== 4. raw limits: openssl speed"
+openssl speed -seconds 2 ecdsabrp256r1 rsa2048 2>/dev/null | grep -E "sign/s|bits"

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  openssl openpace tzdata
+  openssl openpace libeac-dev tzdata
   xvfb xauth imagemagick fonts-dejavu-core
 )
 

@@ -12,6 +12,27 @@ using Json = nlohmann::ordered_json;
 // Every finding is an error: it makes the chain invalid.
 const char* const Severity = "error";
 
+// How the validity at the moment checked is shown, after the dates.
+struct ValidityText {
+    ValidityAt validity;
+    const char* word;
+};
+
+const ValidityText ValidityTexts[] = {
+    {ValidityAt::Valid, "valid"},
+    {ValidityAt::NotYetValid, "not yet valid"},
+    {ValidityAt::Expired, "expired"},
+};
+
+const char* ValidityWord(ValidityAt validity)
+{
+    for (const ValidityText& row : ValidityTexts) {
+        if (row.validity == validity)
+            return row.word;
+    }
+    return "unknown";
+}
+
 Json FindingsJson(const ChainLink& link)
 {
     Json findings = Json::array();
@@ -33,6 +54,7 @@ Json LinkJson(const ChainLink& link)
     entry["role"] = RoleName(link.role);
     entry["effective"] = FormatDay(link.effective);
     entry["expiry"] = FormatDay(link.expiry);
+    entry["validity"] = ValidityWord(link.validityAt);
     entry["rights"] = {{"dg3", link.accessDG3}, {"dg4", link.accessDG4}};
     entry["algorithm"] = AlgorithmName(link.algorithm);
     entry["findings"] = FindingsJson(link);
@@ -52,6 +74,7 @@ std::string RightsText(const ChainLink& link)
 Json ChainPrinter::ToJson(const ChainResult& result)
 {
     Json json;
+    json["at"] = FormatDateTime(result.at);
     json["certificates"] = Json::array();
     for (const ChainLink& link : result.certificates)
         json["certificates"].push_back(LinkJson(link));
@@ -67,12 +90,13 @@ void ChainPrinter::WriteText(std::ostream& out, const ChainResult& result)
         out << position << ' ';
         if (link.decoded) {
             out << EscapeText(link.chr) << ' ' << RoleName(link.role) << ", CAR " << EscapeText(link.car) << ", "
-                << FormatDay(link.effective) << " to " << FormatDay(link.expiry) << ", " << RightsText(link) << ", "
-                << AlgorithmName(link.algorithm) << ", signature " << VerdictWord(link.signature);
+                << FormatDay(link.effective) << " to " << FormatDay(link.expiry) << " ("
+                << ValidityWord(link.validityAt) << "), " << RightsText(link) << ", " << AlgorithmName(link.algorithm)
+                << ", signature " << VerdictWord(link.signature);
         }
         out << " (" << EscapeText(link.file) << ")\n";
         for (const std::string& finding : link.findings)
             out << "  " << Severity << ": " << finding << '\n';
     }
-    out << (result.valid ? "chain valid\n" : "chain INVALID\n");
+    out << (result.valid ? "chain valid" : "chain INVALID") << " at " << FormatDateTime(result.at) << '\n';
 }

@@ -16,6 +16,7 @@
 #include "cli/ConsolePlatform.h"
 #include "cli/JsonText.h"
 #include "cli/PageCommand.h"
+#include "cli/ProgressLine.h"
 #include "cli/StatePrinter.h"
 #include "codec/CVDate.h"
 #include "issuing/CertificateInspection.h"
@@ -126,7 +127,7 @@ void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
 
 void AddKeyOptions(CLI::App& command, PageSettings& settings)
 {
-    command.add_option("--algorithm", settings.algorithm, "one of the seven algorithm names, e.g. \"ECDSA SHA-256\"")->type_name("NAME");
+    command.add_option("--algorithm", settings.algorithm, "one of the eleven algorithm names, e.g. \"ECDSA SHA-256\"")->type_name("NAME");
     command.add_option("--key-size", settings.keySize, "curve name (\"Brainpool P256R1\") or RSA size (\"2048\")")->type_name("TEXT");
 }
 
@@ -147,8 +148,10 @@ void WriteDescription(std::ostream& out, const nlohmann::ordered_json& descripti
 
 } // namespace
 
-CommandLine::CommandLine(std::ostream& out, std::ostream& errors, std::istream& input, bool inputIsTerminal)
-    : m_out(out), m_errors(errors), m_input(input), m_inputIsTerminal(inputIsTerminal)
+CommandLine::CommandLine(std::ostream& out, std::ostream& errors, std::istream& input, bool inputIsTerminal,
+                         bool errorsIsTerminal)
+    : m_out(out), m_errors(errors), m_input(input), m_inputIsTerminal(inputIsTerminal),
+      m_errorsIsTerminal(errorsIsTerminal)
 {
 }
 
@@ -186,6 +189,14 @@ void CommandLine::AddPageCommands(CLI::App& app)
     CLI::App* link = app.add_subcommand("link", "link certificate page: replace the trust point's key");
     AddKeyOptions(*link, m_page.settings);
     AddHolderOptions(*link, m_page);
+    PageSettings& linkSettings = m_page.settings;
+    link->add_option_function<std::string>(
+            "--domain-parameters",
+            [&linkSettings](const std::string& when) { linkSettings.domainParametersAlways = when == "always"; },
+            "always (the default: peers can follow the link) or when-key-changes (only for a new algorithm or "
+            "key size)")
+        ->check(CLI::IsMember({"always", "when-key-changes"}))
+        ->type_name("WHEN");
     AddOperation(*link, "generate", "new CVCA key pair and a link certificate signed by the current CVCA key",
                  PageIndex::Link, PageOperation::Generate);
 
@@ -241,6 +252,8 @@ void CommandLine::AddInspectionCommands(CLI::App& app)
     CLI::App* verify = app.add_subcommand("verify", "check a chain from the CVCA to its last certificate");
     verify->add_option("CERT", m_chain, "the certificates from the CVCA on, or with --dir only the last one")->required();
     verify->add_option("--dir", m_directory, "find the issuers in DIR by CAR = CHR")->type_name("DIR");
+    verify->add_option("--at", m_at, "judge the validity at this moment instead of now: YYYY-MM-DD (local midnight) "
+                       "or ISO date-time")->type_name("DATE");
     verify->add_flag("--json", m_json, "print JSON");
     verify->callback([this] { m_action = [this] { return RunVerify(); }; });
 }
@@ -289,20 +302,33 @@ int CommandLine::RunPrint()
 
 int CommandLine::RunVerify()
 {
+    std::int64_t at = std::time(nullptr);
+    if (!m_at.empty()) {
+        std::string problem;
+        const std::optional<std::int64_t> moment = ParseDate(m_at, problem);
+        if (!moment) {
+            m_errors << "--at: " << problem << '\n';
+            return 2;
+        }
+        at = *moment;
+    }
     if (!m_directory.empty()) {
         if (m_chain.size() != 1) {
             m_errors << "--dir takes the last certificate only\n";
             return 2;
         }
-        std::string problem;
-        const auto found = ChainCheck::FindChain(m_directory, m_chain.front(), problem);
-        if (!found) {
-            m_errors << problem << '\n';
+        ProgressLine progress(m_errors, m_errorsIsTerminal);
+        const ChainSearch search = ChainCheck::FindChain(
+            m_directory, m_chain.front(), [&progress](std::size_t done, std::size_t total) { progress.Show(done, total); });
+        for (const std::string& note : search.notes)
+            m_errors << "note: " << note << '\n';
+        if (!search.chain) {
+            m_errors << search.problem << '\n';
             return 1;
         }
-        m_chain = *found;
+        m_chain = *search.chain;
     }
-    const ChainResult result = ChainCheck::Check(m_chain);
+    const ChainResult result = ChainCheck::Check(m_chain, at);
     if (m_json)
         m_out << ChainPrinter::ToJson(result).dump(2) << '\n';
     else

@@ -17,7 +17,8 @@ class App;
 // verify. Parses the arguments, then hands plain values to the classes that do the work.
 class CommandLine {
 public:
-    CommandLine(std::ostream& out, std::ostream& errors, std::istream& input, bool inputIsTerminal);
+    CommandLine(std::ostream& out, std::ostream& errors, std::istream& input, bool inputIsTerminal,
+                bool errorsIsTerminal);
 
     // The exit status: 0 for success, 1 for a failed or refused operation, 2 for wrong
     // option values, and CLI11's status for arguments it cannot parse.
@@ -48,6 +49,7 @@ private:
     std::ostream& m_errors;
     std::istream& m_input;
     bool m_inputIsTerminal;
+    bool m_errorsIsTerminal;
 
     // The command chosen, run after parsing.
     std::function<int()> m_action;
@@ -56,6 +58,7 @@ private:
     std::string m_issuer;
     std::vector<std::string> m_chain;
     std::string m_directory;
+    std::string m_at;
     bool m_json = false;
     bool m_trace = false;
 };

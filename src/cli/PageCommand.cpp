@@ -146,6 +146,8 @@ bool PageCommand::Apply(KestrumSheet& sheet, PageIndex page, ControlValues& cont
         controls.SetCheck(IDC_ACCESS_DG4, *settings.dg4);
     if (settings.foreign)
         controls.SetRadio(IDC_DOMESTIC_DV, *settings.foreign ? 1 : 0);
+    if (settings.domainParametersAlways)
+        controls.SetCheck(IDC_LINK_DOMAIN_PARAMETERS, *settings.domainParametersAlways);
     return true;
 }
 

@@ -24,6 +24,7 @@ struct PageSettings {
     std::optional<bool> dg3;
     std::optional<bool> dg4;
     std::optional<bool> foreign;
+    std::optional<bool> domainParametersAlways;
 };
 
 // One button of one page, run as an operator would: the sheet opens from the settings in

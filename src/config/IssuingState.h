@@ -19,6 +19,11 @@ struct CvcaState {
     std::string MnemonicKey = "CVCATEST";
     std::uint32_t SerialNumber = 1;
     std::string PrivateKeyFile;
+    // The holder reference as issued or imported, used as CAR byte for byte; empty in
+    // settings written before it was kept (then it is composed from the parts).
+    std::string HolderReference;
+    // The certificate file of that holder, as issued or imported; empty when not known.
+    std::string CertificateFile;
 };
 
 struct DvState {
@@ -30,6 +35,9 @@ struct DvState {
     std::string MnemonicKey;
     std::uint32_t SerialNumber = 1;
     std::string PrivateKeyFile;
+    // As CvcaState::HolderReference and CvcaState::CertificateFile.
+    std::string HolderReference;
+    std::string CertificateFile;
 };
 
 struct NextDvState {

@@ -21,7 +21,7 @@ std::string StoreName(const std::string& directory)
     return directory + (directory.back() == '/' ? "" : "/") + "halvern";
 }
 
-// The 31 values in four groups: loading visits them in the order CVCA and DV, next DV,
+// The 35 values in four groups: loading visits them in the order CVCA and DV, next DV,
 // IS, IS key file; saving in the order CVCA and DV, IS, next DV, IS key file.
 template <typename State, typename Visitor>
 void VisitCvcaAndDv(State& state, Visitor& visit)
@@ -44,6 +44,10 @@ void VisitCvcaAndDv(State& state, Visitor& visit)
     visit.Text("DVPrivateKeyFile", state.DV.PrivateKeyFile);
     visit.Date("DVEffectiveDate", state.DV.EffectiveDate);
     visit.Date("DVExpiryDate", state.DV.ExpiryDate);
+    visit.Text("CVCAHolderReference", state.CVCA.HolderReference);
+    visit.Text("DVHolderReference", state.DV.HolderReference);
+    visit.Text("CVCACertificateFile", state.CVCA.CertificateFile);
+    visit.Text("DVCertificateFile", state.DV.CertificateFile);
 }
 
 template <typename State, typename Visitor>

@@ -1,5 +1,6 @@
 #include "gui/LinkForm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,8 +17,9 @@ LinkForm::LinkForm(QWidget* parent) : PageForm(parent)
     AddRow(parameters, 0, tr("&Algorithm"), MakeList(IDC_NEW_ALGORITHM));
     AddRow(parameters, 1, tr("&Key size"), MakeList(IDC_KEY_SIZE));
     AddValidityRows(parameters, 2);
+    parameters->addWidget(MakeCheck(IDC_LINK_DOMAIN_PARAMETERS, tr("Domain &parameters always")), 4, 0, 1, 2);
     parameters->setColumnStretch(1, 1);
-    parameters->setRowStretch(4, 1);
+    parameters->setRowStretch(5, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -33,6 +35,7 @@ LinkForm::LinkForm(QWidget* parent) : PageForm(parent)
     page->setColumnStretch(0, 1);
     page->setColumnStretch(1, 1);
 
-    SetTabOrder({IDC_NEW_ALGORITHM, IDC_KEY_SIZE, IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC,
+    SetTabOrder({IDC_NEW_ALGORITHM, IDC_KEY_SIZE, IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_LINK_DOMAIN_PARAMETERS,
+                 IDC_COUNTRY, IDC_MNEMONIC,
                  IDC_SERIAL, IDC_ACCESS_DG3, IDC_ACCESS_DG4, IDC_GENERATE});
 }

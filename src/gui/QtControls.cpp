@@ -89,10 +89,15 @@ void QtControls::ResetList(int id, const std::vector<std::string>& items)
 {
     std::vector<std::string> sorted = items;
     std::stable_sort(sorted.begin(), sorted.end(), ControlValues::ListOrder);
+    ResetListInOrder(id, sorted);
+}
+
+void QtControls::ResetListInOrder(int id, const std::vector<std::string>& items)
+{
     QComboBox* list = List(id);
     const QSignalBlocker blocker(list);
     list->clear();
-    for (const std::string& item : sorted)
+    for (const std::string& item : items)
         list->addItem(QString::fromStdString(item));
     list->setCurrentIndex(-1);
 }

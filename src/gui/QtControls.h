@@ -22,6 +22,7 @@ public:
     QWidget* Widget(int id) const;
 
     void ResetList(int id, const std::vector<std::string>& items) override;
+    void ResetListInOrder(int id, const std::vector<std::string>& items) override;
     void AddListItem(int id, const std::string& item) override;
 
     // Line breaks as the page logic writes them ("\r\n") become plain ones; a text that is

@@ -1,12 +1,14 @@
 #include "issuing/CertificateInspection.h"
 
 #include <exception>
+#include <functional>
 #include <sstream>
 
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVReqCert.h"
 #include "errors/FailureText.h"
+#include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
 #include "keys/IntegerText.h"
 
@@ -19,6 +21,56 @@ std::vector<std::string> TraceLines(const std::string& trace)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// Reads the tag and length of the data object at position and moves past them; false when
+// the bytes end first.
+bool ReadHeader(const ByteString& bytes, std::size_t& position, unsigned& tag, std::size_t& length)
+{
+    if (position >= bytes.size())
+        return false;
+    tag = bytes[position++];
+    if ((tag & 0x1F) == 0x1F) {
+        if (position >= bytes.size())
+            return false;
+        tag = (tag << 8) | bytes[position++];
+    }
+    if (position >= bytes.size())
+        return false;
+    const unsigned first = bytes[position++];
+    if (first < 0x80) {
+        length = first;
+        return true;
+    }
+    const unsigned count = first & 0x7F;
+    if (count == 0 || count > 2 || position + count > bytes.size())
+        return false;
+    length = 0;
+    for (unsigned i = 0; i < count; ++i)
+        length = (length << 8) | bytes[position++];
+    return true;
+}
+
+// Whether a file is a request by its name or by how it starts: an authentication wrapper
+// (0x67), or a certificate body whose profile is followed by the key where a certificate
+// has its CAR.
+bool LooksLikeRequest(const std::string& path, const ByteString& bytes)
+{
+    const std::string suffix = "_Req.cvcert";
+    if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return true;
+    if (!bytes.empty() && bytes[0] == 0x67)
+        return true;
+    std::size_t position = 0;
+    unsigned tag = 0;
+    std::size_t length = 0;
+    const unsigned nesting[] = {0x7F21, 0x7F4E, 0x5F29};
+    for (const unsigned expected : nesting) {
+        if (!ReadHeader(bytes, position, tag, length) || tag != expected)
+            return false;
+    }
+    position += length;
+    return ReadHeader(bytes, position, tag, length) && tag == 0x7F49;
 }
 
 Verdict VerdictOf(bool verified)
@@ -101,8 +153,10 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
     description.profile = request.GetProfileIdentifier();
     description.chr = request.GetCHR();
     description.publicKey = DescribeKey(request.PublicKey(), parameters);
+    description.error = PointCompletionProblem(request.PublicKey(), parameters);
     description.signatureLength = request.GetSignature().size();
-    description.innerSignature = request.PublicKey().CompleteDomainParameters(parameters)
+    // A point off the curve is not completed with it.
+    description.innerSignature = description.error.empty() && request.PublicKey().CompleteDomainParameters(parameters)
         ? VerdictOf(request.Verify(request))
         : Verdict::NotChecked;
 
@@ -162,32 +216,42 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
     std::ostringstream requestTrace;
     CCVCert certificate(certificateTrace);
     CCVReqCert request(requestTrace);
-    std::string certificateError;
-    const bool wrapped = !bytes.empty() && bytes[0] == 0x67;
-    if (!wrapped) {
-        try {
-            certificate.Decode(bytes);
-            std::optional<DomainParameters> issuerParameters;
-            if (withIssuer)
-                issuerParameters = issuer.PublicKey().KnownDomainParameters();
-            description = DescribeCertificate(path, certificate, issuerParameters);
-            if (withIssuer)
-                description.signature = CheckSignature(certificate, issuer);
-            else if (certificate.GetCAR() == certificate.GetCHR())
-                description.signature = CheckSignature(certificate, certificate);
-            description.trace = TraceLines(certificateTrace.str());
-            return description;
-        } catch (const std::exception& error) {
-            certificateError = FailureText(error);
-        }
-    }
-    try {
+    const std::function<void()> describeCertificate = [&] {
+        certificate.Decode(bytes);
+        std::optional<DomainParameters> issuerParameters;
+        if (withIssuer)
+            issuerParameters = issuer.PublicKey().KnownDomainParameters();
+        description = DescribeCertificate(path, certificate, issuerParameters);
+        description.error = PointCompletionProblem(certificate.PublicKey(), issuerParameters);
+        if (withIssuer)
+            description.signature = CheckSignature(certificate, issuer);
+        else if (certificate.GetCAR() == certificate.GetCHR())
+            description.signature = CheckSignature(certificate, certificate);
+        description.trace = TraceLines(certificateTrace.str());
+    };
+    const std::function<void()> describeRequest = [&] {
         request.Decode(bytes);
         description = DescribeRequest(path, request, withIssuer ? &issuer : nullptr);
         description.trace = TraceLines(requestTrace.str());
-    } catch (const std::exception& error) {
-        description.error = certificateError.empty() ? FailureText(error) : certificateError;
-        description.trace = TraceLines(certificateError.empty() ? requestTrace.str() : certificateTrace.str());
+    };
+    // The decoder of the kind the file looks like goes first, and a failure of both is told
+    // in its words.
+    const bool requestFirst = LooksLikeRequest(path, bytes);
+    const std::function<void()> decoders[] = {requestFirst ? describeRequest : describeCertificate,
+                                              requestFirst ? describeCertificate : describeRequest};
+    const std::ostringstream* traces[] = {requestFirst ? &requestTrace : &certificateTrace,
+                                          requestFirst ? &certificateTrace : &requestTrace};
+    std::string firstError;
+    for (const auto& decode : decoders) {
+        try {
+            decode();
+            return description;
+        } catch (const std::exception& error) {
+            if (firstError.empty())
+                firstError = FailureText(error);
+        }
     }
+    description.error = firstError;
+    description.trace = TraceLines(traces[0]->str());
     return description;
 }

@@ -76,10 +76,12 @@ struct CertificateDescription {
     bool IsSound() const;
 };
 
-// Describes a certificate or request file field by field. A certificate is tried first; a
-// plain request is an inner certificate without a CAR. With an issuer certificate the
+// Describes a certificate or request file field by field. A request is tried first when the
+// file looks like one (named *_Req.cvcert, wrapped in 0x67, or a body whose profile is
+// followed by the key where a certificate has its CAR), else a certificate; a file that is
+// neither is reported in the words of the decoder tried first. With an issuer certificate the
 // certificate's signature (a request's outer signature) is checked against it; a point-only
-// EC key borrows the domain parameters of the other key.
+// EC key borrows the domain parameters of the other key, and must lie on their curve.
 class CertificateInspection {
 public:
     // issuerPath: empty for none.

@@ -41,13 +41,14 @@ DataExchange& CertificatePage::Controls()
 
 void CertificatePage::FillAlgorithmLists(int algorithmListId)
 {
-    Controls().ResetList(algorithmListId, AlgorithmNames());
+    // In catalogue order: the settings keep the position.
+    Controls().ResetListInOrder(algorithmListId, AlgorithmNames());
     Controls().ResetList(IDC_KEY_SIZE, ResourceKeySizes());
 }
 
-void CertificatePage::ShowKeySizes(bool ecdsa)
+void CertificatePage::ShowKeySizes(SignatureAlgorithm algorithm)
 {
-    Controls().ResetList(IDC_KEY_SIZE, ecdsa ? OfferedCurveNames() : RsaKeySizes());
+    Controls().ResetList(IDC_KEY_SIZE, KeySizesFor(algorithm));
 }
 
 Platform& CertificatePage::GetPlatform()

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "keys/Catalogue.h"
+
 class DataExchange;
 class KestrumSheet;
 class Platform;
@@ -33,10 +35,10 @@ protected:
     bool UpdateData(bool saveAndValidate);
     DataExchange& Controls();
     Platform& GetPlatform();
-    // The lists of the CVCA and link pages: the seven algorithms and the resource key sizes.
+    // The lists of the CVCA and link pages: the algorithms and the resource key sizes.
     void FillAlgorithmLists(int algorithmListId);
     // The key size list of a family: the offered curve names or the RSA sizes, none selected.
-    void ShowKeySizes(bool ecdsa);
+    void ShowKeySizes(SignatureAlgorithm algorithm);
 
     KestrumSheet& m_sheet;
 

@@ -1,6 +1,7 @@
 #include "issuing/ChainCheck.h"
 
 #include <algorithm>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
 #include "errors/FailureText.h"
+#include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
 #include "issuing/IssueRules.h"
 
@@ -81,11 +83,13 @@ const DateFinding DateFindings[] = {
      }},
 };
 
+const char* const UnreadableFile = "cannot read the file";
+
 std::unique_ptr<CCVCert> LoadCertificate(const std::string& path, std::ostream& trace, std::string& problem)
 {
     ByteString bytes;
     if (!ReadWholeFile(path, bytes)) {
-        problem = "cannot read the file";
+        problem = UnreadableFile;
         return nullptr;
     }
     auto certificate = std::make_unique<CCVCert>(trace);
@@ -154,6 +158,8 @@ void CheckRole(ChainLink& link, const CCVCert& subject, const CCVCert* issuer)
             link.findings.push_back("the first certificate is not self-signed (CAR " + EscapeText(subject.GetCAR()) + ")");
         return;
     }
+    if (level == Level::DocumentVerifier && subject.GetCAR() == subject.GetCHR())
+        link.findings.push_back("the DV names itself as its issuer (CHR and CAR " + EscapeText(subject.GetCHR()) + ")");
     const std::uint8_t issuerRole = issuer->HolderAuth().GetRole();
     if (!MayFollow(LevelOf(issuerRole).level, level))
         link.findings.push_back("the role " + RoleName(subject.HolderAuth().GetRole()) + " cannot follow the role " +
@@ -161,6 +167,40 @@ void CheckRole(ChainLink& link, const CCVCert& subject, const CCVCert* issuer)
     if (subject.GetCAR() != issuer->GetCHR())
         link.findings.push_back("the CAR " + EscapeText(subject.GetCAR()) + " is not the issuer's CHR " +
                                 EscapeText(issuer->GetCHR()));
+}
+
+// The first moment after a day: a certificate is valid through its expiry day.
+std::int64_t EndOfDay(std::int64_t day)
+{
+    const auto value = static_cast<std::time_t>(day);
+    std::tm local{};
+    if (localtime_r(&value, &local) == nullptr)
+        return day;
+    local.tm_mday += 1;
+    local.tm_hour = 0;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+void CheckMoment(ChainLink& link, std::int64_t at)
+{
+    if (at < link.effective) {
+        link.validityAt = ValidityAt::NotYetValid;
+        link.findings.push_back("not yet valid at " + FormatDateTime(at) + ": effective from " + FormatDay(link.effective));
+    } else if (at >= EndOfDay(link.expiry)) {
+        link.validityAt = ValidityAt::Expired;
+        link.findings.push_back("expired at " + FormatDateTime(at) + ": valid until " + FormatDay(link.expiry));
+    }
+}
+
+// A bare point must lie on the curve whose parameters complete it.
+void CheckPoint(ChainLink& link, const CCVPubKeyHolder& key, const std::optional<DomainParameters>& parameters)
+{
+    const std::string problem = PointCompletionProblem(key, parameters);
+    if (!problem.empty())
+        link.findings.push_back(problem);
 }
 
 // Verifies subject with issuer's key; parameters completes a point-only key.
@@ -182,70 +222,162 @@ Verdict CheckSignature(ChainLink& link, const CCVCert& subject, CCVCert& issuer,
     return Verdict::Invalid;
 }
 
+// The regular files of a folder, sorted; entries whose kind cannot be told (a symbolic link
+// loop, a dangling link) are skipped with a note. Nothing, with the problem, when the folder
+// cannot be read.
+std::optional<std::vector<std::string>> FolderFiles(const std::string& directory, ChainSearch& search)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entries(directory, error);
+    if (error) {
+        search.problem = "cannot read the folder " + EscapeText(directory) + ": " + error.message();
+        return std::nullopt;
+    }
+    std::vector<std::string> files;
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::directory_entry& entry = *entries;
+        std::error_code kindError;
+        const bool regular = entry.is_regular_file(kindError);
+        if (kindError)
+            search.notes.push_back("skipped " + EscapeText(entry.path().string()) + ": " + kindError.message());
+        else if (regular)
+            files.push_back(entry.path().string());
+    }
+    if (error)
+        search.notes.push_back("stopped reading the folder " + EscapeText(directory) + ": " + error.message());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool SameCurve(const DomainParameters& one, const DomainParameters& other)
+{
+    return one.p == other.p && one.a == other.a && one.b == other.b && one.Gx == other.Gx && one.Gy == other.Gy &&
+        one.r == other.r && one.f == other.f;
+}
+
+// Keeps the domain parameters a key carries, once each, to complete bare points later.
+void AddCurve(std::vector<DomainParameters>& curves, const CCVPubKeyHolder& key)
+{
+    if (!IsEcdsaAlgorithm(key.GetAlgorithm()) || key.IsPointOnly())
+        return;
+    try {
+        const std::optional<DomainParameters> parameters = key.KnownDomainParameters();
+        const auto same = [&parameters](const DomainParameters& curve) { return SameCurve(curve, *parameters); };
+        if (parameters && std::none_of(curves.begin(), curves.end(), same))
+            curves.push_back(*parameters);
+    } catch (const std::exception&) {
+        // A key whose parameters cannot be read completes nothing.
+    }
+}
+
+struct Candidate {
+    std::string path;
+    std::string car;
+    std::string chr;
+};
+
+// Whether the key of the certificate in issuerPath verifies subject; a bare point is tried
+// with each curve known.
+bool VerifiesBelow(const std::string& issuerPath, const CCVCert& subject, const std::vector<DomainParameters>& curves)
+{
+    NullStream trace;
+    std::vector<std::optional<DomainParameters>> completions{std::nullopt};
+    completions.insert(completions.end(), curves.begin(), curves.end());
+    for (const auto& completion : completions) {
+        std::string problem;
+        const auto issuer = LoadCertificate(issuerPath, trace, problem);
+        try {
+            if (issuer && issuer->PublicKey().CompleteDomainParameters(completion) && subject.Verify(*issuer))
+                return true;
+        } catch (const std::exception&) {
+            // Another completion may fit.
+        }
+    }
+    return false;
+}
+
+// The issuer among options for subject: one whose key verifies it before one that does not,
+// then a self-signed one before others, then the first by file name.
+const Candidate* ChooseIssuer(const std::vector<const Candidate*>& options, const CCVCert& subject,
+                              const std::vector<DomainParameters>& curves)
+{
+    const Candidate* chosen = nullptr;
+    int best = -1;
+    for (const Candidate* option : options) {
+        const int rank = (VerifiesBelow(option->path, subject, curves) ? 2 : 0) + (option->car == option->chr ? 1 : 0);
+        if (rank > best) {
+            chosen = option;
+            best = rank;
+        }
+    }
+    return chosen;
+}
+
 } // namespace
 
-std::optional<std::vector<std::string>> ChainCheck::FindChain(const std::string& directory, const std::string& last,
-                                                              std::string& problem)
+ChainSearch ChainCheck::FindChain(const std::string& directory, const std::string& last,
+                                  const ChainProgress& progress)
 {
     namespace fs = std::filesystem;
     NullStream trace;
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(directory, error)) {
-        if (entry.is_regular_file())
-            files.push_back(entry.path().string());
-    }
-    if (error) {
-        problem = "cannot read the folder " + EscapeText(directory);
-        return std::nullopt;
-    }
-    std::sort(files.begin(), files.end());
+    ChainSearch search;
+    const std::optional<std::vector<std::string>> files = FolderFiles(directory, search);
+    if (!files)
+        return search;
 
-    struct Candidate {
-        std::string path;
-        std::string car;
-        std::string chr;
-    };
     std::vector<Candidate> candidates;
-    for (const auto& file : files) {
-        std::string ignored;
-        if (const auto certificate = LoadCertificate(file, trace, ignored))
+    std::vector<DomainParameters> curves;
+    for (std::size_t done = 0; done < files->size(); ++done) {
+        const std::string& file = (*files)[done];
+        std::string problem;
+        if (const auto certificate = LoadCertificate(file, trace, problem)) {
             candidates.push_back({file, certificate->GetCAR(), certificate->GetCHR()});
+            AddCurve(curves, certificate->PublicKey());
+        } else if (problem == UnreadableFile) {
+            search.notes.push_back("skipped " + EscapeText(file) + ": " + problem);
+        }
+        if (progress)
+            progress(done + 1, files->size());
     }
 
-    const auto lastCertificate = LoadCertificate(last, trace, problem);
-    if (!lastCertificate) {
-        problem = EscapeText(last) + ": " + problem;
-        return std::nullopt;
+    std::unique_ptr<CCVCert> below = LoadCertificate(last, trace, search.problem);
+    if (!below) {
+        search.problem = EscapeText(last) + ": " + search.problem;
+        return search;
     }
     std::vector<std::string> chain{last};
+    std::error_code error;
     std::set<std::string> seen{fs::weakly_canonical(last, error).string()};
-    std::string car = lastCertificate->GetCAR();
-    std::string chr = lastCertificate->GetCHR();
-    while (car != chr) {
-        const Candidate* next = nullptr;
+    while (below->GetCAR() != below->GetCHR()) {
+        std::vector<const Candidate*> options;
         for (const auto& candidate : candidates) {
-            if (candidate.chr != car || seen.count(fs::weakly_canonical(candidate.path, error).string()) != 0)
-                continue;
-            if (!next || (candidate.car == candidate.chr && next->car != next->chr))
-                next = &candidate;
+            if (candidate.chr == below->GetCAR() && seen.count(fs::weakly_canonical(candidate.path, error).string()) == 0)
+                options.push_back(&candidate);
         }
+        const Candidate* next = ChooseIssuer(options, *below, curves);
         if (!next) {
-            problem = "no certificate with the CHR " + EscapeText(car) + " in " + EscapeText(directory);
-            return std::nullopt;
+            search.problem = "no certificate with the CHR " + EscapeText(below->GetCAR()) + " in " + EscapeText(directory);
+            return search;
         }
         chain.insert(chain.begin(), next->path);
         seen.insert(fs::weakly_canonical(next->path, error).string());
-        car = next->car;
-        chr = next->chr;
+        std::string problem;
+        below = LoadCertificate(next->path, trace, problem);
+        if (!below) {
+            search.problem = EscapeText(next->path) + ": " + problem;
+            return search;
+        }
     }
-    return chain;
+    search.chain = chain;
+    return search;
 }
 
-ChainResult ChainCheck::Check(const std::vector<std::string>& paths)
+ChainResult ChainCheck::Check(const std::vector<std::string>& paths, std::int64_t at)
 {
     NullStream trace;
     ChainResult result;
+    result.at = at;
     std::vector<std::unique_ptr<CCVCert>> chain;
     std::optional<DomainParameters> trustPointParameters;
     for (const auto& path : paths) {
@@ -262,6 +394,7 @@ ChainResult ChainCheck::Check(const std::vector<std::string>& paths)
         const CCVCert* issuerAbove = chain.empty() ? nullptr : chain.back().get();
         CheckRole(link, *certificate, issuerAbove);
         CheckValidity(link, *certificate, issuerAbove);
+        CheckMoment(link, at);
         if (issuerAbove)
             CheckRights(link, certificate->HolderAuth(), issuerAbove->HolderAuth());
 
@@ -274,6 +407,7 @@ ChainResult ChainCheck::Check(const std::vector<std::string>& paths)
         }
         if (chain.empty())
             trustPointParameters = ownParameters;
+        CheckPoint(link, certificate->PublicKey(), trustPointParameters);
         CCVCert& issuer = chain.empty() ? *certificate : *chain.back();
         link.signature = CheckSignature(link, *certificate, issuer, trustPointParameters);
         if (ownParameters)

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "issuing/Verdict.h"
 #include "keys/Catalogue.h"
+
+// Where a moment lies against a certificate's validity.
+enum class ValidityAt { Valid, NotYetValid, Expired };
 
 // One certificate of a checked chain. Texts taken from the file are as they stand; the
 // findings are sentences ready to show, with such texts escaped (EscapeText).
@@ -18,6 +23,7 @@ struct ChainLink {
     std::uint8_t role = 0;
     std::int64_t effective = 0;
     std::int64_t expiry = 0;
+    ValidityAt validityAt = ValidityAt::Valid;
     bool accessDG3 = false;
     bool accessDG4 = false;
     SignatureAlgorithm algorithm{};
@@ -27,23 +33,39 @@ struct ChainLink {
 };
 
 struct ChainResult {
+    std::int64_t at = 0; // the moment the validity was judged at
     std::vector<ChainLink> certificates;
     bool valid = false; // a chain of at least one certificate without findings
 };
+
+// The certificates found for a chain, from the trust point to the last one; nothing, with the
+// reason in problem, when a link is missing. notes name the folder entries skipped.
+struct ChainSearch {
+    std::optional<std::vector<std::string>> chain;
+    std::string problem;
+    std::vector<std::string> notes;
+};
+
+// Told how many folder entries were read of how many.
+using ChainProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Checks a certificate chain from the CVCA to its last certificate, link by link: the
 // signature (point-only EC keys take the domain parameters of the nearest trust point
 // above them), the CAR against the issuer's CHR, the order of the roles (CVCA, link
 // certificates, DV, IS), each validity within the issuer's by the date rules of the pages
 // (a link certificate may outlive the key that signed it) and rights that the issuer holds
-// too. The check ends at the first certificate that cannot be decoded.
+// too, and each certificate valid at the moment given. A DV may not name itself as its
+// issuer, and a bare EC point must lie on the curve that completes it. The check ends at
+// the first certificate that cannot be decoded.
 class ChainCheck {
 public:
     // The chain that ends in last, built backwards through the certificates in directory
-    // whose CHR is the CAR of the one below (a self-signed one is preferred and ends it).
-    // Nothing, with the reason in problem, when a link is missing.
-    static std::optional<std::vector<std::string>> FindChain(const std::string& directory, const std::string& last,
-                                                             std::string& problem);
+    // whose CHR is the CAR of the one below: among several, one whose key verifies the one
+    // below, and a self-signed one before others (it ends the chain). Entries that cannot be
+    // read, such as symbolic link loops, are skipped with a note.
+    static ChainSearch FindChain(const std::string& directory, const std::string& last,
+                                 const ChainProgress& progress = {});
 
-    static ChainResult Check(const std::vector<std::string>& paths);
+    // at: the moment (seconds since the epoch) each certificate must be valid at.
+    static ChainResult Check(const std::vector<std::string>& paths, std::int64_t at);
 };

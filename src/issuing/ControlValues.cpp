@@ -95,9 +95,15 @@ std::string ControlValues::GetSelectedText(int id) const
 
 void ControlValues::ResetList(int id, const std::vector<std::string>& items)
 {
+    std::vector<std::string> sorted = items;
+    std::sort(sorted.begin(), sorted.end(), ListOrder);
+    ResetListInOrder(id, sorted);
+}
+
+void ControlValues::ResetListInOrder(int id, const std::vector<std::string>& items)
+{
     List& list = m_lists[id];
     list.items = items;
-    std::sort(list.items.begin(), list.items.end(), ListOrder);
     list.selected = -1;
 }
 

@@ -34,6 +34,7 @@ public:
     const std::vector<std::pair<int, std::string>>& Prompts() const { return m_prompts; }
 
     void ResetList(int id, const std::vector<std::string>& items) override;
+    void ResetListInOrder(int id, const std::vector<std::string>& items) override;
     void AddListItem(int id, const std::string& item) override;
 
     // The order of a sorted list: letter case ignored, then byte order.

@@ -3,8 +3,8 @@
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
-#include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
 
 namespace {
@@ -19,14 +19,14 @@ DVCertificatePage::DVCertificatePage(KestrumSheet& sheet)
     // The key of the current DV, as the settings hold it: a commit after a restart (an
     // imported certificate, one issued from a request) must not drop the DV's private key.
     m_holderKeyFile = sheet.State.DV.PrivateKeyFile;
+    m_holderCertificateFile = sheet.State.DV.CertificateFile;
 }
 
 void DVCertificatePage::OnSetActive()
 {
     const IssuingState& state = m_sheet.State;
     const CvcaState& cvca = state.CVCA;
-    ShowIssuer({cvca.EffectiveDate, cvca.ExpiryDate},
-               ComposeHolderReference(cvca.CountryCode, cvca.MnemonicKey, cvca.SerialNumber), cvca.PrivateKeyFile);
+    ShowIssuer({cvca.EffectiveDate, cvca.ExpiryDate}, CvcaHolderReference(cvca), cvca.PrivateKeyFile);
     m_accessDG3 = state.DV.AccessDG3;
     m_accessDG4 = state.DV.AccessDG4;
     m_country = state.NextDV.CountryCode;
@@ -59,7 +59,7 @@ bool DVCertificatePage::DoDataExchange(DataExchange& dx)
 
 bool DVCertificatePage::OnImportPrivateKey()
 {
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), false);
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_sheet.State.DV.CertificateFile);
     if (!path)
         return false;
     // The key belongs to the current DV: it is recorded as that DV's key, and the DV's
@@ -82,6 +82,8 @@ void DVCertificatePage::CommitDV()
     state.DV.CountryCode = m_country;
     state.DV.MnemonicKey = m_mnemonic;
     state.DV.SerialNumber = m_serial;
+    state.DV.HolderReference = m_holderReference;
+    state.DV.CertificateFile = m_holderCertificateFile;
     state.IS.EffectiveDate = m_effectiveDate;
     state.IS.ExpiryDate = m_effectiveDate + IsValidity;
 
@@ -104,6 +106,11 @@ const std::string& DVCertificatePage::IssuerPrivateKeyFile() const
     return m_sheet.State.CVCA.PrivateKeyFile;
 }
 
+const std::string& DVCertificatePage::IssuerCertificateFile() const
+{
+    return m_sheet.State.CVCA.CertificateFile;
+}
+
 std::uint8_t DVCertificatePage::HolderRole() const
 {
     return m_dvKind == ForeignDV ? RoleForeignDV : RoleDomesticDV;
@@ -112,6 +119,11 @@ std::uint8_t DVCertificatePage::HolderRole() const
 std::string DVCertificatePage::PreviousPrivateKeyFile() const
 {
     return m_sheet.State.DV.PrivateKeyFile;
+}
+
+std::string DVCertificatePage::PreviousHolderReference() const
+{
+    return DvHolderReference(m_sheet.State.DV);
 }
 
 void DVCertificatePage::Conclude()

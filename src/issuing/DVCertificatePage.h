@@ -31,8 +31,10 @@ public:
 protected:
     Validity IssuerValidity() const override;
     const std::string& IssuerPrivateKeyFile() const override;
+    const std::string& IssuerCertificateFile() const override;
     std::uint8_t HolderRole() const override;
     std::string PreviousPrivateKeyFile() const override;
+    std::string PreviousHolderReference() const override;
     void Conclude() override;
     // The trust point takes over the algorithm of the imported DV key.
     void TakeOverImported(const CCVCert& certificate) override;

@@ -40,6 +40,8 @@ public:
     // The items of a list control (the list sorts them; afterwards nothing is selected) and
     // one added item (the selection stays on the item it was on).
     virtual void ResetList(int id, const std::vector<std::string>& items) = 0;
+    // The same with the items in the given order: a list whose positions are stored.
+    virtual void ResetListInOrder(int id, const std::vector<std::string>& items) = 0;
     virtual void AddListItem(int id, const std::string& item) = 0;
 
     static std::string MaxCharsPrompt(int max);

@@ -6,7 +6,9 @@
 // How the front ends show values taken from files: texts with their control and non-ASCII
 // bytes escaped, calendar days and roles.
 
-// Bytes below 0x20, 0x7F and above are written as \xNN, a backslash as \\.
+// Bytes below 0x20, 0x7F and above are written as \xNN, a backslash as \\: no control
+// character, and no bidirectional override or isolate (U+202A..U+202E, U+2066..U+2069 in
+// UTF-8), reaches the screen as such.
 std::string EscapeText(const std::string& text);
 // The local calendar day of a time stamp as YYYY-MM-DD; "invalid" when it has none.
 std::string FormatDay(std::int64_t timestamp);

@@ -2,6 +2,7 @@
 
 #include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
 
@@ -14,8 +15,7 @@ void ISCertificatePage::OnSetActive()
 {
     const IssuingState& state = m_sheet.State;
     const DvState& dv = state.DV;
-    ShowIssuer({dv.EffectiveDate, dv.ExpiryDate}, ComposeHolderReference(dv.CountryCode, dv.MnemonicKey, dv.SerialNumber),
-               dv.PrivateKeyFile);
+    ShowIssuer({dv.EffectiveDate, dv.ExpiryDate}, DvHolderReference(dv), dv.PrivateKeyFile);
     m_accessDG3 = state.IS.AccessDG3;
     m_accessDG4 = state.IS.AccessDG4;
     m_country = state.IS.CountryCode;
@@ -46,7 +46,7 @@ bool ISCertificatePage::OnKillActive()
 
 bool ISCertificatePage::OnImportPrivateKey()
 {
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), false);
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), std::string());
     if (!path)
         return false;
     m_holderKeyFile = *path;
@@ -71,6 +71,11 @@ const std::string& ISCertificatePage::IssuerPrivateKeyFile() const
     return m_sheet.State.DV.PrivateKeyFile;
 }
 
+const std::string& ISCertificatePage::IssuerCertificateFile() const
+{
+    return m_sheet.State.DV.CertificateFile;
+}
+
 std::uint8_t ISCertificatePage::HolderRole() const
 {
     return RoleInspectionSystem;
@@ -79,6 +84,11 @@ std::uint8_t ISCertificatePage::HolderRole() const
 std::string ISCertificatePage::PreviousPrivateKeyFile() const
 {
     return m_holderKeyFile;
+}
+
+std::string ISCertificatePage::PreviousHolderReference() const
+{
+    return ComposeHolderReference(m_country, m_mnemonic, m_serial - 1);
 }
 
 void ISCertificatePage::Conclude()

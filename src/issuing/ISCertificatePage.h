@@ -29,7 +29,9 @@ public:
 protected:
     Validity IssuerValidity() const override;
     const std::string& IssuerPrivateKeyFile() const override;
+    const std::string& IssuerCertificateFile() const override;
     std::uint8_t HolderRole() const override;
     std::string PreviousPrivateKeyFile() const override;
+    std::string PreviousHolderReference() const override;
     void Conclude() override;
 };

@@ -5,6 +5,7 @@
 
 #include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/DisplayDate.h"
 #include "issuing/HolderReference.h"
@@ -37,7 +38,7 @@ void LinkCertificate::OnSetActive()
     m_cvcaKeySize = cvca.KeySize;
     m_cvcaEffective = FormatDisplayDateUtc(cvca.EffectiveDate);
     m_cvcaExpiry = FormatDisplayDateUtc(cvca.ExpiryDate);
-    m_car = ComposeHolderReference(cvca.CountryCode, cvca.MnemonicKey, cvca.SerialNumber);
+    m_car = CvcaHolderReference(cvca);
     m_cvcaKeyName = KeyFileName(cvca.PrivateKeyFile);
     m_accessDG3 = cvca.AccessDG3;
     m_accessDG4 = cvca.AccessDG4;
@@ -45,7 +46,7 @@ void LinkCertificate::OnSetActive()
     m_mnemonic = cvca.MnemonicKey;
     m_serial = cvca.SerialNumber + 1;
     m_newAlgorithm = cvca.Algorithm;
-    RefillKeySizes(IsEcdsaIndex(m_newAlgorithm), true);
+    RefillKeySizes(AlgorithmFromIndex(m_newAlgorithm), true);
     m_newKeySize = cvca.KeySize;
     m_newEffectiveDate = cvca.ExpiryDate - LinkOverlap;
     m_newExpiryDate = m_newEffectiveDate + LinkValidity;
@@ -68,7 +69,8 @@ bool LinkCertificate::DoDataExchange(DataExchange& dx)
         && dx.Date(IDC_EFFECTIVE_DATE, m_newEffectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_newExpiryDate)
         && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
-        && dx.Check(IDC_ACCESS_DG4, m_accessDG4);
+        && dx.Check(IDC_ACCESS_DG4, m_accessDG4)
+        && dx.Check(IDC_LINK_DOMAIN_PARAMETERS, m_domainParametersAlways);
 }
 
 void LinkCertificate::OnAlgorithmChanged()
@@ -76,7 +78,7 @@ void LinkCertificate::OnAlgorithmChanged()
     DataExchange& dx = Controls();
     dx.SetSaving(true);
     dx.ListIndex(IDC_NEW_ALGORITHM, m_newAlgorithm.position);
-    RefillKeySizes(IsEcdsaIndex(m_newAlgorithm), false);
+    RefillKeySizes(AlgorithmFromIndex(m_newAlgorithm), false);
 }
 
 bool LinkCertificate::OnGenerate()
@@ -95,15 +97,18 @@ bool LinkCertificate::OnGenerate()
     order.accessDG4 = m_accessDG4;
     order.keyAlgorithm = AlgorithmFromIndex(m_newAlgorithm);
     order.keySize = m_newKeySize;
-    // A key on the trust point's own curve is known to the card already.
-    order.withDomainParameters = !(m_newAlgorithm == cvca.Algorithm && EqualIgnoringCase(cvca.KeySize, m_newKeySize));
+    // A key on the trust point's own curve is known to the card already; peers that
+    // follow the link need the parameters all the same.
+    const bool sameKeyType = m_newAlgorithm == cvca.Algorithm && EqualIgnoringCase(cvca.KeySize, m_newKeySize);
+    order.withDomainParameters = m_domainParametersAlways || !sameKeyType;
     order.car = m_car;
     order.issuerValidity = {cvca.EffectiveDate, cvca.ExpiryDate};
     order.issuerAlgorithm = AlgorithmFromIndex(cvca.Algorithm);
     order.issuerPrivateKeyFile = cvca.PrivateKeyFile;
+    order.issuerCertificateFile = cvca.CertificateFile;
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
-            Commit(files.privateKey);
+            Commit(files);
             OnSetActive();
         });
     });
@@ -112,15 +117,25 @@ bool LinkCertificate::OnGenerate()
     return outcome == Outcome::Completed;
 }
 
-void LinkCertificate::RefillKeySizes(bool ecdsa, bool force)
+void LinkCertificate::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
 {
-    if (!force && m_curveListShown == ecdsa)
+    const std::vector<std::string> sizes = KeySizesFor(algorithm);
+    if (!force && sizes == KeySizesFor(m_keySizesShown))
         return;
-    ShowKeySizes(ecdsa);
-    m_curveListShown = ecdsa;
+    DataExchange& dx = Controls();
+    std::string chosen;
+    dx.SetSaving(true);
+    dx.ListText(IDC_KEY_SIZE, chosen);
+    ShowKeySizes(algorithm);
+    m_keySizesShown = algorithm;
+    // A chosen size that can sign with the new algorithm stays chosen.
+    if (!force && std::find(sizes.begin(), sizes.end(), chosen) != sizes.end()) {
+        dx.SetSaving(false);
+        dx.ListText(IDC_KEY_SIZE, chosen);
+    }
 }
 
-void LinkCertificate::Commit(const std::string& privateKeyFile)
+void LinkCertificate::Commit(const IssueFiles& files)
 {
     CvcaState cvca;
     cvca.Algorithm = m_newAlgorithm;
@@ -132,6 +147,8 @@ void LinkCertificate::Commit(const std::string& privateKeyFile)
     cvca.CountryCode = m_country;
     cvca.MnemonicKey = m_mnemonic;
     cvca.SerialNumber = m_serial;
-    cvca.PrivateKeyFile = privateKeyFile;
+    cvca.PrivateKeyFile = files.privateKey;
+    cvca.CertificateFile = files.output;
+    cvca.HolderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
     m_sheet.CommitTrustPoint(cvca);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "issuing/CertificatePage.h"
+#include "issuing/IssueFiles.h"
 #include "keys/Catalogue.h"
 
 // The link certificate page (dialog 131): a new CVCA key pair with a link certificate that
@@ -18,16 +19,19 @@ public:
     void OnSetActive() override;
     bool DoDataExchange(DataExchange& dx) override;
 
-    // Selection change in the new algorithm list (1030): only that list is read; a change
-    // of family refills the key size list without selection.
+    // Selection change in the new algorithm list (1030): only that list is read; the key
+    // size list is refilled with the sizes that can sign with the new algorithm, keeping
+    // a chosen size that is among them.
     void OnAlgorithmChanged();
     // "Generate Link Certificate": new key pair, link certificate, commit, activation.
     bool OnGenerate();
 
 private:
-    void RefillKeySizes(bool ecdsa, bool force);
+    // Shows the key sizes that can sign with the algorithm unless the list shows them
+    // already; force: always, without keeping the chosen size.
+    void RefillKeySizes(SignatureAlgorithm algorithm, bool force);
     // The new key becomes the sheet's CVCA; proposes the next DV validity; saves.
-    void Commit(const std::string& privateKeyFile);
+    void Commit(const IssueFiles& files);
 
     AlgorithmIndex m_newAlgorithm{0};
     std::string m_newKeySize = "224";
@@ -44,5 +48,9 @@ private:
     std::uint32_t m_serial = 0;
     std::int64_t m_newEffectiveDate = 0;
     std::int64_t m_newExpiryDate = 0;
-    bool m_curveListShown = true;
+    // Checked: the link certificate carries the domain parameters also on the trust
+    // point's own curve, which peers need to follow the link; unchecked: only when the key
+    // type changes.
+    bool m_domainParametersAlways = true;
+    SignatureAlgorithm m_keySizesShown = SignatureAlgorithm::EcdsaSha224;
 };

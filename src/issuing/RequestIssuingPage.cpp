@@ -8,6 +8,7 @@
 #include "issuing/HolderReference.h"
 #include "issuing/IssueFiles.h"
 #include "issuing/KestrumSheet.h"
+#include "issuing/KeyOwnership.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -38,9 +39,12 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.issuerValidity = IssuerValidity();
     order.issuerAlgorithm = TrustPointAlgorithm();
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
+    order.issuerCertificateFile = IssuerCertificateFile();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_holderKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_holderCertificateFile = files.output;
             Conclude();
         });
     }));
@@ -58,9 +62,12 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = m_sheet.State.CVCA.KeySize;
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
+    order.previousHolderReference = PreviousHolderReference();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunRequest(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_holderKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_holderCertificateFile.clear();
             Conclude();
         });
     }));
@@ -87,11 +94,15 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.validity = {m_effectiveDate, m_expiryDate};
     order.issuerAlgorithm = trustPointAlgorithm;
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
+    order.issuerCertificateFile = IssuerCertificateFile();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
-        return RunCertificateFromRequest(GetPlatform(), transaction, order, [this](const std::string& requestHolder) {
-            SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
-            Conclude();
-        });
+        return RunCertificateFromRequest(GetPlatform(), transaction, order,
+                                         [this](const std::string& requestHolder, const std::string& certificateFile) {
+                                             SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
+                                             m_holderReference = requestHolder;
+                                             m_holderCertificateFile = certificateFile;
+                                             Conclude();
+                                         });
     }));
 }
 
@@ -101,8 +112,13 @@ bool RequestIssuingPage::OnImportCertificate()
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
     return RunCertificateImport(GetPlatform(), CertificateFilter, ImportFailures::LibraryMessage, fields,
-                                [this](const CCVCert& certificate) {
+                                [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverImported(certificate);
+                                    m_holderReference = certificate.GetCHR();
+                                    m_holderCertificateFile = file;
+                                    // A key of another holder is not kept beside the certificate.
+                                    if (KeyOwnershipFault(m_holderKeyFile, certificate))
+                                        m_holderKeyFile.clear();
                                     Conclude();
                                     UpdateData(false);
                                 });

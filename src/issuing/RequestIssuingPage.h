@@ -38,10 +38,14 @@ protected:
     // The issuer's validity and private key file: the trust point's or the current DV's.
     virtual Validity IssuerValidity() const = 0;
     virtual const std::string& IssuerPrivateKeyFile() const = 0;
+    // The issuer's certificate file; empty when not known.
+    virtual const std::string& IssuerCertificateFile() const = 0;
     // The role byte of the certificates the page issues.
     virtual std::uint8_t HolderRole() const = 0;
     // The holder's previous private key that authenticates a request; empty: none.
     virtual std::string PreviousPrivateKeyFile() const = 0;
+    // The holder reference of that previous key's certificate, the request's outer CAR.
+    virtual std::string PreviousHolderReference() const = 0;
     // Where every successful operation ends: the DV commit or the IS advance.
     virtual void Conclude() = 0;
     // The page's own step of a certificate import, before Conclude.
@@ -71,6 +75,10 @@ protected:
     std::int64_t m_expiryDate = 0;
     // The private key file of the last holder key generated or imported.
     std::string m_holderKeyFile;
+    // The holder reference of the last certificate or request issued or imported, and the
+    // certificate's file (empty after a request).
+    std::string m_holderReference;
+    std::string m_holderCertificateFile;
 
 private:
     IssueKind m_kind;

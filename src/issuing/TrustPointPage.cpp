@@ -1,9 +1,14 @@
 #include "issuing/TrustPointPage.h"
 
+#include <algorithm>
+
 #include "codec/CVCert.h"
 #include "issuing/ControlIds.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/FileDialogs.h"
+#include "issuing/HolderReference.h"
+#include "issuing/KeyOwnership.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/Workflow.h"
 #include "keys/DomainParameters.h"
@@ -31,7 +36,7 @@ void TrustPointPage::OnSetActive()
 {
     const CvcaState& cvca = m_sheet.State.CVCA;
     m_algorithm = cvca.Algorithm;
-    RefillKeySizes(IsEcdsaIndex(m_algorithm), true);
+    RefillKeySizes(AlgorithmFromIndex(m_algorithm), true);
     m_keySize = cvca.KeySize;
     m_effectiveDate = cvca.EffectiveDate;
     m_expiryDate = cvca.ExpiryDate;
@@ -41,6 +46,8 @@ void TrustPointPage::OnSetActive()
     m_mnemonic = cvca.MnemonicKey;
     m_serial = cvca.SerialNumber;
     m_privateKeyFile = cvca.PrivateKeyFile;
+    m_holderReference = CvcaHolderReference(cvca);
+    m_certificateFile = cvca.CertificateFile;
     UpdateData(false);
 }
 
@@ -61,7 +68,7 @@ bool TrustPointPage::DoDataExchange(DataExchange& dx)
 void TrustPointPage::OnAlgorithmChanged()
 {
     UpdateData(true);
-    RefillKeySizes(IsEcdsaIndex(m_algorithm), false);
+    RefillKeySizes(AlgorithmFromIndex(m_algorithm), false);
     UpdateData(false);
 }
 
@@ -84,6 +91,8 @@ bool TrustPointPage::OnGenerate()
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_privateKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_certificateFile = files.output;
             Commit();
         });
     });
@@ -98,8 +107,13 @@ bool TrustPointPage::OnImportCertificate()
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
     return RunCertificateImport(GetPlatform(), CertificateFilterWithAll, ImportFailures::Silent, fields,
-                                [this](const CCVCert& certificate) {
+                                [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverKey(certificate);
+                                    m_holderReference = certificate.GetCHR();
+                                    m_certificateFile = file;
+                                    // A key of another holder is not kept beside the certificate.
+                                    if (KeyOwnershipFault(m_privateKeyFile, certificate))
+                                        m_privateKeyFile.clear();
                                     Commit();
                                     UpdateData(false);
                                 });
@@ -111,7 +125,7 @@ void TrustPointPage::TakeOverKey(const CCVCert& certificate)
     const SignatureAlgorithm algorithm = key.GetAlgorithm();
     if (const std::optional<AlgorithmIndex> index = IndexFromAlgorithm(algorithm)) {
         m_algorithm = *index;
-        m_curveListShown = IsEcdsaIndex(*index);
+        m_keySizesShown = algorithm;
     }
     if (IsEcdsaAlgorithm(algorithm)) {
         const CurveId curve = IdentifyCurve(key.GetDomainParameters());
@@ -130,7 +144,7 @@ bool TrustPointPage::OnImportPrivateKey()
 {
     if (!UpdateData(true))
         return false;
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), true);
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_certificateFile);
     if (!path)
         return false;
     m_privateKeyFile = *path;
@@ -139,13 +153,17 @@ bool TrustPointPage::OnImportPrivateKey()
     return true;
 }
 
-void TrustPointPage::RefillKeySizes(bool ecdsa, bool force)
+void TrustPointPage::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
 {
-    if (!force && m_curveListShown == ecdsa)
+    const std::vector<std::string> sizes = KeySizesFor(algorithm);
+    if (!force && sizes == KeySizesFor(m_keySizesShown))
         return;
-    ShowKeySizes(ecdsa);
-    m_curveListShown = ecdsa;
-    m_keySize = ecdsa ? "Brainpool P224R1" : "1024";
+    ShowKeySizes(algorithm);
+    m_keySizesShown = algorithm;
+    if (std::find(sizes.begin(), sizes.end(), m_keySize) != sizes.end())
+        return;
+    const std::string familyDefault = IsEcdsaAlgorithm(algorithm) ? "Brainpool P224R1" : "1024";
+    m_keySize = CanSign(algorithm, familyDefault) || sizes.empty() ? familyDefault : sizes.front();
 }
 
 void TrustPointPage::Commit()
@@ -161,5 +179,7 @@ void TrustPointPage::Commit()
     cvca.MnemonicKey = m_mnemonic;
     cvca.SerialNumber = m_serial;
     cvca.PrivateKeyFile = m_privateKeyFile;
+    cvca.HolderReference = m_holderReference;
+    cvca.CertificateFile = m_certificateFile;
     m_sheet.CommitTrustPoint(cvca);
 }

@@ -32,9 +32,10 @@ public:
     bool OnImportPrivateKey();
 
 private:
-    // Fills the key size list for the family (ECDSA: curve names, RSA: sizes) unless it
-    // already shows it; the key size text becomes the family's default.
-    void RefillKeySizes(bool ecdsa, bool force);
+    // Fills the key size list with the sizes that can sign with the algorithm unless it
+    // already shows them; a key size text that is not in the new list becomes the
+    // algorithm's default.
+    void RefillKeySizes(SignatureAlgorithm algorithm, bool force);
     // Algorithm index and key size text of an imported certificate's public key; a curve
     // outside the catalogue is added to the key size list.
     void TakeOverKey(const CCVCert& certificate);
@@ -49,7 +50,11 @@ private:
     std::int64_t m_effectiveDate = 0;
     std::int64_t m_expiryDate = 0;
     std::string m_privateKeyFile;
+    // The current trust point's holder reference as issued or imported.
+    std::string m_holderReference;
+    // Its certificate file; empty when not known.
+    std::string m_certificateFile;
     bool m_accessDG3 = false;
     bool m_accessDG4 = false;
-    bool m_curveListShown = true;
+    SignatureAlgorithm m_keySizesShown = SignatureAlgorithm::EcdsaSha224;
 };

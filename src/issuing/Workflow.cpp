@@ -1,5 +1,6 @@
 #include "issuing/Workflow.h"
 
+#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 
@@ -10,8 +11,11 @@
 #include "codec/CVReqCert.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
+#include "issuing/DisplayText.h"
 #include "issuing/FileDialogs.h"
 #include "issuing/HolderReference.h"
+#include "issuing/HolderReferenceRules.h"
+#include "issuing/KeyOwnership.h"
 #include "issuing/StringTable.h"
 #include "issuing/Verdict.h"
 #include "keys/DomainParameters.h"
@@ -33,6 +37,41 @@ const FailureMessage FailureMessages[] = {
     {IssueKind::IS, IDS_IS_GENERATE_FAILED},
 };
 
+// The longest mnemonic of a kind: the trust point's holder reference may take 10 characters
+// when the whole stays within 16.
+std::size_t MnemonicLimit(IssueKind kind)
+{
+    return kind == IssueKind::CVCA || kind == IssueKind::Link ? MaxMnemonicChars + 1 : MaxMnemonicChars;
+}
+
+// A reason as a sentence of its own.
+std::string Sentence(const std::string& reason)
+{
+    std::string sentence = reason;
+    if (!sentence.empty())
+        sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    return sentence + ".";
+}
+
+// A message of the string table followed by the reason.
+void ShowRefusal(Platform& platform, int messageId, const std::string& reason)
+{
+    platform.ShowStringFailure(messageId, Sentence(reason));
+}
+
+// The holder reference of a new certificate or request, or nothing when its parts break a
+// rule (the kind's failure message and the reason shown).
+std::optional<std::string> CheckedHolderReference(Platform& platform, IssueKind kind, const std::string& country,
+                                                  const std::string& mnemonic, std::uint32_t serial)
+{
+    const std::string sequence = std::to_string(serial);
+    if (const std::optional<std::string> fault = HolderPartsFault(country, mnemonic, sequence, MnemonicLimit(kind))) {
+        ShowRefusal(platform, GenerateFailureMessage(kind), *fault);
+        return std::nullopt;
+    }
+    return ComposeHolderReference(country, mnemonic, serial);
+}
+
 // An algorithm the catalogue does not know would sign nothing: refused before any file is
 // written.
 SignatureAlgorithm KnownAlgorithm(SignatureAlgorithm algorithm)
@@ -52,6 +91,18 @@ void RefuseUnencodableDates(const Validity& validity)
         date.SetDate(value);
         date.Encode();
     }
+}
+
+// A key of that size that cannot sign with the algorithm is refused before any file is
+// written.
+void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const std::string& keySize)
+{
+    if (CanSign(algorithm, keySize))
+        return;
+    const int bits = IsEcdsaAlgorithm(algorithm)
+        ? static_cast<int>(GetCurveParameters(CurveIdFromName(keySize)).r.BitCount())
+        : RsaKeyBits(keySize);
+    throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
 }
 
 // True when none of the files exists or the operator allows writing over them.
@@ -78,6 +129,7 @@ std::optional<NewKeys> NewKeyFiles(Platform& platform, RandomGenerator& random, 
                                    IssueOperation operation, const std::string& base, SignatureAlgorithm algorithm,
                                    const std::string& keySize)
 {
+    RefuseKeyThatCannotSign(algorithm, keySize);
     const bool ecdsa = IsEcdsaAlgorithm(algorithm);
     const IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
     if (!ConfirmNewFiles(platform, files))
@@ -159,14 +211,59 @@ void FillSubject(CCVCert& certificate, const Subject& subject)
     certificate.PublicKey().SetAlgorithm(subject.keyAlgorithm);
 }
 
-// Signs the certificate with the issuer's private key, loaded into its signing key holder;
-// the encoded certificate.
-ByteString SignedCertificate(CCVCert& certificate, SignatureAlgorithm issuerAlgorithm)
+// The issuer of a new certificate: its algorithm, its certificate file (empty: not known; not
+// used when self-signed), and the trust point's curve or key size.
+struct Signer {
+    SignatureAlgorithm algorithm;
+    const std::string& certificateFile;
+    const std::string& keySize;
+    bool selfSigned;
+};
+// The new certificate's signature checked with its issuer's certificate (itself when
+// self-signed); an issuer's point-only key takes the trust point's curve. Not checked when
+// the issuer's certificate or its curve is not known.
+void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
 {
-    certificate.SigningKey().SetAlgorithm(issuerAlgorithm);
+    NullStream trace;
+    CCVCert issued(trace);
+    issued.Decode(encoded);
+    CCVCert issuer(trace);
+    ByteString issuerBytes;
+    if (signer.selfSigned)
+        issuer.Decode(encoded);
+    else if (!signer.certificateFile.empty() && ReadWholeFile(signer.certificateFile, issuerBytes))
+        issuer.Decode(issuerBytes);
+    else
+        return;
+    std::optional<DomainParameters> domain = issuer.PublicKey().KnownDomainParameters();
+    if (!domain && IsEcdsaAlgorithm(issuer.PublicKey().GetAlgorithm()))
+        domain = GetCurveParameters(CurveIdFromName(signer.keySize));
+    if (!issuer.PublicKey().CompleteDomainParameters(domain))
+        return;
+    if (!issued.Verify(issuer))
+        throw std::runtime_error("the new certificate does not verify with its issuer's certificate");
+}
+
+// Signs the certificate with the issuer's private key, loaded into its signing key holder,
+// and checks it with the issuer's certificate; the encoded certificate.
+ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
+{
+    certificate.SigningKey().SetAlgorithm(signer.algorithm);
     const ByteString encoded = certificate.Encode();
     RefuseEmptySignature(certificate.GetSignature());
+    RefuseUnverifiable(encoded, signer);
     return encoded;
+}
+
+// The issuer's private key must be a key and, when the issuer's certificate is known, its
+// key; otherwise the message and the reason are shown.
+bool IssuerKeyBelongs(Platform& platform, int messageId, const std::string& privateKeyFile,
+                      const std::string& certificateFile)
+{
+    const std::optional<std::string> fault = KeyOwnershipFault(privateKeyFile, certificateFile);
+    if (fault)
+        ShowRefusal(platform, messageId, *fault);
+    return !fault;
 }
 
 } // namespace
@@ -191,12 +288,19 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         platform.ShowStringError(failure->messageId, failure->arguments);
         return Outcome::Stopped;
     }
+    const std::optional<std::string> holder =
+        CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial);
+    if (!holder)
+        return Outcome::Stopped;
+    const std::string& chr = *holder;
+    if (!selfSigned && !IssuerKeyBelongs(platform, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
+                                         order.issuerCertificateFile))
+        return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
         const SignatureAlgorithm issuerAlgorithm = selfSigned ? keyAlgorithm : KnownAlgorithm(order.issuerAlgorithm);
         RefuseUnencodableDates(order.validity);
 
-        const std::string chr = ComposeHolderReference(order.country, order.mnemonic, order.serial);
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
         if (!base)
             return Outcome::Stopped;
@@ -222,7 +326,8 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         } else {
             certificate.SigningKey().LoadPrivateKeyFile(order.issuerPrivateKeyFile);
         }
-        transaction.Stage(files.output, Text(SignedCertificate(certificate, issuerAlgorithm)));
+        transaction.Stage(files.output, Text(SignedCertificate(
+            certificate, {issuerAlgorithm, order.issuerCertificateFile, order.keySize, selfSigned})));
 
         commit(files);
         CommitFiles(transaction);
@@ -233,7 +338,11 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
 Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
                    const RequestOrder& order, const std::function<void(const IssueFiles&)>& commit)
 {
-    const std::string chr = ComposeHolderReference(order.country, order.mnemonic, order.serial);
+    const std::optional<std::string> holder =
+        CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial);
+    if (!holder)
+        return Outcome::Stopped;
+    const std::string& chr = *holder;
     const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
     if (!base)
         return Outcome::Stopped;
@@ -258,7 +367,7 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
         if (authenticated) {
             request.OuterSigningKey().SetAlgorithm(algorithm);
             request.OuterSigningKey().LoadPrivateKeyFile(order.previousPrivateKeyFile);
-            request.SetOuterCAR(ComposeHolderReference(order.country, order.mnemonic, order.serial - 1));
+            request.SetOuterCAR(order.previousHolderReference);
         }
         const ByteString encoded = request.Encode(authenticated);
         RefuseEmptySignature(request.GetSignature());
@@ -273,7 +382,8 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
 }
 
 bool RunCertificateImport(Platform& platform, const std::string& filter, ImportFailures failures,
-                          const HolderFields& fields, const std::function<void(const CCVCert&)>& pageSteps)
+                          const HolderFields& fields,
+                          const std::function<void(const CCVCert&, const std::string& file)>& pageSteps)
 {
     const std::optional<std::string> path = platform.ChooseFile(CertificateOpenDialog(filter));
     if (!path)
@@ -289,12 +399,16 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
         NullStream trace;
         CCVCert certificate(trace);
         certificate.Decode(bytes);
+        if (const std::optional<std::string> fault = HolderReferenceFault(certificate.GetCHR())) {
+            platform.ShowError(Sentence(*fault));
+            return false;
+        }
         SplitHolderReference(certificate.GetCHR(), fields.country, fields.mnemonic, fields.serial);
         fields.accessDG3 = certificate.HolderAuth().GetAccessDG3();
         fields.accessDG4 = certificate.HolderAuth().GetAccessDG4();
         fields.effective = certificate.EffectiveDate().GetDate();
         fields.expiry = certificate.ExpirationDate().GetDate();
-        pageSteps(certificate);
+        pageSteps(certificate, *path);
         return true;
     } catch (const std::exception& failure) {
         if (failures == ImportFailures::LibraryMessage)
@@ -303,12 +417,15 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
     }
 }
 
-std::optional<std::string> RunPrivateKeyImport(Platform& platform, bool mustBeReadable)
+std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile)
 {
     std::optional<std::string> path = platform.ChooseFile(PrivateKeyOpenDialog());
-    ByteString content;
-    if (path && mustBeReadable && !ReadWholeFile(*path, content))
+    if (!path)
         return std::nullopt;
+    if (const std::optional<std::string> fault = KeyOwnershipFault(*path, certificateFile)) {
+        platform.ShowError(Sentence(*fault));
+        return std::nullopt;
+    }
     return path;
 }
 
@@ -343,9 +460,15 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
 
 } // namespace
 
-Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
-                                  const std::function<void(const std::string& requestHolderReference)>& takeOver)
+Outcome RunCertificateFromRequest(
+    Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
+    const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver)
 {
+    if (const std::optional<std::string> fault =
+            KeyOwnershipFault(order.issuerPrivateKeyFile, order.issuerCertificateFile)) {
+        platform.ShowError(Sentence(*fault));
+        return Outcome::Stopped;
+    }
     const std::optional<std::string> path = platform.ChooseFile(CertificateOpenDialog(CertificateFilter));
     if (!path)
         return Outcome::Stopped;
@@ -361,6 +484,10 @@ Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transacti
         request.Decode(bytes);
 
         // A key known only as its point gets the trust point's curve to be verifiable.
+        if (const std::optional<std::string> fault = HolderReferenceFault(request.GetCHR())) {
+            platform.ShowError(Sentence(*fault));
+            return Outcome::Stopped;
+        }
         const SignatureAlgorithm requestAlgorithm = request.PublicKey().GetAlgorithm();
         std::optional<DomainParameters> domain;
         if (IsEcdsaAlgorithm(requestAlgorithm)) {
@@ -384,7 +511,7 @@ Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transacti
             return Outcome::Stopped;
         }
         const std::string question =
-            "Cert: " + request.GetCHR() + "\r\n" + summary + "\r\n\r\n" + LoadString(IDS_GENERATE_FOR_REQUEST);
+            "Cert: " + EscapeText(request.GetCHR()) + "\r\n" + summary + "\r\n\r\n" + LoadString(IDS_GENERATE_FOR_REQUEST);
         if (!platform.AskYesNo(question, "Generate certificate"))
             return Outcome::Declined;
 
@@ -402,9 +529,11 @@ Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transacti
         else
             certificate.PublicKey().SetPublicPoint(request.PublicKey().GetPublicPoint());
         certificate.SigningKey().LoadPrivateKeyFile(order.issuerPrivateKeyFile);
-        transaction.Stage(*target, Text(SignedCertificate(certificate, KnownAlgorithm(order.issuerAlgorithm))));
+        transaction.Stage(*target, Text(SignedCertificate(certificate, {KnownAlgorithm(order.issuerAlgorithm),
+                                                                        order.issuerCertificateFile,
+                                                                        order.trustPointKeySize, false})));
 
-        takeOver(request.GetCHR());
+        takeOver(request.GetCHR(), *target);
         CommitFiles(transaction);
         return Outcome::Completed;
     } catch (const std::exception& failure) {

@@ -45,17 +45,19 @@ struct GenerateOrder {
     std::string keySize;
     bool withDomainParameters = false;
     // The issuer (not used for the self-signed CVCA certificate): its holder reference,
-    // validity, algorithm and private key file.
+    // validity, algorithm, private key file and certificate file (empty: not known).
     std::string car;
     Validity issuerValidity;
     SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
+    std::string issuerCertificateFile;
 };
-// Precondition (message 140), date rules, issue save dialog, overwrite question, key pair,
-// certificate, signature, file; then commit (with the files written) runs. Any failure
-// after the checks shows the kind's failure message with its reason; nothing is written.
-// The new files are staged in transaction; after commit (which stages the settings) they
-// are all written together, and on a failure none is.
+// Precondition (message 140), date rules, holder reference rules, the issuer's key against
+// its certificate, issue save dialog, overwrite question, key pair, certificate, signature,
+// the new certificate against its issuer's; then commit (with the files written) runs. Any
+// failure after the checks shows the kind's failure message with its reason; nothing is
+// written. The new files are staged in transaction; after commit (which stages the settings)
+// they are all written together, and on a failure none is.
 Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
                     const GenerateOrder& order, const std::function<void(const IssueFiles&)>& commit);
 
@@ -68,8 +70,9 @@ struct RequestOrder {
     SignatureAlgorithm keyAlgorithm = SignatureAlgorithm::None;
     std::string keySize;
     // The holder's previous private key; when not empty the request is authenticated with
-    // it under the outer CAR of serial - 1.
+    // it under the outer CAR previousHolderReference.
     std::string previousPrivateKeyFile;
+    std::string previousHolderReference;
 };
 Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
                    const RequestOrder& order, const std::function<void(const IssueFiles&)>& commit);
@@ -88,15 +91,17 @@ enum class ImportFailures {
     Silent,         // CVCA page: any failure ends the import without a message
     LibraryMessage, // DV and IS pages: a decoding failure shows its English message
 };
-// Certificate open dialog, file, decoding, then the holder, rights and dates into fields;
-// pageSteps (the page's own steps, commit and writing the controls) runs last. true when
-// everything ran.
+// Certificate open dialog, file, decoding, the holder reference rules, then the holder,
+// rights and dates into fields; pageSteps (the page's own steps with the certificate and
+// its file, commit and writing the controls) runs last. true when everything ran.
 bool RunCertificateImport(Platform& platform, const std::string& filter, ImportFailures failures,
-                          const HolderFields& fields, const std::function<void(const CCVCert&)>& pageSteps);
+                          const HolderFields& fields,
+                          const std::function<void(const CCVCert&, const std::string& file)>& pageSteps);
 
-// The private key open dialog; the chosen path, nothing on cancel. When mustBeReadable,
-// a file that cannot be read counts as cancelled.
-std::optional<std::string> RunPrivateKeyImport(Platform& platform, bool mustBeReadable);
+// The private key open dialog; the chosen path, nothing on cancel. A file that is no
+// readable private key, or not the key of certificateFile (when that certificate is
+// known), is refused with the reason.
+std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile);
 
 // A certificate for a received request (DV, IS): checks the inner and outer signatures,
 // asks the operator, writes the certificate to the chosen path and hands the request's
@@ -115,6 +120,8 @@ struct FromRequestOrder {
     Validity validity;
     SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
+    std::string issuerCertificateFile;
 };
-Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
-                                  const std::function<void(const std::string& requestHolderReference)>& takeOver);
+Outcome RunCertificateFromRequest(
+    Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
+    const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver);

@@ -30,7 +30,7 @@ struct AlgorithmEnding {
     std::uint8_t number;
 };
 
-const std::array<AlgorithmEnding, 7> Endings = {{
+const std::array<AlgorithmEnding, 11> Endings = {{
     {SignatureAlgorithm::RsaV15Sha1, 0x01, 0x01},
     {SignatureAlgorithm::RsaV15Sha256, 0x01, 0x02},
     {SignatureAlgorithm::RsaPssSha1, 0x01, 0x03},
@@ -38,6 +38,10 @@ const std::array<AlgorithmEnding, 7> Endings = {{
     {SignatureAlgorithm::EcdsaSha1, 0x02, 0x01},
     {SignatureAlgorithm::EcdsaSha224, 0x02, 0x02},
     {SignatureAlgorithm::EcdsaSha256, 0x02, 0x03},
+    {SignatureAlgorithm::EcdsaSha384, 0x02, 0x04},
+    {SignatureAlgorithm::EcdsaSha512, 0x02, 0x05},
+    {SignatureAlgorithm::RsaV15Sha512, 0x01, 0x05},
+    {SignatureAlgorithm::RsaPssSha512, 0x01, 0x06},
 }};
 
 const char* const UncompressedPoint = "0x04 (uncompressed curve point)";
@@ -351,6 +355,18 @@ std::optional<DomainParameters> CCVPubKeyHolder::KnownDomainParameters() const
     return GetDomainParameters();
 }
 
+bool CCVPubKeyHolder::FitsDomainParameters(const std::optional<DomainParameters>& parameters) const
+{
+    if (!IsEcdsaAlgorithm(m_algorithm) || !m_pointOnly || !parameters)
+        return true;
+    const CryptoPP::ECPPoint& point = m_publicPoint;
+    const auto inField = [&parameters](const Integer& value) { return !value.IsNegative() && value < parameters->p; };
+    if (point.identity || !inField(point.x) || !inField(point.y))
+        return false;
+    const Integer& x = point.x;
+    return (point.y * point.y - (x * x * x + parameters->a * x + parameters->b)) % parameters->p == 0;
+}
+
 bool CCVPubKeyHolder::CompleteDomainParameters(const std::optional<DomainParameters>& parameters)
 {
     if (!IsEcdsaAlgorithm(m_algorithm) || !m_pointOnly)
@@ -422,11 +438,10 @@ bool CCVPubKeyHolder::Verify(const ByteString& message, const ByteString& signat
         m_trace << "Public key file not present" << '\n';
         throw HALVERN_ERROR(CKeyHolderException, 9);
     }
-    const SignatureScheme* scheme = FindSignatureScheme(m_algorithm);
-    if (!scheme) {
+    if (!FindSignatureScheme(m_algorithm)) {
         m_trace << "unknown algorithm type" << '\n';
         throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(" ");
     }
     return ConvertCryptoErrors(
-        [&] { return VerifySignature(*scheme->loadVerifier(*m_keyBytes), message, signature); });
+        [&] { return VerifySignature(*CachedVerifier(m_algorithm, *m_keyBytes), message, signature); });
 }

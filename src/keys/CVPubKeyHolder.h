@@ -43,6 +43,9 @@ public:
     // The domain parameters of an EC key that carries them; nothing for RSA, point-only and
     // empty keys.
     std::optional<DomainParameters> KnownDomainParameters() const;
+    // Whether parameters can complete this key: false only for a bare EC point that does not
+    // lie on their curve (y^2 = x^3 + ax + b over its prime field).
+    bool FitsDomainParameters(const std::optional<DomainParameters>& parameters) const;
     // True when the key can verify: RSA, EC with domain parameters, or a point-only EC key
     // that the given parameters complete.
     bool CompleteDomainParameters(const std::optional<DomainParameters>& parameters);

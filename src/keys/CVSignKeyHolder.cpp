@@ -43,8 +43,8 @@ ByteString CCVSignKeyHolder::Sign(const ByteString& message) const
         return ByteString();
 
     const std::unique_ptr<CryptoPP::PK_Signer> signer = scheme->loadSigner(*m_privateKey);
-    const std::unique_ptr<CryptoPP::PK_Verifier> verifier =
-        m_publicKey ? scheme->loadVerifier(*m_publicKey) : scheme->verifierOf(*signer);
+    const std::shared_ptr<const CryptoPP::PK_Verifier> verifier =
+        m_publicKey ? CachedVerifier(m_algorithm, *m_publicKey) : scheme->verifierOf(*signer);
 
     const int fieldBits = scheme->fieldBits(*signer);
     if (fieldBits < scheme->minimumFieldBits)

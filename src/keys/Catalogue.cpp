@@ -11,24 +11,33 @@ namespace {
 
 enum class KeyFamily { Rsa, Ec };
 
+enum class Padding { None, Pkcs1v15, Pss };
+
 struct AlgorithmEntry {
     SignatureAlgorithm code;
     KeyFamily family;
+    Padding padding;
+    int hashBits;
     const char* displayName;
     const char* oid;
 };
 
 using Code = SignatureAlgorithm;
 
-// Ordered by selection index: the display names sorted alphabetically.
-const std::array<AlgorithmEntry, 7> Algorithms = {{
-    {Code::EcdsaSha1, KeyFamily::Ec, "ECDSA SHA-1", "0.4.0.127.0.7.2.2.2.2.1"},
-    {Code::EcdsaSha224, KeyFamily::Ec, "ECDSA SHA-224", "0.4.0.127.0.7.2.2.2.2.2"},
-    {Code::EcdsaSha256, KeyFamily::Ec, "ECDSA SHA-256", "0.4.0.127.0.7.2.2.2.2.3"},
-    {Code::RsaPssSha1, KeyFamily::Rsa, "RSA PSS SHA-1", "0.4.0.127.0.7.2.2.2.1.3"},
-    {Code::RsaPssSha256, KeyFamily::Rsa, "RSA PSS SHA-256", "0.4.0.127.0.7.2.2.2.1.4"},
-    {Code::RsaV15Sha1, KeyFamily::Rsa, "RSA v1.5 SHA-1", "0.4.0.127.0.7.2.2.2.1.1"},
-    {Code::RsaV15Sha256, KeyFamily::Rsa, "RSA v1.5 SHA-256", "0.4.0.127.0.7.2.2.2.1.2"},
+// Ordered by selection index: the first seven display names sorted alphabetically, the
+// later algorithms appended.
+const std::array<AlgorithmEntry, 11> Algorithms = {{
+    {Code::EcdsaSha1, KeyFamily::Ec, Padding::None, 160, "ECDSA SHA-1", "0.4.0.127.0.7.2.2.2.2.1"},
+    {Code::EcdsaSha224, KeyFamily::Ec, Padding::None, 224, "ECDSA SHA-224", "0.4.0.127.0.7.2.2.2.2.2"},
+    {Code::EcdsaSha256, KeyFamily::Ec, Padding::None, 256, "ECDSA SHA-256", "0.4.0.127.0.7.2.2.2.2.3"},
+    {Code::RsaPssSha1, KeyFamily::Rsa, Padding::Pss, 160, "RSA PSS SHA-1", "0.4.0.127.0.7.2.2.2.1.3"},
+    {Code::RsaPssSha256, KeyFamily::Rsa, Padding::Pss, 256, "RSA PSS SHA-256", "0.4.0.127.0.7.2.2.2.1.4"},
+    {Code::RsaV15Sha1, KeyFamily::Rsa, Padding::Pkcs1v15, 160, "RSA v1.5 SHA-1", "0.4.0.127.0.7.2.2.2.1.1"},
+    {Code::RsaV15Sha256, KeyFamily::Rsa, Padding::Pkcs1v15, 256, "RSA v1.5 SHA-256", "0.4.0.127.0.7.2.2.2.1.2"},
+    {Code::EcdsaSha384, KeyFamily::Ec, Padding::None, 384, "ECDSA SHA-384", "0.4.0.127.0.7.2.2.2.2.4"},
+    {Code::EcdsaSha512, KeyFamily::Ec, Padding::None, 512, "ECDSA SHA-512", "0.4.0.127.0.7.2.2.2.2.5"},
+    {Code::RsaV15Sha512, KeyFamily::Rsa, Padding::Pkcs1v15, 512, "RSA v1.5 SHA-512", "0.4.0.127.0.7.2.2.2.1.5"},
+    {Code::RsaPssSha512, KeyFamily::Rsa, Padding::Pss, 512, "RSA PSS SHA-512", "0.4.0.127.0.7.2.2.2.1.6"},
 }};
 
 const AlgorithmEntry* FindByIndex(AlgorithmIndex index)
@@ -345,6 +354,15 @@ bool SameParameters(const DomainParameters& x, const DomainParameters& y)
         && x.f == y.f;
 }
 
+// The shortest modulus in bits that holds a signature's padding: PKCS #1 v1.5 needs the
+// hash, its 19-byte DigestInfo header and 11 bytes; PSS the hash, a salt of the hash's
+// length and 2 bytes, in a modulus one bit longer.
+int MinimumRsaBits(const AlgorithmEntry& entry)
+{
+    const int hashBytes = entry.hashBits / 8;
+    return entry.padding == Padding::Pss ? 8 * (2 * hashBytes + 2) + 1 : 8 * (hashBytes + 19 + 11);
+}
+
 } // namespace
 
 SignatureAlgorithm AlgorithmFromIndex(AlgorithmIndex index)
@@ -418,6 +436,32 @@ int RsaKeyBits(const std::string& keySizeText)
         bits = bits * 10 + (c - '0');
     }
     return bits;
+}
+
+int HashBits(SignatureAlgorithm algorithm)
+{
+    const AlgorithmEntry* entry = FindByCode(algorithm);
+    return entry ? entry->hashBits : 0;
+}
+
+bool CanSign(SignatureAlgorithm algorithm, const std::string& keySizeText)
+{
+    const AlgorithmEntry* entry = FindByCode(algorithm);
+    if (entry == nullptr)
+        return false;
+    if (entry->family == KeyFamily::Ec)
+        return static_cast<int>(GetCurveParameters(CurveIdFromName(keySizeText)).r.BitCount()) >= entry->hashBits;
+    return RsaKeyBits(keySizeText) >= MinimumRsaBits(*entry);
+}
+
+std::vector<std::string> KeySizesFor(SignatureAlgorithm algorithm)
+{
+    std::vector<std::string> sizes;
+    for (const std::string& size : IsEcdsaAlgorithm(algorithm) ? OfferedNames : RsaSizes) {
+        if (CanSign(algorithm, size))
+            sizes.push_back(size);
+    }
+    return sizes;
 }
 
 CurveId CurveIdFromName(const std::string& name)

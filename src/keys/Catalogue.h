@@ -19,10 +19,15 @@ enum class SignatureAlgorithm {
     EcdsaSha1 = 5,
     EcdsaSha224 = 6,
     EcdsaSha256 = 7,
+    EcdsaSha384 = 8,
+    EcdsaSha512 = 9,
+    RsaV15Sha512 = 10,
+    RsaPssSha512 = 11,
 };
 
-// The position of an algorithm in the alphabetically sorted list of the display names:
-// what the pages' algorithm lists report and the settings keep. It is not the code; a
+// The position of an algorithm in the pages' list: the seven first algorithms sorted
+// alphabetically by display name, the later ones appended, so that stored positions keep
+// their meaning. What the pages' algorithm lists report and the settings keep. It is not the code; a
 // position outside the list names no algorithm.
 struct AlgorithmIndex {
     int position = -1;
@@ -58,6 +63,16 @@ const std::vector<std::string>& RsaKeySizes();
 const std::vector<std::string>& OfferedCurveNames();
 // The leading decimal digits of a key size text; 0 when there are none.
 int RsaKeyBits(const std::string& keySizeText);
+
+// The length of the algorithm's hash in bits (SHA-1 160 ... SHA-512 512); 0 outside the
+// catalogue.
+int HashBits(SignatureAlgorithm algorithm);
+// Whether a key of the size text, read as key generation reads it, signs with the
+// algorithm: an ECDSA curve's base point order is at least as long as the hash; an RSA
+// modulus holds the padding (PSS: the hash twice and two bytes).
+bool CanSign(SignatureAlgorithm algorithm, const std::string& keySizeText);
+// The key sizes of the algorithm's family that can sign with it, in list order.
+std::vector<std::string> KeySizesFor(SignatureAlgorithm algorithm);
 
 CurveId CurveIdFromName(const std::string& name);
 std::string CurveNameFromId(CurveId id);

@@ -1,18 +1,15 @@
 #include "keys/KeyGeneration.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
-#include <cryptopp/asn.h>
 #include <cryptopp/eccrypto.h>
 #include <cryptopp/files.h>
 #include <cryptopp/filters.h>
-#include <cryptopp/oids.h>
 #include <cryptopp/rsa.h>
 
 #include "bytes/FileWriter.h"
-#include "keys/DomainParameters.h"
+#include "keys/CurveGroups.h"
 #include "keys/RandomGenerator.h"
 
 namespace {
@@ -20,7 +17,6 @@ namespace {
 using CryptoPP::ECP;
 using CryptoPP::FileSink;
 using Access = FileWriter::Access;
-using GroupParameters = CryptoPP::DL_GroupParameters_EC<ECP>;
 
 constexpr long RsaPublicExponent = 17;
 
@@ -52,21 +48,11 @@ void WriteKeyPair(const KeyPairDer& pair, const std::string& privateKeyPath, con
     WriteKeyFile(publicKeyPath, pair.publicKey, Access::Usual);
 }
 
-// The SEC 2 identifiers of curves 1 to 13, through which Crypto++ gives their parameters;
-// the other curves are built from the catalogue's values.
-const std::array<CryptoPP::OID (*)(), 13> Sec2Identifiers = {
-    CryptoPP::ASN1::secp112r1, CryptoPP::ASN1::secp112r2, CryptoPP::ASN1::secp128r1,
-    CryptoPP::ASN1::secp128r2, CryptoPP::ASN1::secp160r1, CryptoPP::ASN1::secp160k1,
-    CryptoPP::ASN1::secp160r2, CryptoPP::ASN1::secp192k1, CryptoPP::ASN1::secp224k1,
-    CryptoPP::ASN1::secp224r1, CryptoPP::ASN1::secp256k1, CryptoPP::ASN1::secp384r1,
-    CryptoPP::ASN1::secp521r1,
-};
-
 KeyPairDer EcKeyPairDer(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
 {
     // The public key takes a full copy of the private key's parameters, so that both files
     // write the same explicit parameters, cofactor included.
-    const GroupParameters& parameters = privateKey.GetGroupParameters();
+    const EcGroup& parameters = privateKey.GetGroupParameters();
     CryptoPP::DL_PublicKey_EC<ECP> publicKey;
     publicKey.Initialize(parameters, parameters.ExponentiateBase(privateKey.GetPrivateExponent()));
     return {DerOf(privateKey), DerOf(publicKey)};
@@ -74,31 +60,21 @@ KeyPairDer EcKeyPairDer(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
 
 KeyPairDer OnSec2Curve(CryptoPP::RandomNumberGenerator& random, CurveId curve)
 {
-    GroupParameters parameters(Sec2Identifiers[static_cast<std::size_t>(curve - 1)]());
-    parameters.SetEncodeAsOID(false);
     CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
-    privateKey.Initialize(random, parameters);
+    privateKey.Initialize(random, *GroupForKeyGeneration(random, curve));
     return EcKeyPairDer(privateKey);
 }
 
 std::optional<KeyPairDer> OnCatalogueValues(CryptoPP::RandomNumberGenerator& random, CurveId curve)
 {
-    const DomainParameters values = GetCurveParameters(curve);
-    const ECP ec(values.p, values.a, values.b);
-    if (!ec.ValidateParameters(random, 3))
+    const std::optional<EcGroup> parameters = GroupForKeyGeneration(random, curve);
+    if (!parameters)
         return std::nullopt;
-    GroupParameters parameters(ec, ECP::Point(values.Gx, values.Gy), values.r, values.f);
-    parameters.SetEncodeAsOID(false);
     CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
-    privateKey.Initialize(random, parameters);
+    privateKey.Initialize(random, *parameters);
     if (!privateKey.Validate(random, 3))
         return std::nullopt;
     return EcKeyPairDer(privateKey);
-}
-
-bool IsSec2Curve(CurveId curve)
-{
-    return curve <= static_cast<CurveId>(Sec2Identifiers.size());
 }
 
 } // namespace

@@ -24,8 +24,14 @@ struct SignatureScheme {
     int minimumFieldBits;
 };
 
-// nullptr for codes outside 1 to 7.
+// nullptr for codes outside 1 to 11.
 const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm);
+
+// The verifier of the algorithm for the DER of an X.509 SubjectPublicKeyInfo, kept for
+// later calls with the same bytes (a small cache per process); nullptr for codes outside 1
+// to 7. Raises Crypto++'s exceptions as loadVerifier does.
+std::shared_ptr<const CryptoPP::PK_Verifier> CachedVerifier(SignatureAlgorithm algorithm,
+                                                            const ByteString& publicKeyInfo);
 
 // Whether the verifier accepts the signature over the message. A signature of another
 // length than the scheme's signature length is not accepted.

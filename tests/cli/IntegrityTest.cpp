@@ -9,7 +9,15 @@ namespace {
 
 class Integrity : public CliTest {
 protected:
-    void MakeCvca() { ASSERT_EQ(Cli("cvca generate --out CVCA").status, 0) << Cli("state").err; }
+    void MakeCvca()
+    {
+        const Result result = Cli("cvca generate --out CVCA --effective $(date +%F) --expiry $(date -d '+1 year' +%F)");
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+
+    // Dates inside the issuer's validity however often the page has issued before (each new
+    // certificate is otherwise proposed after the one before it).
+    static std::string FixedDates() { return " --effective $(date +%F) --expiry $(date -d '+30 days' +%F)"; }
 
     // The holder reference a certificate names, as print shows it.
     std::string HolderOf(const std::string& file) const
@@ -41,7 +49,7 @@ TEST_F(Integrity, KilledIssuingLeavesAConsistentFolder)
     ASSERT_EQ(Cli("dv generate --out DV").status, 0);
     for (int round = 0; round < 12; ++round) {
         const std::string delay = "0.0" + std::to_string(round * 8 / 10) + std::to_string(round % 10);
-        Shell("('" KESTRUM_CLI "' dv generate --out DV --force & pid=$!; sleep " + delay +
+        Shell("('" KESTRUM_CLI "' dv generate --out DV --force" + FixedDates() + " & pid=$!; sleep " + delay +
               "; kill -9 $pid; wait $pid) 2>/dev/null");
         ASSERT_EQ(Cli("state").status, 0) << Cli("state").err;
         ExpectNoLeftovers();
@@ -49,7 +57,7 @@ TEST_F(Integrity, KilledIssuingLeavesAConsistentFolder)
             EXPECT_GT(Shell(std::string("wc -c < ") + name).out.size(), 0u);
         const Result verify = Cli("verify CVCA.cvcert DV.cvcert");
         EXPECT_EQ(verify.status, 0) << delay << '\n' << verify.out;
-        ASSERT_EQ(Cli("is generate --out IS --force").status, 0) << delay;
+        ASSERT_EQ(Cli("is generate --out IS --force" + FixedDates()).status, 0) << delay;
         const Result chain = Cli("verify CVCA.cvcert DV.cvcert IS.cvcert");
         EXPECT_EQ(chain.status, 0) << delay << '\n' << chain.out;
     }
@@ -64,7 +72,8 @@ TEST_F(Integrity, ConcurrentIssuingNeverRepeatsAHolderReference)
     for (int round = 0; round < 5; ++round) {
         const std::string a = "A" + std::to_string(round);
         const std::string b = "B" + std::to_string(round);
-        Shell("('" KESTRUM_CLI "' dv generate --out " + a + " & '" KESTRUM_CLI "' dv generate --out " + b + " & wait)");
+        Shell("('" KESTRUM_CLI "' dv generate --out " + a + FixedDates() + " & '" KESTRUM_CLI "' dv generate --out " + b +
+              FixedDates() + " & wait)");
         for (const std::string& name : {a, b}) {
             const std::string holder = HolderOf(name + ".cvcert");
             ASSERT_FALSE(holder.empty()) << name;
@@ -78,11 +87,14 @@ TEST_F(Integrity, ConcurrentIssuingNeverRepeatsAHolderReference)
 TEST_F(Integrity, AFailingWriterLeavesNothingAndNamesTheCause)
 {
     MakeCvca();
-    const Result result = Shell("(trap '' XFSZ; ulimit -f 0; '" KESTRUM_CLI "' dv generate --out DV)");
-    EXPECT_NE(result.status, 0);
-    EXPECT_NE(result.err.find("Could not generate the DV private key and certificate"), std::string::npos)
-        << result.err;
-    EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+    // The limit holds for the command alone: its messages and exit status pass through a
+    // pipe, which the limit does not stop, to the file that collects them.
+    const Result result =
+        Shell("{ ( (trap '' XFSZ; ulimit -f 0; exec '" KESTRUM_CLI "' dv generate --out DV) 2>&1; echo \"exit $?\") | cat; }");
+    EXPECT_NE(result.out.find("exit 1"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Could not generate the DV private key and certificate"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("File too large"), std::string::npos) << result.out;
     EXPECT_FALSE(Exists("DV.pkcs8"));
     EXPECT_FALSE(Exists("DV.cvcert"));
     ExpectNoLeftovers();

@@ -17,7 +17,11 @@ const Refusal Refusals[] = {
     {"cvca generate --effective 1999-12-31 --out ISSUED", 2, "outside 2000-01-01 to 2099-12-31"},
     {"cvca generate --expiry 2100-01-01 --out ISSUED", 2, "outside 2000-01-01 to 2099-12-31"},
     {"cvca generate --effective 2026-02-30 --out ISSUED", 2, "no valid calendar date"},
-    {"cvca generate --algorithm 'ECDSA SHA-512' --out ISSUED", 2, "is not in the list"},
+    {"cvca generate --algorithm 'ECDSA SHA-3' --out ISSUED", 2, "is not in the list"},
+    // Only the sizes that can sign with the algorithm are in the list.
+    {"cvca generate --algorithm 'ECDSA SHA-512' --key-size 'Brainpool P256R1' --out ISSUED", 2, "is not in the list"},
+    {"link generate --algorithm 'RSA PSS SHA-512' --key-size 1024 --out ISSUED", 2, "is not in the list"},
+    {"link generate --domain-parameters sometimes --out ISSUED", 105, "sometimes"},
     {"link generate --key-size 'brainpool p256r1' --out ISSUED", 2, "is not in the list"},
     {"dv generate --country XX --out ISSUED", 2, "is not in the list"},
     {"cvca generate --serial abc --out ISSUED", 1, "--serial: Please enter a positive integer."},
@@ -28,7 +32,7 @@ const Refusal Refusals[] = {
      "of the DV certificate exceeds the expiration date"},
     {"link generate --effective 2025-06-01 --out ISSUED", 1, "must be after the effective date"},
     {"dv generate", 1, "did not complete"},
-    {"dv import-cert missing.cvcert", 1, "did not complete"},
+    {"dv import-cert missing.cvcert", 1, "missing.cvcert: No such file or directory"},
 };
 
 TEST_F(PageCommands, RefusedOperationsFailAndWriteNothing)
@@ -41,6 +45,23 @@ TEST_F(PageCommands, RefusedOperationsFailAndWriteNothing)
         EXPECT_FALSE(Exists("ISSUED.cvcert")) << refusal.command;
         EXPECT_FALSE(Exists("ISSUED.pkcs8")) << refusal.command;
     }
+}
+
+// A link on the trust point's curve carries the domain parameters unless the old form is
+// asked for.
+TEST_F(PageCommands, LinkDomainParametersByDefaultOrWhenTheKeyChanges)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("link generate --out LINK2").status, 0);
+    ASSERT_EQ(Cli("link generate --domain-parameters when-key-changes --out LINK3").status, 0);
+    const auto withParameters = nlohmann::json::parse(Cli("print --json LINK2.cvcert").out);
+    const auto without = nlohmann::json::parse(Cli("print --json LINK3.cvcert").out);
+    EXPECT_EQ(withParameters["publicKey"]["domainParameters"], true);
+    EXPECT_EQ(without["publicKey"]["domainParameters"], false);
+    // Each link verifies at the moment it takes over.
+    const std::string linkDay = withParameters["effective"];
+    EXPECT_EQ(Cli("verify --at " + linkDay + " CVCA.cvcert LINK2.cvcert").status, 0);
+    EXPECT_EQ(Cli("print LINK3.cvcert --issuer LINK2.cvcert").status, 0);
 }
 
 TEST_F(PageCommands, IssuingWithoutAnIssuerKeyShowsTheMessage)
@@ -68,7 +89,7 @@ TEST_F(PageCommands, TheQuestionIsAnsweredNoWithoutYes)
     result = Cli("dv from-request REQ_Req.cvcert --yes --out ISSUED.cvcert");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(Exists("ISSUED.cvcert"));
-    EXPECT_EQ(Cli("verify CVCA.cvcert ISSUED.cvcert").status, 0);
+    EXPECT_EQ(Cli("verify --at 2026-05-01 CVCA.cvcert ISSUED.cvcert").status, 0);
 }
 
 TEST_F(PageCommands, ExistingFilesAreWrittenOverOnlyWithForce)
@@ -114,7 +135,8 @@ TEST_F(PageCommands, OptionsReachTheCertificateAndTheSettings)
     ASSERT_EQ(Cli("cvca generate --algorithm 'RSA v1.5 SHA-256' --key-size 2048 --out RSA").status, 0);
     EXPECT_TRUE(Exists("RSA_RSA2048.cvcert"));
     ASSERT_EQ(Cli("link generate --out LINK").status, 0);
-    EXPECT_EQ(Cli("verify RSA_RSA2048.cvcert LINK.cvcert").status, 0);
+    const std::string linkDay = nlohmann::json::parse(Cli("print --json LINK.cvcert").out)["effective"];
+    EXPECT_EQ(Cli("verify --at " + linkDay + " RSA_RSA2048.cvcert LINK.cvcert").status, 0);
 }
 
 } // namespace
@@ -143,7 +165,8 @@ TEST_F(PageCommands, ThePreviousCertificateChecksTheOuterSignature)
     result = Cli("dv from-request REQ2_Req.cvcert --previous DV1.cvcert --yes --out DV2.cvcert");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("Inner Sign::VALID\nOuter Sign::VALID"), std::string::npos) << result.err;
-    EXPECT_EQ(Cli("verify CVCA.cvcert DV2.cvcert").status, 0);
+    const std::string dvDay = nlohmann::json::parse(Cli("print --json DV2.cvcert").out)["effective"];
+    EXPECT_EQ(Cli("verify --at " + dvDay + " CVCA.cvcert DV2.cvcert").status, 0);
 }
 
 TEST_F(PageCommands, ImportsContinueAHierarchyInAnotherFolder)
@@ -160,7 +183,7 @@ TEST_F(PageCommands, ImportsContinueAHierarchyInAnotherFolder)
         const Result result = Shell("cd other && '" KESTRUM_CLI "' " + std::string(command));
         EXPECT_EQ(result.status, 0) << command << '\n' << result.err;
     }
-    EXPECT_EQ(Cli("verify CVCA.cvcert DV.cvcert other/IS.cvcert").status, 0);
+    EXPECT_EQ(Cli("verify --at 2026-04-03 CVCA.cvcert DV.cvcert other/IS.cvcert").status, 0);
     const auto state = nlohmann::json::parse(Shell("cd other && '" KESTRUM_CLI "' state --json").out);
     EXPECT_EQ(state["cvca"]["holderReference"], "DECVCATEST1");
     EXPECT_EQ(state["dv"]["holderReference"], "DEDVTEST1");

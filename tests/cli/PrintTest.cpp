@@ -1,6 +1,12 @@
+#include <exception>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRunner.h"
+#include "codec/CVCert.h"
+#include "codec/CVReqCert.h"
+#include "errors/FailureText.h"
 
 namespace {
 
@@ -60,25 +66,74 @@ TEST_F(Print, RequestsShowTheirSignaturesAndOuterReference)
 
 TEST_F(Print, TextsFromFilesAreEscapedAndTheTraceShown)
 {
-    ASSERT_EQ(Cli("cvca generate --mnemonic \"$(printf 'A\\001B')\" --out CVCA").status, 0);
+    // Control characters never reach a holder reference: refused before anything is written.
+    const Result refused = Cli("cvca generate --mnemonic \"$(printf 'A\\001B')\" --out CVCA");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("control character"), std::string::npos) << refused.err;
+    EXPECT_FALSE(Exists("CVCA.cvcert"));
+    ASSERT_EQ(Cli("cvca generate --out CVCA").status, 0);
     const Result result = Cli("print --json --trace CVCA.cvcert");
     ASSERT_EQ(result.status, 0) << result.err;
     const auto description = nlohmann::json::parse(result.out);
-    EXPECT_EQ(description["chr"], "DEA\\x01B1");
+    EXPECT_EQ(description["chr"], "DECVCATEST1");
     EXPECT_EQ(description["trace"][0], "0x7F21 Certificate tag found");
 
-    // A received request's holder reference reaches the question escaped, not as a
-    // terminal control sequence.
-    ASSERT_EQ(Cli("dv request --mnemonic \"$(printf 'X\\033[31m')\" --out REQ").status, 0);
-    const Result question = Cli("dv from-request REQ_Req.cvcert --out DV.cvcert");
-    EXPECT_NE(question.err.find("Cert: DEX\\x1B[31m1"), std::string::npos) << question.err;
-    EXPECT_EQ(question.err.find('\033'), std::string::npos);
+    const Result request = Cli("dv request --mnemonic \"$(printf 'X\\033[31m')\" --out REQ");
+    EXPECT_EQ(request.status, 1);
+    EXPECT_EQ(request.err.find('\033'), std::string::npos);
+    EXPECT_FALSE(Exists("REQ_Req.cvcert"));
 
     std::ofstream(Path("broken.cvcert"), std::ios::binary) << std::string("\x7F\x21\x03\x01\x02\x03", 6);
     const Result broken = Cli("print broken.cvcert");
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.out.find("error: "), std::string::npos) << broken.out;
     EXPECT_EQ(Cli("print missing.cvcert").status, 1);
+}
+
+// The message a decoder gives for the bytes; empty when it decodes them.
+template <typename Decoder>
+std::string DecoderMessage(const std::string& bytes)
+{
+    std::ostringstream trace;
+    Decoder decoder(trace);
+    try {
+        decoder.Decode(ByteString(bytes));
+    } catch (const std::exception& error) {
+        return FailureText(error);
+    }
+    return {};
+}
+
+TEST_F(Print, ADamagedRequestIsReportedInTheRequestDecodersWords)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("dv request --out REQ").status, 0);
+    ASSERT_EQ(Cli("dv request --out AUTH").status, 0); // authenticated by the first request's key
+    for (const char* request : {"REQ_Req.cvcert", "AUTH_Req.cvcert"}) {
+        std::string bytes = Read(Path(request));
+        const std::size_t chr = bytes.find("\x5F\x20");
+        ASSERT_NE(chr, std::string::npos);
+        bytes[chr + 1] = '\x21';
+        const std::string message = DecoderMessage<CCVReqCert>(bytes);
+        ASSERT_FALSE(message.empty());
+        ASSERT_NE(message, DecoderMessage<CCVCert>(bytes));
+        // By its content, whatever its name, and by its name.
+        for (const char* name : {"damaged.cvcert", "damaged_Req.cvcert"}) {
+            std::ofstream(Path(name), std::ios::binary) << bytes;
+            const Result result = Cli(std::string("print --json ") + name);
+            EXPECT_EQ(result.status, 1) << request << ' ' << name;
+            EXPECT_EQ(nlohmann::json::parse(result.out)["error"], message) << request << ' ' << name;
+        }
+    }
+}
+
+TEST_F(Print, TheQuestionShowsBidirectionalOverridesEscaped)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("dv request --mnemonic \"$(printf 'X\342\200\256Y')\" --out REQ").status, 0);
+    const Result question = Cli("dv from-request REQ_Req.cvcert --out DV.cvcert");
+    EXPECT_NE(question.err.find("Cert: DEX\\xE2\\x80\\xAEY1"), std::string::npos) << question.err;
+    EXPECT_EQ(question.err.find("\xE2\x80\xAE"), std::string::npos);
 }
 
 } // namespace

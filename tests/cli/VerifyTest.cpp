@@ -1,8 +1,15 @@
+#include <ctime>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRunner.h"
 
 namespace {
+
+// A moment at which every certificate made with the default dates under the CVCA of
+// MakeCvca is valid, and one for those under a link certificate made with its defaults.
+const char* const Within = "--at 2026-01-15 ";
+const char* const WithinLink = "--at 2028-12-20 ";
 
 class Verify : public CliTest {
 protected:
@@ -18,7 +25,7 @@ protected:
 
     void ExpectFinding(const std::string& chain, const std::string& finding)
     {
-        const Result result = Cli("verify " + chain);
+        const Result result = Cli(std::string("verify ") + Within + chain);
         EXPECT_EQ(result.status, 1) << chain << '\n' << result.out;
         EXPECT_NE(result.out.find(finding), std::string::npos) << chain << '\n' << result.out;
         EXPECT_NE(result.out.find("chain INVALID"), std::string::npos) << result.out;
@@ -32,7 +39,7 @@ TEST_F(Verify, AChangedSignatureDoesNotVerify)
     bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
     std::ofstream(Path("BAD.cvcert"), std::ios::binary) << bytes;
     ExpectFinding("CVCA.cvcert DV.cvcert BAD.cvcert", "error: the signature does not verify");
-    EXPECT_EQ(Cli("verify CVCA.cvcert DV.cvcert IS.cvcert").status, 0);
+    EXPECT_EQ(Cli(std::string("verify ") + Within + "CVCA.cvcert DV.cvcert IS.cvcert").status, 0);
 }
 
 TEST_F(Verify, ACertificateOfAnotherIssuerHasTheWrongCar)
@@ -40,7 +47,8 @@ TEST_F(Verify, ACertificateOfAnotherIssuerHasTheWrongCar)
     Build({"dv generate --serial 1 --out DV1", "dv generate --serial 2 --out DV2", "is generate --out IS"});
     ExpectFinding("CVCA.cvcert DV1.cvcert IS.cvcert", "error: the CAR DEDVTEST2 is not the issuer's CHR DEDVTEST1");
     ExpectFinding("CVCA.cvcert DV1.cvcert IS.cvcert", "error: the signature does not verify");
-    EXPECT_EQ(Cli("verify CVCA.cvcert DV2.cvcert IS.cvcert").status, 0);
+    // The second DV follows the first: from 2026-04-01.
+    EXPECT_EQ(Cli("verify --at 2026-04-15 CVCA.cvcert DV2.cvcert IS.cvcert").status, 0);
 }
 
 TEST_F(Verify, ADvValidBeyondItsCvcaIsAnError)
@@ -48,7 +56,7 @@ TEST_F(Verify, ADvValidBeyondItsCvcaIsAnError)
     // No date rule applies to a certificate issued from a request.
     Build({"dv request --out REQ", "dv from-request REQ_Req.cvcert --yes --expiry 2030-01-01 --out LONG.cvcert"});
     ExpectFinding("CVCA.cvcert LONG.cvcert", "error: the validity exceeds the issuer's: expiry 2030-01-01 after 2028-12-31");
-    const auto result = nlohmann::json::parse(Cli("verify --json CVCA.cvcert LONG.cvcert").out);
+    const auto result = nlohmann::json::parse(Cli(std::string("verify --json ") + Within + "CVCA.cvcert LONG.cvcert").out);
     EXPECT_EQ(result["certificates"][1]["signature"], "VALID");
 }
 
@@ -68,17 +76,18 @@ TEST_F(Verify, RolesComeInTheOrderOfTheHierarchy)
 
 TEST_F(Verify, LinkCertificatesLeadToTheNewTrustPoint)
 {
-    // The link keeps algorithm and curve, so its key is a bare point; the DV below it is
-    // checked with the first CVCA's domain parameters.
-    Build({"link generate --out LINK", "dv generate --out DV", "is generate --out IS"});
+    // The link keeps algorithm and curve and, in the older form, its key is a bare point;
+    // the DV below it is checked with the first CVCA's domain parameters.
+    Build({"link generate --domain-parameters when-key-changes --out LINK", "dv generate --out DV",
+           "is generate --out IS"});
     const auto link = nlohmann::json::parse(Cli("print --json LINK.cvcert").out);
     EXPECT_EQ(link["publicKey"]["domainParameters"], false);
     EXPECT_EQ(link["car"], "DECVCATEST1");
     EXPECT_EQ(link["chr"], "DECVCATEST2");
 
-    Result result = Cli("verify CVCA.cvcert LINK.cvcert DV.cvcert IS.cvcert");
+    Result result = Cli(std::string("verify ") + WithinLink + "CVCA.cvcert LINK.cvcert DV.cvcert IS.cvcert");
     EXPECT_EQ(result.status, 0) << result.out;
-    result = Cli("verify --dir . IS.cvcert");
+    result = Cli(std::string("verify ") + WithinLink + "--dir . IS.cvcert");
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("2 DECVCATEST2 CVCA"), std::string::npos) << result.out;
     // Without the link, the DV names an issuer that is missing.
@@ -95,6 +104,103 @@ TEST_F(Verify, CertificatesOfOpenPace)
         const Result result = Cli("verify " + data + kind + "_cvca.cvcert " + data + kind + "_dv.cvcert");
         EXPECT_EQ(result.status, 0) << kind << '\n' << result.out;
     }
+}
+
+TEST_F(Verify, ValidityIsJudgedAtAMoment)
+{
+    // The IS is valid from 2027-01-01 through 2027-06-30.
+    Build({"dv generate --effective 2026-06-01 --expiry 2027-12-31 --out DV",
+           "is generate --effective 2027-01-01 --expiry 2027-06-30 --out IS"});
+    struct Case {
+        const char* at;
+        int status;
+        const char* word;
+        const char* finding;
+    };
+    const Case cases[] = {
+        {"2027-03-01", 0, "valid", nullptr},
+        {"2027-06-30T23:59:59", 0, "valid", nullptr},
+        {"2027-07-01", 1, "expired", "error: expired at 2027-07-01 00:00:00: valid until 2027-06-30"},
+        {"2026-12-31T12:00", 1, "not yet valid",
+         "error: not yet valid at 2026-12-31 12:00:00: effective from 2027-01-01"},
+    };
+    for (const Case& c : cases) {
+        const std::string chain = std::string(" --at ") + c.at + " CVCA.cvcert DV.cvcert IS.cvcert";
+        const Result text = Cli("verify" + chain);
+        EXPECT_EQ(text.status, c.status) << c.at << '\n' << text.out;
+        EXPECT_NE(text.out.find(std::string("2027-01-01 to 2027-06-30 (") + c.word + ")"), std::string::npos)
+            << c.at << '\n' << text.out;
+        if (c.finding) {
+            EXPECT_NE(text.out.find(c.finding), std::string::npos) << c.at << '\n' << text.out;
+        }
+        const auto json = nlohmann::json::parse(Cli("verify --json" + chain).out);
+        EXPECT_EQ(json["certificates"][2]["validity"], c.word) << c.at;
+        EXPECT_EQ(json["certificates"][1]["validity"], "valid") << c.at;
+        EXPECT_EQ(json["valid"], c.status == 0) << c.at;
+    }
+
+    // Without --at the moment is now.
+    const auto now = nlohmann::json::parse(Cli("verify --json CVCA.cvcert DV.cvcert IS.cvcert").out);
+    const std::time_t today = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&today, &local);
+    char day[11];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    EXPECT_EQ(now["at"].get<std::string>().substr(0, 10), day);
+
+    const Result wrong = Cli("verify --at 2027-02-30 CVCA.cvcert DV.cvcert IS.cvcert");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("--at: \"2027-02-30\" is no valid calendar date"), std::string::npos) << wrong.err;
+}
+
+TEST_F(Verify, DirSkipsEntriesItCannotReadWithANote)
+{
+    Build({"dv generate --out DV", "is generate --out IS"});
+    ASSERT_EQ(Shell("ln -s loop loop && ln -s missing dangling && mkdir sub").status, 0);
+    const Result result = Cli(std::string("verify ") + Within + "--dir . IS.cvcert");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.err.find("note: skipped ./loop: Too many levels of symbolic links"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.find("chain valid"), std::string::npos) << result.out;
+}
+
+TEST_F(Verify, DirTakesTheIssuerWhoseKeyVerifies)
+{
+    // A second hierarchy with the same holder references; its DV sorts first by name.
+    Build({"dv generate --out DV", "is generate --out IS"});
+    ASSERT_EQ(Shell("mkdir other && cd other && '" KESTRUM_CLI "' cvca generate --algorithm 'ECDSA SHA-256' "
+                    "--key-size 'Brainpool P256R1' --effective 2026-01-01 --expiry 2028-12-31 --out CVCA && '" KESTRUM_CLI
+                    "' dv generate --out DV && cp DV.cvcert ../A_DV.cvcert")
+                  .status,
+              0);
+    const auto chr = [this](const std::string& file) {
+        return nlohmann::json::parse(Cli("print --json " + file).out)["chr"];
+    };
+    ASSERT_EQ(chr("A_DV.cvcert"), chr("DV.cvcert"));
+    const Result result = Cli(std::string("verify ") + Within + "--dir . IS.cvcert");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("(./DV.cvcert)"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("A_DV.cvcert"), std::string::npos) << result.out;
+}
+
+TEST_F(Verify, DirShowsProgressOnATerminalOnly)
+{
+    Build({"dv generate --out DV", "is generate --out IS"});
+    ASSERT_EQ(Shell("mkdir big && cp CVCA.cvcert DV.cvcert IS.cvcert big/ && cd big && "
+                    "for i in $(seq 1200); do : > f$i; done")
+                  .status,
+              0);
+    const std::string command = std::string("verify ") + Within + "--dir big big/IS.cvcert";
+    const Result plain = Cli(command);
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("reading the folder"), std::string::npos) << plain.err;
+
+    // script gives the command a terminal and copies what it shows to its output.
+    const Result terminal = Shell("script -qec \"'" KESTRUM_CLI "' " + command + "\" /dev/null");
+    EXPECT_EQ(terminal.status, 0) << terminal.out;
+    EXPECT_NE(terminal.out.find("\rreading the folder: 600 of 1203 files"), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find("\r\033[K"), std::string::npos);
+    EXPECT_NE(terminal.out.find("chain valid"), std::string::npos) << terminal.out;
 }
 
 } // namespace

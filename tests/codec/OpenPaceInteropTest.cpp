@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "TestKeys.h"
@@ -121,13 +122,14 @@ protected:
         return RunProgram("cvc-print --cvc=" + path + " --cvc-dir=" + trustDir);
     }
 
-    // A key pair made by OpenSSL as PKCS#8 DER, for cvc-create.
-    std::string OpenSslKey(const std::string& name, SignatureAlgorithm algorithm)
+    // A key pair made by OpenSSL as PKCS#8 DER, for cvc-create: RSA with the modulus bits
+    // or EC on the named curve.
+    std::string OpenSslKey(const std::string& name, SignatureAlgorithm algorithm, const std::string& size)
     {
         const std::string path = m_dir.Path(name + ".pkcs8");
         const std::string generate = IsRsaAlgorithm(algorithm)
-            ? "openssl genrsa 1024"
-            : "openssl ecparam -name brainpoolP256r1 -genkey -noout";
+            ? "openssl genrsa " + size
+            : "openssl ecparam -name " + size + " -genkey -noout";
         RunProgram(generate + " | openssl pkcs8 -topk8 -nocrypt -outform DER -out " + path);
         return path;
     }
@@ -199,6 +201,58 @@ TEST_F(OpenPaceInterop, CvcPrintVerifiesTheChainsWeBuild)
         EXPECT_EQ(LastLineOf(PrintCertificate(Write("altered" + n + ".cvcert", isBytes), trust)), CvcPrintNotVerified)
             << AlgorithmName(algorithm);
     }
+}
+
+// Every algorithm with every key size the pages offer for it: CVCA -> DV -> IS, each link
+// verified by cvc-print. One key pair per size serves all three levels and all algorithms.
+TEST_F(OpenPaceInterop, CvcPrintVerifiesEveryOfferedAlgorithmAndKeySize)
+{
+    std::map<std::string, KeyFiles> keys;
+    const auto keyOf = [&](SignatureAlgorithm algorithm, const std::string& size) {
+        const auto known = keys.find(size);
+        if (known != keys.end())
+            return known->second;
+        const std::string name = "key" + std::to_string(keys.size());
+        KeyFiles files{m_dir.Path(name + ".pkcs8"), m_dir.Path(name + ".pub")};
+        const bool made = IsRsaAlgorithm(algorithm)
+            ? GenerateRsaKeyPair(m_random, files.privateKey, files.publicKey, RsaKeyBits(size))
+            : GenerateEcKeyPair(m_random, files.privateKey, files.publicKey, CurveIdFromName(size));
+        EXPECT_TRUE(made) << size;
+        return keys.emplace(size, files).first->second;
+    };
+
+    int chains = 0;
+    for (int position = 0; position < AlgorithmCount(); ++position) {
+        const SignatureAlgorithm algorithm = AlgorithmFromIndex(AlgorithmIndex{position});
+        for (const std::string& size : KeySizesFor(algorithm)) {
+            const KeyFiles key = keyOf(algorithm, size);
+            const std::string number = std::to_string(++chains);
+            const std::string n = std::string(5 - number.size(), '0') + number; // a serial of 5 digits
+            CertificateFields cvca;
+            cvca.car = cvca.chr = "DECVCA" + n;
+            cvca.role = RoleCVCA;
+            cvca.algorithm = algorithm;
+            cvca.withDomainParameters = true;
+            CertificateFields dv = cvca;
+            dv.chr = "DEDV" + n;
+            dv.role = RoleDomesticDV;
+            dv.withDomainParameters = false;
+            CertificateFields is = dv;
+            is.car = dv.chr;
+            is.chr = "DEIS" + n;
+            is.role = RoleInspectionSystem;
+
+            const ByteString cvcaBytes = Issue(cvca, key, key);
+            const ByteString dvBytes = Issue(dv, key, key);
+            const ByteString isBytes = Issue(is, key, key);
+            const std::string trust = TrustDirectory("trust" + n, {{cvca.chr, cvcaBytes}, {dv.chr, dvBytes}});
+            for (const auto& [chr, bytes] : {std::pair{cvca.chr, cvcaBytes}, {dv.chr, dvBytes}, {is.chr, isBytes}}) {
+                EXPECT_EQ(LastLineOf(PrintCertificate(Write(chr + ".cvcert", bytes), trust)), CvcPrintVerified)
+                    << AlgorithmName(algorithm) << " " << size << " " << chr;
+            }
+        }
+    }
+    EXPECT_EQ(chains, 96);
 }
 
 TEST_F(OpenPaceInterop, CvcPrintReadsOurPlainRequests)
@@ -296,26 +350,35 @@ TEST_F(OpenPaceInterop, CertificatesOfCvcCreateDecodeAndVerify)
     const struct {
         const char* scheme;
         SignatureAlgorithm algorithm;
+        const char* size;
         bool verifies;
     } cases[] = {
-        {"ECDSA_SHA_1", SignatureAlgorithm::EcdsaSha1, true},
-        {"ECDSA_SHA_224", SignatureAlgorithm::EcdsaSha224, true},
-        {"ECDSA_SHA_256", SignatureAlgorithm::EcdsaSha256, true},
-        {"RSA_v1_5_SHA_1", SignatureAlgorithm::RsaV15Sha1, true},
-        {"RSA_v1_5_SHA_256", SignatureAlgorithm::RsaV15Sha256, true},
-        {"RSA_PSS_SHA_1", SignatureAlgorithm::RsaPssSha1, false},
-        {"RSA_PSS_SHA_256", SignatureAlgorithm::RsaPssSha256, false},
+        {"ECDSA_SHA_1", SignatureAlgorithm::EcdsaSha1, "brainpoolP256r1", true},
+        {"ECDSA_SHA_224", SignatureAlgorithm::EcdsaSha224, "brainpoolP256r1", true},
+        {"ECDSA_SHA_256", SignatureAlgorithm::EcdsaSha256, "brainpoolP256r1", true},
+        {"ECDSA_SHA_256", SignatureAlgorithm::EcdsaSha256, "prime256v1", true},
+        {"ECDSA_SHA_384", SignatureAlgorithm::EcdsaSha384, "secp384r1", true},
+        {"ECDSA_SHA_384", SignatureAlgorithm::EcdsaSha384, "brainpoolP384t1", true},
+        {"ECDSA_SHA_512", SignatureAlgorithm::EcdsaSha512, "brainpoolP512r1", true},
+        {"ECDSA_SHA_512", SignatureAlgorithm::EcdsaSha512, "secp521r1", true},
+        {"ECDSA_SHA_256", SignatureAlgorithm::EcdsaSha256, "brainpoolP320r1", true},
+        {"RSA_v1_5_SHA_1", SignatureAlgorithm::RsaV15Sha1, "1024", true},
+        {"RSA_v1_5_SHA_256", SignatureAlgorithm::RsaV15Sha256, "1024", true},
+        {"RSA_v1_5_SHA_512", SignatureAlgorithm::RsaV15Sha512, "2048", true},
+        {"RSA_PSS_SHA_1", SignatureAlgorithm::RsaPssSha1, "1024", false},
+        {"RSA_PSS_SHA_256", SignatureAlgorithm::RsaPssSha256, "1024", false},
+        {"RSA_PSS_SHA_512", SignatureAlgorithm::RsaPssSha512, "2048", false},
     };
     const std::string expires = ExpiresNextYear();
     for (const auto& c : cases) {
-        const std::string s = c.scheme;
-        const std::string cvcaKey = OpenSslKey(s + "_cvca", c.algorithm);
-        const std::string dvKey = OpenSslKey(s + "_dv", c.algorithm);
-        const std::string isKey = OpenSslKey(s + "_is", c.algorithm);
+        const std::string s = std::string(c.scheme) + "_" + c.size;
+        const std::string cvcaKey = OpenSslKey(s + "_cvca", c.algorithm, c.size);
+        const std::string dvKey = OpenSslKey(s + "_dv", c.algorithm, c.size);
+        const std::string isKey = OpenSslKey(s + "_is", c.algorithm, c.size);
         const std::string cvcaPath = m_dir.Path(s + "_cvca.cvcert");
         const std::string dvPath = m_dir.Path(s + "_dv.cvcert");
         const std::string isPath = m_dir.Path(s + "_is.cvcert");
-        const std::string common = " --expires=" + expires + " --scheme=" + s;
+        const std::string common = " --expires=" + expires + " --scheme=" + c.scheme;
         RunProgram("cvc-create --role=cvca --type=is --chr=DEOPCVCA001 --sign-with=" + cvcaKey + " --out-cert=" + cvcaPath +
             common);
         RunProgram("cvc-create --role=dv_domestic --chr=DEOPDV00001 --sign-with=" + cvcaKey + " --sign-as=" + cvcaPath +
@@ -338,9 +401,16 @@ TEST_F(OpenPaceInterop, CertificatesOfCvcCreateDecodeAndVerify)
 
         if (IsEcdsaAlgorithm(c.algorithm))
             dv.PublicKey().SetDomainParameters(cvca.PublicKey().GetDomainParameters());
-        EXPECT_EQ(cvca.Verify(cvca), c.verifies) << s;
-        EXPECT_EQ(dv.Verify(cvca), c.verifies) << s;
-        EXPECT_EQ(is.Verify(dv), c.verifies) << s;
+        // On secp521r1 cvc-create now and then writes r and s one byte short (130 bytes
+        // instead of the fixed 132); a signature of another length than the scheme's is
+        // refused, so such a certificate does not verify.
+        const auto verifies = [&](const CCVCert& certificate) {
+            const std::size_t fixed = std::string(c.size) == "secp521r1" ? 132 : certificate.GetSignature().size();
+            return c.verifies && certificate.GetSignature().size() == fixed;
+        };
+        EXPECT_EQ(cvca.Verify(cvca), verifies(cvca)) << s;
+        EXPECT_EQ(dv.Verify(cvca), verifies(dv)) << s;
+        EXPECT_EQ(is.Verify(dv), verifies(is)) << s;
     }
 }
 

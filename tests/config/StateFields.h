@@ -4,7 +4,7 @@
 
 #include "config/IssuingState.h"
 
-// All 31 persisted members of the issuing state, for comparing two states at once.
+// All 35 persisted members of the issuing state, for comparing two states at once.
 inline auto StateFields(const IssuingState& s)
 {
     return std::tie(s.CVCA.KeySize, s.CVCA.Algorithm, s.CVCA.EffectiveDate, s.CVCA.ExpiryDate, s.CVCA.AccessDG3,
@@ -13,5 +13,7 @@ inline auto StateFields(const IssuingState& s)
                     s.DV.CountryCode, s.DV.MnemonicKey, s.DV.SerialNumber, s.DV.PrivateKeyFile,
                     s.NextDV.EffectiveDate, s.NextDV.ExpiryDate, s.NextDV.CountryCode, s.NextDV.MnemonicKey,
                     s.NextDV.SerialNumber, s.IS.EffectiveDate, s.IS.ExpiryDate, s.IS.AccessDG3, s.IS.AccessDG4,
-                    s.IS.CountryCode, s.IS.MnemonicKey, s.IS.SerialNumber, s.IS.PrivateKeyFile);
+                    s.IS.CountryCode, s.IS.MnemonicKey, s.IS.SerialNumber, s.IS.PrivateKeyFile,
+                    s.CVCA.HolderReference, s.DV.HolderReference, s.CVCA.CertificateFile,
+                    s.DV.CertificateFile);
 }

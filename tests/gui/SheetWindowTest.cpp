@@ -121,14 +121,16 @@ TEST_F(SheetWindowTest, FirstStartShowsTheFourPagesAndTheCvcaDefaults)
     auto* algorithm = Control<QComboBox>(CvcaTab, IDC_ALGORITHM);
     EXPECT_EQ(algorithm->currentText(), "ECDSA SHA-224");
     EXPECT_EQ(algorithm->itemText(0), "ECDSA SHA-1");
-    EXPECT_EQ(algorithm->itemText(algorithm->count() - 1), "RSA v1.5 SHA-256");
+    EXPECT_EQ(algorithm->itemText(algorithm->count() - 1), "RSA PSS SHA-512");
     // The stored key size "224" names no curve, so the curve list has no selection.
     auto* keySize = Control<QComboBox>(CvcaTab, IDC_KEY_SIZE);
-    EXPECT_EQ(keySize->count(), 15);
+    EXPECT_EQ(keySize->count(), 16);
     EXPECT_TRUE(Items(keySize).contains("Brainpool P224R1"));
     EXPECT_EQ(keySize->currentIndex(), -1);
     auto* country = Control<QComboBox>(CvcaTab, IDC_COUNTRY);
-    EXPECT_EQ(Items(country), QStringList({"AT", "CH", "DE", "ES", "FR", "GR", "NL", "PL", "PT", "UK", "US"}));
+    EXPECT_EQ(country->count(), 250);
+    EXPECT_EQ(country->itemText(0), "AD");
+    EXPECT_TRUE(Items(country).contains("SE"));
     EXPECT_EQ(country->currentText(), "DE");
     EXPECT_EQ(Text(CvcaTab, IDC_MNEMONIC), "CVCATEST");
     EXPECT_EQ(Text(CvcaTab, IDC_SERIAL), "1");
@@ -301,14 +303,18 @@ TEST_F(SheetWindowTest, ChangingTheAlgorithmRefillsTheKeySizes)
     Choose(algorithm, "ECDSA SHA-1");
     Choose(keySize, "ASN1 SECP256K1");
     Choose(algorithm, "ECDSA SHA-256");
+    EXPECT_EQ(keySize->count(), 12);
     EXPECT_EQ(keySize->currentText(), "ASN1 SECP256K1");
+    Choose(algorithm, "ECDSA SHA-384");
+    EXPECT_EQ(keySize->count(), 6);
+    EXPECT_EQ(keySize->currentText(), "NIST P-384");
 
     Choose(algorithm, "RSA PSS SHA-1");
-    EXPECT_EQ(Items(keySize), QStringList({"1024", "1280", "1536", "2048", "3072"}));
+    EXPECT_EQ(Items(keySize), QStringList({"1024", "1280", "1536", "2048", "3072", "4096"}));
     EXPECT_EQ(keySize->currentText(), "1024");
 
     Choose(algorithm, "ECDSA SHA-1");
-    EXPECT_EQ(keySize->count(), 15);
+    EXPECT_EQ(keySize->count(), 24);
     EXPECT_EQ(keySize->currentText(), "Brainpool P224R1");
 
     // The link page refills the list without choosing a size.
@@ -316,7 +322,7 @@ TEST_F(SheetWindowTest, ChangingTheAlgorithmRefillsTheKeySizes)
     auto* newAlgorithm = Control<QComboBox>(LinkTab, IDC_NEW_ALGORITHM);
     auto* newKeySize = Control<QComboBox>(LinkTab, IDC_KEY_SIZE);
     Choose(newAlgorithm, "RSA v1.5 SHA-256");
-    EXPECT_EQ(Items(newKeySize), QStringList({"1024", "1280", "1536", "2048", "3072"}));
+    EXPECT_EQ(Items(newKeySize), QStringList({"1024", "1280", "1536", "2048", "3072", "4096"}));
     EXPECT_EQ(newKeySize->currentIndex(), -1);
 }
 

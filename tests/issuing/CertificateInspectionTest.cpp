@@ -1,9 +1,12 @@
+#include <exception>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
+#include "errors/FailureText.h"
 #include "issuing/CertificateInspection.h"
 #include "keys/DomainParameters.h"
 
@@ -28,6 +31,8 @@ protected:
         f.Write("DV", {"DECVCA1", "DEDV1", RoleForeignDV, false, true, start, end, "dv", "cvca"});
         f.Write("IS", {"DEDV1", "DEIS1", RoleInspectionSystem, false, false, start, end, "is", "dv"});
         f.Write("RSA", {"DERSA1", "DERSA1", RoleCVCA, true, true, start, end, "rsa", "rsa", InspectionFiles::Rsa});
+        f.Write("DVOFFCURVE", {"DECVCA1", "DEDV8", RoleForeignDV, false, true, start, end, "dv", "cvca",
+                               InspectionFiles::Ecdsa, false, true});
         f.WriteRequest("REQ", "DEDV2", "dv2");
         f.WriteRequest("AUTH", "DEDV3", "dv3", "DECVCA1", "cvca");
     }
@@ -191,6 +196,101 @@ TEST_F(CertificateInspectionTest, FilesThatCannotBeUsed)
         EXPECT_EQ(description.trace.has_value(), c.traced) << c.file;
         EXPECT_FALSE(description.IsSound()) << c.file;
     }
+}
+
+// The message a decoder gives for bytes, empty when it decodes them.
+template <typename Decoder>
+std::string DecoderMessage(const ByteString& bytes)
+{
+    std::ostringstream trace;
+    Decoder decoder(trace);
+    try {
+        decoder.Decode(bytes);
+    } catch (const std::exception& error) {
+        return FailureText(error);
+    }
+    return {};
+}
+
+// The bytes of a stored file with the first two-byte tag given (the CHR 5F20, the CHAT
+// 7F4C) changed into the next tag.
+ByteString WithTagChanged(const std::string& path, std::uint8_t first, std::uint8_t second)
+{
+    ByteString bytes;
+    ReadWholeFile(path, bytes);
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == first && bytes[i + 1] == second) {
+            bytes[i + 1] = static_cast<std::uint8_t>(second + 1);
+            break;
+        }
+    }
+    return bytes;
+}
+
+TEST_F(CertificateInspectionTest, ABarePointOffTheIssuersCurveIsAnError)
+{
+    const CertificateDescription description = Describe("DVOFFCURVE", "CVCA");
+    EXPECT_EQ(description.kind, Kind::Certificate);
+    EXPECT_EQ(description.signature.verdict, Verdict::Valid);
+    EXPECT_EQ(description.error, "the public point does not lie on the issuer's curve");
+    EXPECT_FALSE(description.IsSound());
+    // Without an issuer no curve is known to hold the point against.
+    EXPECT_TRUE(Describe("DVOFFCURVE").error.empty());
+    EXPECT_TRUE(Describe("DV", "CVCA").IsSound());
+
+    // A request's point is not completed with a curve it does not lie on.
+    std::ostringstream trace;
+    CCVReqCert request(trace);
+    request.SetCHR("DEDV8");
+    request.PublicKey().SetAlgorithm(InspectionFiles::Ecdsa);
+    ASSERT_TRUE(request.PublicKey().LoadPublicKeyFile(s_files->Key("dv8").publicKey));
+    CryptoPP::ECPPoint point = request.PublicKey().GetPublicPoint();
+    point.x += 1;
+    request.PublicKey().SetPublicPoint(point);
+    request.SigningKey().SetAlgorithm(InspectionFiles::Ecdsa);
+    ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(s_files->Key("dv8").privateKey));
+    s_files->Store("REQOFFCURVE", request.Encode(false));
+    const CertificateDescription described = Describe("REQOFFCURVE", "CVCA");
+    EXPECT_EQ(described.kind, Kind::Request);
+    EXPECT_EQ(described.error, "the public point does not lie on the issuer's curve");
+    EXPECT_EQ(described.innerSignature, Verdict::NotChecked);
+    EXPECT_FALSE(described.IsSound());
+}
+
+TEST_F(CertificateInspectionTest, ADamagedRequestIsReportedInTheRequestDecodersWords)
+{
+    struct Case {
+        const char* name;
+        ByteString bytes;
+    };
+    const Case cases[] = {
+        {"PLAINDAMAGED", WithTagChanged(s_files->Path("REQ.cvcert"), 0x5F, 0x20)},  // a body without CAR
+        {"AUTHDAMAGED", WithTagChanged(s_files->Path("AUTH.cvcert"), 0x5F, 0x20)},  // the wrapper 0x67
+        {"NAMED_Req", WithTagChanged(s_files->Path("DV.cvcert"), 0x7F, 0x4C)},       // by its name only
+    };
+    for (const Case& c : cases) {
+        s_files->Store(c.name, c.bytes);
+        const std::string requestMessage = DecoderMessage<CCVReqCert>(c.bytes);
+        ASSERT_FALSE(requestMessage.empty()) << c.name;
+        ASSERT_NE(requestMessage, DecoderMessage<CCVCert>(c.bytes)) << c.name;
+        const CertificateDescription description = Describe(c.name);
+        EXPECT_EQ(description.kind, Kind::Unknown) << c.name;
+        EXPECT_EQ(description.error, requestMessage) << c.name;
+    }
+    // The same bytes as NAMED_Req under another name are a certificate that fails.
+    s_files->Store("NAMED", cases[2].bytes);
+    EXPECT_EQ(Describe("NAMED").error, DecoderMessage<CCVCert>(cases[2].bytes));
+}
+
+TEST_F(CertificateInspectionTest, ARequestNamedAsSuchIsStillReadWhenItIsACertificate)
+{
+    ByteString bytes;
+    ReadWholeFile(s_files->Path("DV.cvcert"), bytes);
+    s_files->Store("DVCOPY_Req", bytes);
+    const CertificateDescription description = Describe("DVCOPY_Req", "CVCA");
+    EXPECT_EQ(description.kind, Kind::Certificate);
+    EXPECT_EQ(description.signature.verdict, Verdict::Valid);
+    EXPECT_TRUE(description.IsSound()) << description.error;
 }
 
 } // namespace

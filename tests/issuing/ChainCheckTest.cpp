@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 namespace {
 
 using Day = std::int64_t;
+
+// A moment at which every certificate of the fixture that follows the date rules is valid.
+const Day At = InspectionFiles::LocalDay(2026, 2, 15);
 
 // One trust point (DECVCA1, 2026 to 2028, with domain parameters), a DV and an IS below it,
 // a link certificate to the trust point DECVCA2 (a bare point) with a DV below that, and
@@ -41,6 +46,11 @@ protected:
         f.Write("DVEARLY", {"DECVCA1", "DEDV5", RoleDomesticDV, true, true, early, dvEnd, "dv", "cvca"});
         f.Write("DVNODG3", {"DECVCA1", "DEDV4", RoleDomesticDV, false, true, start, dvEnd, "dv4", "cvca"});
         f.Write("ISDG3", {"DEDV4", "DEIS4", RoleInspectionSystem, true, true, isStart, isEnd, "is", "dv4"});
+
+        f.Write("DVSELF", {"DECVCA1", "DECVCA1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
+
+        f.Write("DVOFFCURVE", {"DECVCA1", "DEDV8", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca",
+                               InspectionFiles::Ecdsa, false, true});
 
         ByteString bytes;
         ReadWholeFile(f.Path("IS.cvcert"), bytes);
@@ -101,7 +111,8 @@ TEST_F(ChainCheckTest, EveryRuleOfTheChainIsFoundAtItsCertificate)
          false,
          Verdict::Valid,
          {"the effective date 2029-01-01 is after the issuer's expiry 2028-12-31",
-          "the validity exceeds the issuer's: expiry 2029-06-30 after 2028-12-31"}},
+          "the validity exceeds the issuer's: expiry 2029-06-30 after 2028-12-31",
+          "not yet valid at 2026-02-15 00:00:00: effective from 2029-01-01"}},
         {"a validity before the issuer's",
          {"CVCA", "DVEARLY"},
          false,
@@ -121,9 +132,19 @@ TEST_F(ChainCheckTest, EveryRuleOfTheChainIsFoundAtItsCertificate)
          {"the right to read data group 3 is not held by the issuer"}},
         {"a bad signature", {"CVCA", "DV", "ISBAD"}, false, Verdict::Invalid, {"the signature does not verify"}},
         {"a link outlives its issuer", {"CVCA", "LINK"}, true, Verdict::Valid, {}},
+        {"a DV that names itself as its issuer",
+         {"CVCA", "DVSELF"},
+         false,
+         Verdict::Valid,
+         {"the DV names itself as its issuer (CHR and CAR DECVCA1)"}},
+        {"a bare point off the issuer's curve",
+         {"CVCA", "DVOFFCURVE"},
+         false,
+         Verdict::Valid,
+         {"the public point does not lie on the issuer's curve"}},
     };
     for (const ChainCase& c : cases) {
-        const ChainResult result = ChainCheck::Check(Paths(c.chain));
+        const ChainResult result = ChainCheck::Check(Paths(c.chain), At);
         EXPECT_EQ(result.valid, c.valid) << c.name;
         ASSERT_EQ(result.certificates.size(), c.chain.size()) << c.name;
         for (std::size_t i = 0; i + 1 < c.chain.size(); ++i)
@@ -137,7 +158,7 @@ TEST_F(ChainCheckTest, EveryRuleOfTheChainIsFoundAtItsCertificate)
 
 TEST_F(ChainCheckTest, TheFirstCertificateMustBeASelfSignedTrustPoint)
 {
-    const ChainResult result = ChainCheck::Check(Paths({"DV", "IS"}));
+    const ChainResult result = ChainCheck::Check(Paths({"DV", "IS"}), At);
     EXPECT_FALSE(result.valid);
     const ChainLink& first = result.certificates.front();
     EXPECT_EQ(first.findings, (std::vector<std::string>{
@@ -149,7 +170,7 @@ TEST_F(ChainCheckTest, TheFirstCertificateMustBeASelfSignedTrustPoint)
 
 TEST_F(ChainCheckTest, TheSummaryCarriesTheFieldsAsTheyStand)
 {
-    const ChainResult result = ChainCheck::Check(Paths({"CVCA", "DV", "IS"}));
+    const ChainResult result = ChainCheck::Check(Paths({"CVCA", "DV", "IS"}), At);
     const ChainLink& is = result.certificates.back();
     EXPECT_EQ(is.file, s_files->Path("IS.cvcert"));
     EXPECT_EQ(is.chr, "DEIS1");
@@ -165,24 +186,129 @@ TEST_F(ChainCheckTest, TheSummaryCarriesTheFieldsAsTheyStand)
 TEST_F(ChainCheckTest, TheCheckEndsAtAFileThatCannotBeDecoded)
 {
     const ChainResult missing = ChainCheck::Check({s_files->Path("CVCA.cvcert"), s_files->Path("none.cvcert"),
-                                                   s_files->Path("DV.cvcert")});
+                                                   s_files->Path("DV.cvcert")},
+                                                  At);
     EXPECT_FALSE(missing.valid);
     ASSERT_EQ(missing.certificates.size(), 2u);
     EXPECT_FALSE(missing.certificates[1].decoded);
     EXPECT_EQ(missing.certificates[1].findings, std::vector<std::string>{"cannot be decoded: cannot read the file"});
 
-    EXPECT_FALSE(ChainCheck::Check({}).valid);
+    EXPECT_FALSE(ChainCheck::Check({}, At).valid);
+}
+
+TEST_F(ChainCheckTest, EachCertificateMustBeValidAtTheMomentChecked)
+{
+    // The IS is valid from 2026-02-01 through 2026-03-01, within the DV and the CVCA.
+    struct MomentCase {
+        const char* name;
+        Day at;
+        ValidityAt validity;
+        std::vector<std::string> findings;
+    };
+    const MomentCase cases[] = {
+        {"within", InspectionFiles::LocalDay(2026, 2, 15), ValidityAt::Valid, {}},
+        {"on the effective day", InspectionFiles::LocalDay(2026, 2, 1), ValidityAt::Valid, {}},
+        {"through the expiry day", InspectionFiles::LocalDay(2026, 3, 2) - 1, ValidityAt::Valid, {}},
+        {"the day after the expiry",
+         InspectionFiles::LocalDay(2026, 3, 2),
+         ValidityAt::Expired,
+         {"expired at 2026-03-02 00:00:00: valid until 2026-03-01"}},
+        {"a second before the effective day",
+         InspectionFiles::LocalDay(2026, 2, 1) - 1,
+         ValidityAt::NotYetValid,
+         {"not yet valid at 2026-01-31 23:59:59: effective from 2026-02-01"}},
+    };
+    for (const MomentCase& c : cases) {
+        const ChainResult result = ChainCheck::Check(Paths({"CVCA", "DV", "IS"}), c.at);
+        EXPECT_EQ(result.at, c.at) << c.name;
+        EXPECT_EQ(result.valid, c.findings.empty()) << c.name;
+        ASSERT_EQ(result.certificates.size(), 3u) << c.name;
+        EXPECT_TRUE(result.certificates[1].findings.empty()) << c.name;
+        EXPECT_EQ(result.certificates[2].validityAt, c.validity) << c.name;
+        EXPECT_EQ(result.certificates[2].findings, c.findings) << c.name;
+        EXPECT_EQ(result.certificates[2].signature, Verdict::Valid) << c.name;
+    }
+    // After the CVCA's expiry every certificate has expired.
+    const ChainResult late = ChainCheck::Check(Paths({"CVCA", "DV", "IS"}), InspectionFiles::LocalDay(2029, 1, 1));
+    for (const ChainLink& link : late.certificates)
+        EXPECT_EQ(link.validityAt, ValidityAt::Expired) << link.chr;
 }
 
 TEST_F(ChainCheckTest, FindChainFollowsTheCarsToASelfSignedCertificate)
 {
-    std::string problem;
-    const auto chain = ChainCheck::FindChain(s_files->Directory(), s_files->Path("DVL.cvcert"), problem);
-    ASSERT_TRUE(chain) << problem;
-    EXPECT_EQ(*chain, Paths({"CVCA", "LINK", "DVL"}));
+    const ChainSearch search = ChainCheck::FindChain(s_files->Directory(), s_files->Path("DVL.cvcert"));
+    ASSERT_TRUE(search.chain) << search.problem;
+    EXPECT_EQ(*search.chain, Paths({"CVCA", "LINK", "DVL"}));
 
-    EXPECT_FALSE(ChainCheck::FindChain(s_files->Directory(), s_files->Path("ISWRONGCAR.cvcert"), problem));
-    EXPECT_EQ(problem, "no certificate with the CHR DEDV9 in " + s_files->Directory());
+    const ChainSearch missing = ChainCheck::FindChain(s_files->Directory(), s_files->Path("ISWRONGCAR.cvcert"));
+    EXPECT_FALSE(missing.chain);
+    EXPECT_EQ(missing.problem, "no certificate with the CHR DEDV9 in " + s_files->Directory());
+}
+
+// A folder of its own, so that the entries added do not disturb the other tests.
+class FindChainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const Day start = InspectionFiles::LocalDay(2026, 1, 1);
+        const Day end = InspectionFiles::LocalDay(2028, 12, 31);
+        const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+        m_files.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca",
+                               InspectionFiles::Ecdsa, true});
+        m_files.Write("IS", {"DEDV1", "DEIS1", RoleInspectionSystem, true, false, start, dvEnd, "is", "dv"});
+    }
+
+    InspectionFiles m_files;
+};
+
+TEST_F(FindChainTest, AmongCertificatesOfOneHolderTheOneWhoseKeyVerifiesIsTaken)
+{
+    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
+    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    // Both carry the CHR DEDV1; only the key "dv" signed the IS. Whichever comes first by
+    // name, the one with that key is chosen.
+    for (const char* other : {"A_OTHER", "Z_OTHER"}) {
+        m_files.Write(other, {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "otherdv", "cvca"});
+        m_files.Write("M_DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
+        const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), m_files.Path("IS.cvcert"));
+        ASSERT_TRUE(search.chain) << other << ' ' << search.problem;
+        EXPECT_EQ(*search.chain, (std::vector<std::string>{m_files.Path("CVCA.cvcert"), m_files.Path("M_DV.cvcert"),
+                                                           m_files.Path("IS.cvcert")}))
+            << other;
+        EXPECT_TRUE(ChainCheck::Check(*search.chain, InspectionFiles::LocalDay(2026, 6, 1)).valid) << other;
+        std::filesystem::remove(m_files.Path(std::string(other) + ".cvcert"));
+    }
+}
+
+TEST_F(FindChainTest, EntriesThatCannotBeReadAreSkippedWithANote)
+{
+    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
+    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    m_files.Write("DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
+    const std::string loop = m_files.Path("loop");
+    std::filesystem::create_symlink(loop, loop);
+    const std::string locked = m_files.Write("LOCKED", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd,
+                                                        "dv", "cvca"});
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const bool lockedIsReadable = static_cast<bool>(std::ifstream(locked));
+
+    std::vector<std::size_t> reported;
+    const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), m_files.Path("IS.cvcert"),
+                                                     [&reported](std::size_t done, std::size_t total) {
+                                                         reported.push_back(done);
+                                                         EXPECT_GE(total, done);
+                                                     });
+    ASSERT_TRUE(search.chain) << search.problem;
+    EXPECT_EQ(search.chain->size(), 3u);
+    ASSERT_FALSE(search.notes.empty());
+    EXPECT_EQ(search.notes.front().rfind("skipped " + loop + ": ", 0), 0u) << search.notes.front();
+    if (!lockedIsReadable) {
+        ASSERT_EQ(search.notes.size(), 2u);
+        EXPECT_EQ(search.notes[1], "skipped " + locked + ": cannot read the file");
+    }
+    ASSERT_FALSE(reported.empty());
+    for (std::size_t i = 0; i < reported.size(); ++i)
+        EXPECT_EQ(reported[i], i + 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "DVISPageFixture.h"
 #include "codec/CVHolderAuth.h"
+#include "codec/CVReqCert.h"
 #include "issuing/DVCertificatePage.h"
 #include "issuing/DisplayDate.h"
 #include "issuing/IssueRules.h"
@@ -220,7 +222,7 @@ TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
 TEST_F(DVCertificatePageTest, AnAlgorithmIndexWithoutAlgorithmWritesNothing)
 {
     const std::size_t before = IssuedFileCount();
-    State().CVCA.Algorithm = AlgorithmIndex{9};
+    State().CVCA.Algorithm = AlgorithmIndex{11};
     Ui().AnswerFile(Dir() / "DEDVTEST1");
     EXPECT_FALSE(Page().OnGenerateCertificate());
     Ui().AnswerFile(Dir() / "DEDVTEST1");
@@ -231,21 +233,21 @@ TEST_F(DVCertificatePageTest, AnAlgorithmIndexWithoutAlgorithmWritesNothing)
     EXPECT_EQ(State().DV.PrivateKeyFile, "");
 }
 
-TEST_F(DVCertificatePageTest, SigningFailureWritesNothingAndCommitsNothing)
+TEST_F(DVCertificatePageTest, AMissingIssuerKeyStopsBeforeAnyFileAndCommitsNothing)
 {
+    // A missing issuer key is found before any key pair is made.
     State().CVCA.PrivateKeyFile = Dir() / "missing.pkcs8";
     Controls().SetText(IDC_SERIAL, " 5 ");
-    Ui().AnswerFile(Dir() / "DEDVTEST5");
     EXPECT_FALSE(Page().OnGenerateCertificate());
-    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{141});
+    ASSERT_EQ(Ui().Messages().size(), 1u);
     EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate the DV private key and certificate. Please check the certificate parameter.\n"
-              "The private key was not loaded.");
+              "Could not generate the DV private key and certificate. Please check the certificate parameter.\nThe file " +
+                  Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
     EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.pkcs8"));
     EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.cvcert"));
     EXPECT_EQ(State().DV.PrivateKeyFile, "");
     EXPECT_EQ(State().NextDV.SerialNumber, 1u);
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "5"); // the fields were written back
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), " 5 "); // stopped before anything: the fields stay as typed
 }
 
 TEST_F(DVCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
@@ -402,6 +404,46 @@ TEST_F(DVFromRequestTest, CancelledPreviousCertificateIsNotCheckedButAsked)
     EXPECT_EQ(Ui().Questions().back().text,
               std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::NOT CHECKED") + QuestionTail);
     EXPECT_TRUE(Exists(Dir() / "DEDVTEST2.cvcert"));
+}
+
+TEST_F(DVFromRequestTest, TheQuestionShowsTextsOfTheRequestEscaped)
+{
+    // Holder references a requester could write to forge lines or reorder the question:
+    // line breaks and a terminal escape are control characters, refused before any question;
+    // the bidirectional overrides and isolates in UTF-8 are shown escaped.
+    struct Case {
+        std::string chr;
+        std::string shown; // empty: refused without a question
+    };
+    const Case cases[] = {
+        {"DE\r\nOuter Sign::VALID", ""},
+        {"DE\x1B[2KX\x7F", ""},
+        {"DE\xE2\x80\xAEX", "DE\\xE2\\x80\\xAEX"},         // U+202E
+        {"DE\xE2\x80\xAAX", "DE\\xE2\\x80\\xAAX"},         // U+202A
+        {"DE\xE2\x81\xA6X\xE2\x81\xA9", "DE\\xE2\\x81\\xA6X\\xE2\\x81\\xA9"}, // U+2066, U+2069
+        {"DE\\X", "DE\\\\X"},
+    };
+    const std::string crafted = Dir() / "crafted_Req.cvcert";
+    for (const Case& c : cases) {
+        std::ostringstream trace;
+        CCVReqCert request(trace);
+        request.Decode(ReadBytes(m_plain));
+        request.SetCHR(c.chr);
+        request.SigningKey().SetAlgorithm(request.PublicKey().GetAlgorithm());
+        ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(Dir() / "DEDVTEST1.pkcs8"));
+        ASSERT_TRUE(WriteWholeFile(request.Encode(false), crafted));
+
+        if (c.shown.empty()) {
+            EXPECT_FALSE(FromRequest(Page(), crafted, {}));
+            EXPECT_TRUE(Ui().Questions().empty());
+            EXPECT_FALSE(Ui().Messages().empty());
+            continue;
+        }
+        EXPECT_FALSE(FromRequest(Page(), crafted, {}, false));
+        ASSERT_EQ(Ui().Questions().size(), 1u) << c.shown;
+        EXPECT_EQ(Ui().Questions()[0].text,
+                  "Cert: " + c.shown + "\r\nInner Sign::VALID\r\nOuter Sign::N/A" + QuestionTail);
+    }
 }
 
 TEST_F(DVFromRequestTest, NoWritesNothingAndKeepsTheState)
@@ -594,13 +636,14 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
     EXPECT_FALSE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().DV.PrivateKeyFile, "");
 
-    Ui().AnswerFile("/elsewhere/DEDVTEST5.pkcs8");
+    const std::string key = NewKeyFile("DEDVTEST5.pkcs8");
+    Ui().AnswerFile(key);
     ASSERT_TRUE(Page().OnImportPrivateKey());
     const FileDialogRequest& dialog = Ui().FileRequests().back();
     EXPECT_TRUE(dialog.open);
     EXPECT_EQ(dialog.defaultExtension, "pkcs8");
     EXPECT_EQ(dialog.filter, "pkcs8 (*.pkcs8)|*.pkcs8|all (*.*)|*.*||");
-    EXPECT_EQ(State().DV.PrivateKeyFile, "/elsewhere/DEDVTEST5.pkcs8");
+    EXPECT_EQ(State().DV.PrivateKeyFile, key);
     // The current DV keeps its validity and the proposal stays: importing the key after the
     // certificate must not record the next DV's dates as the current one's.
     const IssuingState before = State();
@@ -608,7 +651,7 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
     EXPECT_EQ(State().NextDV.SerialNumber, 6u);
     EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 3, 1));
     EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 6, 1));
-    Ui().AnswerFile("/elsewhere/again.pkcs8");
+    Ui().AnswerFile(NewKeyFile("again.pkcs8"));
     ASSERT_TRUE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().DV.EffectiveDate, before.DV.EffectiveDate);
     EXPECT_EQ(State().DV.ExpiryDate, before.DV.ExpiryDate);
@@ -619,12 +662,13 @@ TEST_F(DVCertificatePageTest, TheCurrentDvKeySurvivesARestart)
 {
     // After a restart, a certificate import commits the DV again: the key recorded before
     // stays the DV's key.
-    Ui().AnswerFile("/keys/DEDVTEST1.pkcs8");
+    const std::string key = NewKeyFile("DEDVTEST1.pkcs8");
+    Ui().AnswerFile(key);
     ASSERT_TRUE(Page().OnImportPrivateKey());
     const auto restarted = std::make_unique<KestrumSheet>(Ui(), Dir().Path());
-    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, "/keys/DEDVTEST1.pkcs8");
+    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, key);
     restarted->DvPage().CommitDV();
-    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, "/keys/DEDVTEST1.pkcs8");
+    EXPECT_EQ(restarted->State.DV.PrivateKeyFile, key);
 }
 
 TEST_F(DVCertificatePageTest, LeaveKeepsTheNextDvAndRefusesAnEmptySerial)

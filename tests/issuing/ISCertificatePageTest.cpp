@@ -159,30 +159,28 @@ TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
 
 TEST_F(ISCertificatePageTest, FailuresShowMessage144)
 {
+    // A missing issuer key is found before any key pair is made.
     State().DV.PrivateKeyFile = Dir() / "missing.pkcs8";
     Controls().SetText(IDC_SERIAL, " 3");
-    Ui().AnswerFile(Dir() / "DEISTEST3");
     EXPECT_FALSE(Page().OnGenerateCertificate());
-    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{144});
+    ASSERT_EQ(Ui().Messages().size(), 1u);
     EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate an IS private key and certificate. Please check the certificate parameter.\n"
-              "The private key was not loaded.");
+              "Could not generate an IS private key and certificate. Please check the certificate parameter.\nThe file " +
+                  Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
     EXPECT_FALSE(Exists(Dir() / "DEISTEST3.pkcs8"));
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), " 3");
 
-    // A previous IS key that cannot be read fails the request.
+    // A previous IS key that cannot be read is not taken.
     Ui().AnswerFile("/nonexistent/DEISTEST2.pkcs8");
-    ASSERT_TRUE(Page().OnImportPrivateKey());
-    Ui().AnswerFile(Dir() / "DEISTEST4");
-    EXPECT_FALSE(Page().OnGenerateRequest());
-    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{144, 144}));
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
+    EXPECT_FALSE(Page().OnImportPrivateKey());
+    Controls().SetText(IDC_SERIAL, "3");
+    Ui().ClearRecords();
 
-    State().CVCA.Algorithm = AlgorithmIndex{7}; // no algorithm: nothing is signed
+    State().CVCA.Algorithm = AlgorithmIndex{11}; // no algorithm: nothing is signed
     Ui().AnswerFile(Dir() / "DEISTEST5");
     EXPECT_FALSE(Page().OnGenerateRequest());
     EXPECT_FALSE(Page().OnCertificateFromRequest());
-    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{144, 144, 144, 144}));
+    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{144, 144}));
     EXPECT_FALSE(Exists(Dir() / "DEISTEST5.pkcs8"));
 }
 
@@ -262,13 +260,14 @@ TEST_F(ISCertificatePageTest, PrivateKeyImportKeepsSerialAndDatesUntilLeave)
     Controls().SetText(IDC_SERIAL, "x"); // not read
     Ui().AnswerFile(std::nullopt);
     EXPECT_FALSE(Page().OnImportPrivateKey());
-    Ui().AnswerFile("/keys/DEISTEST4.pkcs8");
+    const std::string key = NewKeyFile("DEISTEST4.pkcs8");
+    Ui().AnswerFile(key);
     ASSERT_TRUE(Page().OnImportPrivateKey());
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "1");
     EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), effective);
     EXPECT_EQ(State().IS.PrivateKeyFile, "");
     ASSERT_TRUE(Sheet().SetActivePage(0));
-    EXPECT_EQ(State().IS.PrivateKeyFile, "/keys/DEISTEST4.pkcs8");
+    EXPECT_EQ(State().IS.PrivateKeyFile, key);
 }
 
 TEST_F(ISCertificatePageTest, RightsSurviveSwitchingPages)

@@ -33,6 +33,7 @@ public:
         std::string issuerKey;
         SignatureAlgorithm algorithm = Ecdsa;
         bool withDomainParameters = false;
+        bool pointOffCurve = false; // the holder's bare point moved off its curve
     };
 
     // Midnight of a local calendar day, as a certificate date holds it.
@@ -75,6 +76,11 @@ public:
                           Key(fields.issuerKey, fields.algorithm));
         certificate.HolderAuth().SetAccessDG3(fields.accessDG3);
         certificate.HolderAuth().SetAccessDG4(fields.accessDG4);
+        if (fields.pointOffCurve) {
+            CryptoPP::ECPPoint point = certificate.PublicKey().GetPublicPoint();
+            point.y += 1;
+            certificate.PublicKey().SetPublicPoint(point);
+        }
         return Store(name, certificate.Encode());
     }
 

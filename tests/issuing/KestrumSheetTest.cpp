@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,14 @@ TEST_F(KestrumSheetTest, HoldsTheFourPagesInOrder)
     }
     EXPECT_EQ(&Sheet().Page(0), static_cast<CertificatePage*>(&Sheet().CvcaPage()));
     EXPECT_EQ(&Sheet().Page(1), static_cast<CertificatePage*>(&Sheet().LinkPage()));
-    // Every page got the country codes of its resource, sorted by the list.
-    for (ControlValues* controls : {&CvcaControls(), &LinkControls(), &DvControls(), &IsControls()})
-        EXPECT_EQ(controls->GetItems(IDC_COUNTRY),
-                  (std::vector<std::string>{"AT", "CH", "DE", "ES", "FR", "GR", "NL", "PL", "PT", "UK", "US"}));
+    // Every page got every ISO 3166-1 alpha-2 code (and UK of older settings), sorted.
+    for (ControlValues* controls : {&CvcaControls(), &LinkControls(), &DvControls(), &IsControls()}) {
+        const std::vector<std::string> countries = controls->GetItems(IDC_COUNTRY);
+        EXPECT_EQ(countries.size(), 250u);
+        EXPECT_TRUE(std::is_sorted(countries.begin(), countries.end()));
+        for (const char* code : {"AD", "DE", "SE", "GB", "UK", "US", "ZW"})
+            EXPECT_NE(std::find(countries.begin(), countries.end(), code), countries.end()) << code;
+    }
 }
 
 TEST_F(KestrumSheetTest, StartsWithTheDefaultsAndTheCvcaDatesOfNow)
@@ -91,7 +96,7 @@ TEST(KestrumSheetSettings, AFailedSaveIsShown)
     sheet.Open({controls[0], controls[1], controls[2], controls[3]});
 
     const std::string key = dir / "some.pkcs8";
-    ASSERT_TRUE(WriteWholeFile(ByteString(std::string("key")), key));
+    ASSERT_TRUE(GenerateEcKeyPair(sheet.Random(), key, key + ".pub", CurveIdFromName("Brainpool P224R1")));
     ui.AnswerFile(key);
     EXPECT_TRUE(sheet.CvcaPage().OnImportPrivateKey());
     ASSERT_EQ(ui.Messages().size(), 1u);

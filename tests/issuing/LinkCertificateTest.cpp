@@ -81,7 +81,7 @@ TEST_F(LinkCertificateTest, ActivationShowsTheTrustPointAndProposesTheNextLink)
     EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "CVCATEST");
     EXPECT_EQ(Controls().GetSelectedText(IDC_NEW_ALGORITHM), "RSA PSS SHA-256");
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "2048");
-    EXPECT_EQ(Controls().GetItems(IDC_KEY_SIZE).size(), 5u);
+    EXPECT_EQ(Controls().GetItems(IDC_KEY_SIZE).size(), 6u);
     // 14 days before the CVCA expiry, for a year, at the same time of day.
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "17.12.10");
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "17.12.11");
@@ -119,7 +119,7 @@ TEST_F(LinkCertificateTest, DateRulesAgainstTheTrustPoint)
     EXPECT_EQ(IssuedFileCount(), 3u);
 }
 
-TEST_F(LinkCertificateTest, ALinkOnTheSameCurveCarriesNoDomainParametersAndChains)
+TEST_F(LinkCertificateTest, ALinkOnTheSameCurveCarriesNoDomainParametersInTheOldFormAndChains)
 {
     MakeTrustPoint();
     // The stored name in other letter case still names the same curve.
@@ -127,8 +127,10 @@ TEST_F(LinkCertificateTest, ALinkOnTheSameCurveCarriesNoDomainParametersAndChain
     ASSERT_TRUE(Sheet().SetActivePage(0));
     ASSERT_TRUE(Sheet().SetActivePage(1));
     ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
+    ASSERT_TRUE(Controls().GetCheck(IDC_LINK_DOMAIN_PARAMETERS));
     StartLinkNow();
     Controls().SetCheck(IDC_ACCESS_DG3, false);
+    Controls().SetCheck(IDC_LINK_DOMAIN_PARAMETERS, false);
     GenerateLink("DECVCATEST2");
 
     const std::string base = Dir() / "DECVCATEST2";
@@ -188,7 +190,7 @@ TEST_F(LinkCertificateTest, AnRsaLinkWithoutKeySizeFailsWithItsMessage)
     const IssuingState before = State();
     ASSERT_TRUE(Controls().SelectItem(IDC_NEW_ALGORITHM, "RSA v1.5 SHA-256"));
     Page().OnAlgorithmChanged();
-    EXPECT_EQ(Controls().GetItems(IDC_KEY_SIZE).size(), 5u);
+    EXPECT_EQ(Controls().GetItems(IDC_KEY_SIZE).size(), 6u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
     StartLinkNow();
     Ui().AnswerFile(Dir() / "DECVCATEST2");
@@ -196,7 +198,7 @@ TEST_F(LinkCertificateTest, AnRsaLinkWithoutKeySizeFailsWithItsMessage)
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{142});
     EXPECT_EQ(Ui().Messages()[0].text,
               "Could not generate a CVCA private key and the link certificate. Please check the CVCA parameter.\n"
-              "InvertibleRSAFunction: specified modulus size is too small");
+              "Key length and HASH algorithm doesn't match. HASH:RSA v1.5 SHA-256 Key length:0bits");
     EXPECT_FALSE(Exists(Dir() / "DECVCATEST2.cvcert"));
     EXPECT_EQ(State().CVCA.PrivateKeyFile, before.CVCA.PrivateKeyFile);
     EXPECT_EQ(State().CVCA.SerialNumber, 1u);
@@ -270,9 +272,10 @@ TEST_F(LinkChainWithOpenPace, AcceptsTheCvcaAndALinkToANewCurve)
     EXPECT_TRUE(CvcPrintVerifies(Dir() / "DECVCATEST3.cvcert")) << m_lastOutput;
 }
 
-// A link on the trust point's own curve leaves the domain parameters out; OpenPACE 1.1.2
-// cannot take the public key of such a CVCA certificate and reports it unverified.
-TEST_F(LinkChainWithOpenPace, CannotFollowALinkWithoutDomainParameters)
+// A link on the trust point's own curve carries the domain parameters by default, and
+// OpenPACE follows it. In the old form it leaves them out; OpenPACE 1.1.2 cannot take the
+// public key of such a CVCA certificate and reports it unverified.
+TEST_F(LinkChainWithOpenPace, FollowsALinkOnTheSameCurveWithDomainParameters)
 {
     MakeTrustPoint();
     m_anchors = Dir() / "anchors";
@@ -280,7 +283,15 @@ TEST_F(LinkChainWithOpenPace, CannotFollowALinkWithoutDomainParameters)
     AddAnchor(m_cvcaFile, "DECVCATEST1");
     StartLinkNow();
     GenerateLink("DECVCATEST2");
-    EXPECT_FALSE(CvcPrintVerifies(Dir() / "DECVCATEST2.cvcert"));
+    DecodedCertificate link(ReadBytes(Dir() / "DECVCATEST2.cvcert"));
+    EXPECT_TRUE(link.certificate.PublicKey().GetWithDomainParameters());
+    EXPECT_TRUE(CvcPrintVerifies(Dir() / "DECVCATEST2.cvcert")) << m_lastOutput;
+    AddAnchor(Dir() / "DECVCATEST2.cvcert", "DECVCATEST2");
+
+    StartLinkNow();
+    Controls().SetCheck(IDC_LINK_DOMAIN_PARAMETERS, false);
+    GenerateLink("DECVCATEST3");
+    EXPECT_FALSE(CvcPrintVerifies(Dir() / "DECVCATEST3.cvcert"));
     EXPECT_NE(m_lastOutput.find("Failed to extract public key"), std::string::npos) << m_lastOutput;
 }
 

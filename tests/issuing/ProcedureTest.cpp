@@ -84,6 +84,7 @@ protected:
         order.keyAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.keySize = Curve;
         order.previousPrivateKeyFile = previousKey;
+        order.previousHolderReference = "DEDVTEST" + std::to_string(serial - 1);
         return order;
     }
 
@@ -110,7 +111,8 @@ protected:
 
     Outcome IssueFromRequest(const FromRequestOrder& order)
     {
-        return RunCertificateFromRequest(m_ui, NewTransaction(), order, [this](const std::string& chr) { m_takenOver.push_back(chr); });
+        return RunCertificateFromRequest(m_ui, NewTransaction(), order,
+                                         [this](const std::string& chr, const std::string&) { m_takenOver.push_back(chr); });
     }
 
     ByteString Read(const std::string& path)
@@ -332,7 +334,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
     EXPECT_TRUE(RunCertificateImport(m_ui, CertificateFilter, ImportFailures::LibraryMessage, fields,
-                                     [&](const CCVCert& c) { algorithm = c.PublicKey().GetAlgorithm(); }));
+                                     [&](const CCVCert& c, const std::string&) { algorithm = c.PublicKey().GetAlgorithm(); }));
     EXPECT_EQ(country, "DE");
     EXPECT_EQ(mnemonic, "DVTEST");
     EXPECT_EQ(serial, 12u);
@@ -347,21 +349,71 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     std::ofstream(garbage) << "garbage";
     for (const ImportFailures failures : {ImportFailures::LibraryMessage, ImportFailures::Silent}) {
         m_ui.AnswerFile(garbage);
-        EXPECT_FALSE(RunCertificateImport(m_ui, CertificateFilter, failures, fields, [](const CCVCert&) { FAIL(); }));
+        EXPECT_FALSE(RunCertificateImport(m_ui, CertificateFilter, failures, fields, [](const CCVCert&, const std::string&) { FAIL(); }));
     }
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     EXPECT_EQ(m_ui.Messages()[0].stringId, 0);
 }
 
-TEST_F(ProcedureTest, PrivateKeyImportTakesThePathAsChosen)
+TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
 {
-    m_ui.AnswerFile(m_dir / "missing.pkcs8");
-    EXPECT_EQ(RunPrivateKeyImport(m_ui, false), m_dir / "missing.pkcs8");
-    m_ui.AnswerFile(m_dir / "missing.pkcs8");
-    EXPECT_FALSE(RunPrivateKeyImport(m_ui, true));
+    ASSERT_EQ(Generate(DvOrder(1), "DEDVTEST1"), Outcome::Completed);
+    std::ofstream(m_dir / "random.pkcs8") << "\x30\x82\x01\x00 random bytes";
+    struct Case {
+        std::string key;
+        std::string certificate; // empty: not known
+        const char* refusal;     // nothing: taken
+    };
+    const Case cases[] = {
+        {m_cvcaKey, "", nullptr},
+        {m_cvcaKey, m_dir / "DECVCA1.cvcert", nullptr},
+        {m_dir / "DEDVTEST1.pkcs8", m_dir / "DEDVTEST1.cvcert", nullptr},
+        {m_dir / "missing.pkcs8", "", "is no readable RSA or EC private key"},
+        {m_dir.Path(), "", "is no readable RSA or EC private key"},
+        {m_dir / "random.pkcs8", "", "is no readable RSA or EC private key"},
+        {m_dir / "DEDVTEST1.pub", "", "is no readable RSA or EC private key"},
+        {m_dir / "DEDVTEST1.pkcs8", m_dir / "DECVCA1.cvcert", "does not belong to DECVCA1"},
+        {m_cvcaKey, m_dir / "DEDVTEST1.cvcert", "does not belong to DEDVTEST1"},
+    };
+    for (const Case& c : cases) {
+        m_ui.ClearRecords();
+        m_ui.AnswerFile(c.key);
+        const std::optional<std::string> taken = RunPrivateKeyImport(m_ui, c.certificate);
+        if (!c.refusal) {
+            EXPECT_EQ(taken, c.key) << c.key;
+            EXPECT_TRUE(m_ui.Messages().empty()) << c.key;
+            continue;
+        }
+        EXPECT_FALSE(taken) << c.key;
+        ASSERT_EQ(m_ui.Messages().size(), 1u) << c.key;
+        EXPECT_NE(m_ui.Messages()[0].text.find(c.refusal), std::string::npos) << m_ui.Messages()[0].text;
+    }
     m_ui.AnswerFile(std::nullopt);
-    EXPECT_FALSE(RunPrivateKeyImport(m_ui, false));
+    EXPECT_FALSE(RunPrivateKeyImport(m_ui, ""));
     EXPECT_EQ(m_ui.FileRequests().back().defaultExtension, "pkcs8");
+}
+
+TEST_F(ProcedureTest, TheIssuerKeyMustBelongToTheIssuerCertificate)
+{
+    ASSERT_EQ(Generate(DvOrder(1), "DEDVTEST1"), Outcome::Completed);
+    const std::size_t written = m_committed.size();
+    GenerateOrder foreign = DvOrder(2);
+    foreign.issuerPrivateKeyFile = m_dir / "DEDVTEST1.pkcs8";
+    foreign.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
+    m_ui.ClearRecords();
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), foreign, [this](const IssueFiles& files) { m_committed.push_back(files); }),
+              Outcome::Stopped);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_NE(m_ui.Messages()[0].text.find("Could not generate the DV private key and certificate."), std::string::npos);
+    EXPECT_NE(m_ui.Messages()[0].text.find("does not belong to DECVCA1"), std::string::npos) << m_ui.Messages()[0].text;
+    EXPECT_TRUE(m_ui.FileRequests().empty());
+    EXPECT_EQ(m_committed.size(), written);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST2.cvcert"));
+
+    // The right key with its certificate known: issued and checked against it.
+    GenerateOrder own = DvOrder(2);
+    own.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
+    EXPECT_EQ(Generate(own, "DEDVTEST2"), Outcome::Completed);
 }
 
 // OpenPACE accepts the DV certificate issued from a request under the trust point.

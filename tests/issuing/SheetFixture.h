@@ -20,6 +20,7 @@
 #include "issuing/ControlValues.h"
 #include "issuing/KestrumSheet.h"
 #include "keys/Catalogue.h"
+#include "keys/KeyGeneration.h"
 
 // A sheet in a fresh settings directory, with a scripted front end and the controls of the
 // four pages held in memory, opened on the CVCA page as the window opens it.
@@ -59,6 +60,14 @@ protected:
             if (entry.path().filename() != "halvern.conf")
                 ++count;
         return count;
+    }
+
+    // A new EC private key (Brainpool P224R1) named name in the directory; its path.
+    std::string NewKeyFile(const std::string& name)
+    {
+        const std::string path = m_directory / name;
+        EXPECT_TRUE(GenerateEcKeyPair(m_sheet->Random(), path, path + ".pub", CurveIdFromName("Brainpool P224R1")));
+        return path;
     }
 
     static ByteString ReadBytes(const std::string& path)

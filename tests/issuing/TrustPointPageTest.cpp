@@ -10,6 +10,7 @@
 #include "codec/CVHolderAuth.h"
 #include "issuing/DisplayDate.h"
 #include "issuing/IssueRules.h"
+#include "issuing/PageLists.h"
 #include "issuing/StringTable.h"
 #include "issuing/TrustPointPage.h"
 #include "keys/Catalogue.h"
@@ -54,12 +55,13 @@ TEST_F(TrustPointPageTest, FreshStartShowsTheDefaults)
     const std::int64_t now = std::time(nullptr);
     EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-224");
     EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).front(), "ECDSA SHA-1");
-    EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).back(), "RSA v1.5 SHA-256");
-    // The stored key size "224" names no curve, so nothing is selected.
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).back(), "RSA PSS SHA-512");
+    // The curves that sign with SHA-224; the stored key size "224" names none, so nothing
+    // is selected.
+    EXPECT_EQ(KeySizeItems().size(), 16u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
     EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "DE");
-    EXPECT_EQ(Controls().GetItems(IDC_COUNTRY).size(), 11u);
+    EXPECT_EQ(Controls().GetItems(IDC_COUNTRY).size(), CountryCodes().size());
     EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "CVCATEST");
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "1");
     EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
@@ -143,19 +145,31 @@ TEST_F(TrustPointPageTest, GeneratesAnRsaTrustPointWithTheSizeInItsFileNames)
     EXPECT_EQ(State().CVCA.KeySize, "1536");
 }
 
-TEST_F(TrustPointPageTest, AlgorithmChangesRefillTheKeySizesOnlyAcrossFamilies)
+TEST_F(TrustPointPageTest, AlgorithmChangesShowTheKeySizesThatCanSign)
 {
     ChooseAlgorithm("ECDSA SHA-1");
-    ChooseKeySize("ASN1 SECP224K1");
+    EXPECT_EQ(KeySizeItems().size(), 24u);
+    ChooseKeySize("ASN1 SECP256K1");
     ChooseAlgorithm("ECDSA SHA-256");
-    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "ASN1 SECP224K1");
+    EXPECT_EQ(KeySizeItems().size(), 12u);
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "ASN1 SECP256K1");
+
+    // A curve shorter than the new hash gives way to the first one that can sign.
+    ChooseAlgorithm("ECDSA SHA-512");
+    EXPECT_EQ(KeySizeItems(), (std::vector<std::string>{"Brainpool P512R1", "Brainpool P512T1", "NIST P-521"}));
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "NIST P-521");
 
     ChooseAlgorithm("RSA PSS SHA-1");
-    EXPECT_EQ(KeySizeItems(), (std::vector<std::string>{"1024", "1280", "1536", "2048", "3072"}));
+    EXPECT_EQ(KeySizeItems(), (std::vector<std::string>{"1024", "1280", "1536", "2048", "3072", "4096"}));
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "1024");
 
+    // PSS with SHA-512 needs more than 1024 bits.
+    ChooseAlgorithm("RSA PSS SHA-512");
+    EXPECT_EQ(KeySizeItems(), (std::vector<std::string>{"1280", "1536", "2048", "3072", "4096"}));
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "1280");
+
     ChooseAlgorithm("ECDSA SHA-224");
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(KeySizeItems().size(), 16u);
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
 }
 
@@ -291,13 +305,14 @@ TEST_F(TrustPointPageTest, GeneratingOverExistingFilesAsksFirst)
 TEST_F(TrustPointPageTest, AnAlgorithmIndexWithoutAlgorithmEndsInTheFailureMessage)
 {
     // A hand-edited settings file can hold any index.
-    State().CVCA.Algorithm = AlgorithmIndex{9};
+    State().CVCA.Algorithm = AlgorithmIndex{11};
     ASSERT_TRUE(Sheet().SetActivePage(1));
     ASSERT_TRUE(Sheet().SetActivePage(0));
     EXPECT_FALSE(Page().OnGenerate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{143});
     EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate a CVCA private key and certificate. Please check the CVCA parameter.");
+              "Could not generate a CVCA private key and certificate. Please check the CVCA parameter.\n"
+              "The algorithm type is unknown 0");
     EXPECT_EQ(IssuedFileCount(), 0u);
     EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
 }
@@ -331,10 +346,10 @@ TEST_F(TrustPointPageTest, DatesBeyond2099AreRefusedAndDatesBeyond2038Kept)
 TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
 {
     const std::string privateKey = State().CVCA.PrivateKeyFile;
-    ASSERT_TRUE(Import(Fixtures + "/issuing/nist_p256_cvca.cvcert"));
-    const std::string text = "U. Kurve L\xC3\xA4nge: 256";
+    ASSERT_TRUE(Import(Fixtures + "/issuing/p192_cvca.cvcert"));
+    const std::string text = "U. Kurve L\xC3\xA4nge: 192";
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
-    EXPECT_EQ(KeySizeItems().size(), 16u);
+    EXPECT_EQ(KeySizeItems().size(), 17u);
     EXPECT_EQ(State().CVCA.KeySize, text);
     EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
     EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-256");
@@ -349,22 +364,30 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     EXPECT_EQ(State().CVCA.PrivateKeyFile, privateKey);
     EXPECT_TRUE(Exists(SettingsFile()));
 
-    // Later certificates name the recomposed holder reference as their authority.
+    // Later certificates name the holder reference as it stands in the certificate.
     ASSERT_TRUE(Sheet().SetActivePage(1));
-    EXPECT_EQ(LinkControls().GetText(IDC_CAR), "DECVCA1");
+    EXPECT_EQ(LinkControls().GetText(IDC_CAR), "DECVCA00001");
 
-    // Activation shows the catalogue curves only.
+    // Activation shows the catalogue curves that sign with SHA-256 only.
     ASSERT_TRUE(Sheet().SetActivePage(0));
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "");
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(KeySizeItems().size(), 12u);
 
-    // Generating with that text falls back to Brainpool P224R1 (signed with SHA-224, as
-    // the key length of SHA-256 signatures must be 256 bits at least).
-    ASSERT_TRUE(Import(Fixtures + "/issuing/nist_p256_cvca.cvcert"));
-    ChooseAlgorithm("ECDSA SHA-224");
+    // Generating with that text would make a Brainpool P224R1 key, which cannot sign with
+    // SHA-256: refused with the page's message before any file is written.
+    ASSERT_TRUE(Import(Fixtures + "/issuing/p192_cvca.cvcert"));
     ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
     Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2030, 1, 1, 12));
     Controls().SetDate(IDC_EXPIRY_DATE, Day(2031, 1, 1, 12));
+    Ui().AnswerFile(Dir() / "DECVCA1");
+    EXPECT_FALSE(Page().OnGenerate());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{IDS_CVCA_GENERATE_FAILED});
+    EXPECT_EQ(IssuedFileCount(), 0u);
+
+    // With SHA-224 the list shows the catalogue curves again and Brainpool P224R1 signs.
+    Ui().ClearRecords();
+    ChooseAlgorithm("ECDSA SHA-224");
+    ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
     Generate("DECVCA1");
     DecodedCertificate cvca(ReadBytes(Dir() / "DECVCA1.cvcert"));
     EXPECT_EQ(IdentifyCurve(cvca.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P224R1"));
@@ -372,12 +395,12 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
 
 TEST_F(TrustPointPageTest, ImportingACatalogueCurveWithoutNameLeavesTheKeySizeEmpty)
 {
-    ASSERT_TRUE(Import(Fixtures + "/issuing/bp320_cvca.cvcert"));
+    ASSERT_TRUE(Import(Fixtures + "/issuing/secp128_cvca.cvcert"));
     EXPECT_EQ(State().CVCA.KeySize, "");
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(KeySizeItems().size(), 16u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
-    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
-    EXPECT_EQ(State().CVCA.MnemonicKey, "BPCVCA");
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha1));
+    EXPECT_EQ(State().CVCA.MnemonicKey, "SECPCVCA");
     EXPECT_EQ(State().CVCA.SerialNumber, 7u);
 }
 
@@ -388,21 +411,32 @@ TEST_F(TrustPointPageTest, ImportingAnRsaCertificateKeepsTheCurveListUntilActiva
     EXPECT_EQ(State().CVCA.KeySize, "1024");
     EXPECT_EQ(State().CVCA.MnemonicKey, "OPRCVCA");
     EXPECT_EQ(State().CVCA.SerialNumber, 1u);
-    EXPECT_EQ(KeySizeItems().size(), 15u);
+    EXPECT_EQ(KeySizeItems().size(), 16u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
 
     ASSERT_TRUE(Sheet().SetActivePage(1));
     ASSERT_TRUE(Sheet().SetActivePage(0));
-    EXPECT_EQ(KeySizeItems().size(), 5u);
+    EXPECT_EQ(KeySizeItems().size(), 6u);
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "1024");
 }
 
-TEST_F(TrustPointPageTest, ImportingABrainpoolCertificateNamesItsCurve)
+TEST_F(TrustPointPageTest, ImportingACertificateOnAnOfferedCurveNamesItsCurve)
 {
-    ASSERT_TRUE(Import(Fixtures + "/openpace/ec_cvca.cvcert"));
-    EXPECT_EQ(State().CVCA.KeySize, "Brainpool P256R1");
-    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
-    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
+    const struct {
+        const char* file;
+        const char* curve;
+        SignatureAlgorithm algorithm;
+    } cases[] = {
+        {"/openpace/ec_cvca.cvcert", "Brainpool P256R1", SignatureAlgorithm::EcdsaSha256},
+        {"/issuing/nist_p256_cvca.cvcert", "NIST P-256", SignatureAlgorithm::EcdsaSha256},
+        {"/issuing/bp320_cvca.cvcert", "Brainpool P320R1", SignatureAlgorithm::EcdsaSha224},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Import(Fixtures + c.file)) << c.file;
+        EXPECT_EQ(State().CVCA.KeySize, c.curve);
+        EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), c.curve);
+        EXPECT_EQ(State().CVCA.Algorithm, IndexOf(c.algorithm));
+    }
 }
 
 TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)
@@ -421,14 +455,21 @@ TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)
     EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
 }
 
-TEST_F(TrustPointPageTest, ImportingAPrivateKeyNeedsAReadableFile)
+TEST_F(TrustPointPageTest, ImportingAPrivateKeyNeedsAReadablePrivateKey)
 {
-    Ui().AnswerFile(Dir() / "missing.pkcs8");
-    EXPECT_FALSE(Page().OnImportPrivateKey());
-    EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
+    const std::string other = Dir() / "other.pkcs8";
+    std::ofstream(other) << "any content";
+    for (const std::string& refused : {Dir() / "missing.pkcs8", other, Dir().Path()}) {
+        Ui().ClearRecords();
+        Ui().AnswerFile(refused);
+        EXPECT_FALSE(Page().OnImportPrivateKey()) << refused;
+        EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
+        ASSERT_EQ(Ui().Messages().size(), 1u) << refused;
+        EXPECT_NE(Ui().Messages()[0].text.find("is no readable RSA or EC private key"), std::string::npos);
+    }
 
-    const std::string key = Dir() / "some.pkcs8";
-    std::ofstream(key) << "any content";
+    Ui().ClearRecords();
+    const std::string key = NewKeyFile("some.pkcs8");
     Ui().AnswerFile(key);
     EXPECT_TRUE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().CVCA.PrivateKeyFile, key);

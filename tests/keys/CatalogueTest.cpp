@@ -195,8 +195,12 @@ TEST(Catalogue, AlgorithmIndexMappings)
         {4, SignatureAlgorithm::RsaPssSha256, 4, false, "RSA PSS SHA-256", "0.4.0.127.0.7.2.2.2.1.4"},
         {5, SignatureAlgorithm::RsaV15Sha1, 1, false, "RSA v1.5 SHA-1", "0.4.0.127.0.7.2.2.2.1.1"},
         {6, SignatureAlgorithm::RsaV15Sha256, 2, false, "RSA v1.5 SHA-256", "0.4.0.127.0.7.2.2.2.1.2"},
+        {7, SignatureAlgorithm::EcdsaSha384, 8, true, "ECDSA SHA-384", "0.4.0.127.0.7.2.2.2.2.4"},
+        {8, SignatureAlgorithm::EcdsaSha512, 9, true, "ECDSA SHA-512", "0.4.0.127.0.7.2.2.2.2.5"},
+        {9, SignatureAlgorithm::RsaV15Sha512, 10, false, "RSA v1.5 SHA-512", "0.4.0.127.0.7.2.2.2.1.5"},
+        {10, SignatureAlgorithm::RsaPssSha512, 11, false, "RSA PSS SHA-512", "0.4.0.127.0.7.2.2.2.1.6"},
     };
-    EXPECT_EQ(AlgorithmCount(), 7);
+    EXPECT_EQ(AlgorithmCount(), 11);
     for (const auto& row : rows) {
         const AlgorithmIndex index{row.index};
         EXPECT_EQ(static_cast<int>(row.code), row.number);
@@ -209,12 +213,12 @@ TEST(Catalogue, AlgorithmIndexMappings)
         EXPECT_EQ(IsEcdsaAlgorithm(row.code), row.ecdsa);
         EXPECT_EQ(IsRsaAlgorithm(row.code), !row.ecdsa);
     }
-    for (const int outside : {-1, 7, 100}) {
+    for (const int outside : {-1, 11, 100}) {
         EXPECT_EQ(AlgorithmFromIndex(AlgorithmIndex{outside}), SignatureAlgorithm::None);
         EXPECT_EQ(AlgorithmNameFromIndex(AlgorithmIndex{outside}), "Unknown");
         EXPECT_FALSE(IsEcdsaIndex(AlgorithmIndex{outside}));
     }
-    for (const int number : {0, 8, -1}) {
+    for (const int number : {0, 12, -1}) {
         const auto outside = static_cast<SignatureAlgorithm>(number);
         EXPECT_FALSE(IndexFromAlgorithm(outside));
         EXPECT_EQ(AlgorithmName(outside), "Unknown");
@@ -222,6 +226,57 @@ TEST(Catalogue, AlgorithmIndexMappings)
         EXPECT_FALSE(IsRsaAlgorithm(outside));
         EXPECT_FALSE(IsEcdsaAlgorithm(outside));
     }
+}
+
+// Only the pairs that can sign are offered: a curve's order at least as long as the hash,
+// an RSA modulus that holds the padding.
+TEST(Catalogue, KeySizesThatCanSign)
+{
+    const struct {
+        SignatureAlgorithm algorithm;
+        int hashBits;
+        std::size_t offered;
+        const char* first;
+        const char* last;
+    } rows[] = {
+        {SignatureAlgorithm::EcdsaSha1, 160, 24, "Brainpool P160R1", "Brainpool P512T1"},
+        {SignatureAlgorithm::EcdsaSha224, 224, 16, "Brainpool P224R1", "Brainpool P512T1"},
+        {SignatureAlgorithm::EcdsaSha256, 256, 12, "Brainpool P256R1", "Brainpool P512T1"},
+        {SignatureAlgorithm::EcdsaSha384, 384, 6, "NIST P-384", "Brainpool P512T1"},
+        {SignatureAlgorithm::EcdsaSha512, 512, 3, "NIST P-521", "Brainpool P512T1"},
+        {SignatureAlgorithm::RsaV15Sha1, 160, 6, "1024", "4096"},
+        {SignatureAlgorithm::RsaV15Sha512, 512, 6, "1024", "4096"},
+        {SignatureAlgorithm::RsaPssSha256, 256, 6, "1024", "4096"},
+        {SignatureAlgorithm::RsaPssSha512, 512, 5, "1280", "4096"},
+    };
+    for (const auto& row : rows) {
+        const std::vector<std::string> sizes = KeySizesFor(row.algorithm);
+        EXPECT_EQ(HashBits(row.algorithm), row.hashBits) << AlgorithmName(row.algorithm);
+        ASSERT_EQ(sizes.size(), row.offered) << AlgorithmName(row.algorithm);
+        EXPECT_EQ(sizes.front(), row.first) << AlgorithmName(row.algorithm);
+        EXPECT_EQ(sizes.back(), row.last) << AlgorithmName(row.algorithm);
+    }
+    const struct {
+        SignatureAlgorithm algorithm;
+        const char* size;
+        bool signs;
+    } pairs[] = {
+        {SignatureAlgorithm::EcdsaSha224, "ASN1 SECP192K1", false},
+        {SignatureAlgorithm::EcdsaSha256, "Brainpool P224R1", false},
+        {SignatureAlgorithm::EcdsaSha256, "NIST P-256", true},
+        {SignatureAlgorithm::EcdsaSha384, "Brainpool P320T1", false},
+        {SignatureAlgorithm::EcdsaSha512, "Brainpool P384R1", false},
+        {SignatureAlgorithm::EcdsaSha512, "NIST P-521", true},
+        // A foreign curve's text is generated on Brainpool P224R1.
+        {SignatureAlgorithm::EcdsaSha224, "U. Kurve L\xC3\xA4nge: 192", true},
+        {SignatureAlgorithm::EcdsaSha256, "U. Kurve L\xC3\xA4nge: 256", false},
+        {SignatureAlgorithm::RsaPssSha512, "1024", false},
+        {SignatureAlgorithm::RsaPssSha512, "1280", true},
+        {SignatureAlgorithm::RsaV15Sha256, "", false},
+        {SignatureAlgorithm::None, "1024", false},
+    };
+    for (const auto& pair : pairs)
+        EXPECT_EQ(CanSign(pair.algorithm, pair.size), pair.signs) << AlgorithmName(pair.algorithm) << " " << pair.size;
 }
 
 TEST(Catalogue, RsaKeySizeTexts)

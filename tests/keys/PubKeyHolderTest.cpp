@@ -107,7 +107,8 @@ TEST(PubKeyHolderDecode, MalformedContentFailsWithItsCode)
          "public key type oid (id-TA) doesn't match\n"},
         {"identifier shorter than id-TA", "06 03 04 00 7F", "CKeyHolder", 16, {"PublicKey"},
          "public key type oid (id-TA) doesn't match\n"},
-        {"unknown ending", "06 0A 04 00 7F 00 07 02 02 02 01 05", "CKeyHolder", 17, {}, ""},
+        {"unknown ending", "06 0A 04 00 7F 00 07 02 02 02 01 07", "CKeyHolder", 17, {}, ""},
+        {"unknown ECDSA ending", "06 0A 04 00 7F 00 07 02 02 02 02 06", "CKeyHolder", 17, {}, ""},
         {"ending too long", "06 0B 04 00 7F 00 07 02 02 02 01 01 00", "CKeyHolder", 17, {}, ""},
         {"identifier truncated", "06 0A 04 00 7F", "CCVCert", 11, {}, ""},
         {"RSA exponent missing", RsaSha1Oid + "81 01 05", "CCVCert", 11, {}, "RSA key present\n"},
@@ -185,7 +186,9 @@ TEST(PubKeyHolderDecode, EveryAlgorithmEndingSetsItsCode)
         {SignatureAlgorithm::RsaV15Sha1, "01 01"},   {SignatureAlgorithm::RsaV15Sha256, "01 02"},
         {SignatureAlgorithm::RsaPssSha1, "01 03"},   {SignatureAlgorithm::RsaPssSha256, "01 04"},
         {SignatureAlgorithm::EcdsaSha1, "02 01"},    {SignatureAlgorithm::EcdsaSha224, "02 02"},
-        {SignatureAlgorithm::EcdsaSha256, "02 03"},
+        {SignatureAlgorithm::EcdsaSha256, "02 03"},   {SignatureAlgorithm::EcdsaSha384, "02 04"},
+        {SignatureAlgorithm::EcdsaSha512, "02 05"},   {SignatureAlgorithm::RsaV15Sha512, "01 05"},
+        {SignatureAlgorithm::RsaPssSha512, "01 06"},
     };
     for (const auto& [code, ending] : endings) {
         const bool rsa = ending[1] == '1';
@@ -212,6 +215,9 @@ TEST(PubKeyHolderDecode, RealKeysRoundTrip)
         {SignatureAlgorithm::EcdsaSha224, SharedKeys::Instance().Ec(11), true},
         {SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Ec(2), true},
         {SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(27), true},
+        {SignatureAlgorithm::EcdsaSha384, SharedKeys::Instance().Ec(12), true},
+        {SignatureAlgorithm::EcdsaSha512, SharedKeys::Instance().Ec(13), false},
+        {SignatureAlgorithm::RsaPssSha512, SharedKeys::Instance().Rsa(1280), false},
     };
     for (const auto& c : cases) {
         LoadedHolder source(c.algorithm, c.files, c.withDomainParameters);
@@ -437,18 +443,18 @@ TEST(PubKeyHolderKeys, PointOnlyKeyNeedsDomainParametersToVerify)
 // key completed with those of a key higher up.
 TEST(PubKeyHolderKeys, KnownDomainParametersOnlyOfEcKeysThatCarryThem)
 {
-    LoadedHolder ec(7, SharedKeys::Instance().Ec(20), true);
+    LoadedHolder ec(SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(20), true);
     const std::optional<DomainParameters> known = ec.holder.KnownDomainParameters();
     ASSERT_TRUE(known);
     EXPECT_EQ(IdentifyCurve(*known), 20);
 
     std::ostringstream trace;
     CCVPubKeyHolder pointOnly(trace);
-    pointOnly.Decode(LoadedHolder(7, SharedKeys::Instance().Ec(20)).holder.Encode());
+    pointOnly.Decode(LoadedHolder(SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(20)).holder.Encode());
     EXPECT_FALSE(pointOnly.KnownDomainParameters());
-    EXPECT_FALSE(LoadedHolder(1, SharedKeys::Instance().Rsa(1024)).holder.KnownDomainParameters());
+    EXPECT_FALSE(LoadedHolder(SignatureAlgorithm::RsaV15Sha1, SharedKeys::Instance().Rsa(1024)).holder.KnownDomainParameters());
     CCVPubKeyHolder empty(trace);
-    empty.SetAlgorithm(7);
+    empty.SetAlgorithm(SignatureAlgorithm::EcdsaSha256);
     EXPECT_FALSE(empty.KnownDomainParameters());
 }
 
@@ -456,10 +462,10 @@ TEST(PubKeyHolderKeys, CompleteDomainParametersMakesAPointOnlyKeyVerify)
 {
     const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(18);
     std::ostringstream signTrace;
-    const ByteString signature = keytest::SignerFor(signTrace, 6, files).Sign(Message);
+    const ByteString signature = keytest::SignerFor(signTrace, SignatureAlgorithm::EcdsaSha224, files).Sign(Message);
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
-    holder.Decode(LoadedHolder(6, files).holder.Encode());
+    holder.Decode(LoadedHolder(SignatureAlgorithm::EcdsaSha224, files).holder.Encode());
 
     // Without parameters it stays a bare point.
     EXPECT_FALSE(holder.CompleteDomainParameters(std::nullopt));
@@ -475,7 +481,7 @@ TEST(PubKeyHolderKeys, CompleteDomainParametersMakesAPointOnlyKeyVerify)
 
 TEST(PubKeyHolderKeys, RsaKeysNeedNoCompletion)
 {
-    LoadedHolder rsa(1, SharedKeys::Instance().Rsa(1024));
+    LoadedHolder rsa(SignatureAlgorithm::RsaV15Sha1, SharedKeys::Instance().Rsa(1024));
     EXPECT_TRUE(rsa.holder.CompleteDomainParameters(std::nullopt));
     EXPECT_TRUE(rsa.holder.CompleteDomainParameters(GetCurveParameters(18)));
     EXPECT_EQ(rsa.holder.GetRsaKey().e, CryptoPP::Integer(17));

@@ -18,7 +18,7 @@ const ByteString Message = ByteString::FromHex("7F4E 05 5F29 01 00 42");
 
 struct SchemeCase {
     SignatureAlgorithm algorithm;
-    bool rsa;
+    int rsaBits; // 0: an EC key on the curve
     CurveId curve;
     std::size_t signatureLength;
 };
@@ -28,21 +28,28 @@ class SignAndVerify : public ::testing::TestWithParam<SchemeCase> {};
 TEST_P(SignAndVerify, SignatureHasSchemeLengthAndVerifies)
 {
     const SchemeCase c = GetParam();
-    const keytest::KeyPairFiles& files = c.rsa ? SharedKeys::Instance().Rsa(1024) : SharedKeys::Instance().Ec(c.curve);
+    const keytest::KeyPairFiles& files =
+        c.rsaBits != 0 ? SharedKeys::Instance().Rsa(c.rsaBits) : SharedKeys::Instance().Ec(c.curve);
     std::ostringstream trace;
     const ByteString signature = keytest::SignerFor(trace, c.algorithm, files).Sign(Message);
     EXPECT_EQ(signature.size(), c.signatureLength);
     keytest::ExpectVerifiesOnlyMessage(c.algorithm, files, Message, signature);
 }
 
+// PSS with SHA-512 needs 2 x 64 + 2 bytes of modulus: 1280 bits at least.
 INSTANTIATE_TEST_SUITE_P(AllSchemes, SignAndVerify,
-                         ::testing::Values(SchemeCase{SignatureAlgorithm::RsaV15Sha1, true, 0, 128},
-                                           SchemeCase{SignatureAlgorithm::RsaV15Sha256, true, 0, 128},
-                                           SchemeCase{SignatureAlgorithm::RsaPssSha1, true, 0, 128},
-                                           SchemeCase{SignatureAlgorithm::RsaPssSha256, true, 0, 128},
-                                           SchemeCase{SignatureAlgorithm::EcdsaSha1, false, 18, 56},
-                                           SchemeCase{SignatureAlgorithm::EcdsaSha224, false, 18, 56},
-                                           SchemeCase{SignatureAlgorithm::EcdsaSha256, false, 20, 64}));
+                         ::testing::Values(SchemeCase{SignatureAlgorithm::RsaV15Sha1, 1024, 0, 128},
+                                           SchemeCase{SignatureAlgorithm::RsaV15Sha256, 1024, 0, 128},
+                                           SchemeCase{SignatureAlgorithm::RsaV15Sha512, 1024, 0, 128},
+                                           SchemeCase{SignatureAlgorithm::RsaPssSha1, 1024, 0, 128},
+                                           SchemeCase{SignatureAlgorithm::RsaPssSha256, 1024, 0, 128},
+                                           SchemeCase{SignatureAlgorithm::RsaPssSha512, 1280, 0, 160},
+                                           SchemeCase{SignatureAlgorithm::EcdsaSha1, 0, 18, 56},
+                                           SchemeCase{SignatureAlgorithm::EcdsaSha224, 0, 18, 56},
+                                           SchemeCase{SignatureAlgorithm::EcdsaSha256, 0, 20, 64},
+                                           SchemeCase{SignatureAlgorithm::EcdsaSha384, 0, 12, 96},
+                                           SchemeCase{SignatureAlgorithm::EcdsaSha512, 0, 26, 128},
+                                           SchemeCase{SignatureAlgorithm::EcdsaSha512, 0, 13, 132}));
 
 } // namespace
 
@@ -85,6 +92,21 @@ TEST(SignKeyHolder, HashLongerThanCurveIsRefused)
               42u);
     EXPECT_EQ(SignerFor(trace, SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(13)).Sign(Message).size(),
               132u);
+
+    const struct {
+        SignatureAlgorithm algorithm;
+        CurveId curve;
+        std::vector<std::string> parameters;
+    } longer[] = {
+        {SignatureAlgorithm::EcdsaSha384, 28, {"SHA384", "256"}},
+        {SignatureAlgorithm::EcdsaSha512, 24, {"SHA512", "384"}},
+    };
+    for (const auto& c : longer) {
+        const CKeyHolderException refused = CaughtKeyHolderError(
+            [&] { SignerFor(trace, c.algorithm, SharedKeys::Instance().Ec(c.curve)).Sign(Message); });
+        EXPECT_EQ(refused.GetCode(), 12);
+        EXPECT_EQ(refused.GetParameters(), c.parameters);
+    }
 }
 
 TEST(SignKeyHolder, EcdsaSignaturesKeepTheirLengthWithSmallRorS)
@@ -168,7 +190,7 @@ TEST(SignKeyHolder, UnknownAlgorithmGivesEmptySignature)
 {
     std::ostringstream trace;
     for (const SignatureAlgorithm algorithm :
-         {SignatureAlgorithm::None, static_cast<SignatureAlgorithm>(8), static_cast<SignatureAlgorithm>(-1)})
+         {SignatureAlgorithm::None, static_cast<SignatureAlgorithm>(12), static_cast<SignatureAlgorithm>(-1)})
         EXPECT_TRUE(SignerFor(trace, algorithm, SharedKeys::Instance().Rsa(1024)).Sign(Message).empty());
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "keys/CVPubKeyHolder.h"
+#include "keys/DomainParameters.h"
+
+// The finding when parameters cannot complete a key (a bare EC point off their curve);
+// empty when they can, and when there are none or the key needs none.
+std::string PointCompletionProblem(const CCVPubKeyHolder& key, const std::optional<DomainParameters>& parameters);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// What a holder reference may hold: at most 16 characters, no control character (C0, DEL,
+// C1). Its parts: a country of 2 characters, a mnemonic of 1 to 9 characters, a sequence
+// number of 1 to 5 characters. Texts are UTF-8; a byte that is no part of a UTF-8 sequence
+// counts as one ISO 8859-1 character.
+
+constexpr std::size_t MaxHolderReferenceChars = 16;
+constexpr std::size_t MaxMnemonicChars = 9;
+constexpr std::size_t MaxSequenceChars = 5;
+
+// Why a whole holder reference cannot be issued ("the holder reference ... is longer than
+// 16 characters"); nothing when it can.
+std::optional<std::string> HolderReferenceFault(const std::string& reference);
+// Why the parts cannot make a holder reference; maxMnemonic: 9, or 10 on the CVCA page
+// (where the whole still stays within 16 characters). Nothing when they can.
+std::optional<std::string> HolderPartsFault(const std::string& country, const std::string& mnemonic,
+                                            const std::string& sequence, std::size_t maxMnemonic = MaxMnemonicChars);

@@ -1,0 +1,120 @@
+#include "keys/CurveGroups.h"
+
+#include <array>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include <cryptopp/asn.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/oids.h>
+
+#include "keys/DomainParameters.h"
+
+namespace {
+
+using CryptoPP::ECP;
+
+// More than any process uses at once; the oldest entry goes first.
+constexpr std::size_t MaximumGroups = 16;
+
+// Indexed by curve id - 1.
+const std::array<CryptoPP::OID (*)(), 13> Sec2Identifiers = {
+    CryptoPP::ASN1::secp112r1, CryptoPP::ASN1::secp112r2, CryptoPP::ASN1::secp128r1,
+    CryptoPP::ASN1::secp128r2, CryptoPP::ASN1::secp160r1, CryptoPP::ASN1::secp160k1,
+    CryptoPP::ASN1::secp160r2, CryptoPP::ASN1::secp192k1, CryptoPP::ASN1::secp224k1,
+    CryptoPP::ASN1::secp224r1, CryptoPP::ASN1::secp256k1, CryptoPP::ASN1::secp384r1,
+    CryptoPP::ASN1::secp521r1,
+};
+
+template <typename Key, typename Value>
+class BoundedCache {
+public:
+    // The value stored under key, made by make() when there is none; make's exceptions
+    // pass and store nothing.
+    template <typename Make>
+    Value Get(const Key& key, Make make)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (const auto& entry : m_entries) {
+                if (entry.first == key)
+                    return entry.second;
+            }
+        }
+        Value value = make();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_entries.size() == MaximumGroups)
+            m_entries.pop_front();
+        m_entries.emplace_back(key, value);
+        return value;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::pair<Key, Value>> m_entries;
+};
+
+std::string DerOf(const EcGroup& group)
+{
+    std::string der;
+    CryptoPP::StringSink sink(der);
+    group.DEREncode(sink);
+    return der;
+}
+
+EcGroup Prepared(EcGroup group)
+{
+    group.Precompute(PrecomputationStorage);
+    return group;
+}
+
+std::optional<EcGroup> ValidatedCatalogueGroup(CryptoPP::RandomNumberGenerator& random, CurveId curve)
+{
+    const DomainParameters values = GetCurveParameters(curve);
+    const ECP ec(values.p, values.a, values.b);
+    if (!ec.ValidateParameters(random, 3))
+        return std::nullopt;
+    EcGroup group(ec, ECP::Point(values.Gx, values.Gy), values.r, values.f);
+    group.SetEncodeAsOID(false);
+    group.Precompute(PrecomputationStorage);
+    // Remembers its level, so that keys made with copies of it skip this check.
+    if (!group.Validate(random, 3))
+        return std::nullopt;
+    return group;
+}
+
+EcGroup Sec2Group(CurveId curve)
+{
+    EcGroup group(Sec2Identifiers[static_cast<std::size_t>(curve - 1)]());
+    group.SetEncodeAsOID(false);
+    return Prepared(group);
+}
+
+} // namespace
+
+EcGroup PreparedGroup(const EcGroup& parameters)
+{
+    static BoundedCache<std::string, EcGroup> cache;
+    EcGroup group = cache.Get(DerOf(parameters), [&] { return Prepared(parameters); });
+    group.SetPointCompression(parameters.GetPointCompression());
+    return group;
+}
+
+bool IsSec2Curve(CurveId curve)
+{
+    return curve >= 1 && curve <= static_cast<CurveId>(Sec2Identifiers.size());
+}
+
+std::optional<EcGroup> GroupForKeyGeneration(CryptoPP::RandomNumberGenerator& random, CurveId curve)
+{
+    // The catalogue's parameters do not change, so neither does the outcome of validating them.
+    static BoundedCache<CurveId, std::optional<EcGroup>> cache;
+    if (curve < 1 || curve > LastCurveId)
+        return std::nullopt;
+    return cache.Get(curve, [&]() -> std::optional<EcGroup> {
+        if (IsSec2Curve(curve))
+            return Sec2Group(curve);
+        return ValidatedCatalogueGroup(random, curve);
+    });
+}
