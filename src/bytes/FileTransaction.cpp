@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bytes/FileCalls.h"
+
 namespace {
 
 using Failure = FileWriter::Failure;
@@ -19,42 +21,12 @@ const char* const Committing = "committing";
 constexpr mode_t NewFileMode = 0666;
 constexpr mode_t OwnerOnlyMode = 0600;
 
-Failure SystemFailure(Failure::Step step, const std::string& path, int error)
-{
-    return {step, path + ": " + std::strerror(error)};
-}
-
-std::string DirectoryOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The file the links starting at path end at; path itself when it is no link.
 std::string LinkTarget(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
     return error ? path : resolved.string();
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Creates path afresh (never through a link), writes, flushes and closes it; false with
@@ -73,15 +45,6 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode
         return false;
     }
     return true;
-}
-
-void SyncDirectory(const std::string& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // The mode a new file for target gets: the owner's alone for private files, else that of
