@@ -18,6 +18,8 @@ struct CvcaState {
     std::string CountryCode = "DE";
     std::string MnemonicKey = "CVCATEST";
     std::uint32_t SerialNumber = 1;
+    // The serial's written length with its leading zeros; 0: as many digits as it needs.
+    std::uint8_t SerialDigits = 0;
     std::string PrivateKeyFile;
     // The holder reference as issued or imported, used as CAR byte for byte; empty in
     // settings written before it was kept (then it is composed from the parts).
@@ -34,6 +36,8 @@ struct DvState {
     std::string CountryCode;
     std::string MnemonicKey;
     std::uint32_t SerialNumber = 1;
+    // The serial's written length with its leading zeros; 0: as many digits as it needs.
+    std::uint8_t SerialDigits = 0;
     std::string PrivateKeyFile;
     // As CvcaState::HolderReference and CvcaState::CertificateFile.
     std::string HolderReference;
@@ -46,6 +50,8 @@ struct NextDvState {
     std::string CountryCode = "DE";
     std::string MnemonicKey = "DVTEST";
     std::uint32_t SerialNumber = 1;
+    // The serial's written length with its leading zeros; 0: as many digits as it needs.
+    std::uint8_t SerialDigits = 0;
 };
 
 struct IsState {
@@ -56,6 +62,8 @@ struct IsState {
     std::string CountryCode = "DE";
     std::string MnemonicKey = "ISTEST";
     std::uint32_t SerialNumber = 1;
+    // The serial's written length with its leading zeros; 0: as many digits as it needs.
+    std::uint8_t SerialDigits = 0;
     std::string PrivateKeyFile;
 };
 

@@ -7,6 +7,7 @@
 #include "config/Config.h"
 #include "config/ConfigLine.h"
 #include "config/FileConfig.h"
+#include "config/SerialText.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void VisitCvcaAndDv(State& state, Visitor& visit)
     visit.Bool("CVCAAccessDG4", state.CVCA.AccessDG4);
     visit.Text("CVCACountryCode", state.CVCA.CountryCode);
     visit.Text("CVCAMnemonicKey", state.CVCA.MnemonicKey);
-    visit.Serial("CVCASerialNumber", state.CVCA.SerialNumber);
+    visit.Serial("CVCASerialNumber", state.CVCA.SerialNumber, state.CVCA.SerialDigits);
     visit.Text("CVCAPrivateKeyFile", state.CVCA.PrivateKeyFile);
     visit.Date("CVCAEffectiveDate", state.CVCA.EffectiveDate);
     visit.Date("CVCAExpiryDate", state.CVCA.ExpiryDate);
@@ -40,7 +41,7 @@ void VisitCvcaAndDv(State& state, Visitor& visit)
     visit.Bool("DVAccessDG4", state.DV.AccessDG4);
     visit.Text("DVCountryCode", state.DV.CountryCode);
     visit.Text("DVMnemonicKey", state.DV.MnemonicKey);
-    visit.Serial("DVSerialNumber", state.DV.SerialNumber);
+    visit.Serial("DVSerialNumber", state.DV.SerialNumber, state.DV.SerialDigits);
     visit.Text("DVPrivateKeyFile", state.DV.PrivateKeyFile);
     visit.Date("DVEffectiveDate", state.DV.EffectiveDate);
     visit.Date("DVExpiryDate", state.DV.ExpiryDate);
@@ -55,7 +56,7 @@ void VisitNextDv(State& state, Visitor& visit)
 {
     visit.Text("NextDVCountryCode", state.NextDV.CountryCode);
     visit.Text("NextDVMnemonicKey", state.NextDV.MnemonicKey);
-    visit.Serial("NextDVSerialNumber", state.NextDV.SerialNumber);
+    visit.Serial("NextDVSerialNumber", state.NextDV.SerialNumber, state.NextDV.SerialDigits);
     visit.Date("NextDVEffectiveDate", state.NextDV.EffectiveDate);
     visit.Date("NextDVExpiryDate", state.NextDV.ExpiryDate);
 }
@@ -67,7 +68,7 @@ void VisitIs(State& state, Visitor& visit)
     visit.Bool("ISAccessDG4", state.IS.AccessDG4);
     visit.Text("ISCountryCode", state.IS.CountryCode);
     visit.Text("ISMnemonicKey", state.IS.MnemonicKey);
-    visit.Serial("ISSerialNumber", state.IS.SerialNumber);
+    visit.Serial("ISSerialNumber", state.IS.SerialNumber, state.IS.SerialDigits);
     visit.Date("ISEffectiveDate", state.IS.EffectiveDate);
     visit.Date("ISExpiryDate", state.IS.ExpiryDate);
 }
@@ -86,11 +87,14 @@ public:
     void Int(const char* name, int& member) { m_store.GetInt(Section, name, member); }
     void Bool(const char* name, bool& member) { m_store.GetBool(Section, name, member); }
     void Text(const char* name, std::string& member) { m_store.GetString(Section, name, member); }
-    void Serial(const char* name, std::uint32_t& member)
+    void Serial(const char* name, std::uint32_t& member, std::uint8_t& digits)
     {
-        int stored = static_cast<int>(member);
-        if (m_store.GetInt(Section, name, stored))
-            member = static_cast<std::uint32_t>(stored);
+        // Older files wrote serials above the int range as negative numbers.
+        std::string text;
+        if (!m_store.GetString(Section, name, text))
+            return;
+        member = static_cast<std::uint32_t>(CConfigLine::ParseInteger(text));
+        digits = SerialDigits(text);
     }
     // Dates are decimal seconds over 64 bits; older files hold 32-bit values.
     void Date(const char* name, std::int64_t& member)
@@ -115,7 +119,11 @@ public:
     {
         Done(name, m_store.SetString(Section, name, CConfigLine::Escape(member), false));
     }
-    void Serial(const char* name, std::uint32_t member) { Int(name, static_cast<int>(member)); }
+    // A serial with leading zeros keeps them.
+    void Serial(const char* name, std::uint32_t member, std::uint8_t digits)
+    {
+        Done(name, m_store.SetString(Section, name, FormatSerial(member, digits), false));
+    }
     void Date(const char* name, std::int64_t member)
     {
         Done(name, m_store.SetString(Section, name, std::to_string(member), false));

@@ -15,6 +15,7 @@
 #include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
 #include "issuing/IssueRules.h"
+#include "issuing/RightsRule.h"
 
 namespace {
 
@@ -138,10 +139,8 @@ void CheckValidity(ChainLink& link, const CCVCert& subject, const CCVCert* issue
 
 void CheckRights(ChainLink& link, const CCVHolderAuth& subject, const CCVHolderAuth& issuer)
 {
-    if (subject.GetAccessDG3() && !issuer.GetAccessDG3())
-        link.findings.push_back("the right to read data group 3 is not held by the issuer");
-    if (subject.GetAccessDG4() && !issuer.GetAccessDG4())
-        link.findings.push_back("the right to read data group 4 is not held by the issuer");
+    const std::vector<std::string> findings = RightsNotHeld(subject, issuer);
+    link.findings.insert(link.findings.end(), findings.begin(), findings.end());
 }
 
 void CheckRole(ChainLink& link, const CCVCert& subject, const CCVCert* issuer)
@@ -248,12 +247,6 @@ std::optional<std::vector<std::string>> FolderFiles(const std::string& directory
         search.notes.push_back("stopped reading the folder " + EscapeText(directory) + ": " + error.message());
     std::sort(files.begin(), files.end());
     return files;
-}
-
-bool SameCurve(const DomainParameters& one, const DomainParameters& other)
-{
-    return one.p == other.p && one.a == other.a && one.b == other.b && one.Gx == other.Gx && one.Gy == other.Gy &&
-        one.r == other.r && one.f == other.f;
 }
 
 // Keeps the domain parameters a key carries, once each, to complete bare points later.

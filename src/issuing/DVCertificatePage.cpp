@@ -32,6 +32,7 @@ void DVCertificatePage::OnSetActive()
     m_country = state.NextDV.CountryCode;
     m_mnemonic = state.NextDV.MnemonicKey;
     m_serial = state.NextDV.SerialNumber;
+    m_serialDigits = state.NextDV.SerialDigits;
     m_effectiveDate = state.NextDV.EffectiveDate;
     m_expiryDate = state.NextDV.ExpiryDate;
     UpdateData(false);
@@ -45,6 +46,7 @@ bool DVCertificatePage::OnKillActive()
     next.EffectiveDate = m_effectiveDate;
     next.ExpiryDate = m_expiryDate;
     next.SerialNumber = m_serial;
+    next.SerialDigits = m_serialDigits;
     next.CountryCode = m_country;
     next.MnemonicKey = m_mnemonic;
     m_sheet.SaveSettings();
@@ -82,6 +84,7 @@ void DVCertificatePage::CommitDV()
     state.DV.CountryCode = m_country;
     state.DV.MnemonicKey = m_mnemonic;
     state.DV.SerialNumber = m_serial;
+    state.DV.SerialDigits = m_serialDigits;
     state.DV.HolderReference = m_holderReference;
     state.DV.CertificateFile = m_holderCertificateFile;
     state.IS.EffectiveDate = m_effectiveDate;
@@ -93,6 +96,7 @@ void DVCertificatePage::CommitDV()
     state.NextDV.EffectiveDate = m_effectiveDate;
     state.NextDV.ExpiryDate = m_expiryDate;
     state.NextDV.SerialNumber = m_serial;
+    state.NextDV.SerialDigits = m_serialDigits;
     m_sheet.SaveSettings();
 }
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <limits>
 
+#include "config/SerialText.h"
+
 namespace {
 
 // An unsigned decimal with optional surrounding blanks, as the edit fields accept it.
@@ -102,6 +104,18 @@ bool DataExchange::Number(int id, std::uint32_t& value)
         Prompt(id, NumberPrompt());
         return false;
     }
+    return true;
+}
+
+bool DataExchange::Serial(int id, std::uint32_t& value, std::uint8_t& digits)
+{
+    if (!m_saving) {
+        WriteText(id, FormatSerial(value, digits));
+        return true;
+    }
+    if (!Number(id, value))
+        return false;
+    digits = SerialDigits(ReadText(id));
     return true;
 }
 

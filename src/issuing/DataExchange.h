@@ -24,6 +24,8 @@ public:
     bool MaxChars(int id, const std::string& value, int max);
     // An edit field holding an unsigned decimal ("Please enter a positive integer.").
     bool Number(int id, std::uint32_t& value);
+    // A serial number: a number written with the leading zeros it was typed with.
+    bool Serial(int id, std::uint32_t& value, std::uint8_t& digits);
     // Saving: min <= value <= max ("Please enter an integer between %1 and %2.").
     bool Range(int id, std::uint32_t value, std::uint32_t min, std::uint32_t max);
     // A sorted drop-down list by the index of its selected item (-1: none).

@@ -21,13 +21,13 @@ std::uint32_t LeadingNumber(const std::string& text)
 } // namespace
 
 std::string ComposeHolderReference(const std::string& country, const std::string& mnemonic,
-                                   std::uint32_t serial)
+                                   std::uint32_t serial, std::uint8_t digits)
 {
-    return country + mnemonic + std::to_string(serial);
+    return country + mnemonic + FormatSerial(serial, digits);
 }
 
 void SplitHolderReference(const std::string& reference, std::string& country, std::string& mnemonic,
-                          std::uint32_t& serial)
+                          std::uint32_t& serial, std::uint8_t& digits)
 {
     country = reference.substr(0, 2);
     for (char& c : country)
@@ -39,6 +39,7 @@ void SplitHolderReference(const std::string& reference, std::string& country, st
         if (IsDigit(reference[i]))
             continue;
         serial = LeadingNumber(reference.substr(i + 1));
+        digits = SerialDigits(reference.substr(i + 1));
         if (i == 0)
             mnemonic = reference.substr(2);
         else
@@ -46,4 +47,5 @@ void SplitHolderReference(const std::string& reference, std::string& country, st
         return;
     }
     serial = 0;
+    digits = 0;
 }

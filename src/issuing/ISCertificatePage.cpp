@@ -21,6 +21,7 @@ void ISCertificatePage::OnSetActive()
     m_country = state.IS.CountryCode;
     m_mnemonic = state.IS.MnemonicKey;
     m_serial = state.IS.SerialNumber;
+    m_serialDigits = state.IS.SerialDigits;
     m_effectiveDate = state.IS.EffectiveDate;
     m_expiryDate = state.IS.ExpiryDate;
     m_holderKeyFile = state.IS.PrivateKeyFile;
@@ -39,6 +40,7 @@ bool ISCertificatePage::OnKillActive()
     is.CountryCode = m_country;
     is.MnemonicKey = m_mnemonic;
     is.SerialNumber = m_serial;
+    is.SerialDigits = m_serialDigits;
     is.PrivateKeyFile = m_holderKeyFile;
     m_sheet.SaveSettings();
     return true;
@@ -88,7 +90,7 @@ std::string ISCertificatePage::PreviousPrivateKeyFile() const
 
 std::string ISCertificatePage::PreviousHolderReference() const
 {
-    return ComposeHolderReference(m_country, m_mnemonic, m_serial - 1);
+    return ComposeHolderReference(m_country, m_mnemonic, m_serial - 1, m_serialDigits);
 }
 
 void ISCertificatePage::Conclude()

@@ -5,15 +5,10 @@
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
+#include "keys/DomainParameters.h"
 #include "keys/PrivateKeyFile.h"
 
 namespace {
-
-bool SameDomain(const DomainParameters& left, const DomainParameters& right)
-{
-    return left.p == right.p && left.a == right.a && left.b == right.b && left.Gx == right.Gx &&
-        left.Gy == right.Gy && left.r == right.r;
-}
 
 bool SameKey(const PrivateKeyPublicPart& part, const CCVPubKeyHolder& key)
 {
@@ -23,7 +18,7 @@ bool SameKey(const PrivateKeyPublicPart& part, const CCVPubKeyHolder& key)
     if (!IsEcdsaAlgorithm(algorithm) || !(key.GetPublicPoint() == part.point))
         return false;
     const std::optional<DomainParameters> domain = key.KnownDomainParameters();
-    return !domain || SameDomain(*domain, part.domain);
+    return !domain || SameCurve(*domain, part.domain);
 }
 
 } // namespace

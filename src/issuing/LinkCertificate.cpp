@@ -45,6 +45,7 @@ void LinkCertificate::OnSetActive()
     m_country = cvca.CountryCode;
     m_mnemonic = cvca.MnemonicKey;
     m_serial = cvca.SerialNumber + 1;
+    m_serialDigits = cvca.SerialDigits;
     m_newAlgorithm = cvca.Algorithm;
     RefillKeySizes(AlgorithmFromIndex(m_newAlgorithm), true);
     m_newKeySize = cvca.KeySize;
@@ -65,7 +66,7 @@ bool LinkCertificate::DoDataExchange(DataExchange& dx)
         && dx.ListText(IDC_KEY_SIZE, m_newKeySize)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic)
-        && dx.Number(IDC_SERIAL, m_serial)
+        && dx.Serial(IDC_SERIAL, m_serial, m_serialDigits)
         && dx.Date(IDC_EFFECTIVE_DATE, m_newEffectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_newExpiryDate)
         && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
@@ -91,6 +92,7 @@ bool LinkCertificate::OnGenerate()
     order.country = m_country;
     order.mnemonic = m_mnemonic;
     order.serial = m_serial;
+    order.serialDigits = m_serialDigits;
     order.validity = {m_newEffectiveDate, m_newExpiryDate};
     order.role = RoleCVCA;
     order.accessDG3 = m_accessDG3;
@@ -147,8 +149,9 @@ void LinkCertificate::Commit(const IssueFiles& files)
     cvca.CountryCode = m_country;
     cvca.MnemonicKey = m_mnemonic;
     cvca.SerialNumber = m_serial;
+    cvca.SerialDigits = m_serialDigits;
     cvca.PrivateKeyFile = files.privateKey;
     cvca.CertificateFile = files.output;
-    cvca.HolderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+    cvca.HolderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
     m_sheet.CommitTrustPoint(cvca);
 }

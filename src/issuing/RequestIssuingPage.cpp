@@ -2,9 +2,11 @@
 
 #include "codec/CVCert.h"
 #include "issuing/ControlIds.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/DisplayDate.h"
 #include "issuing/FileDialogs.h"
+#include "issuing/ImportChecks.h"
 #include "issuing/HolderReference.h"
 #include "issuing/IssueFiles.h"
 #include "issuing/KestrumSheet.h"
@@ -28,6 +30,7 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.country = m_country;
     order.mnemonic = m_mnemonic;
     order.serial = m_serial;
+    order.serialDigits = m_serialDigits;
     order.validity = {m_effectiveDate, m_expiryDate};
     order.role = HolderRole();
     order.accessDG3 = m_accessDG3;
@@ -43,7 +46,7 @@ bool RequestIssuingPage::OnGenerateCertificate()
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_holderKeyFile = files.privateKey;
-            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
             m_holderCertificateFile = files.output;
             Conclude();
         });
@@ -59,6 +62,7 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.country = m_country;
     order.mnemonic = m_mnemonic;
     order.serial = m_serial;
+    order.serialDigits = m_serialDigits;
     order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = m_sheet.State.CVCA.KeySize;
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
@@ -66,7 +70,7 @@ bool RequestIssuingPage::OnGenerateRequest()
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunRequest(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_holderKeyFile = files.privateKey;
-            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
             m_holderCertificateFile.clear();
             Conclude();
         });
@@ -95,12 +99,20 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.issuerAlgorithm = trustPointAlgorithm;
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
     order.issuerCertificateFile = IssuerCertificateFile();
+    order.issuerHolderReferences = {CvcaHolderReference(m_sheet.State.CVCA)};
+    if (m_kind == IssueKind::IS)
+        order.issuerHolderReferences.push_back(DvHolderReference(m_sheet.State.DV));
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunCertificateFromRequest(GetPlatform(), transaction, order,
-                                         [this](const std::string& requestHolder, const std::string& certificateFile) {
-                                             SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
-                                             m_holderReference = requestHolder;
+                                         [this](const CCVCert& issued, const std::string& certificateFile) {
+                                             SplitHolderReference(issued.GetCHR(), m_country, m_mnemonic, m_serial,
+                                                                  m_serialDigits);
+                                             m_holderReference = issued.GetCHR();
                                              m_holderCertificateFile = certificateFile;
+                                             // A key of another holder is not kept beside the
+                                             // certificate: only our own request's key stays.
+                                             if (KeyOwnershipFault(m_holderKeyFile, issued))
+                                                 m_holderKeyFile.clear();
                                              Conclude();
                                          });
     }));
@@ -110,8 +122,12 @@ bool RequestIssuingPage::OnImportCertificate()
 {
     if (!UpdateData(true))
         return false;
-    const HolderFields fields{m_country, m_mnemonic, m_serial, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
-    return RunCertificateImport(GetPlatform(), CertificateFilter, ImportFailures::LibraryMessage, fields,
+    const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
+    const auto admit = [this](CCVCert& certificate) {
+        return m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
+                                       : RoleFault(certificate, {RoleInspectionSystem}, "IS");
+    };
+    return RunCertificateImport(GetPlatform(), CertificateFilter, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverImported(certificate);
                                     m_holderReference = certificate.GetCHR();
@@ -162,7 +178,7 @@ bool RequestIssuingPage::DoDataExchange(DataExchange& dx)
         && dx.Text(IDC_ISSUER_KEY_FILE, m_issuerKeyFileName)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic)
-        && dx.Number(IDC_SERIAL, m_serial)
+        && dx.Serial(IDC_SERIAL, m_serial, m_serialDigits)
         && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_expiryDate);
 }

@@ -71,6 +71,7 @@ protected:
     std::string m_country;
     std::string m_mnemonic;
     std::uint32_t m_serial = 0;
+    std::uint8_t m_serialDigits = 0;
     std::int64_t m_effectiveDate = 0;
     std::int64_t m_expiryDate = 0;
     // The private key file of the last holder key generated or imported.

@@ -7,6 +7,7 @@
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/FileDialogs.h"
+#include "issuing/ImportChecks.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KeyOwnership.h"
 #include "issuing/KestrumSheet.h"
@@ -45,6 +46,7 @@ void TrustPointPage::OnSetActive()
     m_country = cvca.CountryCode;
     m_mnemonic = cvca.MnemonicKey;
     m_serial = cvca.SerialNumber;
+    m_serialDigits = cvca.SerialDigits;
     m_privateKeyFile = cvca.PrivateKeyFile;
     m_holderReference = CvcaHolderReference(cvca);
     m_certificateFile = cvca.CertificateFile;
@@ -57,7 +59,7 @@ bool TrustPointPage::DoDataExchange(DataExchange& dx)
         && dx.ListText(IDC_KEY_SIZE, m_keySize)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic) && dx.MaxChars(IDC_MNEMONIC, m_mnemonic, MaxMnemonicChars)
-        && dx.Number(IDC_SERIAL, m_serial) && dx.Range(IDC_SERIAL, m_serial, MinSerial, MaxSerial)
+        && dx.Serial(IDC_SERIAL, m_serial, m_serialDigits) && dx.Range(IDC_SERIAL, m_serial, MinSerial, MaxSerial)
         && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_expiryDate)
         && dx.Text(IDC_PRIVATE_KEY_PATH, m_privateKeyFile)
@@ -81,6 +83,7 @@ bool TrustPointPage::OnGenerate()
     order.country = m_country;
     order.mnemonic = m_mnemonic;
     order.serial = m_serial;
+    order.serialDigits = m_serialDigits;
     order.validity = {m_effectiveDate, m_expiryDate};
     order.role = RoleCVCA;
     order.accessDG3 = m_accessDG3;
@@ -91,7 +94,7 @@ bool TrustPointPage::OnGenerate()
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_privateKeyFile = files.privateKey;
-            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
             m_certificateFile = files.output;
             Commit();
         });
@@ -105,8 +108,18 @@ bool TrustPointPage::OnImportCertificate()
 {
     if (!UpdateData(true))
         return false;
-    const HolderFields fields{m_country, m_mnemonic, m_serial, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
-    return RunCertificateImport(GetPlatform(), CertificateFilterWithAll, ImportFailures::Silent, fields,
+    const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
+    const CvcaState& current = m_sheet.State.CVCA;
+    const std::optional<DomainParameters> currentCurve =
+        IsEcdsaAlgorithm(AlgorithmFromIndex(current.Algorithm))
+        ? std::optional<DomainParameters>(GetCurveParameters(CurveIdFromName(current.KeySize)))
+        : std::nullopt;
+    const auto admit = [&current, &currentCurve](CCVCert& certificate) {
+        if (std::optional<std::string> fault = RoleFault(certificate, {RoleCVCA}, "CVCA"))
+            return fault;
+        return TrustPointFault(certificate, current.CertificateFile, currentCurve);
+    };
+    return RunCertificateImport(GetPlatform(), CertificateFilterWithAll, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverKey(certificate);
                                     m_holderReference = certificate.GetCHR();
@@ -178,6 +191,7 @@ void TrustPointPage::Commit()
     cvca.CountryCode = m_country;
     cvca.MnemonicKey = m_mnemonic;
     cvca.SerialNumber = m_serial;
+    cvca.SerialDigits = m_serialDigits;
     cvca.PrivateKeyFile = m_privateKeyFile;
     cvca.HolderReference = m_holderReference;
     cvca.CertificateFile = m_certificateFile;

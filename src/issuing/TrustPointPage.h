@@ -47,6 +47,7 @@ private:
     std::string m_country;
     std::string m_mnemonic;
     std::uint32_t m_serial = 0;
+    std::uint8_t m_serialDigits = 0;
     std::int64_t m_effectiveDate = 0;
     std::int64_t m_expiryDate = 0;
     std::string m_privateKeyFile;

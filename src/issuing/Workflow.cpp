@@ -16,6 +16,8 @@
 #include "issuing/HolderReference.h"
 #include "issuing/HolderReferenceRules.h"
 #include "issuing/KeyOwnership.h"
+#include "issuing/RequestChecks.h"
+#include "issuing/RightsRule.h"
 #include "issuing/StringTable.h"
 #include "issuing/Verdict.h"
 #include "keys/DomainParameters.h"
@@ -62,14 +64,15 @@ void ShowRefusal(Platform& platform, int messageId, const std::string& reason)
 // The holder reference of a new certificate or request, or nothing when its parts break a
 // rule (the kind's failure message and the reason shown).
 std::optional<std::string> CheckedHolderReference(Platform& platform, IssueKind kind, const std::string& country,
-                                                  const std::string& mnemonic, std::uint32_t serial)
+                                                  const std::string& mnemonic, std::uint32_t serial,
+                                                  std::uint8_t digits)
 {
-    const std::string sequence = std::to_string(serial);
+    const std::string sequence = FormatSerial(serial, digits);
     if (const std::optional<std::string> fault = HolderPartsFault(country, mnemonic, sequence, MnemonicLimit(kind))) {
         ShowRefusal(platform, GenerateFailureMessage(kind), *fault);
         return std::nullopt;
     }
-    return ComposeHolderReference(country, mnemonic, serial);
+    return country + mnemonic + sequence;
 }
 
 // An algorithm the catalogue does not know would sign nothing: refused before any file is
@@ -289,13 +292,19 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         return Outcome::Stopped;
     }
     const std::optional<std::string> holder =
-        CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial);
+        CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial, order.serialDigits);
     if (!holder)
         return Outcome::Stopped;
     const std::string& chr = *holder;
     if (!selfSigned && !IssuerKeyBelongs(platform, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
                                          order.issuerCertificateFile))
         return Outcome::Stopped;
+    if (const std::optional<std::string> fault =
+            selfSigned ? std::nullopt
+                       : RightsBeyondIssuerFault(order.accessDG3, order.accessDG4, order.issuerCertificateFile)) {
+        ShowRefusal(platform, GenerateFailureMessage(order.kind), *fault);
+        return Outcome::Stopped;
+    }
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
         const SignatureAlgorithm issuerAlgorithm = selfSigned ? keyAlgorithm : KnownAlgorithm(order.issuerAlgorithm);
@@ -339,7 +348,7 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
                    const RequestOrder& order, const std::function<void(const IssueFiles&)>& commit)
 {
     const std::optional<std::string> holder =
-        CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial);
+        CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial, order.serialDigits);
     if (!holder)
         return Outcome::Stopped;
     const std::string& chr = *holder;
@@ -381,8 +390,8 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
     });
 }
 
-bool RunCertificateImport(Platform& platform, const std::string& filter, ImportFailures failures,
-                          const HolderFields& fields,
+bool RunCertificateImport(Platform& platform, const std::string& filter, const HolderFields& fields,
+                          const std::function<std::optional<std::string>(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps)
 {
     const std::optional<std::string> path = platform.ChooseFile(CertificateOpenDialog(filter));
@@ -391,19 +400,21 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
     ByteString bytes;
     std::string reason;
     if (!ReadWholeFile(*path, bytes, reason)) {
-        if (failures == ImportFailures::LibraryMessage)
-            platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return false;
     }
     try {
         NullStream trace;
         CCVCert certificate(trace);
         certificate.Decode(bytes);
-        if (const std::optional<std::string> fault = HolderReferenceFault(certificate.GetCHR())) {
-            platform.ShowError(Sentence(*fault));
-            return false;
+        for (const std::optional<std::string>& fault : {HolderReferenceFault(certificate.GetCHR()), admit(certificate)}) {
+            if (fault) {
+                platform.ShowError(Sentence(*fault));
+                return false;
+            }
         }
-        SplitHolderReference(certificate.GetCHR(), fields.country, fields.mnemonic, fields.serial);
+        SplitHolderReference(certificate.GetCHR(), fields.country, fields.mnemonic, fields.serial,
+                             fields.serialDigits);
         fields.accessDG3 = certificate.HolderAuth().GetAccessDG3();
         fields.accessDG4 = certificate.HolderAuth().GetAccessDG4();
         fields.effective = certificate.EffectiveDate().GetDate();
@@ -411,8 +422,7 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
         pageSteps(certificate, *path);
         return true;
     } catch (const std::exception& failure) {
-        if (failures == ImportFailures::LibraryMessage)
-            platform.ShowError(FailureText(failure));
+        platform.ShowError(FailureText(failure));
         return false;
     }
 }
@@ -462,12 +472,15 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
 
 Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
-    const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver)
+    const std::function<void(const CCVCert& issued, const std::string& certificateFile)>& takeOver)
 {
-    if (const std::optional<std::string> fault =
-            KeyOwnershipFault(order.issuerPrivateKeyFile, order.issuerCertificateFile)) {
-        platform.ShowError(Sentence(*fault));
-        return Outcome::Stopped;
+    for (const std::optional<std::string>& fault :
+         {KeyOwnershipFault(order.issuerPrivateKeyFile, order.issuerCertificateFile),
+          RightsBeyondIssuerFault(order.accessDG3, order.accessDG4, order.issuerCertificateFile)}) {
+        if (fault) {
+            platform.ShowError(Sentence(*fault));
+            return Outcome::Stopped;
+        }
     }
     const std::optional<std::string> path = platform.ChooseFile(CertificateOpenDialog(CertificateFilter));
     if (!path)
@@ -483,22 +496,25 @@ Outcome RunCertificateFromRequest(
         CCVReqCert request(trace);
         request.Decode(bytes);
 
-        // A key known only as its point gets the trust point's curve to be verifiable.
-        if (const std::optional<std::string> fault = HolderReferenceFault(request.GetCHR())) {
-            platform.ShowError(Sentence(*fault));
+        const SignatureAlgorithm requestAlgorithm = request.PublicKey().GetAlgorithm();
+        if (IsEcdsaAlgorithm(requestAlgorithm) != IsEcdsaAlgorithm(order.trustPointAlgorithm)) {
+            platform.ShowStringError(IDS_KEY_TYPE_MISMATCH);
             return Outcome::Stopped;
         }
-        const SignatureAlgorithm requestAlgorithm = request.PublicKey().GetAlgorithm();
         std::optional<DomainParameters> domain;
-        if (IsEcdsaAlgorithm(requestAlgorithm)) {
-            if (!IsEcdsaAlgorithm(order.trustPointAlgorithm)) {
-                platform.ShowStringError(IDS_KEY_TYPE_MISMATCH);
+        if (IsEcdsaAlgorithm(requestAlgorithm))
+            domain = GetCurveParameters(CurveIdFromName(order.trustPointKeySize));
+        for (const std::optional<std::string>& fault :
+             {HolderReferenceFault(request.GetCHR()), HolderTakenFault(request.GetCHR(), order.issuerHolderReferences),
+              RequestKeyFault(request.PublicKey(), order.trustPointAlgorithm, domain)}) {
+            if (fault) {
+                platform.ShowError(Sentence(*fault));
                 return Outcome::Stopped;
             }
-            domain = GetCurveParameters(CurveIdFromName(order.trustPointKeySize));
-            if (request.PublicKey().IsPointOnly())
-                request.PublicKey().SetDomainParameters(*domain);
         }
+        // A key known only as its point gets the trust point's curve to be verifiable.
+        if (domain && request.PublicKey().IsPointOnly())
+            request.PublicKey().SetDomainParameters(*domain);
 
         const Verdict inner = request.Verify(request) ? Verdict::Valid : Verdict::Invalid;
         const std::optional<Verdict> outer = CheckOuterSignature(platform, order, request, domain);
@@ -533,7 +549,7 @@ Outcome RunCertificateFromRequest(
                                                                         order.issuerCertificateFile,
                                                                         order.trustPointKeySize, false})));
 
-        takeOver(request.GetCHR(), *target);
+        takeOver(certificate, *target);
         CommitFiles(transaction);
         return Outcome::Completed;
     } catch (const std::exception& failure) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "issuing/IssueFiles.h"
 #include "issuing/IssueRules.h"
@@ -36,6 +37,7 @@ struct GenerateOrder {
     std::string country;
     std::string mnemonic;
     std::uint32_t serial = 0;
+    std::uint8_t serialDigits = 0; // the serial's written length; 0: as its value needs
     Validity validity;
     std::uint8_t role = 0;
     bool accessDG3 = false;
@@ -67,6 +69,7 @@ struct RequestOrder {
     std::string country;
     std::string mnemonic;
     std::uint32_t serial = 0;
+    std::uint8_t serialDigits = 0;
     SignatureAlgorithm keyAlgorithm = SignatureAlgorithm::None;
     std::string keySize;
     // The holder's previous private key; when not empty the request is authenticated with
@@ -82,20 +85,19 @@ struct HolderFields {
     std::string& country;
     std::string& mnemonic;
     std::uint32_t& serial;
+    std::uint8_t& serialDigits;
     bool& accessDG3;
     bool& accessDG4;
     std::int64_t& effective;
     std::int64_t& expiry;
 };
-enum class ImportFailures {
-    Silent,         // CVCA page: any failure ends the import without a message
-    LibraryMessage, // DV and IS pages: a decoding failure shows its English message
-};
-// Certificate open dialog, file, decoding, the holder reference rules, then the holder,
-// rights and dates into fields; pageSteps (the page's own steps with the certificate and
-// its file, commit and writing the controls) runs last. true when everything ran.
-bool RunCertificateImport(Platform& platform, const std::string& filter, ImportFailures failures,
-                          const HolderFields& fields,
+// Certificate open dialog, file, decoding, the holder reference rules, the page's admission
+// (a reason to refuse the certificate, which it may complete), then the holder, rights and
+// dates into fields; pageSteps (the page's own steps with the certificate and its file,
+// commit and writing the controls) runs last. Every failure shows its message. true when
+// everything ran.
+bool RunCertificateImport(Platform& platform, const std::string& filter, const HolderFields& fields,
+                          const std::function<std::optional<std::string>(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps);
 
 // The private key open dialog; the chosen path, nothing on cancel. A file that is no
@@ -121,7 +123,10 @@ struct FromRequestOrder {
     SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
     std::string issuerCertificateFile;
+    // The holder references of the issuers above the new certificate (the trust point's, and
+    // for an IS the DV's), which a request may not take.
+    std::vector<std::string> issuerHolderReferences;
 };
 Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
-    const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver);
+    const std::function<void(const CCVCert& issued, const std::string& certificateFile)>& takeOver);

@@ -499,3 +499,17 @@ DomainParameters GetCurveParameters(CurveId id)
 {
     return FindCurve(id) ? AllParameters()[static_cast<std::size_t>(id - 1)] : DomainParameters{};
 }
+
+bool SameCurve(const DomainParameters& left, const DomainParameters& right)
+{
+    return left.p == right.p && left.a == right.a && left.b == right.b && left.Gx == right.Gx &&
+        left.Gy == right.Gy && left.r == right.r;
+}
+
+std::string CurveDescription(const DomainParameters& parameters)
+{
+    const CurveId id = IdentifyCurve(parameters);
+    if (id != 0)
+        return CurveNameFromId(id);
+    return "an unknown curve of " + std::to_string(parameters.p.BitCount()) + " bits";
+}

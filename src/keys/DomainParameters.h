@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <cryptopp/integer.h>
 
 #include "keys/Catalogue.h"
@@ -14,3 +16,8 @@ struct DomainParameters {
 CurveId IdentifyCurve(const DomainParameters& parameters);
 // The parameters of a catalogue curve; all zero outside the catalogue.
 DomainParameters GetCurveParameters(CurveId id);
+// One curve: the same field, coefficients, base point and order (a certificate may leave
+// the cofactor out).
+bool SameCurve(const DomainParameters& left, const DomainParameters& right);
+// The curve's catalogue name, or "an unknown curve of <bits> bits".
+std::string CurveDescription(const DomainParameters& parameters);

@@ -25,7 +25,7 @@ protected:
         ASSERT_EQ(Shell("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -out CVCA.pem && "
                         "openssl pkcs8 -topk8 -nocrypt -in CVCA.pem -outform DER -out CVCA.pkcs8").status,
                   0);
-        const Result made = Shell("cvc-create --role=cvca --type=is --chr=DETESTCV00001 --scheme=ECDSA_SHA_256 "
+        const Result made = Shell("cvc-create --role=cvca --type=is --read-finger --read-iris --chr=DETESTCV00001 --scheme=ECDSA_SHA_256 "
                                   "--expires=" + ExpiresNextYear() + " --sign-with=CVCA.pkcs8 --out-cert=CVCA.cvcert");
         ASSERT_EQ(made.status, 0) << made.err;
         for (const char* command : {"cvca import-cert CVCA.cvcert", "cvca import-key CVCA.pkcs8"}) {
@@ -75,6 +75,14 @@ TEST_F(ForeignTrustPoint, DvAndIsNameTheImportedHolderReferenceAsTheyAreAndVerif
     Trust("DV.cvcert", "DEDVTEST1");
     const Result isPrint = OpenPacePrint("IS.cvcert");
     EXPECT_NE(isPrint.out.find("certificate verified"), std::string::npos) << isPrint.out << isPrint.err;
+
+    // The next trust point keeps the form of the sequence number.
+    ASSERT_EQ(Cli("link generate --out LINK").status, 0);
+    const auto link = nlohmann::json::parse(Cli("print --json LINK.cvcert").out);
+    EXPECT_EQ(link["chr"], "DETESTCV00002");
+    EXPECT_EQ(link["car"], "DETESTCV00001");
+    const Result linkPrint = OpenPacePrint("LINK.cvcert");
+    EXPECT_NE(linkPrint.out.find("certificate verified"), std::string::npos) << linkPrint.out << linkPrint.err;
 }
 
 using HolderReferences = CliTest;
@@ -102,6 +110,18 @@ TEST_F(HolderReferences, BrokenPartsAreRefusedWithTheirReasonAndNothingIsWritten
         EXPECT_FALSE(Exists("ISSUED.pkcs8")) << refusal.command;
         EXPECT_FALSE(Exists("ISSUED_Req.cvcert")) << refusal.command;
     }
+}
+
+// A sequence number typed with leading zeros keeps them, in the certificate and in the
+// next proposal.
+TEST_F(HolderReferences, ASequenceNumberKeepsItsForm)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("dv generate --serial 00007 --effective 2026-02-01 --expiry 2026-06-01 --out DV").status, 0);
+    EXPECT_EQ(nlohmann::json::parse(Cli("print --json DV.cvcert").out)["chr"], "DEDVTEST00007");
+    const auto state = nlohmann::json::parse(Cli("state --json").out);
+    EXPECT_EQ(state["nextDv"]["holderReference"], "DEDVTEST00008");
+    EXPECT_EQ(state["dv"]["holderReference"], "DEDVTEST00007");
 }
 
 TEST_F(HolderReferences, AnyIsoCountryCodeMakesATrustPoint)

@@ -62,7 +62,11 @@ TEST_F(Verify, ADvValidBeyondItsCvcaIsAnError)
 
 TEST_F(Verify, AnIsWithRightsItsDvLacksIsAnError)
 {
-    Build({"dv generate --no-dg3 --out DV", "is generate --dg3 --dg4 --out IS"});
+    // Issuing refuses such rights when it knows the DV's certificate; settings written before
+    // that file was kept do not name it.
+    Build({"dv generate --no-dg3 --out DV"});
+    Shell("sed -i '/^DVCertificateFile/d' halvern.conf");
+    ASSERT_EQ(Cli("is generate --dg3 --dg4 --out IS").status, 0);
     ExpectFinding("CVCA.cvcert DV.cvcert IS.cvcert", "error: the right to read data group 3 is not held by the issuer");
 }
 

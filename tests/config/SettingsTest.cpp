@@ -15,11 +15,11 @@ constexpr std::int64_t Year2040 = 2208988800;   // 2040-01-01 00:00:00 UTC
 IssuingState Unusual()
 {
     IssuingState s = DefaultIssuingState(Start);
-    s.CVCA = {"2048", 6, Year2040, Year2040 + 86400, false, false, "D#", "\"CA\"", 4000000000u,
+    s.CVCA = {"2048", 6, Year2040, Year2040 + 86400, false, false, "D#", "\"CA\"", 4000000000u, 0,
               "C:\\keys\\ca.pkcs8"};
-    s.DV = {-1, INT64_MAX, false, true, " X", "DV \\", 99999, "/tmp/dv key #1.pkcs8  "};
-    s.NextDV = {INT64_MIN, 1, "=", "[Kestrum]", 2};
-    s.IS = {2147483647, 2147483648, true, false, "\t", "IS = 1 # x", 7, "\\\\server\\share\\is.pkcs8"};
+    s.DV = {-1, INT64_MAX, false, true, " X", "DV \\", 99999, 0, "/tmp/dv key #1.pkcs8  "};
+    s.NextDV = {INT64_MIN, 1, "=", "[Kestrum]", 2, 5};
+    s.IS = {2147483647, 2147483648, true, false, "\t", "IS = 1 # x", 7, 3, "\\\\server\\share\\is.pkcs8"};
     return s;
 }
 

@@ -351,11 +351,11 @@ TEST_F(DVFromRequestTest, PlainRequestIsIssuedWithTheRequestKeyUnderTheTrustPoin
     // No key files are made for a request.
     EXPECT_FALSE(Exists(target + ".pkcs8"));
 
-    // The requester becomes the current DV; its key is not known here, the DV key file is
-    // whatever the page holds (the key of its own last request).
+    // The requester becomes the current DV; its key is not known here, and the key of the
+    // page's own last request (DEDVTEST2) is not kept for another holder's certificate.
     EXPECT_EQ(State().DV.SerialNumber, 1u);
     EXPECT_EQ(State().DV.MnemonicKey, "DVTEST");
-    EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST2.pkcs8");
+    EXPECT_EQ(State().DV.PrivateKeyFile, "");
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
 }
 
@@ -499,32 +499,13 @@ TEST_F(DVCertificatePageTest, KeyFamiliesOfRequestAndTrustPoint)
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{147});
     EXPECT_EQ(Ui().Messages()[0].text, "The key type of Trustpoint doesn't match with the key of the request");
 
-    // Under the ECDSA trust point the RSA request is issued with its own key and code,
-    // signed under the trust point's code.
+    // An RSA request under the ECDSA trust point is refused with message 147 as well.
     State().CVCA = ecdsa;
     ASSERT_TRUE(Sheet().SetActivePage(0));
     ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
-    ASSERT_TRUE(FromRequest(Page(), Dir() / "DEDVTEST1_Req.cvcert", {}, true, Dir() / "DEDVTEST1.cvcert"));
-    DecodedRequest request(ReadBytes(Dir() / "DEDVTEST1_Req.cvcert"));
-    DecodedCertificate issued(ReadBytes(Dir() / "DEDVTEST1.cvcert"));
-    DecodedCertificate cvca(ReadBytes(m_cvcaFile));
-    EXPECT_EQ(issued.certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::RsaV15Sha1);
-    EXPECT_EQ(issued.certificate.PublicKey().GetRsaKey().n, request.request.PublicKey().GetRsaKey().n);
-    EXPECT_TRUE(issued.certificate.Verify(cvca.certificate));
-
-    // The authenticated RSA request: its outer signature checks with the RSA certificate
-    // just issued...
-    EXPECT_FALSE(FromRequest(Page(), Dir() / "DEDVTEST2_Req.cvcert", {Dir() / "DEDVTEST1.cvcert"}, false));
-    EXPECT_EQ(Shown(), std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID") + QuestionTail);
-    // ...and a previous certificate with an EC point of unknown curve ends in the library's
-    // message, never in anything worse.
-    Controls().SetText(IDC_SERIAL, "1");
-    SetDates(State().CVCA.EffectiveDate, State().CVCA.EffectiveDate + 30 * SecondsPerDay);
-    MakeDv("DEDVTEST1_ec", DvIndex);
-    EXPECT_FALSE(FromRequest(Page(), Dir() / "DEDVTEST2_Req.cvcert", {Dir() / "DEDVTEST1_ec.cvcert"}));
-    ASSERT_EQ(Ui().Messages().size(), 1u);
-    EXPECT_EQ(Ui().Messages()[0].stringId, 0);
-    EXPECT_FALSE(Ui().Messages()[0].text.empty());
+    Ui().ClearRecords();
+    EXPECT_FALSE(FromRequest(Page(), Dir() / "DEDVTEST2_Req.cvcert"));
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{147});
 }
 
 TEST_F(DVCertificatePageTest, HolderReferencesFromFilesAreShownLiterally)
@@ -580,7 +561,7 @@ TEST_F(DVImportTest, OpenPaceDvBecomesTheCurrentDvAndSetsTheTrustPointAlgorithm)
     EXPECT_FALSE(State().DV.AccessDG4);
     EXPECT_EQ(FormatDisplayDate(State().DV.ExpiryDate), "01.06.27");
     EXPECT_EQ(State().DV.PrivateKeyFile, ""); // the key is imported on its own
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "8");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "00008"); // the form of DEOPDV00007
     EXPECT_EQ(State().NextDV.EffectiveDate, State().DV.ExpiryDate - 5 * SecondsPerDay);
     EXPECT_EQ(State().IS.EffectiveDate, State().DV.EffectiveDate);
 }

@@ -165,7 +165,8 @@ protected:
             ? "openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -pkeyopt ec_param_enc:explicit"
             : "openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024";
         ASSERT_EQ(Run(key + " -outform DER -out op_cvca.pkcs8"), 0) << m_output;
-        ASSERT_EQ(Run("cvc-create --role=cvca --type=is --chr=DEOPCVCA00001 --expires=991231 --sign-with=op_cvca.pkcs8"
+        ASSERT_EQ(Run("cvc-create --role=cvca --type=is --read-finger --read-iris --chr=DEOPCVCA00001 --expires=991231 "
+                      "--sign-with=op_cvca.pkcs8"
                       " --scheme=" + scheme + " --out-cert=op_cvca.cvcert"),
                   0)
             << m_output;

@@ -55,7 +55,7 @@ TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
     ASSERT_TRUE(Sheet().SetActivePage(0));
     State().DV.EffectiveDate = Day(2027, 3, 5, 12);
     State().DV.ExpiryDate = Day(2027, 6, 5, 12);
-    State().IS = {Day(2027, 4, 1), Day(2027, 5, 1), true, false, "AT", "ISVIE", 17, Dir() / "ATISVIE16.pkcs8"};
+    State().IS = {Day(2027, 4, 1), Day(2027, 5, 1), true, false, "AT", "ISVIE", 17, 0, Dir() / "ATISVIE16.pkcs8"};
     std::filesystem::copy_file(Dir() / "DEDVTEST1.pkcs8", Dir() / "ATISVIE16.pkcs8");
     ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
 
@@ -228,7 +228,7 @@ TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)
     ASSERT_TRUE(Page().OnImportCertificate());
     EXPECT_EQ(Ui().FileRequests()[0].filter, "CV Cert (*.cvcert)|*.cvcert||");
     EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "OPIS");
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "13");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "00013");
     EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG3));
     EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG4));
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "08.06.27");

@@ -22,7 +22,7 @@ protected:
                       "openssl pkcs8 -topk8 -nocrypt -outform DER -out op_cvca.pkcs8"),
                   0)
             << m_output;
-        ASSERT_EQ(Run("cvc-create --role=cvca --type=is --chr=DEOPCVCA00001 --expires=991231 "
+        ASSERT_EQ(Run("cvc-create --role=cvca --type=is --read-finger --read-iris --chr=DEOPCVCA00001 --expires=991231 "
                       "--sign-with=op_cvca.pkcs8 --scheme=ECDSA_SHA_256 --out-cert=op_cvca.cvcert"),
                   0)
             << m_output;

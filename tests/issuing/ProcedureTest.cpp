@@ -41,6 +41,8 @@ protected:
         order.serial = 1;
         order.validity = m_cvca;
         order.role = RoleCVCA;
+        order.accessDG3 = true;
+        order.accessDG4 = true;
         order.keyAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.keySize = Curve;
         order.withDomainParameters = true;
@@ -112,7 +114,7 @@ protected:
     Outcome IssueFromRequest(const FromRequestOrder& order)
     {
         return RunCertificateFromRequest(m_ui, NewTransaction(), order,
-                                         [this](const std::string& chr, const std::string&) { m_takenOver.push_back(chr); });
+                                         [this](const CCVCert& issued, const std::string&) { m_takenOver.push_back(issued.GetCHR()); });
     }
 
     ByteString Read(const std::string& path)
@@ -326,14 +328,16 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     std::string country;
     std::string mnemonic;
     std::uint32_t serial = 0;
+    std::uint8_t digits = 0;
     bool dg3 = false;
     bool dg4 = true;
     std::int64_t effective = 0;
     std::int64_t expiry = 0;
-    const HolderFields fields{country, mnemonic, serial, dg3, dg4, effective, expiry};
+    const HolderFields fields{country, mnemonic, serial, digits, dg3, dg4, effective, expiry};
     SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
-    EXPECT_TRUE(RunCertificateImport(m_ui, CertificateFilter, ImportFailures::LibraryMessage, fields,
+    const auto admitAll = [](CCVCert&) { return std::optional<std::string>(); };
+    EXPECT_TRUE(RunCertificateImport(m_ui, CertificateFilter, fields, admitAll,
                                      [&](const CCVCert& c, const std::string&) { algorithm = c.PublicKey().GetAlgorithm(); }));
     EXPECT_EQ(country, "DE");
     EXPECT_EQ(mnemonic, "DVTEST");
@@ -344,15 +348,18 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     EXPECT_EQ(FormatDisplayDate(expiry), FormatDisplayDate(m_now + 90 * SecondsPerDay));
     EXPECT_EQ(algorithm, SignatureAlgorithm::EcdsaSha256);
 
-    // Decoding failures: the English message, or nothing on the CVCA page.
+    // A decoding failure shows the decoder's message; a refusal of the page its reason.
     const std::string garbage = m_dir / "garbage.cvcert";
     std::ofstream(garbage) << "garbage";
-    for (const ImportFailures failures : {ImportFailures::LibraryMessage, ImportFailures::Silent}) {
-        m_ui.AnswerFile(garbage);
-        EXPECT_FALSE(RunCertificateImport(m_ui, CertificateFilter, failures, fields, [](const CCVCert&, const std::string&) { FAIL(); }));
-    }
-    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    m_ui.AnswerFile(garbage);
+    EXPECT_FALSE(RunCertificateImport(m_ui, CertificateFilter, fields, admitAll, [](const CCVCert&, const std::string&) { FAIL(); }));
+    m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
+    EXPECT_FALSE(RunCertificateImport(
+        m_ui, CertificateFilter, fields, [](CCVCert&) { return std::optional<std::string>("not this one"); },
+        [](const CCVCert&, const std::string&) { FAIL(); }));
+    ASSERT_EQ(m_ui.Messages().size(), 2u);
     EXPECT_EQ(m_ui.Messages()[0].stringId, 0);
+    EXPECT_EQ(m_ui.Messages()[1].text, "Not this one.");
 }
 
 TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)

@@ -357,7 +357,7 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     EXPECT_EQ(State().CVCA.CountryCode, "DE");
     EXPECT_EQ(State().CVCA.MnemonicKey, "CVCA");
     EXPECT_EQ(State().CVCA.SerialNumber, 1u);
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "1");
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "00001");
     EXPECT_EQ(FormatDisplayDate(State().CVCA.EffectiveDate), "16.12.26");
     EXPECT_EQ(FormatDisplayDate(State().CVCA.ExpiryDate), "31.12.99");
     EXPECT_EQ(State().NextDV.EffectiveDate, State().CVCA.EffectiveDate);
@@ -439,7 +439,7 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAnOfferedCurveNamesItsCurve)
     }
 }
 
-TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)
+TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreRefusedWithTheirReason)
 {
     const std::string broken = Dir() / "broken.cvcert";
     std::ofstream(broken) << "not a certificate";
@@ -450,7 +450,8 @@ TEST_F(TrustPointPageTest, UnreadableOrBrokenCertificatesAreIgnoredSilently)
 
     for (const std::string& path : {Dir() / "missing.cvcert", broken, truncated})
         EXPECT_FALSE(Import(path)) << path;
-    EXPECT_TRUE(Ui().Messages().empty());
+    ASSERT_EQ(Ui().Messages().size(), 3u);
+    EXPECT_NE(Ui().Messages()[0].text.find("missing.cvcert: No such file or directory"), std::string::npos);
     EXPECT_FALSE(Exists(SettingsFile()));
     EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/CVCert.h"
+#include "keys/DomainParameters.h"
+
+// Why a certificate cannot be taken over on a page whose certificates have one of roles
+// (named pageRole in the reason): it has another role. Nothing when its role fits.
+std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vector<std::uint8_t>& roles,
+                                     const std::string& pageRole);
+
+// Why a CVCA certificate cannot become the trust point. A self-signed one can. A link
+// certificate must continue the current trust point (its CAR is that certificate's CHR)
+// and verify with it; a key given as its point alone takes the trust point's domain
+// parameters (trustPointCurve when its certificate does not carry them).
+std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
+                                           const std::optional<DomainParameters>& trustPointCurve);
