@@ -4,7 +4,7 @@
 
 #include "config/IssuingState.h"
 
-// The 35 settings values of the issuing state, in section "Kestrum" of the file
+// The 36 settings values of the issuing state, in section "Kestrum" of the file
 // "halvern.conf" in the given directory. A value the file lacks keeps what state holds.
 void LoadSettings(IssuingState& state, const std::string& directory);
 // Writes every value in one replacement of the file, so that a crash leaves either the

@@ -6,3 +6,8 @@ void Platform::ShowStringError(int stringId, const std::vector<std::string>& arg
 {
     ShowError(FormatString(stringId, arguments));
 }
+
+std::optional<Pin> Platform::AskPin(const std::string&)
+{
+    return std::nullopt;
+}

@@ -9,6 +9,7 @@
 #include "issuing/IssueFiles.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/KeyOwnership.h"
+#include "issuing/KeyStore.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -40,6 +41,8 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.issuerAlgorithm = TrustPointAlgorithm();
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
     order.issuerCertificateFile = IssuerCertificateFile();
+    order.newKeyToken = m_keyToken;
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
     return Finish(RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
         m_holderKeyFile = files.privateKey;
         m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
@@ -61,6 +64,8 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.keySize = m_sheet.State.CVCA.KeySize;
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
     order.previousHolderReference = PreviousHolderReference();
+    order.newKeyToken = m_keyToken;
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
     return Finish(RunRequest(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
         m_holderKeyFile = files.privateKey;
         m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
@@ -91,6 +96,7 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.issuerAlgorithm = trustPointAlgorithm;
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
     order.issuerCertificateFile = IssuerCertificateFile();
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
     return Finish(RunCertificateFromRequest(GetPlatform(), order, [this](const std::string& requestHolder,
                                                                        const std::string& certificateFile) {
         SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
@@ -134,7 +140,7 @@ void RequestIssuingPage::ShowIssuer(const Validity& issuer, const std::string& c
     m_issuerEffective = FormatDisplayDateUtc(issuer.effective);
     m_issuerExpiry = FormatDisplayDateUtc(issuer.expiry);
     m_car = car;
-    m_issuerKeyFileName = KeyFileName(issuerPrivateKeyFile);
+    m_issuerKeyFileName = KeyStore::KeyName(issuerPrivateKeyFile);
 }
 
 bool RequestIssuingPage::Finish(Outcome outcome)
@@ -157,6 +163,7 @@ bool RequestIssuingPage::DoDataExchange(DataExchange& dx)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic)
         && dx.Number(IDC_SERIAL, m_serial)
+        && dx.Text(IDC_KEY_TOKEN, m_keyToken)
         && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_expiryDate);
 }

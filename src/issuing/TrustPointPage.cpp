@@ -58,6 +58,7 @@ bool TrustPointPage::DoDataExchange(DataExchange& dx)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic) && dx.MaxChars(IDC_MNEMONIC, m_mnemonic, MaxMnemonicChars)
         && dx.Number(IDC_SERIAL, m_serial) && dx.Range(IDC_SERIAL, m_serial, MinSerial, MaxSerial)
+        && dx.Text(IDC_KEY_TOKEN, m_keyToken)
         && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_expiryDate)
         && dx.Text(IDC_PRIVATE_KEY_PATH, m_privateKeyFile)
@@ -88,6 +89,8 @@ bool TrustPointPage::OnGenerate()
     order.keyAlgorithm = AlgorithmFromIndex(m_algorithm);
     order.keySize = m_keySize;
     order.withDomainParameters = true;
+    order.newKeyToken = m_keyToken;
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
     const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
         m_privateKeyFile = files.privateKey;
         m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
@@ -142,7 +145,8 @@ bool TrustPointPage::OnImportPrivateKey()
 {
     if (!UpdateData(true))
         return false;
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_certificateFile);
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_certificateFile, AlgorithmFromIndex(m_algorithm),
+                                                                m_sheet.State.Pkcs11Module);
     if (!path)
         return false;
     m_privateKeyFile = *path;

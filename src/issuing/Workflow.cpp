@@ -14,13 +14,14 @@
 #include "issuing/FileDialogs.h"
 #include "issuing/HolderReference.h"
 #include "issuing/HolderReferenceRules.h"
-#include "issuing/KeyOwnership.h"
+#include "issuing/KeyStore.h"
 #include "issuing/StringTable.h"
 #include "issuing/Verdict.h"
 #include "keys/DomainParameters.h"
 #include "keys/KeyGeneration.h"
 
 using halvern::CKeyHolderException;
+using halvern::CTokenException;
 
 namespace {
 
@@ -104,43 +105,80 @@ void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const std::string& ke
     throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
 }
 
+void WriteIssuedFile(const ByteString& bytes, const std::string& path)
+{
+    if (!WriteWholeFile(bytes, path))
+        throw std::runtime_error("cannot write " + path);
+}
+
 // True when none of the files exists or the operator allows writing over them.
 bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
 {
     std::vector<std::string> existing;
     for (const std::string* path : {&files.privateKey, &files.publicKey, &files.output}) {
         std::error_code error;
-        if (std::filesystem::exists(*path, error))
+        if (!KeyStore::IsTokenKey(*path) && std::filesystem::exists(*path, error))
             existing.push_back(*path);
     }
     return existing.empty() || platform.ConfirmOverwrite(existing);
 }
 
-// The files of an operation under base with a new key pair in them; nothing when the
-// operator keeps existing files. The key generation's own result is not needed: a key that
-// was not written fails when it is loaded for signing.
-std::optional<IssueFiles> NewKeyFiles(Platform& platform, RandomGenerator& random, IssueOperation operation,
-                                      const std::string& base, SignatureAlgorithm algorithm,
-                                      const std::string& keySize)
+// A new key pair: its files, and for a key on a token the public key to write beside the
+// certificate (files.privateKey then holds the key's URI).
+struct NewKey {
+    IssueFiles files;
+    std::optional<ByteString> tokenPublicKey;
+
+    // The holder takes the new public key.
+    void LoadPublicKey(CCVPubKeyHolder& holder) const
+    {
+        if (tokenPublicKey)
+            holder.SetPublicKeyInfo(*tokenPublicKey);
+        else
+            holder.LoadPublicKeyFile(files.publicKey);
+    }
+
+    // The public key file of a key on a token, once everything is signed.
+    void WritePublicKeyFile() const
+    {
+        if (tokenPublicKey)
+            WriteIssuedFile(*tokenPublicKey, files.publicKey);
+    }
+};
+
+// The files of an operation under base with a new key pair in them, or the key pair made on
+// the token that tokenUri names; nothing when the operator keeps existing files. The key
+// generation's own result is not needed: a key that was not written fails when it is loaded
+// for signing.
+std::optional<NewKey> NewKeyFiles(Platform& platform, RandomGenerator& random, KeyStore& keys,
+                                  IssueOperation operation, const std::string& base, SignatureAlgorithm algorithm,
+                                  const std::string& keySize, const std::string& tokenUri)
 {
     RefuseKeyThatCannotSign(algorithm, keySize);
     const bool ecdsa = IsEcdsaAlgorithm(algorithm);
-    const IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
-    if (!ConfirmNewFiles(platform, files))
+    NewKey key{IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize)), std::nullopt};
+    if (!tokenUri.empty())
+        key.files.privateKey = tokenUri;
+    if (!ConfirmNewFiles(platform, key.files))
         return std::nullopt;
-    if (ecdsa)
-        GenerateEcKeyPair(random, files.privateKey, files.publicKey, CurveIdFromName(keySize));
+    if (!tokenUri.empty())
+        key.tokenPublicKey = keys.Generate(tokenUri, algorithm, keySize);
+    else if (ecdsa)
+        GenerateEcKeyPair(random, key.files.privateKey, key.files.publicKey, CurveIdFromName(keySize));
     else
-        GenerateRsaKeyPair(random, files.privateKey, files.publicKey, RsaKeyBits(keySize));
-    return files;
+        GenerateRsaKeyPair(random, key.files.privateKey, key.files.publicKey, RsaKeyBits(keySize));
+    return key;
 }
 
 // Runs the part of a generate or request after its checks: any failure shows the kind's
-// message.
+// message, a token's refusal followed by its reason.
 Outcome WithFailureMessage(Platform& platform, IssueKind kind, const std::function<Outcome()>& issue)
 {
     try {
         return issue();
+    } catch (const CTokenException& refusal) {
+        platform.ShowError(LoadString(GenerateFailureMessage(kind)) + " " + refusal.GetMessage(halvern::LanguageEnglish));
+        return Outcome::Failed;
     } catch (...) {
         platform.ShowStringError(GenerateFailureMessage(kind));
         return Outcome::Failed;
@@ -154,11 +192,6 @@ void RefuseEmptySignature(const ByteString& signature)
         throw HALVERN_ERROR(CKeyHolderException, 11);
 }
 
-void WriteIssuedFile(const ByteString& bytes, const std::string& path)
-{
-    if (!WriteWholeFile(bytes, path))
-        throw std::runtime_error("cannot write " + path);
-}
 
 // The subject of a new certificate: who issues it to whom, the holder's rights, the
 // validity, and the algorithm of the holder's key.
@@ -221,10 +254,10 @@ void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
 
 // Signs the certificate with the issuer's private key and checks it with the issuer's
 // certificate; the encoded certificate.
-ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
+ByteString SignedCertificate(CCVCert& certificate, const Signer& signer, KeyStore& keys)
 {
     certificate.SigningKey().SetAlgorithm(signer.algorithm);
-    certificate.SigningKey().LoadPrivateKeyFile(signer.privateKeyFile);
+    keys.LoadSigningKey(certificate.SigningKey(), signer.privateKeyFile, signer.algorithm);
     const ByteString encoded = certificate.Encode();
     RefuseEmptySignature(certificate.GetSignature());
     RefuseUnverifiable(encoded, signer);
@@ -232,11 +265,12 @@ ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
 }
 
 // The issuer's private key must be a key and, when the issuer's certificate is known, its
-// key; otherwise the message and the reason are shown.
-bool IssuerKeyBelongs(Platform& platform, int messageId, const std::string& privateKeyFile,
-                      const std::string& certificateFile)
+// key; otherwise the message and the reason are shown. A key on a token is opened here, so
+// that a token's refusal comes before anything is written.
+bool IssuerKeyBelongs(Platform& platform, KeyStore& keys, int messageId, const std::string& privateKeyFile,
+                      SignatureAlgorithm algorithm, const std::string& certificateFile)
 {
-    const std::optional<std::string> fault = KeyOwnershipFault(privateKeyFile, certificateFile);
+    const std::optional<std::string> fault = keys.OwnershipFault(privateKeyFile, algorithm, certificateFile);
     if (fault)
         ShowRefusal(platform, messageId, *fault);
     return !fault;
@@ -269,8 +303,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
     if (!holder)
         return Outcome::Stopped;
     const std::string& chr = *holder;
-    if (!selfSigned && !IssuerKeyBelongs(platform, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
-                                         order.issuerCertificateFile))
+    KeyStore keys(platform, order.pkcs11Module);
+    if (!selfSigned && !IssuerKeyBelongs(platform, keys, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
+                                         order.issuerAlgorithm, order.issuerCertificateFile))
         return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
@@ -280,27 +315,31 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
         if (!base)
             return Outcome::Stopped;
-        const std::optional<IssueFiles> files =
-            NewKeyFiles(platform, random, selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base,
-                        keyAlgorithm, order.keySize);
-        if (!files)
+        const std::optional<NewKey> key =
+            NewKeyFiles(platform, random, keys, selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate,
+                        *base, keyAlgorithm, order.keySize, KeyStore::NewKeyUri(order.newKeyToken, chr));
+        if (!key)
             return Outcome::Stopped;
+        const IssueFiles& files = key->files;
 
         NullStream trace;
         CCVCert certificate(trace);
         FillSubject(certificate, {selfSigned ? chr : order.car, chr, order.role, order.accessDG3, order.accessDG4,
                                   order.validity, keyAlgorithm});
-        certificate.PublicKey().LoadPublicKeyFile(files->publicKey);
+        key->LoadPublicKey(certificate.PublicKey());
         certificate.PublicKey().SetWithDomainParameters(order.withDomainParameters);
         // A self-signed certificate: the new key signs it and its public key confirms the signature.
-        if (selfSigned)
-            certificate.SigningKey().LoadPublicKeyFile(files->publicKey);
+        if (selfSigned && !key->tokenPublicKey)
+            certificate.SigningKey().LoadPublicKeyFile(files.publicKey);
         const ByteString encoded = SignedCertificate(
-            certificate, {issuerAlgorithm, selfSigned ? files->privateKey : order.issuerPrivateKeyFile,
-                          order.issuerCertificateFile, order.keySize, selfSigned});
-        WriteIssuedFile(encoded, files->output);
+            certificate,
+            {issuerAlgorithm, selfSigned ? files.privateKey : order.issuerPrivateKeyFile, order.issuerCertificateFile,
+             order.keySize, selfSigned},
+            keys);
+        key->WritePublicKeyFile();
+        WriteIssuedFile(encoded, files.output);
 
-        commit(*files);
+        commit(files);
         return Outcome::Completed;
     });
 }
@@ -318,32 +357,35 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrd
         return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm algorithm = KnownAlgorithm(order.keyAlgorithm);
-        const std::optional<IssueFiles> files =
-            NewKeyFiles(platform, random, IssueOperation::Request, *base, algorithm, order.keySize);
-        if (!files)
-            return Outcome::Stopped;
-
+        KeyStore keys(platform, order.pkcs11Module);
         NullStream trace;
         CCVReqCert request(trace);
-        request.SetProfileIdentifier(0);
-        request.SetCHR(chr);
-        request.PublicKey().SetAlgorithm(algorithm);
-        request.PublicKey().LoadPublicKeyFile(files->publicKey);
-        request.SigningKey().SetAlgorithm(algorithm);
-        request.SigningKey().LoadPrivateKeyFile(files->privateKey);
+        // The previous key first: a token's refusal comes before any key is made.
         const bool authenticated = !order.previousPrivateKeyFile.empty();
         if (authenticated) {
             request.OuterSigningKey().SetAlgorithm(algorithm);
-            request.OuterSigningKey().LoadPrivateKeyFile(order.previousPrivateKeyFile);
+            keys.LoadSigningKey(request.OuterSigningKey(), order.previousPrivateKeyFile, algorithm);
             request.SetOuterCAR(order.previousHolderReference);
         }
+        const std::optional<NewKey> key = NewKeyFiles(platform, random, keys, IssueOperation::Request, *base, algorithm,
+                                                      order.keySize, KeyStore::NewKeyUri(order.newKeyToken, chr));
+        if (!key)
+            return Outcome::Stopped;
+
+        request.SetProfileIdentifier(0);
+        request.SetCHR(chr);
+        request.PublicKey().SetAlgorithm(algorithm);
+        key->LoadPublicKey(request.PublicKey());
+        request.SigningKey().SetAlgorithm(algorithm);
+        keys.LoadSigningKey(request.SigningKey(), key->files.privateKey, algorithm);
         const ByteString encoded = request.Encode(authenticated);
         RefuseEmptySignature(request.GetSignature());
         if (authenticated)
             RefuseEmptySignature(request.GetOuterSignature());
-        WriteIssuedFile(encoded, files->output);
+        key->WritePublicKeyFile();
+        WriteIssuedFile(encoded, key->files.output);
 
-        commit(*files);
+        commit(key->files);
         return Outcome::Completed;
     });
 }
@@ -380,12 +422,14 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
     }
 }
 
-std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile)
+std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile,
+                                               SignatureAlgorithm algorithm, const std::string& pkcs11Module)
 {
     std::optional<std::string> path = platform.ChooseFile(PrivateKeyOpenDialog());
     if (!path)
         return std::nullopt;
-    if (const std::optional<std::string> fault = KeyOwnershipFault(*path, certificateFile)) {
+    KeyStore keys(platform, pkcs11Module);
+    if (const std::optional<std::string> fault = keys.OwnershipFault(*path, algorithm, certificateFile)) {
         platform.ShowError(Sentence(*fault));
         return std::nullopt;
     }
@@ -427,8 +471,9 @@ Outcome RunCertificateFromRequest(
     Platform& platform, const FromRequestOrder& order,
     const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver)
 {
+    KeyStore keys(platform, order.pkcs11Module);
     if (const std::optional<std::string> fault =
-            KeyOwnershipFault(order.issuerPrivateKeyFile, order.issuerCertificateFile)) {
+            keys.OwnershipFault(order.issuerPrivateKeyFile, order.issuerAlgorithm, order.issuerCertificateFile)) {
         platform.ShowError(Sentence(*fault));
         return Outcome::Stopped;
     }
@@ -491,7 +536,8 @@ Outcome RunCertificateFromRequest(
             certificate.PublicKey().SetPublicPoint(request.PublicKey().GetPublicPoint());
         const ByteString encoded =
             SignedCertificate(certificate, {KnownAlgorithm(order.issuerAlgorithm), order.issuerPrivateKeyFile,
-                                            order.issuerCertificateFile, order.trustPointKeySize, false});
+                                            order.issuerCertificateFile, order.trustPointKeySize, false},
+                              keys);
         if (!WriteWholeFile(encoded, *target)) {
             platform.ShowError("Can not write the file " + *target + ".");
             return Outcome::Stopped;

@@ -50,11 +50,17 @@ struct GenerateOrder {
     SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
     std::string issuerCertificateFile;
+    // Where the new key goes: a token label or PKCS#11 URI (KeyStore::NewKeyUri); empty:
+    // key files. The module reaches the tokens of new and issuer keys.
+    std::string newKeyToken;
+    std::string pkcs11Module;
 };
 // Precondition (message 140), date rules, holder reference rules, the issuer's key against
 // its certificate, issue save dialog, overwrite question, key pair, certificate, signature,
 // the new certificate against its issuer's, file; then commit (with the files written) runs. Any failure
-// after the checks shows the kind's failure message; files already written stay.
+// after the checks shows the kind's failure message (a token's refusal with its reason);
+// files already written stay. A new key on a token writes no private key file: the
+// committed private key is its URI, and the public key file is written with the certificate.
 Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateOrder& order,
                     const std::function<void(const IssueFiles&)>& commit);
 
@@ -70,6 +76,9 @@ struct RequestOrder {
     // it under the outer CAR previousHolderReference.
     std::string previousPrivateKeyFile;
     std::string previousHolderReference;
+    // As in GenerateOrder.
+    std::string newKeyToken;
+    std::string pkcs11Module;
 };
 Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrder& order,
                    const std::function<void(const IssueFiles&)>& commit);
@@ -95,10 +104,12 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
                           const HolderFields& fields,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps);
 
-// The private key open dialog; the chosen path, nothing on cancel. A file that is no
-// readable private key, or not the key of certificateFile (when that certificate is
-// known), is refused with the reason.
-std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile);
+// The private key open dialog; the chosen path (or PKCS#11 URI of a key on a token),
+// nothing on cancel. A file that is no readable private key, a token key that cannot sign
+// with the algorithm, or a key that is not the key of certificateFile (when that
+// certificate is known), is refused with the reason.
+std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile,
+                                               SignatureAlgorithm algorithm, const std::string& pkcs11Module);
 
 // A certificate for a received request (DV, IS): checks the inner and outer signatures,
 // asks the operator, writes the certificate to the chosen path and hands the request's
@@ -118,6 +129,7 @@ struct FromRequestOrder {
     SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
     std::string issuerCertificateFile;
+    std::string pkcs11Module;
 };
 Outcome RunCertificateFromRequest(
     Platform& platform, const FromRequestOrder& order,

@@ -202,6 +202,12 @@ bool CCVPubKeyHolder::LoadPublicKeyFile(const std::string& path)
     return true;
 }
 
+void CCVPubKeyHolder::SetPublicKeyInfo(const ByteString& publicKeyInfo)
+{
+    m_pointOnly = false;
+    m_keyBytes = publicKeyInfo;
+}
+
 const ByteString& CCVPubKeyHolder::RequireKeyBytes() const
 {
     if (!m_keyBytes)

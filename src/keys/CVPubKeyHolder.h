@@ -31,6 +31,8 @@ public:
     const std::optional<ByteString>& GetKeyBytes() const { return m_keyBytes; }
 
     bool LoadPublicKeyFile(const std::string& path);
+    // The same with the DER of a SubjectPublicKeyInfo in memory (a key on a token).
+    void SetPublicKeyInfo(const ByteString& publicKeyInfo);
     ByteString Encode() const;
     void Decode(const ByteString& content);
 

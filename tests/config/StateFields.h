@@ -4,7 +4,7 @@
 
 #include "config/IssuingState.h"
 
-// All 35 persisted members of the issuing state, for comparing two states at once.
+// All 36 persisted members of the issuing state, for comparing two states at once.
 inline auto StateFields(const IssuingState& s)
 {
     return std::tie(s.CVCA.KeySize, s.CVCA.Algorithm, s.CVCA.EffectiveDate, s.CVCA.ExpiryDate, s.CVCA.AccessDG3,
@@ -15,5 +15,5 @@ inline auto StateFields(const IssuingState& s)
                     s.NextDV.SerialNumber, s.IS.EffectiveDate, s.IS.ExpiryDate, s.IS.AccessDG3, s.IS.AccessDG4,
                     s.IS.CountryCode, s.IS.MnemonicKey, s.IS.SerialNumber, s.IS.PrivateKeyFile,
                     s.CVCA.HolderReference, s.DV.HolderReference, s.CVCA.CertificateFile,
-                    s.DV.CertificateFile);
+                    s.DV.CertificateFile, s.Pkcs11Module);
 }
