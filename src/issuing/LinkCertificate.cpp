@@ -110,9 +110,11 @@ bool LinkCertificate::OnGenerate()
     order.issuerCertificateFile = cvca.CertificateFile;
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
-    const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        Commit(files);
-        OnSetActive();
+    const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            Commit(files);
+            OnSetActive();
+        });
     });
     if (outcome == Outcome::Failed)
         UpdateData(false);

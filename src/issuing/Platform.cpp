@@ -11,3 +11,8 @@ std::optional<Pin> Platform::AskPin(const std::string&)
 {
     return std::nullopt;
 }
+
+void Platform::ShowStringFailure(int stringId, const std::string& reason)
+{
+    ShowError(FormatString(stringId, {}) + "\n" + reason);
+}

@@ -43,11 +43,13 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.issuerCertificateFile = IssuerCertificateFile();
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
-    return Finish(RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        m_holderKeyFile = files.privateKey;
-        m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
-        m_holderCertificateFile = files.output;
-        Conclude();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_holderKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_holderCertificateFile = files.output;
+            Conclude();
+        });
     }));
 }
 
@@ -66,11 +68,13 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.previousHolderReference = PreviousHolderReference();
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
-    return Finish(RunRequest(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        m_holderKeyFile = files.privateKey;
-        m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
-        m_holderCertificateFile.clear();
-        Conclude();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunRequest(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_holderKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_holderCertificateFile.clear();
+            Conclude();
+        });
     }));
 }
 
@@ -97,12 +101,14 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
     order.issuerCertificateFile = IssuerCertificateFile();
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
-    return Finish(RunCertificateFromRequest(GetPlatform(), order, [this](const std::string& requestHolder,
-                                                                       const std::string& certificateFile) {
-        SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
-        m_holderReference = requestHolder;
-        m_holderCertificateFile = certificateFile;
-        Conclude();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunCertificateFromRequest(GetPlatform(), transaction, order,
+                                         [this](const std::string& requestHolder, const std::string& certificateFile) {
+                                             SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
+                                             m_holderReference = requestHolder;
+                                             m_holderCertificateFile = certificateFile;
+                                             Conclude();
+                                         });
     }));
 }
 
@@ -116,8 +122,9 @@ bool RequestIssuingPage::OnImportCertificate()
                                     TakeOverImported(certificate);
                                     m_holderReference = certificate.GetCHR();
                                     m_holderCertificateFile = file;
-                                    // A key of another holder is not kept beside the certificate.
-                                    if (KeyOwnershipFault(m_holderKeyFile, certificate))
+                                    // A key of another holder is not kept beside the certificate;
+                                    // a key on a token is checked when it is used.
+                                    if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, certificate))
                                         m_holderKeyFile.clear();
                                     Conclude();
                                     UpdateData(false);

@@ -9,6 +9,7 @@
 #include "issuing/FileDialogs.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KeyOwnership.h"
+#include "issuing/KeyStore.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/Workflow.h"
 #include "keys/DomainParameters.h"
@@ -91,11 +92,13 @@ bool TrustPointPage::OnGenerate()
     order.withDomainParameters = true;
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
-    const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        m_privateKeyFile = files.privateKey;
-        m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
-        m_certificateFile = files.output;
-        Commit();
+    const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_privateKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_certificateFile = files.output;
+            Commit();
+        });
     });
     if (outcome != Outcome::Stopped)
         UpdateData(false);
@@ -112,8 +115,9 @@ bool TrustPointPage::OnImportCertificate()
                                     TakeOverKey(certificate);
                                     m_holderReference = certificate.GetCHR();
                                     m_certificateFile = file;
-                                    // A key of another holder is not kept beside the certificate.
-                                    if (KeyOwnershipFault(m_privateKeyFile, certificate))
+                                    // A key of another holder is not kept beside the certificate;
+                                    // a key on a token is checked when it is used.
+                                    if (!KeyStore::IsTokenKey(m_privateKeyFile) && KeyOwnershipFault(m_privateKeyFile, certificate))
                                         m_privateKeyFile.clear();
                                     Commit();
                                     UpdateData(false);

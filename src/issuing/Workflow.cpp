@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "bytes/FileTransaction.h"
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
@@ -21,7 +22,6 @@
 #include "keys/KeyGeneration.h"
 
 using halvern::CKeyHolderException;
-using halvern::CTokenException;
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string Sentence(const std::string& reason)
 // A message of the string table followed by the reason.
 void ShowRefusal(Platform& platform, int messageId, const std::string& reason)
 {
-    platform.ShowError(LoadString(messageId) + " " + Sentence(reason));
+    platform.ShowStringFailure(messageId, Sentence(reason));
 }
 
 // The holder reference of a new certificate or request, or nothing when its parts break a
@@ -105,79 +105,91 @@ void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const std::string& ke
     throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
 }
 
-void WriteIssuedFile(const ByteString& bytes, const std::string& path)
-{
-    if (!WriteWholeFile(bytes, path))
-        throw std::runtime_error("cannot write " + path);
-}
-
 // True when none of the files exists or the operator allows writing over them.
 bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
 {
     std::vector<std::string> existing;
     for (const std::string* path : {&files.privateKey, &files.publicKey, &files.output}) {
+        // A symbolic link counts, even one that points nowhere: it is replaced.
         std::error_code error;
-        if (!KeyStore::IsTokenKey(*path) && std::filesystem::exists(*path, error))
+        if (!KeyStore::IsTokenKey(*path) && std::filesystem::exists(std::filesystem::symlink_status(*path, error)))
             existing.push_back(*path);
     }
     return existing.empty() || platform.ConfirmOverwrite(existing);
 }
 
-// A new key pair: its files, and for a key on a token the public key to write beside the
-// certificate (files.privateKey then holds the key's URI).
-struct NewKey {
+std::string Text(const ByteString& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The files of an operation under base and a new key pair for them, staged in transaction
+// and not yet written; nothing when the operator keeps existing files. A key made on the
+// token that tokenUri names stages only its public key file, and files.privateKey is its URI.
+struct NewKeys {
     IssueFiles files;
-    std::optional<ByteString> tokenPublicKey;
+    ByteString privateKey; // empty for a key on a token
+    ByteString publicKey;
 
-    // The holder takes the new public key.
-    void LoadPublicKey(CCVPubKeyHolder& holder) const
+    // The holder signs with the new key.
+    void SignWith(CCVSignKeyHolder& holder, KeyStore& keys, SignatureAlgorithm algorithm) const
     {
-        if (tokenPublicKey)
-            holder.SetPublicKeyInfo(*tokenPublicKey);
+        if (KeyStore::IsTokenKey(files.privateKey))
+            keys.LoadSigningKey(holder, files.privateKey, algorithm);
         else
-            holder.LoadPublicKeyFile(files.publicKey);
-    }
-
-    // The public key file of a key on a token, once everything is signed.
-    void WritePublicKeyFile() const
-    {
-        if (tokenPublicKey)
-            WriteIssuedFile(*tokenPublicKey, files.publicKey);
+            holder.SetPrivateKey(privateKey);
     }
 };
-
-// The files of an operation under base with a new key pair in them, or the key pair made on
-// the token that tokenUri names; nothing when the operator keeps existing files. The key
-// generation's own result is not needed: a key that was not written fails when it is loaded
-// for signing.
-std::optional<NewKey> NewKeyFiles(Platform& platform, RandomGenerator& random, KeyStore& keys,
-                                  IssueOperation operation, const std::string& base, SignatureAlgorithm algorithm,
-                                  const std::string& keySize, const std::string& tokenUri)
+std::optional<NewKeys> NewKeyFiles(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                                   KeyStore& keys, IssueOperation operation, const std::string& base,
+                                   SignatureAlgorithm algorithm, const std::string& keySize, const std::string& tokenUri)
 {
     RefuseKeyThatCannotSign(algorithm, keySize);
     const bool ecdsa = IsEcdsaAlgorithm(algorithm);
-    NewKey key{IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize)), std::nullopt};
+    IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
     if (!tokenUri.empty())
-        key.files.privateKey = tokenUri;
-    if (!ConfirmNewFiles(platform, key.files))
+        files.privateKey = tokenUri;
+    if (!ConfirmNewFiles(platform, files))
         return std::nullopt;
-    if (!tokenUri.empty())
-        key.tokenPublicKey = keys.Generate(tokenUri, algorithm, keySize);
-    else if (ecdsa)
-        GenerateEcKeyPair(random, key.files.privateKey, key.files.publicKey, CurveIdFromName(keySize));
-    else
-        GenerateRsaKeyPair(random, key.files.privateKey, key.files.publicKey, RsaKeyBits(keySize));
-    return key;
+    if (!tokenUri.empty()) {
+        const ByteString publicKey = keys.Generate(tokenUri, algorithm, keySize);
+        transaction.Stage(files.publicKey, Text(publicKey));
+        return NewKeys{files, ByteString(), publicKey};
+    }
+    const std::optional<KeyPairDer> pair =
+        ecdsa ? NewEcKeyPair(random, CurveIdFromName(keySize)) : NewRsaKeyPair(random, RsaKeyBits(keySize));
+    if (!pair)
+        throw std::runtime_error("no key pair could be made on the curve " + keySize);
+    transaction.Stage(files.privateKey, pair->privateKey, FileWriter::Access::OwnerOnly);
+    transaction.Stage(files.publicKey, pair->publicKey);
+    return NewKeys{files, ByteString(pair->privateKey), ByteString(pair->publicKey)};
+}
+
+// Every text the operation stores (holder reference, file paths) must read back as
+// written: one holding a line break stops the operation before anything is signed.
+void RefuseUnstorable(const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts)
+        if (text.find_first_of("\r\n") != std::string::npos)
+            throw std::runtime_error("\"" + text.substr(0, text.find_first_of("\r\n")) +
+                                     "...\" holds a line break and cannot be stored");
+}
+
+// Writes the staged files, then the settings, together.
+void CommitFiles(FileTransaction& transaction)
+{
+    if (const auto failure = transaction.Commit())
+        throw std::runtime_error(failure->text);
 }
 
 // Runs the part of a generate or request after its checks: any failure shows the kind's
-// message, a token's refusal followed by its reason.
+// message.
 Outcome WithFailureMessage(Platform& platform, IssueKind kind, const std::function<Outcome()>& issue)
 {
     try {
         return issue();
-    } catch (const CTokenException& refusal) {
-        platform.ShowError(LoadString(GenerateFailureMessage(kind)) + " " + refusal.GetMessage(halvern::LanguageEnglish));
+    } catch (const std::exception& failure) {
+        platform.ShowStringFailure(GenerateFailureMessage(kind), FailureText(failure));
         return Outcome::Failed;
     } catch (...) {
         platform.ShowStringError(GenerateFailureMessage(kind));
@@ -191,7 +203,6 @@ void RefuseEmptySignature(const ByteString& signature)
     if (signature.empty())
         throw HALVERN_ERROR(CKeyHolderException, 11);
 }
-
 
 // The subject of a new certificate: who issues it to whom, the holder's rights, the
 // validity, and the algorithm of the holder's key.
@@ -217,16 +228,14 @@ void FillSubject(CCVCert& certificate, const Subject& subject)
     certificate.PublicKey().SetAlgorithm(subject.keyAlgorithm);
 }
 
-// The issuer of a new certificate: its algorithm, private key and certificate file (empty:
-// not known; not used when self-signed), and the trust point's curve or key size.
+// The issuer of a new certificate: its algorithm, its certificate file (empty: not known; not
+// used when self-signed), and the trust point's curve or key size.
 struct Signer {
     SignatureAlgorithm algorithm;
-    const std::string& privateKeyFile;
     const std::string& certificateFile;
     const std::string& keySize;
     bool selfSigned;
 };
-
 // The new certificate's signature checked with its issuer's certificate (itself when
 // self-signed); an issuer's point-only key takes the trust point's curve. Not checked when
 // the issuer's certificate or its curve is not known.
@@ -252,12 +261,11 @@ void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
         throw std::runtime_error("the new certificate does not verify with its issuer's certificate");
 }
 
-// Signs the certificate with the issuer's private key and checks it with the issuer's
-// certificate; the encoded certificate.
-ByteString SignedCertificate(CCVCert& certificate, const Signer& signer, KeyStore& keys)
+// Signs the certificate with the issuer's private key, loaded into its signing key holder,
+// and checks it with the issuer's certificate; the encoded certificate.
+ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
 {
     certificate.SigningKey().SetAlgorithm(signer.algorithm);
-    keys.LoadSigningKey(certificate.SigningKey(), signer.privateKeyFile, signer.algorithm);
     const ByteString encoded = certificate.Encode();
     RefuseEmptySignature(certificate.GetSignature());
     RefuseUnverifiable(encoded, signer);
@@ -265,8 +273,7 @@ ByteString SignedCertificate(CCVCert& certificate, const Signer& signer, KeyStor
 }
 
 // The issuer's private key must be a key and, when the issuer's certificate is known, its
-// key; otherwise the message and the reason are shown. A key on a token is opened here, so
-// that a token's refusal comes before anything is written.
+// key; otherwise the message and the reason are shown.
 bool IssuerKeyBelongs(Platform& platform, KeyStore& keys, int messageId, const std::string& privateKeyFile,
                       SignatureAlgorithm algorithm, const std::string& certificateFile)
 {
@@ -286,8 +293,8 @@ int GenerateFailureMessage(IssueKind kind)
     return IDS_CVCA_GENERATE_FAILED;
 }
 
-Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateOrder& order,
-                    const std::function<void(const IssueFiles&)>& commit)
+Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                    const GenerateOrder& order, const std::function<void(const IssueFiles&)>& commit)
 {
     const bool selfSigned = order.kind == IssueKind::CVCA;
     if (!selfSigned && order.issuerPrivateKeyFile.empty()) {
@@ -303,8 +310,8 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
     if (!holder)
         return Outcome::Stopped;
     const std::string& chr = *holder;
-    KeyStore keys(platform, order.pkcs11Module);
-    if (!selfSigned && !IssuerKeyBelongs(platform, keys, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
+    KeyStore store(platform, order.pkcs11Module);
+    if (!selfSigned && !IssuerKeyBelongs(platform, store, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
                                          order.issuerAlgorithm, order.issuerCertificateFile))
         return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
@@ -315,37 +322,39 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
         if (!base)
             return Outcome::Stopped;
-        const std::optional<NewKey> key =
-            NewKeyFiles(platform, random, keys, selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate,
-                        *base, keyAlgorithm, order.keySize, KeyStore::NewKeyUri(order.newKeyToken, chr));
-        if (!key)
+        const std::optional<NewKeys> keys =
+            NewKeyFiles(platform, random, transaction, store,
+                        selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base, keyAlgorithm,
+                        order.keySize, KeyStore::NewKeyUri(order.newKeyToken, chr));
+        if (!keys)
             return Outcome::Stopped;
-        const IssueFiles& files = key->files;
+        const IssueFiles& files = keys->files;
+        RefuseUnstorable({chr, files.privateKey, files.publicKey, files.output});
 
         NullStream trace;
         CCVCert certificate(trace);
         FillSubject(certificate, {selfSigned ? chr : order.car, chr, order.role, order.accessDG3, order.accessDG4,
                                   order.validity, keyAlgorithm});
-        key->LoadPublicKey(certificate.PublicKey());
+        certificate.PublicKey().SetKeyBytes(keys->publicKey);
         certificate.PublicKey().SetWithDomainParameters(order.withDomainParameters);
         // A self-signed certificate: the new key signs it and its public key confirms the signature.
-        if (selfSigned && !key->tokenPublicKey)
-            certificate.SigningKey().LoadPublicKeyFile(files.publicKey);
-        const ByteString encoded = SignedCertificate(
-            certificate,
-            {issuerAlgorithm, selfSigned ? files.privateKey : order.issuerPrivateKeyFile, order.issuerCertificateFile,
-             order.keySize, selfSigned},
-            keys);
-        key->WritePublicKeyFile();
-        WriteIssuedFile(encoded, files.output);
+        if (selfSigned) {
+            certificate.SigningKey().SetPublicKey(keys->publicKey);
+            keys->SignWith(certificate.SigningKey(), store, keyAlgorithm);
+        } else {
+            store.LoadSigningKey(certificate.SigningKey(), order.issuerPrivateKeyFile, issuerAlgorithm);
+        }
+        transaction.Stage(files.output, Text(SignedCertificate(
+            certificate, {issuerAlgorithm, order.issuerCertificateFile, order.keySize, selfSigned})));
 
         commit(files);
+        CommitFiles(transaction);
         return Outcome::Completed;
     });
 }
 
-Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrder& order,
-                   const std::function<void(const IssueFiles&)>& commit)
+Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                   const RequestOrder& order, const std::function<void(const IssueFiles&)>& commit)
 {
     const std::optional<std::string> holder =
         CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial);
@@ -357,35 +366,38 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrd
         return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm algorithm = KnownAlgorithm(order.keyAlgorithm);
-        KeyStore keys(platform, order.pkcs11Module);
+        KeyStore store(platform, order.pkcs11Module);
         NullStream trace;
         CCVReqCert request(trace);
-        // The previous key first: a token's refusal comes before any key is made.
+        // The previous key first, so that a token refuses it before a new key is made there.
         const bool authenticated = !order.previousPrivateKeyFile.empty();
         if (authenticated) {
             request.OuterSigningKey().SetAlgorithm(algorithm);
-            keys.LoadSigningKey(request.OuterSigningKey(), order.previousPrivateKeyFile, algorithm);
+            store.LoadSigningKey(request.OuterSigningKey(), order.previousPrivateKeyFile, algorithm);
             request.SetOuterCAR(order.previousHolderReference);
         }
-        const std::optional<NewKey> key = NewKeyFiles(platform, random, keys, IssueOperation::Request, *base, algorithm,
-                                                      order.keySize, KeyStore::NewKeyUri(order.newKeyToken, chr));
-        if (!key)
+        const std::optional<NewKeys> keys =
+            NewKeyFiles(platform, random, transaction, store, IssueOperation::Request, *base, algorithm, order.keySize,
+                        KeyStore::NewKeyUri(order.newKeyToken, chr));
+        if (!keys)
             return Outcome::Stopped;
+        const IssueFiles& files = keys->files;
+        RefuseUnstorable({chr, files.privateKey, files.publicKey, files.output});
 
         request.SetProfileIdentifier(0);
         request.SetCHR(chr);
         request.PublicKey().SetAlgorithm(algorithm);
-        key->LoadPublicKey(request.PublicKey());
+        request.PublicKey().SetKeyBytes(keys->publicKey);
         request.SigningKey().SetAlgorithm(algorithm);
-        keys.LoadSigningKey(request.SigningKey(), key->files.privateKey, algorithm);
+        keys->SignWith(request.SigningKey(), store, algorithm);
         const ByteString encoded = request.Encode(authenticated);
         RefuseEmptySignature(request.GetSignature());
         if (authenticated)
             RefuseEmptySignature(request.GetOuterSignature());
-        key->WritePublicKeyFile();
-        WriteIssuedFile(encoded, key->files.output);
+        transaction.Stage(files.output, Text(encoded));
 
-        commit(key->files);
+        commit(files);
+        CommitFiles(transaction);
         return Outcome::Completed;
     });
 }
@@ -398,8 +410,12 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
     if (!path)
         return false;
     ByteString bytes;
-    if (!ReadWholeFile(*path, bytes))
+    std::string reason;
+    if (!ReadWholeFile(*path, bytes, reason)) {
+        if (failures == ImportFailures::LibraryMessage)
+            platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return false;
+    }
     try {
         NullStream trace;
         CCVCert certificate(trace);
@@ -428,8 +444,8 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::st
     std::optional<std::string> path = platform.ChooseFile(PrivateKeyOpenDialog());
     if (!path)
         return std::nullopt;
-    KeyStore keys(platform, pkcs11Module);
-    if (const std::optional<std::string> fault = keys.OwnershipFault(*path, algorithm, certificateFile)) {
+    KeyStore store(platform, pkcs11Module);
+    if (const std::optional<std::string> fault = store.OwnershipFault(*path, algorithm, certificateFile)) {
         platform.ShowError(Sentence(*fault));
         return std::nullopt;
     }
@@ -468,12 +484,12 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
 } // namespace
 
 Outcome RunCertificateFromRequest(
-    Platform& platform, const FromRequestOrder& order,
+    Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
     const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver)
 {
-    KeyStore keys(platform, order.pkcs11Module);
+    KeyStore store(platform, order.pkcs11Module);
     if (const std::optional<std::string> fault =
-            keys.OwnershipFault(order.issuerPrivateKeyFile, order.issuerAlgorithm, order.issuerCertificateFile)) {
+            store.OwnershipFault(order.issuerPrivateKeyFile, order.issuerAlgorithm, order.issuerCertificateFile)) {
         platform.ShowError(Sentence(*fault));
         return Outcome::Stopped;
     }
@@ -481,8 +497,9 @@ Outcome RunCertificateFromRequest(
     if (!path)
         return Outcome::Stopped;
     ByteString bytes;
-    if (!ReadWholeFile(*path, bytes)) {
-        platform.ShowStringError(IDS_CANNOT_LOAD_FILE);
+    std::string reason;
+    if (!ReadWholeFile(*path, bytes, reason)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return Outcome::Stopped;
     }
     try {
@@ -527,6 +544,7 @@ Outcome RunCertificateFromRequest(
         if (!target)
             return Outcome::Stopped;
 
+        RefuseUnstorable({request.GetCHR(), *target});
         CCVCert certificate(trace);
         FillSubject(certificate, {order.car, request.GetCHR(), order.role, order.accessDG3, order.accessDG4,
                                   order.validity, requestAlgorithm});
@@ -534,16 +552,13 @@ Outcome RunCertificateFromRequest(
             certificate.PublicKey().SetRsaKey(request.PublicKey().GetRsaKey());
         else
             certificate.PublicKey().SetPublicPoint(request.PublicKey().GetPublicPoint());
-        const ByteString encoded =
-            SignedCertificate(certificate, {KnownAlgorithm(order.issuerAlgorithm), order.issuerPrivateKeyFile,
-                                            order.issuerCertificateFile, order.trustPointKeySize, false},
-                              keys);
-        if (!WriteWholeFile(encoded, *target)) {
-            platform.ShowError("Can not write the file " + *target + ".");
-            return Outcome::Stopped;
-        }
+        store.LoadSigningKey(certificate.SigningKey(), order.issuerPrivateKeyFile, order.issuerAlgorithm);
+        transaction.Stage(*target, Text(SignedCertificate(certificate, {KnownAlgorithm(order.issuerAlgorithm),
+                                                                        order.issuerCertificateFile,
+                                                                        order.trustPointKeySize, false})));
 
         takeOver(request.GetCHR(), *target);
+        CommitFiles(transaction);
         return Outcome::Completed;
     } catch (const std::exception& failure) {
         platform.ShowError(FailureText(failure));

@@ -11,6 +11,7 @@
 #include "keys/Catalogue.h"
 
 class CCVCert;
+class FileTransaction;
 class RandomGenerator;
 
 // The procedures every issuing button runs, written over plain values so that the pages
@@ -57,12 +58,13 @@ struct GenerateOrder {
 };
 // Precondition (message 140), date rules, holder reference rules, the issuer's key against
 // its certificate, issue save dialog, overwrite question, key pair, certificate, signature,
-// the new certificate against its issuer's, file; then commit (with the files written) runs. Any failure
-// after the checks shows the kind's failure message (a token's refusal with its reason);
-// files already written stay. A new key on a token writes no private key file: the
-// committed private key is its URI, and the public key file is written with the certificate.
-Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateOrder& order,
-                    const std::function<void(const IssueFiles&)>& commit);
+// the new certificate against its issuer's; then commit (with the files written) runs. Any
+// failure after the checks shows the kind's failure message with its reason; nothing is
+// written. The new files are staged in transaction; after commit (which stages the settings)
+// they are all written together, and on a failure none is. A new key on a token stages no
+// private key file: the committed private key is its URI.
+Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                    const GenerateOrder& order, const std::function<void(const IssueFiles&)>& commit);
 
 // A certificate request with a new key pair (DV, IS). The page has read its controls.
 struct RequestOrder {
@@ -80,8 +82,8 @@ struct RequestOrder {
     std::string newKeyToken;
     std::string pkcs11Module;
 };
-Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrder& order,
-                   const std::function<void(const IssueFiles&)>& commit);
+Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                   const RequestOrder& order, const std::function<void(const IssueFiles&)>& commit);
 
 // The page fields a certificate import fills.
 struct HolderFields {
@@ -132,5 +134,5 @@ struct FromRequestOrder {
     std::string pkcs11Module;
 };
 Outcome RunCertificateFromRequest(
-    Platform& platform, const FromRequestOrder& order,
+    Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
     const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver);

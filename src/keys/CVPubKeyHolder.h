@@ -31,8 +31,8 @@ public:
     const std::optional<ByteString>& GetKeyBytes() const { return m_keyBytes; }
 
     bool LoadPublicKeyFile(const std::string& path);
-    // The same with the DER of a SubjectPublicKeyInfo in memory (a key on a token).
-    void SetPublicKeyInfo(const ByteString& publicKeyInfo);
+    // The same from the SubjectPublicKeyInfo DER, as key generation gives it.
+    void SetKeyBytes(const ByteString& der);
     ByteString Encode() const;
     void Decode(const ByteString& content);
 

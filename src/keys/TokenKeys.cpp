@@ -238,7 +238,7 @@ std::shared_ptr<TokenSession> TokenKeys::Session(const std::string& token)
         m_module = LoadPkcs11Module(m_modulePath);
     auto opened = std::make_shared<TokenSession>(m_module, token);
     std::optional<Pin> pin = m_askPin(token);
-    if (!pin)
+    if (!pin || pin->Size() == 0)
         throw HALVERN_ERROR(CTokenException, 23).AddParameter(token);
     opened->Login(std::move(*pin));
     session = opened;

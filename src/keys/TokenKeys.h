@@ -12,7 +12,7 @@
 
 class Pkcs11Module;
 
-// The PIN of the token with that label; nothing when the operator gives none.
+// The PIN of the token with that label; nothing (or an empty PIN) when the operator gives none.
 using PinQuestion = std::function<std::optional<Pin>(const std::string& token)>;
 
 // The p11-kit proxy module, through which every module registered on the system is reachable.

@@ -76,11 +76,13 @@ protected:
         return found;
     }
 
+    // The folder's files but its lock, which an operation leaves whether it writes or not.
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_dir))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != "halvern.lock")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
