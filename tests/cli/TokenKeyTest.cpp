@@ -6,9 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRunner.h"
-#include "keys/Pkcs11Module.h"
-#include "keys/Pkcs11Uri.h"
-#include "keys/TokenSession.h"
 #include "support/SoftHsmToken.h"
 
 namespace {
@@ -177,23 +174,7 @@ struct Refusal {
 TEST_F(TokenKeys, TokenRefusalsAreReportedBeforeAnyFileIsWritten)
 {
     MakeCvcaOnToken();
-    {
-        // A key that may not sign, made as another program could have made it.
-        TokenSession session(LoadPkcs11Module(SoftHsmToken::Module), Label);
-        std::string pin = SoftHsmToken::UserPin;
-        session.Login(Pin(pin));
-        CK_BBOOL yes = CK_TRUE;
-        CK_BBOOL no = CK_FALSE;
-        std::string label = "NOSIGN";
-        ByteString parameters = ByteString::FromHex("06 09 2B 24 03 03 02 08 01 01 07");
-        std::vector<CK_ATTRIBUTE> publicKey = {{CKA_TOKEN, &yes, 1},
-                                               {CKA_LABEL, label.data(), label.size()},
-                                               {CKA_EC_PARAMS, parameters.data(), parameters.size()}};
-        std::vector<CK_ATTRIBUTE> privateKey = {
-            {CKA_TOKEN, &yes, 1}, {CKA_SIGN, &no, 1}, {CKA_DERIVE, &yes, 1}, {CKA_LABEL, label.data(), label.size()}};
-        CK_MECHANISM mechanism{CKM_EC_KEY_PAIR_GEN, nullptr, 0};
-        ASSERT_EQ(session.GenerateKeyPair(mechanism, publicKey, privateKey), CKR_OK);
-    }
+    ASSERT_EQ(m_token->MakeKeyThatCannotSign("NOSIGN"), CKR_OK);
     const Refusal refusals[] = {
         {"wrong PIN", "dv generate --out DV --pin-file wrong-pin.txt", "The PIN of token Kestrum CA is wrong"},
         {"wrong PIN, new key", "dv generate --out DV --token 'Kestrum CA' --pin-file wrong-pin.txt",

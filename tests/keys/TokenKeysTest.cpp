@@ -254,21 +254,8 @@ TEST_F(TokenKeysTest, WrongPinMessageNamesTheTokenButNotThePin)
 
 TEST_F(TokenKeysTest, KeyWithoutTheSignUsageIsRefused)
 {
-    TokenSession session(LoadPkcs11Module(SoftHsmToken::Module), m_token.Label());
-    std::string pin = SoftHsmToken::UserPin;
-    session.Login(Pin(pin));
-    CK_BBOOL yes = CK_TRUE;
-    CK_BBOOL no = CK_FALSE;
-    std::string label = "NOSIGN";
-    ByteString parameters = ByteString::FromHex("06 09 2B 24 03 03 02 08 01 01 07"); // brainpoolP256r1
-    std::vector<CK_ATTRIBUTE> publicKey = {{CKA_TOKEN, &yes, 1},
-                                           {CKA_LABEL, label.data(), label.size()},
-                                           {CKA_EC_PARAMS, parameters.data(), parameters.size()}};
-    std::vector<CK_ATTRIBUTE> privateKey = {
-        {CKA_TOKEN, &yes, 1}, {CKA_SIGN, &no, 1}, {CKA_DERIVE, &yes, 1}, {CKA_LABEL, label.data(), label.size()}};
-    CK_MECHANISM mechanism{CKM_EC_KEY_PAIR_GEN, nullptr, 0};
-    ASSERT_EQ(session.GenerateKeyPair(mechanism, publicKey, privateKey), CKR_OK);
-    EXPECT_EQ(CodeOf([&] { Keys().Open(Uri(m_token.Label(), label), SignatureAlgorithm::EcdsaSha256); }), 17);
+    ASSERT_EQ(m_token.MakeKeyThatCannotSign("NOSIGN"), CKR_OK);
+    EXPECT_EQ(CodeOf([&] { Keys().Open(Uri(m_token.Label(), "NOSIGN"), SignatureAlgorithm::EcdsaSha256); }), 17);
 }
 
 TEST(TokenMechanismRefusal, TokenWithoutPssRefusesPssKeysBeforeMakingThem)

@@ -4,7 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "bytes/ByteString.h"
+#include "keys/Pin.h"
+#include "keys/Pkcs11Module.h"
+#include "keys/TokenSession.h"
 #include "support/TemporaryDirectory.h"
 
 // A throw-away SoftHSM2 token in a temporary folder: its configuration file is made the
@@ -31,6 +36,25 @@ public:
     }
 
     bool Ready() const { return m_ready; }
+
+    // An EC key pair on brainpoolP256r1 whose private key may derive but not sign, made as
+    // another program could have made it; the result of C_GenerateKeyPair.
+    CK_RV MakeKeyThatCannotSign(std::string label) const
+    {
+        TokenSession session(LoadPkcs11Module(Module), m_label);
+        std::string pin = UserPin;
+        session.Login(Pin(pin));
+        CK_BBOOL yes = CK_TRUE;
+        CK_BBOOL no = CK_FALSE;
+        ByteString parameters = ByteString::FromHex("06 09 2B 24 03 03 02 08 01 01 07");
+        std::vector<CK_ATTRIBUTE> publicKey = {{CKA_TOKEN, &yes, 1},
+                                               {CKA_LABEL, label.data(), label.size()},
+                                               {CKA_EC_PARAMS, parameters.data(), parameters.size()}};
+        std::vector<CK_ATTRIBUTE> privateKey = {
+            {CKA_TOKEN, &yes, 1}, {CKA_SIGN, &no, 1}, {CKA_DERIVE, &yes, 1}, {CKA_LABEL, label.data(), label.size()}};
+        CK_MECHANISM mechanism{CKM_EC_KEY_PAIR_GEN, nullptr, 0};
+        return session.GenerateKeyPair(mechanism, publicKey, privateKey);
+    }
     const std::string& Label() const { return m_label; }
     std::string Folder() const { return m_folder.Path(); }
 
