@@ -6,11 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev
-  libcrypto++-dev libsqlite3-dev
+  libcrypto++-dev libsqlite3-dev libp11-kit-dev
   qt6-base-dev qt6-base-dev-tools
   libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl openpace libeac-dev tzdata
+  softhsm2 p11-kit
   xvfb xauth imagemagick fonts-dejavu-core
 )
 

@@ -123,6 +123,21 @@ void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
     command.add_flag_callback("--dg4", [&settings] { settings.dg4 = true; }, "grant reading data group 4");
     command.add_flag_callback("--no-dg4", [&settings] { settings.dg4 = false; }, "withhold data group 4");
     command.add_flag("--force", arguments.force, "allow writing over existing files");
+    command.add_option("--pin-file", arguments.pins.file, "read the token's PIN from the first line of FILE")
+        ->type_name("FILE");
+    command.add_option("--pin-fd", arguments.pins.descriptor, "read the token's PIN from the first line of the open "
+                       "file descriptor N")->type_name("N");
+    command.add_option("--pkcs11-module", settings.pkcs11Module, "the PKCS#11 module that reaches the tokens (kept "
+                       "in the settings; default p11-kit's proxy)")->type_name("PATH");
+}
+
+// Where a page's new keys go: files by default.
+void AddTokenOptions(CLI::App& command, PageSettings& settings)
+{
+    command.add_option("--token", settings.keyToken, "make the new key on the PKCS#11 token with this label; its "
+                       "label is the holder reference")->type_name("LABEL");
+    command.add_option("--key-uri", settings.keyToken, "make the new key on a token as the PKCS#11 URI names it, "
+                       "e.g. \"pkcs11:token=CVCA;object=DECVCA00001\"")->type_name("URI");
 }
 
 void AddKeyOptions(CLI::App& command, PageSettings& settings)
@@ -179,6 +194,7 @@ void CommandLine::AddPageCommands(CLI::App& app)
     CLI::App* cvca = app.add_subcommand("cvca", "CVCA page: the trust point");
     AddKeyOptions(*cvca, m_page.settings);
     AddHolderOptions(*cvca, m_page);
+    AddTokenOptions(*cvca, m_page.settings);
     AddOperation(*cvca, "generate", "generate the key pair and the self-signed CVCA certificate", PageIndex::Cvca,
                  PageOperation::Generate);
     AddOperation(*cvca, "import-cert", "take over the holder, rights, dates and algorithm of a CVCA certificate",
@@ -189,6 +205,7 @@ void CommandLine::AddPageCommands(CLI::App& app)
     CLI::App* link = app.add_subcommand("link", "link certificate page: replace the trust point's key");
     AddKeyOptions(*link, m_page.settings);
     AddHolderOptions(*link, m_page);
+    AddTokenOptions(*link, m_page.settings);
     PageSettings& linkSettings = m_page.settings;
     link->add_option_function<std::string>(
             "--domain-parameters",
@@ -205,6 +222,7 @@ void CommandLine::AddPageCommands(CLI::App& app)
         CLI::App* holder = app.add_subcommand(name, dv ? "DV page: Document Verifier certificates under the trust point"
                                                        : "IS page: Inspection System certificates under the current DV");
         AddHolderOptions(*holder, m_page);
+        AddTokenOptions(*holder, m_page.settings);
         AddRequestOptions(*holder, m_page);
         if (dv) {
             PageSettings& settings = m_page.settings;
@@ -273,7 +291,8 @@ int CommandLine::RunPage(PageIndex index, PageOperation operation)
     }
     if (!m_inputFile.empty())
         m_page.answers.input = m_inputFile;
-    ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, m_page.answers, m_page.yes, m_page.force);
+    ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, m_page.answers, m_page.yes, m_page.force,
+                             m_page.pins);
     PageCommand command(platform, SettingsDirectory, m_errors);
     return command.Run(index, operation, m_page.settings);
 }

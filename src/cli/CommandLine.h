@@ -32,6 +32,7 @@ public:
         DialogAnswers answers;
         bool yes = false;
         bool force = false;
+        PinSource pins;
     };
 
 private:

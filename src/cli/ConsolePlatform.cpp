@@ -5,9 +5,9 @@
 #include <utility>
 
 ConsolePlatform::ConsolePlatform(std::ostream& errors, std::istream& input, bool inputIsTerminal,
-                                 DialogAnswers answers, bool yes, bool force)
+                                 DialogAnswers answers, bool yes, bool force, PinSource pins)
     : m_errors(errors), m_input(input), m_inputIsTerminal(inputIsTerminal), m_answers(std::move(answers)),
-      m_yes(yes), m_force(force)
+      m_yes(yes), m_force(force), m_pins(std::move(pins), errors, input, inputIsTerminal)
 {
 }
 
@@ -58,6 +58,11 @@ bool ConsolePlatform::ConfirmOverwrite(const std::vector<std::string>& existingF
         text += "\n  " + file;
     ShowError(text);
     return false;
+}
+
+std::optional<Pin> ConsolePlatform::AskPin(const std::string& token)
+{
+    return m_pins.Read(token);
 }
 
 void ConsolePlatform::Write(const std::string& text)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/PinReader.h"
 #include "issuing/Platform.h"
 
 // The files that answer a command's dialogs; a dialog without an answer is cancelled.
@@ -16,17 +17,18 @@ struct DialogAnswers {
 };
 
 // Dialogs and message boxes on the console: messages go to the error stream as their
-// text, questions are answered by --yes, on the terminal, or No without one, and existing
-// files are written over only with --force.
+// text, questions are answered by --yes, on the terminal, or No without one, existing
+// files are written over only with --force, and PINs come from the PIN source.
 class ConsolePlatform : public Platform {
 public:
     ConsolePlatform(std::ostream& errors, std::istream& input, bool inputIsTerminal,
-                    DialogAnswers answers, bool yes, bool force);
+                    DialogAnswers answers, bool yes, bool force, PinSource pins = {});
 
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
+    std::optional<Pin> AskPin(const std::string& token) override;
 
     // Messages shown so far: any one makes the command fail.
     int ErrorCount() const { return m_errorCount; }
@@ -41,4 +43,5 @@ private:
     bool m_yes;
     bool m_force;
     int m_errorCount = 0;
+    PinReader m_pins;
 };

@@ -140,6 +140,10 @@ bool PageCommand::Apply(KestrumSheet& sheet, PageIndex page, ControlValues& cont
         controls.SetDate(IDC_EFFECTIVE_DATE, *settings.effective);
     if (settings.expiry)
         controls.SetDate(IDC_EXPIRY_DATE, *settings.expiry);
+    if (settings.keyToken)
+        controls.SetText(IDC_KEY_TOKEN, *settings.keyToken);
+    if (settings.pkcs11Module)
+        sheet.State.Pkcs11Module = *settings.pkcs11Module;
     if (settings.dg3)
         controls.SetCheck(IDC_ACCESS_DG3, *settings.dg3);
     if (settings.dg4)

@@ -25,6 +25,8 @@ struct PageSettings {
     std::optional<bool> dg4;
     std::optional<bool> foreign;
     std::optional<bool> domainParametersAlways;
+    std::optional<std::string> keyToken;
+    std::optional<std::string> pkcs11Module;
 };
 
 // One button of one page, run as an operator would: the sheet opens from the settings in

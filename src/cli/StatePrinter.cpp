@@ -7,6 +7,7 @@
 #include "issuing/ControlValues.h"
 #include "issuing/DisplayText.h"
 #include "issuing/KestrumSheet.h"
+#include "issuing/KeyStore.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
     cvca["expiry"] = FormatDateTime(cvcaPage.GetDate(IDC_EXPIRY_DATE));
     cvca["rights"] = Rights(cvcaPage);
     cvca["privateKeyFile"] = EscapeText(cvcaPage.GetText(IDC_PRIVATE_KEY_PATH));
+    cvca["keyOnToken"] = KeyStore::IsTokenKey(state.CVCA.PrivateKeyFile);
 
     Json dv;
     dv["holderReference"] = EscapeText(isPage.GetText(IDC_CAR));
@@ -63,6 +65,7 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
     dv["expiry"] = FormatDateTime(state.DV.ExpiryDate);
     dv["rights"] = Rights(dvPage);
     dv["privateKeyFile"] = EscapeText(state.DV.PrivateKeyFile);
+    dv["keyOnToken"] = KeyStore::IsTokenKey(state.DV.PrivateKeyFile);
 
     Json link = Proposal(linkPage);
     link["algorithm"] = linkPage.GetSelectedText(IDC_NEW_ALGORITHM);
@@ -70,6 +73,7 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
 
     Json nextIs = Proposal(isPage);
     nextIs["privateKeyFile"] = EscapeText(state.IS.PrivateKeyFile);
+    nextIs["keyOnToken"] = KeyStore::IsTokenKey(state.IS.PrivateKeyFile);
 
     return {{"cvca", cvca}, {"dv", dv}, {"nextLink", link}, {"nextDv", Proposal(dvPage)}, {"is", nextIs}};
 }

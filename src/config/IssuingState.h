@@ -4,6 +4,7 @@
 #include <string>
 
 #include "keys/Catalogue.h"
+#include "keys/TokenKeys.h"
 
 // The issuing state that links the levels of the hierarchy. The sheet owns it; the
 // settings file persists it between runs. Time stamps are seconds since 1970 UTC.
@@ -72,6 +73,8 @@ struct IssuingState {
     DvState DV;
     NextDvState NextDV;
     IsState IS;
+    // The PKCS#11 module through which keys on tokens are reached.
+    std::string Pkcs11Module = DefaultPkcs11Module;
 };
 
 // One year: the default validity of a new trust point.

@@ -22,8 +22,9 @@ std::string StoreName(const std::string& directory)
     return directory + (directory.back() == '/' ? "" : "/") + "halvern";
 }
 
-// The 35 values in four groups: loading visits them in the order CVCA and DV, next DV,
-// IS, IS key file; saving in the order CVCA and DV, IS, next DV, IS key file.
+// The 36 values in four groups: loading visits them in the order CVCA and DV, next DV,
+// IS, IS key file and module; saving in the order CVCA and DV, IS, next DV, IS key file
+// and module.
 template <typename State, typename Visitor>
 void VisitCvcaAndDv(State& state, Visitor& visit)
 {
@@ -77,6 +78,7 @@ template <typename State, typename Visitor>
 void VisitIsKeyFile(State& state, Visitor& visit)
 {
     visit.Text("ISPRivateKeyFile", state.IS.PrivateKeyFile);
+    visit.Text("Pkcs11Module", state.Pkcs11Module);
 }
 
 // Reads each value the store holds into its member; the others keep theirs.

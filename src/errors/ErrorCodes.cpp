@@ -72,4 +72,39 @@ const MessageRow CCVDateErrorCodes::Messages[] = {
     {0, 0, nullptr},
 };
 
+// Never a PIN among the parameters: they are shown and may be logged by a front end.
+const MessageRow CTokenErrorCodes::Messages[] = {
+    {9, LanguageGerman, "Das PKCS#11-Modul % kann nicht geladen werden."},
+    {10, LanguageGerman, "Der Schl\xFCsselverweis % ist keine g\xFCltige PKCS#11-URI: %."},
+    {11, LanguageGerman, "Das Token % ist nicht vorhanden."},
+    {12, LanguageGerman, "Die PIN des Tokens % ist falsch."},
+    {13, LanguageGerman, "Die PIN des Tokens % ist falsch; das Token z\xE4hlt die Fehlversuche."},
+    {14, LanguageGerman, "Die PIN des Tokens % ist falsch; nur noch ein Versuch, dann wird sie gesperrt."},
+    {15, LanguageGerman, "Die PIN des Tokens % ist gesperrt; der Sicherheitsbeauftragte muss sie entsperren."},
+    {16, LanguageGerman, "Das Token % enth\xE4lt keinen Schl\xFCssel %."},
+    {17, LanguageGerman, "Der Schl\xFCssel % auf dem Token % darf nicht signieren."},
+    {18, LanguageGerman, "Das Token % unterst\xFCtzt den Mechanismus % nicht."},
+    {19, LanguageGerman, "Das Token % kann keinen Schl\xFCssel % erzeugen."},
+    {20, LanguageGerman, "Auf dem Token % gibt es schon einen Schl\xFCssel %."},
+    {21, LanguageGerman, "Der Schl\xFCssel % auf dem Token % passt nicht zum Algorithmus %."},
+    {22, LanguageGerman, "Das Token % hat % abgelehnt (PKCS#11-Fehler %)."},
+    {23, LanguageGerman, "F\xFCr das Token % wurde keine PIN angegeben."},
+    {9, LanguageEnglish, "The PKCS#11 module % cannot be loaded."},
+    {10, LanguageEnglish, "The key reference % is not a valid PKCS#11 URI: %."},
+    {11, LanguageEnglish, "The token % is not present."},
+    {12, LanguageEnglish, "The PIN of token % is wrong."},
+    {13, LanguageEnglish, "The PIN of token % is wrong; the token counts the failed tries."},
+    {14, LanguageEnglish, "The PIN of token % is wrong; one try is left before it locks."},
+    {15, LanguageEnglish, "The PIN of token % is locked; the security officer must unlock it."},
+    {16, LanguageEnglish, "The token % holds no key %."},
+    {17, LanguageEnglish, "The key % on token % is not allowed to sign."},
+    {18, LanguageEnglish, "The token % does not support the mechanism %."},
+    {19, LanguageEnglish, "The token % cannot make a key %."},
+    {20, LanguageEnglish, "The token % already holds a key %."},
+    {21, LanguageEnglish, "The key % on token % does not fit the algorithm %."},
+    {22, LanguageEnglish, "The token % refused % (PKCS#11 error %)."},
+    {23, LanguageEnglish, "No PIN was given for token %."},
+    {0, 0, nullptr},
+};
+
 } // namespace halvern

@@ -23,6 +23,13 @@ struct CCVDateErrorCodes {
     static const MessageRow Messages[];
 };
 
+// Keys on a PKCS#11 token: the module, the token, its PIN and its objects.
+struct CTokenErrorCodes {
+    static constexpr const char* ModuleName = "CToken";
+    static constexpr int ModuleNumber = 4;
+    static const MessageRow Messages[];
+};
+
 // The table of the codes below 9, common to every module.
 struct BaseErrorCodes {
     static constexpr const char* ModuleName = "BaseException";

@@ -58,6 +58,7 @@ private:
 using CCVCertException = ExceptionTmpl<CCVCertErrorCodes>;
 using CKeyHolderException = ExceptionTmpl<CKeyHolderErrorCodes>;
 using CCVDateException = ExceptionTmpl<CCVDateErrorCodes>;
+using CTokenException = ExceptionTmpl<CTokenErrorCodes>;
 
 } // namespace halvern
 

@@ -78,7 +78,7 @@ CertificateForm::CertificateForm(const CertificateFormTexts& texts, QWidget* par
     page->setColumnStretch(0, 1);
     page->setColumnStretch(1, 1);
 
-    SetTabOrder({IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC, IDC_SERIAL, IDC_ACCESS_DG3,
+    SetTabOrder({IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC, IDC_SERIAL, IDC_KEY_TOKEN, IDC_ACCESS_DG3,
                  IDC_ACCESS_DG4, IDC_DOMESTIC_DV, IDC_FOREIGN_DV, IDC_GENERATE, texts.requestId, texts.fromRequestId,
                  texts.importCertificateId, texts.importKeyId});
 }

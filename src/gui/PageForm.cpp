@@ -107,8 +107,13 @@ QGroupBox* PageForm::HolderReferenceGroup(int mnemonicLimit)
         mnemonic->setMaxLength(mnemonicLimit);
     AddRow(grid, 1, tr("&Mnemonic ID"), mnemonic);
     AddRow(grid, 2, tr("&Serial number"), MakeSerial(IDC_SERIAL, IDC_SERIAL_SPIN));
+    QLineEdit* token = MakeEdit(IDC_KEY_TOKEN);
+    token->setPlaceholderText(tr("empty: private key file"));
+    token->setToolTip(tr("The label of the PKCS#11 token that makes and keeps the new key (its label is the holder "
+                         "reference), or a whole pkcs11: URI"));
+    AddRow(grid, 3, tr("New key on &token"), token);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
     return Group(tr("Certificate Holder Reference"), grid);
 }
 

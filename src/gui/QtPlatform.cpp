@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -101,6 +103,23 @@ QString QtPlatform::OverwriteQuestion(const std::vector<std::string>& existingFi
         text += QStringLiteral("\n") + QtControls::ToQt(file);
     return text + (existingFiles.size() == 1 ? QStringLiteral("\n\nDo you want to overwrite it?")
                                              : QStringLiteral("\n\nDo you want to overwrite them?"));
+}
+
+std::optional<Pin> QtPlatform::AskPin(const std::string& token)
+{
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(Caption());
+    dialog.setLabelText(QStringLiteral("PIN of token %1:").arg(QtControls::ToQt(token)));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    QString entered = dialog.textValue();
+    dialog.setTextValue(QString());
+    QByteArray bytes = entered.toUtf8();
+    entered.fill(QChar(0));
+    std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    bytes.fill(0);
+    return Pin(text);
 }
 
 bool QtPlatform::ConfirmOverwrite(const std::vector<std::string>& existingFiles)

@@ -18,6 +18,8 @@ public:
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
+    // A password dialog; the text is wiped from the dialog's buffers as far as Qt lets it.
+    std::optional<Pin> AskPin(const std::string& token) override;
 
     // "description|pattern|description|pattern||" as Qt's name filters: one entry
     // "description (patterns)" each, "*.*" meaning every file.

@@ -39,3 +39,4 @@ constexpr int IDC_IS_FROM_REQUEST = 1037;    // IS page: "Generate IS Cert. from
 constexpr int IDC_DV_IMPORT_KEY = 1038;      // DV page: "Import Private Key"
 constexpr int IDC_IS_IMPORT_KEY = 1039;      // IS page: "Import Private Key"
 constexpr int IDC_LINK_DOMAIN_PARAMETERS = 1040; // link page: check box "Domain parameters always"
+constexpr int IDC_KEY_TOKEN = 1041;          // every page: token label or PKCS#11 URI of new keys (empty: files)

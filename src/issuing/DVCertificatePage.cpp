@@ -61,7 +61,8 @@ bool DVCertificatePage::DoDataExchange(DataExchange& dx)
 
 bool DVCertificatePage::OnImportPrivateKey()
 {
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_sheet.State.DV.CertificateFile);
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_sheet.State.DV.CertificateFile,
+                                                                TrustPointAlgorithm(), m_sheet.State.Pkcs11Module);
     if (!path)
         return false;
     // The key belongs to the current DV: it is recorded as that DV's key, and the DV's

@@ -48,7 +48,8 @@ bool ISCertificatePage::OnKillActive()
 
 bool ISCertificatePage::OnImportPrivateKey()
 {
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), std::string());
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), std::string(), TrustPointAlgorithm(),
+                                                                m_sheet.State.Pkcs11Module);
     if (!path)
         return false;
     m_holderKeyFile = *path;

@@ -21,6 +21,31 @@ bool SameKey(const PrivateKeyPublicPart& part, const CCVPubKeyHolder& key)
     return !domain || SameCurve(*domain, part.domain);
 }
 
+std::optional<std::string> PartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
+                                     const CCVCert& certificate)
+{
+    try {
+        if (SameKey(part, certificate.PublicKey()))
+            return std::nullopt;
+    } catch (const std::exception&) {
+    }
+    return "the key " + keyName + " does not belong to " + certificate.GetCHR();
+}
+
+// Decodes the certificate in the file; false when it cannot be read or decoded.
+bool ReadCertificate(const std::string& certificateFile, CCVCert& certificate)
+{
+    ByteString bytes;
+    if (certificateFile.empty() || !ReadWholeFile(certificateFile, bytes))
+        return false;
+    try {
+        certificate.Decode(bytes);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> PrivateKeyFault(const std::string& privateKeyFile)
@@ -37,25 +62,23 @@ std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, 
     const std::optional<PrivateKeyPublicPart> part = ReadPrivateKeyPublicPart(privateKeyFile);
     if (!part)
         return PrivateKeyFault(privateKeyFile);
-    try {
-        if (SameKey(*part, certificate.PublicKey()))
-            return std::nullopt;
-    } catch (const std::exception&) {
-    }
-    return "the key " + privateKeyFile + " does not belong to " + certificate.GetCHR();
+    return PartFault(*part, privateKeyFile, certificate);
 }
 
 std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, const std::string& certificateFile)
 {
-    ByteString bytes;
-    if (certificateFile.empty() || !ReadWholeFile(certificateFile, bytes))
-        return PrivateKeyFault(privateKeyFile);
     NullStream trace;
     CCVCert certificate(trace);
-    try {
-        certificate.Decode(bytes);
-    } catch (const std::exception&) {
-        return PrivateKeyFault(privateKeyFile);
-    }
-    return KeyOwnershipFault(privateKeyFile, certificate);
+    return ReadCertificate(certificateFile, certificate) ? KeyOwnershipFault(privateKeyFile, certificate)
+                                                        : PrivateKeyFault(privateKeyFile);
+}
+
+std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
+                                           const std::string& certificateFile)
+{
+    NullStream trace;
+    CCVCert certificate(trace);
+    if (!ReadCertificate(certificateFile, certificate))
+        return std::nullopt;
+    return PartFault(part, keyName, certificate);
 }

@@ -10,6 +10,7 @@
 #include "issuing/DisplayDate.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
+#include "issuing/KeyStore.h"
 #include "issuing/Workflow.h"
 
 namespace {
@@ -39,7 +40,7 @@ void LinkCertificate::OnSetActive()
     m_cvcaEffective = FormatDisplayDateUtc(cvca.EffectiveDate);
     m_cvcaExpiry = FormatDisplayDateUtc(cvca.ExpiryDate);
     m_car = CvcaHolderReference(cvca);
-    m_cvcaKeyName = KeyFileName(cvca.PrivateKeyFile);
+    m_cvcaKeyName = KeyStore::KeyName(cvca.PrivateKeyFile);
     m_accessDG3 = cvca.AccessDG3;
     m_accessDG4 = cvca.AccessDG4;
     m_country = cvca.CountryCode;
@@ -67,6 +68,7 @@ bool LinkCertificate::DoDataExchange(DataExchange& dx)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic)
         && dx.Serial(IDC_SERIAL, m_serial, m_serialDigits)
+        && dx.Text(IDC_KEY_TOKEN, m_keyToken)
         && dx.Date(IDC_EFFECTIVE_DATE, m_newEffectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_newExpiryDate)
         && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
@@ -108,6 +110,8 @@ bool LinkCertificate::OnGenerate()
     order.issuerAlgorithm = AlgorithmFromIndex(cvca.Algorithm);
     order.issuerPrivateKeyFile = cvca.PrivateKeyFile;
     order.issuerCertificateFile = cvca.CertificateFile;
+    order.newKeyToken = m_keyToken;
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             Commit(files);

@@ -47,6 +47,8 @@ private:
     std::string m_mnemonic;
     std::uint32_t m_serial = 0;
     std::uint8_t m_serialDigits = 0;
+    // Where new keys go: a token label or PKCS#11 URI; empty: key files.
+    std::string m_keyToken;
     std::int64_t m_newEffectiveDate = 0;
     std::int64_t m_newExpiryDate = 0;
     // Checked: the link certificate carries the domain parameters also on the trust

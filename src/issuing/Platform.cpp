@@ -7,6 +7,11 @@ void Platform::ShowStringError(int stringId, const std::vector<std::string>& arg
     ShowError(FormatString(stringId, arguments));
 }
 
+std::optional<Pin> Platform::AskPin(const std::string&)
+{
+    return std::nullopt;
+}
+
 void Platform::ShowStringFailure(int stringId, const std::string& reason)
 {
     ShowError(FormatString(stringId, {}) + "\n" + reason);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "keys/Pin.h"
+
 // A modal file dialog as the procedures ask for it.
 struct FileDialogRequest {
     bool open = true;                 // open or save
@@ -14,7 +16,7 @@ struct FileDialogRequest {
     bool overwritePrompt = false;     // ask before a save dialog returns an existing file
 };
 
-// What the page operations need of a front end: file dialogs and message boxes. The window,
+// What the page operations need of a front end: file dialogs, message boxes and PINs. The window,
 // the command line and the tests implement it. Texts are UTF-8 and always plain text.
 class Platform {
 public:
@@ -34,4 +36,7 @@ public:
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
     // Asked before an operation writes over existing files; true allows it.
     virtual bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) = 0;
+    // The user PIN of the token with that label, asked without showing it; nothing when
+    // the operator gives none. Front ends that cannot ask give none.
+    virtual std::optional<Pin> AskPin(const std::string& token);
 };

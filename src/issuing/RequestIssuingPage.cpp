@@ -11,6 +11,7 @@
 #include "issuing/IssueFiles.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/KeyOwnership.h"
+#include "issuing/KeyStore.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -43,6 +44,8 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.issuerAlgorithm = TrustPointAlgorithm();
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
     order.issuerCertificateFile = IssuerCertificateFile();
+    order.newKeyToken = m_keyToken;
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_holderKeyFile = files.privateKey;
@@ -67,6 +70,8 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.keySize = m_sheet.State.CVCA.KeySize;
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
     order.previousHolderReference = PreviousHolderReference();
+    order.newKeyToken = m_keyToken;
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunRequest(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_holderKeyFile = files.privateKey;
@@ -102,6 +107,7 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.issuerHolderReferences = {CvcaHolderReference(m_sheet.State.CVCA)};
     if (m_kind == IssueKind::IS)
         order.issuerHolderReferences.push_back(DvHolderReference(m_sheet.State.DV));
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunCertificateFromRequest(GetPlatform(), transaction, order,
                                          [this](const CCVCert& issued, const std::string& certificateFile) {
@@ -111,7 +117,7 @@ bool RequestIssuingPage::OnCertificateFromRequest()
                                              m_holderCertificateFile = certificateFile;
                                              // A key of another holder is not kept beside the
                                              // certificate: only our own request's key stays.
-                                             if (KeyOwnershipFault(m_holderKeyFile, issued))
+                                             if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, issued))
                                                  m_holderKeyFile.clear();
                                              Conclude();
                                          });
@@ -132,8 +138,9 @@ bool RequestIssuingPage::OnImportCertificate()
                                     TakeOverImported(certificate);
                                     m_holderReference = certificate.GetCHR();
                                     m_holderCertificateFile = file;
-                                    // A key of another holder is not kept beside the certificate.
-                                    if (KeyOwnershipFault(m_holderKeyFile, certificate))
+                                    // A key of another holder is not kept beside the certificate;
+                                    // a key on a token is checked when it is used.
+                                    if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, certificate))
                                         m_holderKeyFile.clear();
                                     Conclude();
                                     UpdateData(false);
@@ -156,7 +163,7 @@ void RequestIssuingPage::ShowIssuer(const Validity& issuer, const std::string& c
     m_issuerEffective = FormatDisplayDateUtc(issuer.effective);
     m_issuerExpiry = FormatDisplayDateUtc(issuer.expiry);
     m_car = car;
-    m_issuerKeyFileName = KeyFileName(issuerPrivateKeyFile);
+    m_issuerKeyFileName = KeyStore::KeyName(issuerPrivateKeyFile);
 }
 
 bool RequestIssuingPage::Finish(Outcome outcome)
@@ -179,6 +186,7 @@ bool RequestIssuingPage::DoDataExchange(DataExchange& dx)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic)
         && dx.Serial(IDC_SERIAL, m_serial, m_serialDigits)
+        && dx.Text(IDC_KEY_TOKEN, m_keyToken)
         && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_expiryDate);
 }

@@ -72,6 +72,8 @@ protected:
     std::string m_mnemonic;
     std::uint32_t m_serial = 0;
     std::uint8_t m_serialDigits = 0;
+    // Where new keys go: a token label or PKCS#11 URI; empty: key files.
+    std::string m_keyToken;
     std::int64_t m_effectiveDate = 0;
     std::int64_t m_expiryDate = 0;
     // The private key file of the last holder key generated or imported.

@@ -10,6 +10,7 @@
 #include "issuing/ImportChecks.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KeyOwnership.h"
+#include "issuing/KeyStore.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/Workflow.h"
 #include "keys/DomainParameters.h"
@@ -60,6 +61,7 @@ bool TrustPointPage::DoDataExchange(DataExchange& dx)
         && dx.ListText(IDC_COUNTRY, m_country)
         && dx.Text(IDC_MNEMONIC, m_mnemonic) && dx.MaxChars(IDC_MNEMONIC, m_mnemonic, MaxMnemonicChars)
         && dx.Serial(IDC_SERIAL, m_serial, m_serialDigits) && dx.Range(IDC_SERIAL, m_serial, MinSerial, MaxSerial)
+        && dx.Text(IDC_KEY_TOKEN, m_keyToken)
         && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_expiryDate)
         && dx.Text(IDC_PRIVATE_KEY_PATH, m_privateKeyFile)
@@ -91,6 +93,8 @@ bool TrustPointPage::OnGenerate()
     order.keyAlgorithm = AlgorithmFromIndex(m_algorithm);
     order.keySize = m_keySize;
     order.withDomainParameters = true;
+    order.newKeyToken = m_keyToken;
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_privateKeyFile = files.privateKey;
@@ -124,8 +128,9 @@ bool TrustPointPage::OnImportCertificate()
                                     TakeOverKey(certificate);
                                     m_holderReference = certificate.GetCHR();
                                     m_certificateFile = file;
-                                    // A key of another holder is not kept beside the certificate.
-                                    if (KeyOwnershipFault(m_privateKeyFile, certificate))
+                                    // A key of another holder is not kept beside the certificate;
+                                    // a key on a token is checked when it is used.
+                                    if (!KeyStore::IsTokenKey(m_privateKeyFile) && KeyOwnershipFault(m_privateKeyFile, certificate))
                                         m_privateKeyFile.clear();
                                     Commit();
                                     UpdateData(false);
@@ -157,7 +162,8 @@ bool TrustPointPage::OnImportPrivateKey()
 {
     if (!UpdateData(true))
         return false;
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_certificateFile);
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_certificateFile, AlgorithmFromIndex(m_algorithm),
+                                                                m_sheet.State.Pkcs11Module);
     if (!path)
         return false;
     m_privateKeyFile = *path;

@@ -15,9 +15,9 @@
 #include "issuing/FileDialogs.h"
 #include "issuing/HolderReference.h"
 #include "issuing/HolderReferenceRules.h"
-#include "issuing/KeyOwnership.h"
 #include "issuing/RequestChecks.h"
 #include "issuing/RightsRule.h"
+#include "issuing/KeyStore.h"
 #include "issuing/StringTable.h"
 #include "issuing/Verdict.h"
 #include "keys/DomainParameters.h"
@@ -115,28 +115,50 @@ bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
     for (const std::string* path : {&files.privateKey, &files.publicKey, &files.output}) {
         // A symbolic link counts, even one that points nowhere: it is replaced.
         std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(*path, error)))
+        if (!KeyStore::IsTokenKey(*path) && std::filesystem::exists(std::filesystem::symlink_status(*path, error)))
             existing.push_back(*path);
     }
     return existing.empty() || platform.ConfirmOverwrite(existing);
 }
 
+std::string Text(const ByteString& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // The files of an operation under base and a new key pair for them, staged in transaction
-// and not yet written; nothing when the operator keeps existing files.
+// and not yet written; nothing when the operator keeps existing files. A key made on the
+// token that tokenUri names stages only its public key file, and files.privateKey is its URI.
 struct NewKeys {
     IssueFiles files;
-    ByteString privateKey;
+    ByteString privateKey; // empty for a key on a token
     ByteString publicKey;
+
+    // The holder signs with the new key.
+    void SignWith(CCVSignKeyHolder& holder, KeyStore& keys, SignatureAlgorithm algorithm) const
+    {
+        if (KeyStore::IsTokenKey(files.privateKey))
+            keys.LoadSigningKey(holder, files.privateKey, algorithm);
+        else
+            holder.SetPrivateKey(privateKey);
+    }
 };
 std::optional<NewKeys> NewKeyFiles(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
-                                   IssueOperation operation, const std::string& base, SignatureAlgorithm algorithm,
-                                   const std::string& keySize)
+                                   KeyStore& keys, IssueOperation operation, const std::string& base,
+                                   SignatureAlgorithm algorithm, const std::string& keySize, const std::string& tokenUri)
 {
     RefuseKeyThatCannotSign(algorithm, keySize);
     const bool ecdsa = IsEcdsaAlgorithm(algorithm);
-    const IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
+    IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
+    if (!tokenUri.empty())
+        files.privateKey = tokenUri;
     if (!ConfirmNewFiles(platform, files))
         return std::nullopt;
+    if (!tokenUri.empty()) {
+        const ByteString publicKey = keys.Generate(tokenUri, algorithm, keySize);
+        transaction.Stage(files.publicKey, Text(publicKey));
+        return NewKeys{files, ByteString(), publicKey};
+    }
     const std::optional<KeyPairDer> pair =
         ecdsa ? NewEcKeyPair(random, CurveIdFromName(keySize)) : NewRsaKeyPair(random, RsaKeyBits(keySize));
     if (!pair)
@@ -183,11 +205,6 @@ void RefuseEmptySignature(const ByteString& signature)
 {
     if (signature.empty())
         throw HALVERN_ERROR(CKeyHolderException, 11);
-}
-
-std::string Text(const ByteString& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
 }
 
 // The subject of a new certificate: who issues it to whom, the holder's rights, the
@@ -260,10 +277,10 @@ ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
 
 // The issuer's private key must be a key and, when the issuer's certificate is known, its
 // key; otherwise the message and the reason are shown.
-bool IssuerKeyBelongs(Platform& platform, int messageId, const std::string& privateKeyFile,
-                      const std::string& certificateFile)
+bool IssuerKeyBelongs(Platform& platform, KeyStore& keys, int messageId, const std::string& privateKeyFile,
+                      SignatureAlgorithm algorithm, const std::string& certificateFile)
 {
-    const std::optional<std::string> fault = KeyOwnershipFault(privateKeyFile, certificateFile);
+    const std::optional<std::string> fault = keys.OwnershipFault(privateKeyFile, algorithm, certificateFile);
     if (fault)
         ShowRefusal(platform, messageId, *fault);
     return !fault;
@@ -296,8 +313,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
     if (!holder)
         return Outcome::Stopped;
     const std::string& chr = *holder;
-    if (!selfSigned && !IssuerKeyBelongs(platform, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
-                                         order.issuerCertificateFile))
+    KeyStore store(platform, order.pkcs11Module);
+    if (!selfSigned && !IssuerKeyBelongs(platform, store, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
+                                         order.issuerAlgorithm, order.issuerCertificateFile))
         return Outcome::Stopped;
     if (const std::optional<std::string> fault =
             selfSigned ? std::nullopt
@@ -314,9 +332,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         if (!base)
             return Outcome::Stopped;
         const std::optional<NewKeys> keys =
-            NewKeyFiles(platform, random, transaction,
+            NewKeyFiles(platform, random, transaction, store,
                         selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base, keyAlgorithm,
-                        order.keySize);
+                        order.keySize, KeyStore::NewKeyUri(order.newKeyToken, chr));
         if (!keys)
             return Outcome::Stopped;
         const IssueFiles& files = keys->files;
@@ -331,9 +349,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         // A self-signed certificate: the new key signs it and its public key confirms the signature.
         if (selfSigned) {
             certificate.SigningKey().SetPublicKey(keys->publicKey);
-            certificate.SigningKey().SetPrivateKey(keys->privateKey);
+            keys->SignWith(certificate.SigningKey(), store, keyAlgorithm);
         } else {
-            certificate.SigningKey().LoadPrivateKeyFile(order.issuerPrivateKeyFile);
+            store.LoadSigningKey(certificate.SigningKey(), order.issuerPrivateKeyFile, issuerAlgorithm);
         }
         transaction.Stage(files.output, Text(SignedCertificate(
             certificate, {issuerAlgorithm, order.issuerCertificateFile, order.keySize, selfSigned})));
@@ -357,27 +375,30 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
         return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm algorithm = KnownAlgorithm(order.keyAlgorithm);
+        KeyStore store(platform, order.pkcs11Module);
+        NullStream trace;
+        CCVReqCert request(trace);
+        // The previous key first, so that a token refuses it before a new key is made there.
+        const bool authenticated = !order.previousPrivateKeyFile.empty();
+        if (authenticated) {
+            request.OuterSigningKey().SetAlgorithm(algorithm);
+            store.LoadSigningKey(request.OuterSigningKey(), order.previousPrivateKeyFile, algorithm);
+            request.SetOuterCAR(order.previousHolderReference);
+        }
         const std::optional<NewKeys> keys =
-            NewKeyFiles(platform, random, transaction, IssueOperation::Request, *base, algorithm, order.keySize);
+            NewKeyFiles(platform, random, transaction, store, IssueOperation::Request, *base, algorithm, order.keySize,
+                        KeyStore::NewKeyUri(order.newKeyToken, chr));
         if (!keys)
             return Outcome::Stopped;
         const IssueFiles& files = keys->files;
         RefuseUnstorable({chr, files.privateKey, files.publicKey, files.output});
 
-        NullStream trace;
-        CCVReqCert request(trace);
         request.SetProfileIdentifier(0);
         request.SetCHR(chr);
         request.PublicKey().SetAlgorithm(algorithm);
         request.PublicKey().SetKeyBytes(keys->publicKey);
         request.SigningKey().SetAlgorithm(algorithm);
-        request.SigningKey().SetPrivateKey(keys->privateKey);
-        const bool authenticated = !order.previousPrivateKeyFile.empty();
-        if (authenticated) {
-            request.OuterSigningKey().SetAlgorithm(algorithm);
-            request.OuterSigningKey().LoadPrivateKeyFile(order.previousPrivateKeyFile);
-            request.SetOuterCAR(order.previousHolderReference);
-        }
+        keys->SignWith(request.SigningKey(), store, algorithm);
         const ByteString encoded = request.Encode(authenticated);
         RefuseEmptySignature(request.GetSignature());
         if (authenticated)
@@ -427,12 +448,14 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, const H
     }
 }
 
-std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile)
+std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile,
+                                               SignatureAlgorithm algorithm, const std::string& pkcs11Module)
 {
     std::optional<std::string> path = platform.ChooseFile(PrivateKeyOpenDialog());
     if (!path)
         return std::nullopt;
-    if (const std::optional<std::string> fault = KeyOwnershipFault(*path, certificateFile)) {
+    KeyStore store(platform, pkcs11Module);
+    if (const std::optional<std::string> fault = store.OwnershipFault(*path, algorithm, certificateFile)) {
         platform.ShowError(Sentence(*fault));
         return std::nullopt;
     }
@@ -474,8 +497,9 @@ Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
     const std::function<void(const CCVCert& issued, const std::string& certificateFile)>& takeOver)
 {
+    KeyStore store(platform, order.pkcs11Module);
     for (const std::optional<std::string>& fault :
-         {KeyOwnershipFault(order.issuerPrivateKeyFile, order.issuerCertificateFile),
+         {store.OwnershipFault(order.issuerPrivateKeyFile, order.issuerAlgorithm, order.issuerCertificateFile),
           RightsBeyondIssuerFault(order.accessDG3, order.accessDG4, order.issuerCertificateFile)}) {
         if (fault) {
             platform.ShowError(Sentence(*fault));
@@ -544,7 +568,7 @@ Outcome RunCertificateFromRequest(
             certificate.PublicKey().SetRsaKey(request.PublicKey().GetRsaKey());
         else
             certificate.PublicKey().SetPublicPoint(request.PublicKey().GetPublicPoint());
-        certificate.SigningKey().LoadPrivateKeyFile(order.issuerPrivateKeyFile);
+        store.LoadSigningKey(certificate.SigningKey(), order.issuerPrivateKeyFile, order.issuerAlgorithm);
         transaction.Stage(*target, Text(SignedCertificate(certificate, {KnownAlgorithm(order.issuerAlgorithm),
                                                                         order.issuerCertificateFile,
                                                                         order.trustPointKeySize, false})));

@@ -53,13 +53,18 @@ struct GenerateOrder {
     SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
     std::string issuerCertificateFile;
+    // Where the new key goes: a token label or PKCS#11 URI (KeyStore::NewKeyUri); empty:
+    // key files. The module reaches the tokens of new and issuer keys.
+    std::string newKeyToken;
+    std::string pkcs11Module;
 };
 // Precondition (message 140), date rules, holder reference rules, the issuer's key against
 // its certificate, issue save dialog, overwrite question, key pair, certificate, signature,
 // the new certificate against its issuer's; then commit (with the files written) runs. Any
 // failure after the checks shows the kind's failure message with its reason; nothing is
 // written. The new files are staged in transaction; after commit (which stages the settings)
-// they are all written together, and on a failure none is.
+// they are all written together, and on a failure none is. A new key on a token stages no
+// private key file: the committed private key is its URI.
 Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
                     const GenerateOrder& order, const std::function<void(const IssueFiles&)>& commit);
 
@@ -76,6 +81,9 @@ struct RequestOrder {
     // it under the outer CAR previousHolderReference.
     std::string previousPrivateKeyFile;
     std::string previousHolderReference;
+    // As in GenerateOrder.
+    std::string newKeyToken;
+    std::string pkcs11Module;
 };
 Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
                    const RequestOrder& order, const std::function<void(const IssueFiles&)>& commit);
@@ -100,10 +108,12 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, const H
                           const std::function<std::optional<std::string>(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps);
 
-// The private key open dialog; the chosen path, nothing on cancel. A file that is no
-// readable private key, or not the key of certificateFile (when that certificate is
-// known), is refused with the reason.
-std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile);
+// The private key open dialog; the chosen path (or PKCS#11 URI of a key on a token),
+// nothing on cancel. A file that is no readable private key, a token key that cannot sign
+// with the algorithm, or a key that is not the key of certificateFile (when that
+// certificate is known), is refused with the reason.
+std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile,
+                                               SignatureAlgorithm algorithm, const std::string& pkcs11Module);
 
 // A certificate for a received request (DV, IS): checks the inner and outer signatures,
 // asks the operator, writes the certificate to the chosen path and hands the request's
@@ -126,6 +136,7 @@ struct FromRequestOrder {
     // The holder references of the issuers above the new certificate (the trust point's, and
     // for an IS the DV's), which a request may not take.
     std::vector<std::string> issuerHolderReferences;
+    std::string pkcs11Module;
 };
 Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,

@@ -5,6 +5,7 @@
 #include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/SignatureSchemes.h"
+#include "keys/TokenKey.h"
 
 namespace {
 
@@ -18,6 +19,21 @@ bool LoadKeyFile(const std::string& path, std::optional<ByteString>& keyBytes)
         return false;
     keyBytes = std::move(content);
     return true;
+}
+
+// The hash and key size rule.
+void RefuseShortField(const SignatureScheme& scheme, int fieldBits)
+{
+    if (fieldBits < scheme.minimumFieldBits)
+        throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(scheme.hashName).AddParameter(fieldBits);
+}
+
+// The fresh signature, once the verifier has accepted it.
+ByteString Checked(const CryptoPP::PK_Verifier& verifier, const ByteString& message, ByteString signature)
+{
+    if (!VerifySignature(verifier, message, signature))
+        throw HALVERN_ERROR(CKeyHolderException, 11);
+    return signature;
 }
 
 } // namespace
@@ -36,27 +52,35 @@ bool CCVSignKeyHolder::LoadPublicKeyFile(const std::string& path)
 
 ByteString CCVSignKeyHolder::Sign(const ByteString& message) const
 {
-    if (!m_privateKey)
+    if (!m_privateKey && !m_tokenKey)
         throw HALVERN_ERROR(CKeyHolderException, 10);
     const SignatureScheme* scheme = FindSignatureScheme(m_algorithm);
     if (!scheme)
         return ByteString();
+    return m_tokenKey ? SignOnToken(*scheme, message) : SignWithFile(*scheme, message);
+}
 
-    const std::unique_ptr<CryptoPP::PK_Signer> signer = scheme->loadSigner(*m_privateKey);
+ByteString CCVSignKeyHolder::SignWithFile(const SignatureScheme& scheme, const ByteString& message) const
+{
+    const std::unique_ptr<CryptoPP::PK_Signer> signer = scheme.loadSigner(*m_privateKey);
     const std::shared_ptr<const CryptoPP::PK_Verifier> verifier =
-        m_publicKey ? CachedVerifier(m_algorithm, *m_publicKey) : scheme->verifierOf(*signer);
-
-    const int fieldBits = scheme->fieldBits(*signer);
-    if (fieldBits < scheme->minimumFieldBits)
-        throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(scheme->hashName).AddParameter(fieldBits);
+        m_publicKey ? CachedVerifier(m_algorithm, *m_publicKey) : scheme.verifierOf(*signer);
+    RefuseShortField(scheme, scheme.fieldBits(*signer));
 
     CryptoPP::AutoSeededRandomPool random(false, SignatureSeedBytes);
     ByteString signature;
     signature.Resize(signer->MaxSignatureLength());
     const std::size_t length = signer->SignMessage(random, message.data(), message.size(), signature.data());
     signature.Resize(length);
+    return Checked(*verifier, message, std::move(signature));
+}
 
-    if (!VerifySignature(*verifier, message, signature))
-        throw HALVERN_ERROR(CKeyHolderException, 11);
-    return signature;
+// The token signs (and refuses an algorithm of the other key family); the verifier is made
+// from the public key the token gives, or the public key file when one is loaded.
+ByteString CCVSignKeyHolder::SignOnToken(const SignatureScheme& scheme, const ByteString& message) const
+{
+    ByteString signature = m_tokenKey->Sign(m_algorithm, message);
+    RefuseShortField(scheme, m_tokenKey->PublicKey().fieldBits);
+    const ByteString& publicKey = m_publicKey ? *m_publicKey : m_tokenKey->PublicKey().info;
+    return Checked(*CachedVerifier(m_algorithm, publicKey), message, std::move(signature));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -7,8 +8,11 @@
 #include "bytes/ByteString.h"
 #include "keys/Catalogue.h"
 
-// The issuer's key files and the signing operation. Every signature is verified before
-// it is handed out. Errors are ExceptionTmpl<CKeyHolderErrorCodes>; Crypto++ exceptions
+struct SignatureScheme;
+class TokenKey;
+
+// The issuer's key files, or its key on a token, and the signing operation. Every signature
+// is verified before it is handed out. Errors are ExceptionTmpl<CKeyHolderErrorCodes>; Crypto++ exceptions
 // for undecodable keys pass through.
 class CCVSignKeyHolder {
 public:
@@ -21,13 +25,19 @@ public:
     // The same keys from their DER bytes, as key generation gives them before any file.
     void SetPrivateKey(const ByteString& der) { m_privateKey = der; }
     void SetPublicKey(const ByteString& der) { m_publicKey = der; }
+    // Signs with a key on a token instead of a private key file.
+    void UseTokenKey(std::shared_ptr<const TokenKey> key) { m_tokenKey = std::move(key); }
 
     ByteString Sign(const ByteString& message) const;
 
 private:
+    ByteString SignWithFile(const SignatureScheme& scheme, const ByteString& message) const;
+    ByteString SignOnToken(const SignatureScheme& scheme, const ByteString& message) const;
+
     SignatureAlgorithm m_algorithm = SignatureAlgorithm::None;
     // Given like every codec object's trace; signing writes no trace text.
     [[maybe_unused]] std::ostream& m_trace;
     std::optional<ByteString> m_privateKey;
     std::optional<ByteString> m_publicKey;
+    std::shared_ptr<const TokenKey> m_tokenKey;
 };

@@ -20,14 +20,31 @@ bool LoadKey(Key& key, const ByteString& der)
     }
 }
 
+PrivateKeyPublicPart RsaPartOf(const CryptoPP::RSAFunction& key)
+{
+    PrivateKeyPublicPart part;
+    part.rsa = true;
+    part.rsaKey = {key.GetModulus(), key.GetPublicExponent()};
+    return part;
+}
+
 std::optional<PrivateKeyPublicPart> RsaPart(const ByteString& der)
 {
     CryptoPP::RSA::PrivateKey key;
     if (!LoadKey(key, der))
         return std::nullopt;
+    return RsaPartOf(key);
+}
+
+PrivateKeyPublicPart EcPartOf(const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>& group,
+                              const CryptoPP::ECPPoint& point)
+{
+    const CryptoPP::ECP& curve = group.GetCurve();
+    const CryptoPP::ECPPoint& base = group.GetSubgroupGenerator();
     PrivateKeyPublicPart part;
-    part.rsa = true;
-    part.rsaKey = {key.GetModulus(), key.GetPublicExponent()};
+    part.point = point;
+    part.domain = {curve.GetField().GetModulus(), curve.GetA(), curve.GetB(), base.x, base.y,
+                   group.GetSubgroupOrder(), group.GetCofactor()};
     return part;
 }
 
@@ -37,13 +54,7 @@ std::optional<PrivateKeyPublicPart> EcPart(const ByteString& der)
     if (!LoadKey(key, der))
         return std::nullopt;
     const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>& group = key.GetGroupParameters();
-    const CryptoPP::ECP& curve = group.GetCurve();
-    const CryptoPP::ECPPoint& base = group.GetSubgroupGenerator();
-    PrivateKeyPublicPart part;
-    part.point = group.ExponentiateBase(key.GetPrivateExponent());
-    part.domain = {curve.GetField().GetModulus(), curve.GetA(), curve.GetB(), base.x, base.y,
-                   group.GetSubgroupOrder(), group.GetCofactor()};
-    return part;
+    return EcPartOf(group, group.ExponentiateBase(key.GetPrivateExponent()));
 }
 
 } // namespace
@@ -56,4 +67,15 @@ std::optional<PrivateKeyPublicPart> ReadPrivateKeyPublicPart(const std::string& 
     if (std::optional<PrivateKeyPublicPart> rsa = RsaPart(der))
         return rsa;
     return EcPart(der);
+}
+
+std::optional<PrivateKeyPublicPart> PublicKeyInfoPart(const ByteString& publicKeyInfo)
+{
+    CryptoPP::RSAFunction rsa;
+    if (LoadKey(rsa, publicKeyInfo))
+        return RsaPartOf(rsa);
+    CryptoPP::DL_PublicKey_EC<CryptoPP::ECP> ec;
+    if (!LoadKey(ec, publicKeyInfo))
+        return std::nullopt;
+    return EcPartOf(ec.GetGroupParameters(), ec.GetPublicElement());
 }

@@ -47,6 +47,7 @@ TEST_F(SettingsTest, FirstStartKeepsDefaultsAndWritesValuesInReverseWriteOrder)
     EXPECT_EQ(ReadText(File()), Lines({
                                     "",
                                     "[Kestrum]",
+                                    "Pkcs11Module = /usr/lib/x86_64-linux-gnu/p11-kit-proxy.so",
                                     "ISPRivateKeyFile = ",
                                     "NextDVExpiryDate = 0",
                                     "NextDVEffectiveDate = 0",

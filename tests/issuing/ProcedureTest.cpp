@@ -21,6 +21,7 @@
 #include "issuing/Workflow.h"
 #include "keys/Catalogue.h"
 #include "keys/RandomGenerator.h"
+#include "keys/TokenKeys.h"
 
 // The procedures on their own, as the DV and IS pages run them: a CVCA, a DV under it,
 // requests and certificates issued from them.
@@ -385,7 +386,7 @@ TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
     for (const Case& c : cases) {
         m_ui.ClearRecords();
         m_ui.AnswerFile(c.key);
-        const std::optional<std::string> taken = RunPrivateKeyImport(m_ui, c.certificate);
+        const std::optional<std::string> taken = RunPrivateKeyImport(m_ui, c.certificate, SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module);
         if (!c.refusal) {
             EXPECT_EQ(taken, c.key) << c.key;
             EXPECT_TRUE(m_ui.Messages().empty()) << c.key;
@@ -396,7 +397,7 @@ TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
         EXPECT_NE(m_ui.Messages()[0].text.find(c.refusal), std::string::npos) << m_ui.Messages()[0].text;
     }
     m_ui.AnswerFile(std::nullopt);
-    EXPECT_FALSE(RunPrivateKeyImport(m_ui, ""));
+    EXPECT_FALSE(RunPrivateKeyImport(m_ui, "", SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module));
     EXPECT_EQ(m_ui.FileRequests().back().defaultExtension, "pkcs8");
 }
 

@@ -1,0 +1,69 @@
+#include "issuing/KeyStore.h"
+
+#include "errors/ExceptionTmpl.h"
+#include "issuing/IssueFiles.h"
+#include "issuing/KeyOwnership.h"
+#include "issuing/Platform.h"
+#include "keys/CVSignKeyHolder.h"
+#include "keys/Pkcs11Uri.h"
+#include "keys/PrivateKeyFile.h"
+
+KeyStore::KeyStore(Platform& platform, const std::string& pkcs11Module)
+    : m_tokens(pkcs11Module, [&platform](const std::string& token) { return platform.AskPin(token); })
+{
+}
+
+bool KeyStore::IsTokenKey(const std::string& reference)
+{
+    return IsPkcs11Uri(reference);
+}
+
+std::string KeyStore::NewKeyUri(const std::string& uriOrToken, const std::string& holderReference)
+{
+    if (uriOrToken.empty() || IsPkcs11Uri(uriOrToken))
+        return uriOrToken;
+    return FormatPkcs11Uri({uriOrToken, holderReference, ByteString()});
+}
+
+std::string KeyStore::KeyName(const std::string& reference)
+{
+    if (!IsPkcs11Uri(reference))
+        return KeyFileName(reference);
+    try {
+        const Pkcs11Uri uri = ParsePkcs11Uri(reference);
+        return "token " + uri.token + ": key " + (uri.object.empty() ? uri.id.ToHex() : uri.object);
+    } catch (const halvern::CTokenException&) {
+        return reference.substr(0, reference.find('?'));
+    }
+}
+
+void KeyStore::LoadSigningKey(CCVSignKeyHolder& holder, const std::string& reference, SignatureAlgorithm algorithm)
+{
+    if (IsTokenKey(reference))
+        holder.UseTokenKey(m_tokens.Open(reference, algorithm));
+    else
+        holder.LoadPrivateKeyFile(reference);
+}
+
+std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
+                                                    const std::string& certificateFile)
+{
+    if (!IsTokenKey(reference))
+        return KeyOwnershipFault(reference, certificateFile);
+    try {
+        const std::optional<PrivateKeyPublicPart> part = PublicKeyInfoPart(m_tokens.Open(reference, algorithm)->PublicKey().info);
+        if (!part)
+            return "the token gives no readable public key for " + KeyName(reference);
+        return PublicPartFault(*part, KeyName(reference), certificateFile);
+    } catch (const halvern::CTokenException& refusal) {
+        std::string text = refusal.GetMessage(halvern::LanguageEnglish);
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+        return text;
+    }
+}
+
+ByteString KeyStore::Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize)
+{
+    return m_tokens.Generate(uri, algorithm, keySize)->PublicKey().info;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "bytes/ByteString.h"
+#include "keys/Catalogue.h"
+#include "keys/TokenKeys.h"
+
+class CCVSignKeyHolder;
+class Platform;
+
+// The keys of one issuing operation: private key files, or keys on PKCS#11 tokens named by
+// PKCS#11 URIs and reached through the module; each token's PIN is asked once through the
+// platform. A token's refusal raises CTokenException.
+class KeyStore {
+public:
+    KeyStore(Platform& platform, const std::string& pkcs11Module);
+
+    // Whether the key reference (a settings value or a path field) names a key on a token.
+    static bool IsTokenKey(const std::string& reference);
+    // The URI of a new key: uriOrToken is a whole PKCS#11 URI, or a token label whose new
+    // key takes the holder reference as its label; empty (key files) when it is empty.
+    static std::string NewKeyUri(const std::string& uriOrToken, const std::string& holderReference);
+    // A short text for a key reference: the file name of a file, "token T: key K" for a URI.
+    static std::string KeyName(const std::string& reference);
+
+    // The holder signs with the referenced key: the private key file is loaded, or the key
+    // on the token opened.
+    void LoadSigningKey(CCVSignKeyHolder& holder, const std::string& reference, SignatureAlgorithm algorithm);
+    // Why the referenced key cannot sign for the certificate in the file (KeyOwnershipFault
+    // of a file; a token's refusal as its message); nothing when it can.
+    std::optional<std::string> OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
+                                              const std::string& certificateFile);
+    // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER.
+    ByteString Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize);
+
+private:
+    TokenKeys m_tokens;
+};

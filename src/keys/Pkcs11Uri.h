@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "bytes/ByteString.h"
+
+// A key on a PKCS#11 token named as in RFC 7512: "pkcs11:token=CVCA;object=DECVCATEST1".
+// The path attributes token, object and id are kept (percent-decoded); other path
+// attributes and the query (module-path, pin-source, ...) are not used. A PIN in the URI
+// (pin-value) is refused, since key references are stored in the settings.
+struct Pkcs11Uri {
+    std::string token;
+    std::string object;
+    ByteString id;
+};
+
+// Whether text is a PKCS#11 URI rather than a file path.
+bool IsPkcs11Uri(const std::string& text);
+// Raises CTokenException 10 for a text that is no URI with a token and an object or id.
+// The message names the path part only.
+Pkcs11Uri ParsePkcs11Uri(const std::string& text);
+// "pkcs11:token=...;object=..." with the characters outside RFC 7512's unreserved set
+// percent-encoded; id only when not empty.
+std::string FormatPkcs11Uri(const Pkcs11Uri& uri);
