@@ -10,6 +10,7 @@
 #include "issuing/DisplayDate.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
+#include "issuing/RegisterRecords.h"
 #include "issuing/Workflow.h"
 
 namespace {
@@ -108,6 +109,11 @@ bool LinkCertificate::OnGenerate()
     order.issuerCertificateFile = cvca.CertificateFile;
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_sheet.RecordIssued(files.output, files.privateKey);
+            const std::string next = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_sheet.Record([&](Register& entries) {
+                entries.AddEvent(StampNow(), "link rollover", next, "the trust point " + m_car + " is followed by " + next);
+            });
             Commit(files);
             OnSetActive();
         });

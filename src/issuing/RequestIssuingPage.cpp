@@ -9,6 +9,7 @@
 #include "issuing/IssueFiles.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/KeyOwnership.h"
+#include "issuing/RegisterRecords.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -45,6 +46,7 @@ bool RequestIssuingPage::OnGenerateCertificate()
             m_holderKeyFile = files.privateKey;
             m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
             m_holderCertificateFile = files.output;
+            m_sheet.RecordIssued(files.output, files.privateKey);
             Conclude();
         });
     }));
@@ -68,6 +70,7 @@ bool RequestIssuingPage::OnGenerateRequest()
             m_holderKeyFile = files.privateKey;
             m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
             m_holderCertificateFile.clear();
+            RecordRequestWritten(files.output);
             Conclude();
         });
     }));
@@ -96,13 +99,23 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
     order.issuerCertificateFile = IssuerCertificateFile();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
-        return RunCertificateFromRequest(GetPlatform(), transaction, order,
-                                         [this](const std::string& requestHolder, const std::string& certificateFile) {
-                                             SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
-                                             m_holderReference = requestHolder;
-                                             m_holderCertificateFile = certificateFile;
-                                             Conclude();
-                                         });
+        return RunCertificateFromRequest(
+            GetPlatform(), transaction, order,
+            [this](const ReceivedRequest& request) {
+                // Only an accepted request waits for its certificate; a refusal stands at once.
+                const auto add = [&request](Register& entries) { entries.AddRequest(request); };
+                if (request.decision == std::string(RequestDecision::Accepted))
+                    m_sheet.Record(add);
+                else
+                    m_sheet.RecordNow(add);
+            },
+            [this](const std::string& requestHolder, const std::string& certificateFile) {
+                SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
+                m_holderReference = requestHolder;
+                m_holderCertificateFile = certificateFile;
+                m_sheet.RecordIssued(certificateFile, "");
+                Conclude();
+            });
     }));
 }
 
@@ -119,12 +132,22 @@ bool RequestIssuingPage::OnImportCertificate()
                                     // A key of another holder is not kept beside the certificate.
                                     if (KeyOwnershipFault(m_holderKeyFile, certificate))
                                         m_holderKeyFile.clear();
+                                    m_sheet.RecordImport("certificate", certificate.GetCHR(), file);
                                     Conclude();
                                     UpdateData(false);
                                 });
 }
 
 void RequestIssuingPage::TakeOverImported(const CCVCert&) {}
+
+void RequestIssuingPage::RecordRequestWritten(const std::string& path)
+{
+    const std::optional<std::string> bytes = m_sheet.Staged(path);
+    m_sheet.Record([&](Register& entries) {
+        entries.AddRequest(RequestRow(m_holderReference, bytes.value_or(""), path, "", RequestDecision::Written,
+                                      StampNow()));
+    });
+}
 
 SignatureAlgorithm RequestIssuingPage::TrustPointAlgorithm() const
 {

@@ -93,6 +93,7 @@ bool TrustPointPage::OnGenerate()
             m_privateKeyFile = files.privateKey;
             m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
             m_certificateFile = files.output;
+            m_sheet.RecordIssued(files.output, files.privateKey);
             Commit();
         });
     });
@@ -114,6 +115,7 @@ bool TrustPointPage::OnImportCertificate()
                                     // A key of another holder is not kept beside the certificate.
                                     if (KeyOwnershipFault(m_privateKeyFile, certificate))
                                         m_privateKeyFile.clear();
+                                    m_sheet.RecordImport("certificate", certificate.GetCHR(), file);
                                     Commit();
                                     UpdateData(false);
                                 });
@@ -148,6 +150,7 @@ bool TrustPointPage::OnImportPrivateKey()
     if (!path)
         return false;
     m_privateKeyFile = *path;
+    m_sheet.RecordImport("private key", m_holderReference, *path);
     Commit();
     UpdateData(false);
     return true;

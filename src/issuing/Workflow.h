@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "config/Register.h"
 #include "issuing/IssueFiles.h"
 #include "issuing/IssueRules.h"
 #include "issuing/Platform.h"
@@ -106,7 +107,8 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::st
 // A certificate for a received request (DV, IS): checks the inner and outer signatures,
 // asks the operator, writes the certificate to the chosen path and hands the request's
 // holder reference to takeOver (which splits it and commits). Library failures show
-// their English message.
+// their English message. checked is told the outcome of the checks and the decision:
+// refused, declined, or accepted (before the certificate is made).
 struct FromRequestOrder {
     std::string previousCertificateTitle; // "Open previous DV certificate"
     // The trust point: key type check and the domain parameters of EC keys.
@@ -124,4 +126,5 @@ struct FromRequestOrder {
 };
 Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
+    const std::function<void(const ReceivedRequest&)>& checked,
     const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver);

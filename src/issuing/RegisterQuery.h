@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/Register.h"
+
+// Where a certificate of the register stands at a moment: valid, expiring within
+// SoonExpiringDays, or expired (not yet valid counts as valid).
+enum class ExpiryState { Valid, ExpiringSoon, Expired };
+constexpr int SoonExpiringDays = 30;
+ExpiryState ExpiryAt(const IssuedCertificate& certificate, std::int64_t now, int soonDays = SoonExpiringDays);
+// "valid", "expiring soon", "expired".
+const char* ExpiryWord(ExpiryState state);
+
+// Which certificates of the register to show; every unset part lets all pass.
+struct RegisterFilter {
+    std::optional<std::string> role;   // "CVCA", "DV" or "IS", any case; "DV" takes both kinds
+    std::optional<std::string> holder; // a part of the CHR, any case
+    std::optional<int> expiringWithinDays; // not expired, and expiring within so many days
+    bool expired = false;                  // only the expired ones
+};
+std::vector<IssuedCertificate> SelectCertificates(const Register& entries, const RegisterFilter& filter,
+                                                  std::int64_t now);
+
+// The certificates of the register with that CHR, in the order they were recorded.
+std::vector<IssuedCertificate> CertificatesOf(const Register& entries, const std::string& chr);
+
+// Certificates of a folder taken into the register: each regular file that decodes as a
+// CV certificate and whose SHA-256 the register does not hold yet, sorted by name. A
+// private key file beside one (same base name, ".pkcs8") is its key reference.
+struct FolderImport {
+    std::vector<std::string> added;   // the files taken in
+    std::vector<std::string> known;   // already in the register
+    std::vector<std::string> skipped; // no certificate
+};
+FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp);
