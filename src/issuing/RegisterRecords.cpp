@@ -35,7 +35,7 @@ IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, c
     row.effective = certificate.EffectiveDate().GetDate();
     row.expiry = certificate.ExpirationDate().GetDate();
     row.algorithm = AlgorithmName(certificate.PublicKey().GetAlgorithm());
-    row.keyReference = keyReference;
+    row.keyReference = keyReference.empty() ? "" : RegisterPathOf(keyReference);
     row.sha256 = Sha256Hex(bytes);
     row.path = RegisterPathOf(path);
     row.bytes = bytes;
