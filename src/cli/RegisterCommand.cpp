@@ -42,7 +42,7 @@ int RegisterCommand::List(const RegisterFilter& filter, bool json)
 {
     return WithRegister([&](KestrumSheet&, const Register& entries) {
         const std::int64_t now = Now();
-        const std::vector<IssuedCertificate> selected = SelectCertificates(entries, filter, now);
+        const std::vector<IssuedCertificate> selected = SelectCertificates(entries.Issued(), filter, now);
         if (json) {
             nlohmann::ordered_json list = nlohmann::ordered_json::array();
             for (const IssuedCertificate& certificate : selected)

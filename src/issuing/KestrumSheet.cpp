@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "bytes/FileWriter.h"
 #include "bytes/WholeFile.h"
@@ -177,6 +178,7 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
         const auto failure = transaction.Commit();
         if (!failure) {
             m_registerChanged = false;
+            Written(transaction);
             return true;
         }
         reason = failure->text;
@@ -186,6 +188,17 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
     ReloadRegister();
     m_platform.ShowError("The register could not be written.\n" + reason);
     return false;
+}
+
+void KestrumSheet::Written(const FileTransaction& transaction)
+{
+    const std::vector<std::string> targets = transaction.Targets();
+    m_written.insert(m_written.end(), targets.begin(), targets.end());
+}
+
+std::vector<std::string> KestrumSheet::TakeWritten()
+{
+    return std::exchange(m_written, {});
 }
 
 std::optional<std::string> KestrumSheet::Staged(const std::string& path) const
@@ -226,6 +239,7 @@ bool KestrumSheet::SaveSettings()
         const auto failure = transaction.Commit();
         if (!failure) {
             m_registerChanged = false;
+            Written(transaction);
             return true;
         }
         reason = failure->text;
@@ -256,6 +270,8 @@ Outcome KestrumSheet::Issue(const std::function<Outcome(FileTransaction&)>& oper
     if (outcome != Outcome::Completed) {
         State = before;
         ReloadRegister();
+    } else {
+        Written(transaction);
     }
     m_registerChanged = false;
     return outcome;

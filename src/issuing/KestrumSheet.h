@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bytes/FileTransaction.h"
 #include "config/IssuingState.h"
@@ -96,6 +97,8 @@ public:
     // The certificate the running operation staged at path, issued with the holder key in
     // keyReference (empty: the holder keeps it).
     void RecordIssued(const std::string& path, const std::string& keyReference);
+    // The files written since the last call, in the order written; clears the list.
+    std::vector<std::string> TakeWritten();
     // A certificate or private key file taken over, with its holder's reference.
     void RecordImport(const std::string& kind, const std::string& chr, const std::string& path);
 
@@ -105,6 +108,7 @@ private:
     void StageRegister(FileTransaction& transaction) const;
     // Reads the register from its file again; the reason when it cannot be read.
     std::string ReloadRegister();
+    void Written(const FileTransaction& transaction);
     void NoteSettingsChange(const std::string& path, const std::string& text);
 
     Platform& m_platform;
@@ -119,4 +123,5 @@ private:
     std::optional<Register> m_register;
     // Rows added since the register was last read or written.
     bool m_registerChanged = false;
+    std::vector<std::string> m_written;
 };

@@ -70,13 +70,13 @@ const char* ExpiryWord(ExpiryState state)
     }
 }
 
-std::vector<IssuedCertificate> SelectCertificates(const Register& entries, const RegisterFilter& filter,
-                                                  std::int64_t now)
+std::vector<IssuedCertificate> SelectCertificates(const std::vector<IssuedCertificate>& certificates,
+                                                  const RegisterFilter& filter, std::int64_t now)
 {
     std::vector<IssuedCertificate> selected;
-    for (IssuedCertificate& certificate : entries.Issued())
+    for (const IssuedCertificate& certificate : certificates)
         if (Passes(certificate, filter, now))
-            selected.push_back(std::move(certificate));
+            selected.push_back(certificate);
     return selected;
 }
 
@@ -87,6 +87,25 @@ std::vector<IssuedCertificate> CertificatesOf(const Register& entries, const std
         if (certificate.chr == chr)
             found.push_back(std::move(certificate));
     return found;
+}
+
+std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertificate& certificate)
+{
+    const std::vector<IssuedCertificate> issued = entries.Issued();
+    std::vector<std::string> chain{certificate.path};
+    const IssuedCertificate* current = &certificate;
+    // A chain no longer than the register: a loop of references ends it.
+    while (current->car != current->chr && chain.size() <= issued.size()) {
+        const IssuedCertificate* issuer = nullptr;
+        for (const IssuedCertificate& candidate : issued)
+            if (candidate.chr == current->car)
+                issuer = &candidate;
+        if (!issuer)
+            break;
+        chain.insert(chain.begin(), issuer->path);
+        current = issuer;
+    }
+    return chain;
 }
 
 FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp)

@@ -22,11 +22,16 @@ struct RegisterFilter {
     std::optional<int> expiringWithinDays; // not expired, and expiring within so many days
     bool expired = false;                  // only the expired ones
 };
-std::vector<IssuedCertificate> SelectCertificates(const Register& entries, const RegisterFilter& filter,
-                                                  std::int64_t now);
+std::vector<IssuedCertificate> SelectCertificates(const std::vector<IssuedCertificate>& certificates,
+                                                  const RegisterFilter& filter, std::int64_t now);
 
 // The certificates of the register with that CHR, in the order they were recorded.
 std::vector<IssuedCertificate> CertificatesOf(const Register& entries, const std::string& chr);
+
+// The files of the chain that ends in certificate, from the trust point down, found in the
+// register by CAR = CHR (the latest of several with one CHR); it ends early where the
+// register holds no issuer.
+std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertificate& certificate);
 
 // Certificates of a folder taken into the register: each regular file that decodes as a
 // CV certificate and whose SHA-256 the register does not hold yet, sorted by name. A
