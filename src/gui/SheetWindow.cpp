@@ -207,10 +207,11 @@ void SheetWindow::ShowRegister()
     }
 }
 
-void SheetWindow::ShowInspection(QDialog* dialog)
+QDialog* SheetWindow::ShowInspection(QDialog* dialog)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+    return dialog;
 }
 
 void SheetWindow::ShowDetails()
@@ -219,9 +220,8 @@ void SheetWindow::ShowDetails()
     if (!selected || !m_register)
         return;
     // The issuer's certificate from the register checks the signature.
-    const std::vector<std::string> chain = ChainFiles(*m_register, *selected);
-    const std::string issuer = chain.size() >= 2 ? chain[chain.size() - 2] : std::string();
-    ShowInspection(new InspectionDialog(CertificateInspection(issuer).Describe(selected->path), this));
+    ShowInspection(new InspectionDialog(
+        CertificateInspection(IssuerFile(*m_register, *selected)).Describe(selected->path), this));
 }
 
 void SheetWindow::CheckChain()
@@ -239,7 +239,18 @@ void SheetWindow::OpenFile()
     const std::optional<std::string> path =
         m_sheet.GetPlatform().ChooseFile(CertificateOpenDialog(CertificateFilterWithAll));
     if (path)
-        ShowInspection(new InspectionDialog(CertificateInspection(std::string()).Describe(*path), this));
+        ShowFileDetails(*path);
+}
+
+QDialog* SheetWindow::ShowFileDetails(const std::string& path)
+{
+    // A certificate the register holds is checked against its issuer there.
+    ShowRegister();
+    std::string issuer;
+    if (m_register)
+        if (const std::optional<IssuedCertificate> registered = RegisteredAs(*m_register, path))
+            issuer = IssuerFile(*m_register, *registered);
+    return ShowInspection(new InspectionDialog(CertificateInspection(issuer).Describe(path), this));
 }
 
 void SheetWindow::accept()

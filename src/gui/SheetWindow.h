@@ -38,6 +38,9 @@ public:
     // Switches pages as a click on the tab does; false when the page being left refused.
     bool SelectPage(int index);
 
+    // Shows the details of a certificate or request file, as "Open file..." does.
+    QDialog* ShowFileDetails(const std::string& path);
+
     void accept() override;
     void reject() override;
 
@@ -54,7 +57,7 @@ private:
     void ShowDetails();
     void CheckChain();
     void OpenFile();
-    void ShowInspection(QDialog* dialog);
+    QDialog* ShowInspection(QDialog* dialog);
 
     KestrumSheet& m_sheet;
     QTabBar* m_tabs;

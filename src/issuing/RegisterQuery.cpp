@@ -108,6 +108,24 @@ std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertifi
     return chain;
 }
 
+std::string IssuerFile(const Register& entries, const IssuedCertificate& certificate)
+{
+    const std::vector<std::string> chain = ChainFiles(entries, certificate);
+    return chain.size() >= 2 ? chain[chain.size() - 2] : std::string();
+}
+
+std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file)
+{
+    ByteString bytes;
+    if (!ReadWholeFile(file, bytes))
+        return std::nullopt;
+    const std::string sha256 = Sha256Hex(std::string(bytes.begin(), bytes.end()));
+    for (IssuedCertificate& certificate : entries.Issued())
+        if (certificate.sha256 == sha256)
+            return certificate;
+    return std::nullopt;
+}
+
 FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp)
 {
     std::set<std::string> known;

@@ -496,11 +496,16 @@ TEST_F(CertificatesPageTest, DetailsAndChainOfASelectedCertificate)
     for (const QTreeWidgetItem* link : links)
         EXPECT_EQ(link->text(1), "sound");
 
-    // A file from disk, with no issuer given: the self-signed trust point checks itself.
-    m_platform.AnswerFile(m_directory / "DECVCATEST1.cvcert");
+    // A file from disk the register knows is checked against its issuer there; a copy that
+    // differs is shown without an issuer.
+    m_platform.AnswerFile(m_directory / "DEDVTEST1.cvcert");
     QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
-    EXPECT_EQ(Shown("Holder (CHR)"), "DECVCATEST1");
-    EXPECT_EQ(Shown("Role"), "CVCA");
+    EXPECT_EQ(Shown("Holder (CHR)"), "DEDVTEST1");
+    EXPECT_EQ(Shown("Signature"), "VALID");
+    std::ofstream(m_directory / "DEDVTEST1.cvcert", std::ios::app) << '\0';
+    m_platform.AnswerFile(m_directory / "DEDVTEST1.cvcert");
+    QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
+    EXPECT_NE(Shown("Signature"), "VALID");
     EXPECT_TRUE(m_platform.AllAnswersUsed());
 }
 
