@@ -175,19 +175,27 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
         m_registerChanged = true;
         FileTransaction transaction(JournalPath());
         StageRegister(transaction);
-        const auto failure = transaction.Commit();
-        if (!failure) {
-            m_registerChanged = false;
-            Written(transaction);
+        reason = CommitAlone(transaction);
+        if (reason.empty())
             return true;
-        }
-        reason = failure->text;
     } catch (const std::exception& failure) {
         reason = failure.what();
+        ReloadRegister();
     }
-    ReloadRegister();
     m_platform.ShowError("The register could not be written.\n" + reason);
     return false;
+}
+
+std::string KestrumSheet::CommitAlone(FileTransaction& transaction)
+{
+    const auto failure = transaction.Commit();
+    if (failure) {
+        ReloadRegister();
+        return failure->text;
+    }
+    m_registerChanged = false;
+    Written(transaction);
+    return "";
 }
 
 void KestrumSheet::Written(const FileTransaction& transaction)
@@ -236,14 +244,9 @@ bool KestrumSheet::SaveSettings()
         FileTransaction transaction(JournalPath());
         transaction.Stage(settings->path, settings->text, FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);
         StageRegister(transaction);
-        const auto failure = transaction.Commit();
-        if (!failure) {
-            m_registerChanged = false;
-            Written(transaction);
+        reason = CommitAlone(transaction);
+        if (reason.empty())
             return true;
-        }
-        reason = failure->text;
-        ReloadRegister();
     }
     m_platform.ShowError("The settings could not be saved to " + m_settingsDirectory + "/" + SettingsFileName + ".\n" +
                          reason);

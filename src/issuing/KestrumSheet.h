@@ -109,6 +109,9 @@ private:
     // Reads the register from its file again; the reason when it cannot be read.
     std::string ReloadRegister();
     void Written(const FileTransaction& transaction);
+    // Commits a transaction of the sheet's own (outside Issue); empty when written, else
+    // the reason, with the register read again from its file.
+    std::string CommitAlone(FileTransaction& transaction);
     void NoteSettingsChange(const std::string& path, const std::string& text);
 
     Platform& m_platform;
