@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Takes pictures of the four pages of the real window on a virtual X display and saves
-# them as docs/screenshots/<page>.png. Usage: scripts/screenshots.sh [build directory]
+# Takes pictures of the pages of the real window on a virtual X display and saves them as
+# docs/screenshots/<page>.png, and one of the details of a certificate as details.png.
+# Usage: scripts/screenshots.sh [build directory]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build/release}" && pwd)"
 program="$build/src/gui/kestrum"
+cli="$build/src/cli/kestrum-cli"
 out="$root/docs/screenshots"
-[ -x "$program" ] || { echo "no program at $program: build it first (./run.sh or cmake --build)" >&2; exit 1; }
+[ -x "$program" ] && [ -x "$cli" ] || { echo "no program at $program: build it first (./run.sh or cmake --build)" >&2; exit 1; }
 mkdir -p "$out"
 
 # A fresh working directory: the program starts with its defaults and keeps its settings
@@ -43,10 +45,34 @@ ISEffectiveDate = $now
 ISExpiryDate = $((now + 33 * day))
 CONF
 
+shoot() { # working directory, picture name, program options
+  local dir="$1" file="$out/$2.png"
+  shift 2
+  (cd "$dir" && LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+     xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@" --screenshot "$file")
+  echo "$file"
+}
+
 names=(cvca link dv is)
 for page in 0 1 2 3; do
-  file="$out/${names[$page]}.png"
-  (cd "$work" && LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
-     xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --page "$page" --screenshot "$file")
-  echo "$file"
+  shoot "$work" "${names[$page]}" --page "$page"
 done
+
+# The Certificates page and the details of a DV certificate, from a hierarchy issued with
+# kestrum-cli: a trust point from a year ago, a link certificate, DVs that expired, expire
+# within the month and later, and an IS.
+register="$work/register"
+mkdir "$register"
+(
+  cd "$register"
+  day() { date -d "$1" +%F; }
+  "$cli" cvca generate --algorithm "ECDSA SHA-256" --key-size "Brainpool P256R1" \
+    --effective "$(day '-1 year')" --expiry "$(day '+1 year')" --out DECVCATEST1
+  "$cli" link generate --effective "$(day '-150 days')" --expiry "$(day '+2 years')" --out DECVCATEST2
+  "$cli" dv generate --mnemonic DVTEST --serial 1 --effective "$(day '-120 days')" --expiry "$(day '-25 days')" --out DEDVTEST1
+  "$cli" dv generate --mnemonic DVTEST --serial 2 --effective "$(day '-80 days')" --expiry "$(day '+12 days')" --out DEDVTEST2
+  "$cli" dv generate --mnemonic DVTEST --serial 3 --dg3 --no-dg4 --effective "$(day '-5 days')" --expiry "$(day '+90 days')" --out DEDVTEST3
+  "$cli" is generate --mnemonic ISTEST --serial 1 --effective "$(day today)" --expiry "$(day '+30 days')" --out DEISTEST1
+) >/dev/null
+shoot "$register" certificates --page 4
+shoot "$register" details --inspect "$register/DEDVTEST3.cvcert"

@@ -173,6 +173,22 @@ void FileTransaction::Stage(const std::string& target, std::string bytes, FileWr
     m_files.push_back({path, path + TemporarySuffix, std::move(bytes), access});
 }
 
+std::vector<std::string> FileTransaction::Targets() const
+{
+    std::vector<std::string> targets;
+    for (const StagedFile& file : m_files)
+        targets.push_back(file.target);
+    return targets;
+}
+
+std::optional<std::string> FileTransaction::Staged(const std::string& target) const
+{
+    for (const StagedFile& file : m_files)
+        if (file.target == target)
+            return file.bytes;
+    return std::nullopt;
+}
+
 void FileTransaction::Reach(Step step) const
 {
     if (m_hook)

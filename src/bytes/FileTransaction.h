@@ -30,6 +30,10 @@ public:
     void Stage(const std::string& target, std::string bytes, FileWriter::Access access = FileWriter::Access::Usual,
                FileWriter::Links links = FileWriter::Links::Replace);
     bool Empty() const { return m_files.empty(); }
+    // The targets staged, in the order of staging.
+    std::vector<std::string> Targets() const;
+    // The bytes staged for target; nothing when it is not staged.
+    std::optional<std::string> Staged(const std::string& target) const;
 
     // Nothing when every file holds its new bytes; otherwise the failure, naming the file
     // and the system's reason, with every target as it was.

@@ -12,27 +12,6 @@ using Json = nlohmann::ordered_json;
 // Every finding is an error: it makes the chain invalid.
 const char* const Severity = "error";
 
-// How the validity at the moment checked is shown, after the dates.
-struct ValidityText {
-    ValidityAt validity;
-    const char* word;
-};
-
-const ValidityText ValidityTexts[] = {
-    {ValidityAt::Valid, "valid"},
-    {ValidityAt::NotYetValid, "not yet valid"},
-    {ValidityAt::Expired, "expired"},
-};
-
-const char* ValidityWord(ValidityAt validity)
-{
-    for (const ValidityText& row : ValidityTexts) {
-        if (row.validity == validity)
-            return row.word;
-    }
-    return "unknown";
-}
-
 Json FindingsJson(const ChainLink& link)
 {
     Json findings = Json::array();

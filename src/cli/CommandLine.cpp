@@ -17,6 +17,7 @@
 #include "cli/JsonText.h"
 #include "cli/PageCommand.h"
 #include "cli/ProgressLine.h"
+#include "cli/RegisterCommand.h"
 #include "cli/StatePrinter.h"
 #include "codec/CVDate.h"
 #include "issuing/CertificateInspection.h"
@@ -180,6 +181,7 @@ int CommandLine::Run(int argc, char** argv)
     app.require_subcommand(1);
     AddPageCommands(app);
     AddInspectionCommands(app);
+    AddRegisterCommands(app);
     app.footer(Example);
     try {
         app.parse(argc, argv);
@@ -274,6 +276,60 @@ void CommandLine::AddInspectionCommands(CLI::App& app)
                        "or ISO date-time")->type_name("DATE");
     verify->add_flag("--json", m_json, "print JSON");
     verify->callback([this] { m_action = [this] { return RunVerify(); }; });
+}
+
+void CommandLine::AddRegisterCommands(CLI::App& app)
+{
+    CLI::App* registerCommand =
+        app.add_subcommand("register", "the register of the certificates issued, requests and imports");
+    registerCommand->require_subcommand(1);
+    CLI::App* list = registerCommand->add_subcommand("list", "the certificates issued, one line each");
+    RegisterFilter& filter = m_filter;
+    list->add_option_function<std::string>("--role", [&filter](const std::string& role) { filter.role = role; },
+                                           "only CVCA, DV or IS certificates")
+        ->check(CLI::IsMember({"CVCA", "DV", "IS"}, CLI::ignore_case))
+        ->type_name("ROLE");
+    list->add_option_function<std::string>("--holder", [&filter](const std::string& holder) { filter.holder = holder; },
+                                           "only holder references containing TEXT")
+        ->type_name("TEXT");
+    list->add_option_function<int>("--expiring-within", [&filter](int days) { filter.expiringWithinDays = days; },
+                                   "only certificates not expired that expire within N days")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("N");
+    list->add_flag("--expired", filter.expired, "only expired certificates");
+    list->add_flag("--json", m_json, "print JSON");
+    list->callback([this] {
+        m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.List(m_filter, m_json); }); };
+    });
+
+    CLI::App* show = registerCommand->add_subcommand("show", "what the register holds on one holder");
+    show->add_option("CHR", m_holder, "the holder reference")->required();
+    show->add_flag("--json", m_json, "print JSON");
+    show->callback([this] {
+        m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.Show(m_holder, m_json); }); };
+    });
+
+    CLI::App* import = registerCommand->add_subcommand(
+        "import", "take the certificates of a folder into the register (a hierarchy started before it)");
+    import->add_option("DIR", m_directory, "the folder")->required();
+    import->callback([this] {
+        m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.Import(m_directory); }); };
+    });
+
+    CLI::App* audit = app.add_subcommand("audit", "the audit log of the register");
+    audit->require_subcommand(1);
+    CLI::App* verify = audit->add_subcommand("verify", "check that no entry was changed, removed or moved");
+    verify->callback([this] {
+        m_action = [this] { return RunRegister([](RegisterCommand& c) { return c.VerifyAudit(); }); };
+    });
+}
+
+template <typename Work>
+int CommandLine::RunRegister(const Work& work)
+{
+    ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
+    RegisterCommand command(platform, SettingsDirectory, m_out, m_errors);
+    return work(command);
 }
 
 int CommandLine::RunPage(PageIndex index, PageOperation operation)

@@ -8,6 +8,7 @@
 
 #include "cli/ConsolePlatform.h"
 #include "cli/PageCommand.h"
+#include "issuing/RegisterQuery.h"
 
 namespace CLI {
 class App;
@@ -40,11 +41,15 @@ private:
     void AddOperation(CLI::App& page, const char* name, const char* description, PageIndex index,
                       PageOperation operation, const char* fileName = nullptr);
     void AddInspectionCommands(CLI::App& app);
+    void AddRegisterCommands(CLI::App& app);
 
     int RunPage(PageIndex index, PageOperation operation);
     int RunState();
     int RunPrint();
     int RunVerify();
+    // One of the register commands, on a RegisterCommand for the settings folder.
+    template <typename Work>
+    int RunRegister(const Work& work);
 
     std::ostream& m_out;
     std::ostream& m_errors;
@@ -62,4 +67,6 @@ private:
     std::string m_at;
     bool m_json = false;
     bool m_trace = false;
+    RegisterFilter m_filter;
+    std::string m_holder;
 };

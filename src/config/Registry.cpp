@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/SqlStatement.h"
+
 namespace {
 
 constexpr int BusyTimeoutMs = 5000;
@@ -29,65 +31,6 @@ const char* const Schema =
 // The id of a root's own key: the parent of its top-level keys.
 constexpr std::int64_t RootId = 0;
 
-// One prepared statement; every outside text reaches SQLite as a bound parameter.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_statement);
-            m_statement = nullptr;
-        }
-        m_bound = m_statement != nullptr;
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(m_statement); }
-
-    Statement& Bind(int index, std::int64_t value)
-    {
-        m_bound = m_bound && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
-        return *this;
-    }
-    Statement& Bind(int index, const std::string& text)
-    {
-        m_bound = m_bound && sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
-                                               SQLITE_TRANSIENT) == SQLITE_OK;
-        return *this;
-    }
-    Statement& Bind(int index, const ByteString& data)
-    {
-        static const unsigned char none = 0;
-        const void* bytes = data.empty() ? &none : data.data();
-        m_bound = m_bound &&
-                  sqlite3_bind_blob(m_statement, index, bytes, static_cast<int>(data.size()), SQLITE_TRANSIENT) ==
-                      SQLITE_OK;
-        return *this;
-    }
-
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return m_bound ? sqlite3_step(m_statement) : SQLITE_ERROR; }
-    bool Run() { return Step() == SQLITE_DONE; }
-
-    std::int64_t Int(int column) const { return sqlite3_column_int64(m_statement, column); }
-    std::string Text(int column) const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
-                    : std::string();
-    }
-    ByteString Blob(int column) const
-    {
-        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_statement, column));
-        const int size = sqlite3_column_bytes(m_statement, column);
-        return bytes ? ByteString(bytes, static_cast<std::size_t>(size)) : ByteString();
-    }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-    bool m_bound = false;
-};
-
 std::vector<std::string> SplitPath(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -105,7 +48,7 @@ std::vector<std::string> SplitPath(const std::string& path)
 
 bool FindChild(sqlite3* db, std::int64_t parent, const std::string& name, std::int64_t& id)
 {
-    Statement find(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
+    SqlStatement find(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
     if (find.Bind(1, parent).Bind(2, name).Step() != SQLITE_ROW)
         return false;
     id = find.Int(0);
@@ -126,7 +69,7 @@ bool CreatePath(sqlite3* db, std::int64_t from, const std::vector<std::string>& 
 {
     id = from;
     for (const std::string& part : parts) {
-        Statement insert(db, "INSERT OR IGNORE INTO keys (parent, name) VALUES (?1, ?2)");
+        SqlStatement insert(db, "INSERT OR IGNORE INTO keys (parent, name) VALUES (?1, ?2)");
         if (!insert.Bind(1, id).Bind(2, part).Run() || !FindChild(db, id, part, id))
             return false;
     }
@@ -231,7 +174,7 @@ bool Registry::QueryValue(const Key& key, const std::string& name, std::uint32_t
 {
     if (!key.IsOpen())
         return false;
-    Statement query(key.m_database.get(), "SELECT type, data FROM key_values WHERE key_id = ?1 AND name = ?2");
+    SqlStatement query(key.m_database.get(), "SELECT type, data FROM key_values WHERE key_id = ?1 AND name = ?2");
     if (query.Bind(1, key.m_id).Bind(2, name).Step() != SQLITE_ROW)
         return false;
     type = static_cast<std::uint32_t>(query.Int(0));
@@ -243,7 +186,7 @@ bool Registry::SetValue(const Key& key, const std::string& name, std::uint32_t t
 {
     if (!key.IsOpen())
         return false;
-    Statement set(key.m_database.get(),
+    SqlStatement set(key.m_database.get(),
                   "INSERT INTO key_values (key_id, name, type, data) VALUES (?1, ?2, ?3, ?4)"
                   " ON CONFLICT (key_id, name) DO UPDATE SET type = excluded.type, data = excluded.data");
     return set.Bind(1, key.m_id).Bind(2, name).Bind(3, static_cast<std::int64_t>(type)).Bind(4, data).Run();
@@ -253,7 +196,7 @@ bool Registry::DeleteValue(const Key& key, const std::string& name)
 {
     if (!key.IsOpen())
         return false;
-    Statement remove(key.m_database.get(), "DELETE FROM key_values WHERE key_id = ?1 AND name = ?2");
+    SqlStatement remove(key.m_database.get(), "DELETE FROM key_values WHERE key_id = ?1 AND name = ?2");
     return remove.Bind(1, key.m_id).Bind(2, name).Run() && sqlite3_changes(key.m_database.get()) > 0;
 }
 
@@ -264,13 +207,13 @@ bool Registry::DeleteKey(const Key& parent, const std::string& path)
     std::int64_t id = 0;
     if (db == nullptr || parts.empty() || !FindPath(db, parent.m_id, parts, id))
         return false;
-    Statement children(db, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+    SqlStatement children(db, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
     if (children.Bind(1, id).Step() != SQLITE_DONE)
         return false;
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
-    Statement values(db, "DELETE FROM key_values WHERE key_id = ?1");
-    Statement key(db, "DELETE FROM keys WHERE id = ?1");
+    SqlStatement values(db, "DELETE FROM key_values WHERE key_id = ?1");
+    SqlStatement key(db, "DELETE FROM keys WHERE id = ?1");
     if (values.Bind(1, id).Run() && key.Bind(1, id).Run() &&
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
@@ -282,7 +225,7 @@ bool Registry::QueryInfoKey(const Key& key, KeyInfo& info)
 {
     if (!key.IsOpen())
         return false;
-    Statement count(key.m_database.get(), "SELECT count(*) FROM key_values WHERE key_id = ?1");
+    SqlStatement count(key.m_database.get(), "SELECT count(*) FROM key_values WHERE key_id = ?1");
     if (count.Bind(1, key.m_id).Step() != SQLITE_ROW)
         return false;
     info.Values = static_cast<std::uint32_t>(count.Int(0));
@@ -294,7 +237,7 @@ bool Registry::EnumValue(const Key& key, std::uint32_t index, std::string& name,
 {
     if (!key.IsOpen())
         return false;
-    Statement value(key.m_database.get(),
+    SqlStatement value(key.m_database.get(),
                     "SELECT name, type, data FROM key_values WHERE key_id = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
     if (value.Bind(1, key.m_id).Bind(2, static_cast<std::int64_t>(index)).Step() != SQLITE_ROW)
         return false;

@@ -22,13 +22,17 @@ int KestrumGuiApp::Run()
     parser.setApplicationDescription(QStringLiteral("Issues the card-verifiable certificates of the EAC PKI."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Open on page <n> (0 to 3)."),
+    const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Open on page <n> (0 to 4)."),
                                         QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                               QStringLiteral("Save a picture of the window to <file> and close."),
                                               QStringLiteral("file"));
+    const QCommandLineOption inspectOption(QStringLiteral("inspect"),
+                                           QStringLiteral("Show the details of the certificate or request <file>."),
+                                           QStringLiteral("file"));
     parser.addOption(pageOption);
     parser.addOption(screenshotOption);
+    parser.addOption(inspectOption);
     parser.process(*this);
 
     // The settings file lives in the working directory of the start.
@@ -40,10 +44,15 @@ int KestrumGuiApp::Run()
     const int page = parser.value(pageOption).toInt();
     if (page > 0)
         window.SelectPage(page);
+    QWidget* shown = &window;
+    if (parser.isSet(inspectOption)) {
+        window.show();
+        shown = window.ShowFileDetails(parser.value(inspectOption).toStdString());
+    }
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);
-        QTimer::singleShot(500, &window, [&window, file] {
-            if (!window.grab().save(file, "PNG"))
+        QTimer::singleShot(500, &window, [&window, shown, file] {
+            if (!shown->grab().save(file, "PNG"))
                 std::cerr << "kestrum: cannot write " << file.toStdString() << '\n';
             window.reject();
         });

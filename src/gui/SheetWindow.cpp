@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -9,24 +10,33 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <ctime>
+
 #include "bytes/FolderLock.h"
 #include "errors/FailureText.h"
 #include "gui/CertificateForm.h"
 #include "gui/CvcaForm.h"
+#include "gui/InspectionDialog.h"
 #include "gui/LinkForm.h"
+#include "gui/RegisterForm.h"
 #include "gui/WaitCursor.h"
 #include "issuing/CertificatePage.h"
+#include "issuing/CertificateInspection.h"
+#include "issuing/ChainCheck.h"
 #include "issuing/ControlIds.h"
 #include "issuing/DVCertificatePage.h"
+#include "issuing/FileDialogs.h"
 #include "issuing/ISCertificatePage.h"
 #include "issuing/LinkCertificate.h"
 #include "issuing/Platform.h"
+#include "issuing/RegisterQuery.h"
 #include "issuing/StringTable.h"
 #include "issuing/TrustPointPage.h"
 
 SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     : QDialog(parent), m_sheet(sheet), m_tabs(new QTabBar), m_pages(new QStackedWidget),
-      m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply))
+      m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply)),
+      m_certificates(new RegisterForm), m_status(new QLabel)
 {
     setWindowTitle(QString::fromStdString(LoadString(IDS_CAPTION)));
     m_pages->setFrameShape(QFrame::StyledPanel);
@@ -45,6 +55,10 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     layout->addWidget(m_tabs);
     layout->addWidget(m_pages, 1);
     layout->addSpacing(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing) + 4);
+    // Names of files from the operator's dialogs: plain text only.
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
     layout->addWidget(m_buttons);
 
     auto* cvca = new CvcaForm;
@@ -55,6 +69,11 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     AddPage(link, tr("Link certificates"));
     AddPage(dv, tr("DV Certificates"));
     AddPage(is, tr("IS Certificates"));
+    m_tabs->addTab(tr("Certificates"));
+    m_pages->addWidget(m_certificates);
+    connect(m_certificates, &RegisterForm::DetailsRequested, this, &SheetWindow::ShowDetails);
+    connect(m_certificates, &RegisterForm::ChainRequested, this, &SheetWindow::CheckChain);
+    connect(m_certificates, &RegisterForm::OpenFileRequested, this, &SheetWindow::OpenFile);
 
     TrustPointPage& cvcaPage = m_sheet.CvcaPage();
     LinkCertificate& linkPage = m_sheet.LinkPage();
@@ -131,25 +150,37 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     }
     if (!m_sheet.LoadSettings())
         return;
+    m_sheet.TakeWritten();
     try {
         operation();
     } catch (const std::exception& failure) {
         m_sheet.GetPlatform().ShowError(FailureText(failure));
     }
+    const std::vector<std::string> written = m_sheet.TakeWritten();
+    QStringList names;
+    for (const std::string& file : written)
+        names << QString::fromStdString(file);
+    m_status->setText(names.isEmpty() ? tr("Nothing was written.") : tr("Written: %1").arg(names.join(", ")));
 }
 
 bool SheetWindow::SelectPage(int index)
 {
     m_tabs->setCurrentIndex(index);
-    return m_sheet.GetActiveIndex() == index;
+    return index == CertificatesTab ? m_pages->currentIndex() == index : m_sheet.GetActiveIndex() == index;
 }
 
 void SheetWindow::OnTabChanged(int index)
 {
     if (m_reverting)
         return;
-    if (m_sheet.SetActivePage(index)) {
+    // The Certificates page is no page of the sheet: the sheet's page is left, and stays
+    // active underneath, so that coming back activates the page chosen then.
+    const bool left = index == CertificatesTab ? m_sheet.Page(m_sheet.GetActiveIndex()).OnKillActive()
+                                               : m_sheet.SetActivePage(index);
+    if (left) {
         m_pages->setCurrentIndex(index);
+        if (index == CertificatesTab)
+            ShowRegister();
         return;
     }
     m_reverting = true;
@@ -161,6 +192,65 @@ void SheetWindow::StepPage(int step)
 {
     const int count = m_tabs->count();
     m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + count) % count);
+}
+
+void SheetWindow::ShowRegister()
+{
+    const FolderLock lock(m_sheet.GetSettingsDirectory());
+    try {
+        m_register = Register::Load(m_sheet.RegisterPath());
+        m_certificates->SetCertificates(m_register->Issued(), static_cast<std::int64_t>(std::time(nullptr)));
+    } catch (const std::exception& failure) {
+        m_register.reset();
+        m_certificates->SetCertificates({}, 0);
+        m_status->setText(tr("The register could not be read.") + " " + QString::fromStdString(failure.what()));
+    }
+}
+
+QDialog* SheetWindow::ShowInspection(QDialog* dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+void SheetWindow::ShowDetails()
+{
+    const std::optional<IssuedCertificate> selected = m_certificates->Selected();
+    if (!selected || !m_register)
+        return;
+    // The issuer's certificate from the register checks the signature.
+    ShowInspection(new InspectionDialog(
+        CertificateInspection(IssuerFile(*m_register, *selected)).Describe(selected->path), this));
+}
+
+void SheetWindow::CheckChain()
+{
+    const std::optional<IssuedCertificate> selected = m_certificates->Selected();
+    if (!selected || !m_register)
+        return;
+    const ChainResult result =
+        ChainCheck::Check(ChainFiles(*m_register, *selected), static_cast<std::int64_t>(std::time(nullptr)));
+    ShowInspection(new InspectionDialog(result, this));
+}
+
+void SheetWindow::OpenFile()
+{
+    const std::optional<std::string> path =
+        m_sheet.GetPlatform().ChooseFile(CertificateOpenDialog(CertificateFilterWithAll));
+    if (path)
+        ShowFileDetails(*path);
+}
+
+QDialog* SheetWindow::ShowFileDetails(const std::string& path)
+{
+    // A certificate the register holds is checked against its issuer there.
+    ShowRegister();
+    std::string issuer;
+    if (m_register)
+        if (const std::optional<IssuedCertificate> registered = RegisteredAs(*m_register, path))
+            issuer = IssuerFile(*m_register, *registered);
+    return ShowInspection(new InspectionDialog(CertificateInspection(issuer).Describe(path), this));
 }
 
 void SheetWindow::accept()

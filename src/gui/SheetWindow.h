@@ -5,15 +5,20 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "issuing/KestrumSheet.h"
 
 class PageForm;
 class QDialogButtonBox;
+class QLabel;
+class RegisterForm;
 class QStackedWidget;
 class QTabBar;
 
-// The property sheet's window: the four page forms under their tabs, OK, Cancel and Apply.
+// The property sheet's window: the four page forms under their tabs, then the Certificates
+// page with the register, a status line that names the files each operation wrote, and OK,
+// Cancel and Apply.
 // A tab change first asks the sheet, which lets the page being left refuse; OK lets the
 // active page run its leave before the window closes, Cancel and the close box do not.
 class SheetWindow : public QDialog {
@@ -24,10 +29,17 @@ public:
 
     QTabBar* Tabs() const { return m_tabs; }
     PageForm& Form(int index) const { return *m_forms.at(static_cast<std::size_t>(index)); }
+    RegisterForm& Certificates() const { return *m_certificates; }
+    QLabel* Status() const { return m_status; }
+    // The tab of the Certificates page, after the sheet's pages.
+    static constexpr int CertificatesTab = KestrumSheet::PageCount;
     QDialogButtonBox* Buttons() const { return m_buttons; }
 
     // Switches pages as a click on the tab does; false when the page being left refused.
     bool SelectPage(int index);
+
+    // Shows the details of a certificate or request file, as "Open file..." does.
+    QDialog* ShowFileDetails(const std::string& path);
 
     void accept() override;
     void reject() override;
@@ -40,11 +52,21 @@ private:
     void RunOperation(const std::function<void()>& operation);
     void OnTabChanged(int index);
     void StepPage(int step);
+    // The Certificates page: the register as it is on disk now.
+    void ShowRegister();
+    void ShowDetails();
+    void CheckChain();
+    void OpenFile();
+    QDialog* ShowInspection(QDialog* dialog);
 
     KestrumSheet& m_sheet;
     QTabBar* m_tabs;
     QStackedWidget* m_pages;
     QDialogButtonBox* m_buttons;
+    RegisterForm* m_certificates;
+    QLabel* m_status;
+    // The register the Certificates page shows.
+    std::optional<Register> m_register;
     std::array<PageForm*, KestrumSheet::PageCount> m_forms{};
     bool m_reverting = false;
 };

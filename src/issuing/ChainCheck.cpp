@@ -414,3 +414,28 @@ ChainResult ChainCheck::Check(const std::vector<std::string>& paths, std::int64_
                     [](const ChainLink& link) { return link.findings.empty(); });
     return result;
 }
+
+namespace {
+
+// How the validity at the moment checked is shown, after the dates.
+struct ValidityText {
+    ValidityAt validity;
+    const char* word;
+};
+
+const ValidityText ValidityTexts[] = {
+    {ValidityAt::Valid, "valid"},
+    {ValidityAt::NotYetValid, "not yet valid"},
+    {ValidityAt::Expired, "expired"},
+};
+
+} // namespace
+
+const char* ValidityWord(ValidityAt validity)
+{
+    for (const ValidityText& row : ValidityTexts) {
+        if (row.validity == validity)
+            return row.word;
+    }
+    return "unknown";
+}

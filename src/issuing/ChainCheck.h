@@ -12,6 +12,8 @@
 
 // Where a moment lies against a certificate's validity.
 enum class ValidityAt { Valid, NotYetValid, Expired };
+// "valid", "not yet valid", "expired".
+const char* ValidityWord(ValidityAt validity);
 
 // One certificate of a checked chain. Texts taken from the file are as they stand; the
 // findings are sentences ready to show, with such texts escaped (EscapeText).

@@ -69,6 +69,7 @@ bool DVCertificatePage::OnImportPrivateKey()
     // validity and the proposal for the next DV stay as they are.
     m_holderKeyFile = *path;
     m_sheet.State.DV.PrivateKeyFile = m_holderKeyFile;
+    m_sheet.RecordImport("private key", DvHolderReference(m_sheet.State.DV), *path);
     m_sheet.SaveSettings();
     UpdateData(false);
     return true;

@@ -5,6 +5,7 @@
 #include "issuing/CurrentHolders.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
+#include "issuing/RegisterRecords.h"
 
 ISCertificatePage::ISCertificatePage(KestrumSheet& sheet)
     : RequestIssuingPage(sheet, IDD_IS_PAGE, "IS Certificates", IssueKind::IS, "Open previous IS certificate")
@@ -53,6 +54,9 @@ bool ISCertificatePage::OnImportPrivateKey()
     if (!path)
         return false;
     m_holderKeyFile = *path;
+    m_sheet.RecordNow([&](Register& entries) {
+        entries.AddImport(ImportedRow("private key", m_holderReference, *path, StampNow()));
+    });
     UpdateData(false);
     return true;
 }

@@ -2,14 +2,17 @@
 
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "bytes/FileWriter.h"
+#include "bytes/WholeFile.h"
 #include "config/Settings.h"
 #include "issuing/DVCertificatePage.h"
 #include "issuing/ISCertificatePage.h"
 #include "issuing/IssueRules.h"
 #include "issuing/LinkCertificate.h"
 #include "issuing/Platform.h"
+#include "issuing/RegisterRecords.h"
 #include "issuing/TrustPointPage.h"
 
 namespace {
@@ -85,9 +88,19 @@ void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
     SaveSettings();
 }
 
+std::string KestrumSheet::FolderFile(const char* name) const
+{
+    return (m_settingsDirectory.empty() ? std::string(".") : m_settingsDirectory) + "/" + name;
+}
+
 std::string KestrumSheet::JournalPath() const
 {
-    return (m_settingsDirectory.empty() ? std::string(".") : m_settingsDirectory) + "/" + JournalFileName;
+    return FolderFile(JournalFileName);
+}
+
+std::string KestrumSheet::RegisterPath() const
+{
+    return FolderFile(Register::FileName);
 }
 
 bool KestrumSheet::LoadSettings()
@@ -98,10 +111,120 @@ bool KestrumSheet::LoadSettings()
         return false;
     }
     reason = ::LoadSettings(State, m_settingsDirectory);
+    if (!reason.empty()) {
+        m_platform.ShowError("The settings could not be read.\n" + reason);
+        return false;
+    }
+    reason = ReloadRegister();
     if (reason.empty())
         return true;
-    m_platform.ShowError("The settings could not be read.\n" + reason);
+    m_platform.ShowError("The register could not be read.\n" + reason);
     return false;
+}
+
+std::string KestrumSheet::ReloadRegister()
+{
+    m_registerChanged = false;
+    try {
+        m_register = Register::Load(RegisterPath());
+        return "";
+    } catch (const std::exception& failure) {
+        m_register.reset();
+        return failure.what();
+    }
+}
+
+void KestrumSheet::StageRegister(FileTransaction& transaction) const
+{
+    if (m_register && m_registerChanged)
+        transaction.Stage(RegisterPath(), m_register->Image(), FileWriter::Access::Usual,
+                          FileWriter::Links::WriteAtTarget);
+}
+
+// A save outside an operation that changes values is an audit event of its own.
+void KestrumSheet::NoteSettingsChange(const std::string& path, const std::string& text)
+{
+    if (!m_register || m_registerChanged)
+        return;
+    ByteString bytes;
+    ReadWholeFile(path, bytes);
+    const std::string names = ChangedSettingNames(std::string(bytes.begin(), bytes.end()), text);
+    if (names.empty())
+        return;
+    m_register->AddEvent(StampNow(), "settings changed", SettingsFileName, names);
+    m_registerChanged = true;
+}
+
+void KestrumSheet::Record(const std::function<void(Register&)>& change)
+{
+    if (!m_register)
+        throw std::runtime_error(RegisterPath() + ": the register is not open");
+    change(*m_register);
+    m_registerChanged = true;
+    if (m_transaction)
+        StageRegister(*m_transaction);
+}
+
+bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
+{
+    std::string reason;
+    try {
+        if (!m_register)
+            throw std::runtime_error(RegisterPath() + ": the register is not open");
+        change(*m_register);
+        m_registerChanged = true;
+        FileTransaction transaction(JournalPath());
+        StageRegister(transaction);
+        reason = CommitAlone(transaction);
+        if (reason.empty())
+            return true;
+    } catch (const std::exception& failure) {
+        reason = failure.what();
+        ReloadRegister();
+    }
+    m_platform.ShowError("The register could not be written.\n" + reason);
+    return false;
+}
+
+std::string KestrumSheet::CommitAlone(FileTransaction& transaction)
+{
+    const auto failure = transaction.Commit();
+    if (failure) {
+        ReloadRegister();
+        return failure->text;
+    }
+    m_registerChanged = false;
+    Written(transaction);
+    return "";
+}
+
+void KestrumSheet::Written(const FileTransaction& transaction)
+{
+    const std::vector<std::string> targets = transaction.Targets();
+    m_written.insert(m_written.end(), targets.begin(), targets.end());
+}
+
+std::vector<std::string> KestrumSheet::TakeWritten()
+{
+    return std::exchange(m_written, {});
+}
+
+std::optional<std::string> KestrumSheet::Staged(const std::string& path) const
+{
+    return m_transaction ? m_transaction->Staged(path) : std::nullopt;
+}
+
+void KestrumSheet::RecordIssued(const std::string& path, const std::string& keyReference)
+{
+    const std::optional<std::string> bytes = Staged(path);
+    if (!bytes)
+        throw std::runtime_error(path + ": no certificate of this operation");
+    Record([&](Register& entries) { entries.AddIssued(IssuedRow(*bytes, path, keyReference, StampNow())); });
+}
+
+void KestrumSheet::RecordImport(const std::string& kind, const std::string& chr, const std::string& path)
+{
+    Record([&](Register& entries) { entries.AddImport(ImportedRow(kind, chr, path, StampNow())); });
 }
 
 bool KestrumSheet::SaveSettings()
@@ -113,15 +236,17 @@ bool KestrumSheet::SaveSettings()
             throw std::runtime_error(reason);
         m_transaction->Stage(settings->path, settings->text, FileWriter::Access::Usual,
                              FileWriter::Links::WriteAtTarget);
+        StageRegister(*m_transaction);
         return true;
     }
     if (settings) {
+        NoteSettingsChange(settings->path, settings->text);
         FileTransaction transaction(JournalPath());
         transaction.Stage(settings->path, settings->text, FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);
-        const auto failure = transaction.Commit();
-        if (!failure)
+        StageRegister(transaction);
+        reason = CommitAlone(transaction);
+        if (reason.empty())
             return true;
-        reason = failure->text;
     }
     m_platform.ShowError("The settings could not be saved to " + m_settingsDirectory + "/" + SettingsFileName + ".\n" +
                          reason);
@@ -139,10 +264,18 @@ Outcome KestrumSheet::Issue(const std::function<Outcome(FileTransaction&)>& oper
     } catch (...) {
         m_transaction = nullptr;
         State = before;
+        ReloadRegister();
         throw;
     }
     m_transaction = nullptr;
-    if (outcome != Outcome::Completed)
+    // The register on disk holds what was written: the rows of a completed operation, and
+    // none of one that did not complete.
+    if (outcome != Outcome::Completed) {
         State = before;
+        ReloadRegister();
+    } else {
+        Written(transaction);
+    }
+    m_registerChanged = false;
     return outcome;
 }

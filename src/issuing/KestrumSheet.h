@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bytes/FileTransaction.h"
 #include "config/IssuingState.h"
+#include "config/Register.h"
 #include "issuing/Workflow.h"
 #include "keys/RandomGenerator.h"
 
@@ -77,8 +80,39 @@ public:
     Outcome Issue(const std::function<Outcome(FileTransaction&)>& operation);
     const std::string& GetSettingsDirectory() const { return m_settingsDirectory; }
 
+    // The register of the settings folder ("halvern.register"), as LoadSettings read it and
+    // the operations since have added to it; nothing when it could not be read.
+    const Register* GetRegister() const { return m_register ? &*m_register : nullptr; }
+    std::string RegisterPath() const;
+    // Adds rows to the register. Within Issue they are written with the operation's files
+    // and settings, and dropped when it does not complete; otherwise with the next
+    // SaveSettings. Throws when the register is not open.
+    void Record(const std::function<void(Register&)>& change);
+    // Adds rows and writes the register at once, with every row not yet written: for a
+    // decision that stands whatever the operation does next. False when it could not be
+    // written (the error shown).
+    bool RecordNow(const std::function<void(Register&)>& change);
+    // The bytes the running operation staged for path; nothing outside Issue or when none.
+    std::optional<std::string> Staged(const std::string& path) const;
+    // The certificate the running operation staged at path, issued with the holder key in
+    // keyReference (empty: the holder keeps it).
+    void RecordIssued(const std::string& path, const std::string& keyReference);
+    // The files written since the last call, in the order written; clears the list.
+    std::vector<std::string> TakeWritten();
+    // A certificate or private key file taken over, with its holder's reference.
+    void RecordImport(const std::string& kind, const std::string& chr, const std::string& path);
+
 private:
     std::string JournalPath() const;
+    std::string FolderFile(const char* name) const;
+    void StageRegister(FileTransaction& transaction) const;
+    // Reads the register from its file again; the reason when it cannot be read.
+    std::string ReloadRegister();
+    void Written(const FileTransaction& transaction);
+    // Commits a transaction of the sheet's own (outside Issue); empty when written, else
+    // the reason, with the register read again from its file.
+    std::string CommitAlone(FileTransaction& transaction);
+    void NoteSettingsChange(const std::string& path, const std::string& text);
 
     Platform& m_platform;
     std::string m_settingsDirectory;
@@ -89,4 +123,8 @@ private:
     std::unique_ptr<ISCertificatePage> m_isPage;
     int m_active = 0;
     FileTransaction* m_transaction = nullptr;
+    std::optional<Register> m_register;
+    // Rows added since the register was last read or written.
+    bool m_registerChanged = false;
+    std::vector<std::string> m_written;
 };

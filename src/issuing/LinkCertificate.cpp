@@ -11,6 +11,7 @@
 #include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/KeyStore.h"
+#include "issuing/RegisterRecords.h"
 #include "issuing/Workflow.h"
 
 namespace {
@@ -114,6 +115,11 @@ bool LinkCertificate::OnGenerate()
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_sheet.RecordIssued(files.output, files.privateKey);
+            const std::string next = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
+            m_sheet.Record([&](Register& entries) {
+                entries.AddEvent(StampNow(), "link rollover", next, "the trust point " + m_car + " is followed by " + next);
+            });
             Commit(files);
             OnSetActive();
         });

@@ -12,6 +12,7 @@
 #include "issuing/KestrumSheet.h"
 #include "issuing/KeyOwnership.h"
 #include "issuing/KeyStore.h"
+#include "issuing/RegisterRecords.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -51,6 +52,7 @@ bool RequestIssuingPage::OnGenerateCertificate()
             m_holderKeyFile = files.privateKey;
             m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
             m_holderCertificateFile = files.output;
+            m_sheet.RecordIssued(files.output, files.privateKey);
             Conclude();
         });
     }));
@@ -77,6 +79,7 @@ bool RequestIssuingPage::OnGenerateRequest()
             m_holderKeyFile = files.privateKey;
             m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
             m_holderCertificateFile.clear();
+            RecordRequestWritten(files.output);
             Conclude();
         });
     }));
@@ -109,18 +112,27 @@ bool RequestIssuingPage::OnCertificateFromRequest()
         order.issuerHolderReferences.push_back(DvHolderReference(m_sheet.State.DV));
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
-        return RunCertificateFromRequest(GetPlatform(), transaction, order,
-                                         [this](const CCVCert& issued, const std::string& certificateFile) {
-                                             SplitHolderReference(issued.GetCHR(), m_country, m_mnemonic, m_serial,
-                                                                  m_serialDigits);
-                                             m_holderReference = issued.GetCHR();
-                                             m_holderCertificateFile = certificateFile;
-                                             // A key of another holder is not kept beside the
-                                             // certificate: only our own request's key stays.
-                                             if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, issued))
-                                                 m_holderKeyFile.clear();
-                                             Conclude();
-                                         });
+        return RunCertificateFromRequest(
+            GetPlatform(), transaction, order,
+            [this](const ReceivedRequest& request) {
+                // Only an accepted request waits for its certificate; a refusal stands at once.
+                const auto add = [&request](Register& entries) { entries.AddRequest(request); };
+                if (request.decision == std::string(RequestDecision::Accepted))
+                    m_sheet.Record(add);
+                else
+                    m_sheet.RecordNow(add);
+            },
+            [this](const CCVCert& issued, const std::string& certificateFile) {
+                SplitHolderReference(issued.GetCHR(), m_country, m_mnemonic, m_serial, m_serialDigits);
+                m_holderReference = issued.GetCHR();
+                m_holderCertificateFile = certificateFile;
+                // A key of another holder is not kept beside the certificate: only our own
+                // request's key stays.
+                if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, issued))
+                    m_holderKeyFile.clear();
+                m_sheet.RecordIssued(certificateFile, "");
+                Conclude();
+            });
     }));
 }
 
@@ -142,12 +154,22 @@ bool RequestIssuingPage::OnImportCertificate()
                                     // a key on a token is checked when it is used.
                                     if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, certificate))
                                         m_holderKeyFile.clear();
+                                    m_sheet.RecordImport("certificate", certificate.GetCHR(), file);
                                     Conclude();
                                     UpdateData(false);
                                 });
 }
 
 void RequestIssuingPage::TakeOverImported(const CCVCert&) {}
+
+void RequestIssuingPage::RecordRequestWritten(const std::string& path)
+{
+    const std::optional<std::string> bytes = m_sheet.Staged(path);
+    m_sheet.Record([&](Register& entries) {
+        entries.AddRequest(RequestRow(m_holderReference, bytes.value_or(""), path, "", RequestDecision::Written,
+                                      StampNow()));
+    });
+}
 
 SignatureAlgorithm RequestIssuingPage::TrustPointAlgorithm() const
 {

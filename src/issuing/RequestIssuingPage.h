@@ -50,6 +50,8 @@ protected:
     virtual void Conclude() = 0;
     // The page's own step of a certificate import, before Conclude.
     virtual void TakeOverImported(const CCVCert& certificate);
+    // The request the running operation staged at path, for the holder m_holderReference.
+    void RecordRequestWritten(const std::string& path);
 
     // The algorithm of the trust point, which every key the page makes follows.
     SignatureAlgorithm TrustPointAlgorithm() const;

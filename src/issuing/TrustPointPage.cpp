@@ -100,6 +100,7 @@ bool TrustPointPage::OnGenerate()
             m_privateKeyFile = files.privateKey;
             m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
             m_certificateFile = files.output;
+            m_sheet.RecordIssued(files.output, files.privateKey);
             Commit();
         });
     });
@@ -132,6 +133,7 @@ bool TrustPointPage::OnImportCertificate()
                                     // a key on a token is checked when it is used.
                                     if (!KeyStore::IsTokenKey(m_privateKeyFile) && KeyOwnershipFault(m_privateKeyFile, certificate))
                                         m_privateKeyFile.clear();
+                                    m_sheet.RecordImport("certificate", certificate.GetCHR(), file);
                                     Commit();
                                     UpdateData(false);
                                 });
@@ -167,6 +169,7 @@ bool TrustPointPage::OnImportPrivateKey()
     if (!path)
         return false;
     m_privateKeyFile = *path;
+    m_sheet.RecordImport("private key", m_holderReference, *path);
     Commit();
     UpdateData(false);
     return true;

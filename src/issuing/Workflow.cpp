@@ -15,9 +15,10 @@
 #include "issuing/FileDialogs.h"
 #include "issuing/HolderReference.h"
 #include "issuing/HolderReferenceRules.h"
+#include "issuing/KeyStore.h"
+#include "issuing/RegisterRecords.h"
 #include "issuing/RequestChecks.h"
 #include "issuing/RightsRule.h"
-#include "issuing/KeyStore.h"
 #include "issuing/StringTable.h"
 #include "issuing/Verdict.h"
 #include "keys/DomainParameters.h"
@@ -495,6 +496,7 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
 
 Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
+    const std::function<void(const ReceivedRequest&)>& checked,
     const std::function<void(const CCVCert& issued, const std::string& certificateFile)>& takeOver)
 {
     KeyStore store(platform, order.pkcs11Module);
@@ -546,14 +548,23 @@ Outcome RunCertificateFromRequest(
             return Outcome::Stopped;
         const std::string summary =
             std::string("Inner Sign::") + VerdictWord(inner) + "\r\nOuter Sign::" + VerdictWord(*outer);
+        const auto decide = [&](const char* decision) {
+            checked(RequestRow(request.GetCHR(), Text(bytes), *path,
+                               std::string("inner ") + VerdictWord(inner) + ", outer " + VerdictWord(*outer), decision,
+                               StampNow()));
+        };
         if (inner == Verdict::Invalid || *outer == Verdict::Invalid) {
+            decide(RequestDecision::Refused);
             platform.ShowError(summary);
             return Outcome::Stopped;
         }
         const std::string question =
             "Cert: " + EscapeText(request.GetCHR()) + "\r\n" + summary + "\r\n\r\n" + LoadString(IDS_GENERATE_FOR_REQUEST);
-        if (!platform.AskYesNo(question, "Generate certificate"))
+        if (!platform.AskYesNo(question, "Generate certificate")) {
+            decide(RequestDecision::Declined);
             return Outcome::Declined;
+        }
+        decide(RequestDecision::Accepted);
 
         const std::optional<std::string> target =
             platform.ChooseFile(RequestCertificateSaveDialog(request.GetCHR()));

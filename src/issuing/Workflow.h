@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Register.h"
 #include "issuing/IssueFiles.h"
 #include "issuing/IssueRules.h"
 #include "issuing/Platform.h"
@@ -118,7 +119,8 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::st
 // A certificate for a received request (DV, IS): checks the inner and outer signatures,
 // asks the operator, writes the certificate to the chosen path and hands the request's
 // holder reference to takeOver (which splits it and commits). Library failures show
-// their English message.
+// their English message. checked is told the outcome of the checks and the decision:
+// refused, declined, or accepted (before the certificate is made).
 struct FromRequestOrder {
     std::string previousCertificateTitle; // "Open previous DV certificate"
     // The trust point: key type check and the domain parameters of EC keys.
@@ -140,4 +142,5 @@ struct FromRequestOrder {
 };
 Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
+    const std::function<void(const ReceivedRequest&)>& checked,
     const std::function<void(const CCVCert& issued, const std::string& certificateFile)>& takeOver);

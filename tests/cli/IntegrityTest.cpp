@@ -2,6 +2,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "cli/CliRunner.h"
 
@@ -28,6 +29,28 @@ protected:
             return "";
         const std::size_t start = result.out.find('"', result.out.find(':', at)) + 1;
         return result.out.substr(start, result.out.find('"', start) - start);
+    }
+
+    // The register's certificates, as "register list --json" gives them.
+    nlohmann::json Registered() const
+    {
+        const Result result = Cli("register list --json");
+        EXPECT_EQ(result.status, 0) << result.err;
+        return result.status == 0 ? nlohmann::json::parse(result.out) : nlohmann::json::array();
+    }
+
+    // The register belongs to the files: the last row written for the file holds its
+    // SHA-256, and the audit chain holds.
+    void ExpectRegisteredAsWritten(const std::string& file) const
+    {
+        const std::string sha256 = Shell("sha256sum " + file).out.substr(0, 64);
+        std::string last;
+        for (const auto& certificate : Registered())
+            if (certificate["path"] == Path(file))
+                last = certificate["sha256"];
+        EXPECT_EQ(last, sha256) << file;
+        const Result audit = Cli("audit verify");
+        EXPECT_EQ(audit.status, 0) << audit.out;
     }
 
     // Nothing the writer leaves behind: no temporary file and no journal.
@@ -57,6 +80,7 @@ TEST_F(Integrity, KilledIssuingLeavesAConsistentFolder)
             EXPECT_GT(Shell(std::string("wc -c < ") + name).out.size(), 0u);
         const Result verify = Cli("verify CVCA.cvcert DV.cvcert");
         EXPECT_EQ(verify.status, 0) << delay << '\n' << verify.out;
+        ExpectRegisteredAsWritten("DV.cvcert");
         ASSERT_EQ(Cli("is generate --out IS --force" + FixedDates()).status, 0) << delay;
         const Result chain = Cli("verify CVCA.cvcert DV.cvcert IS.cvcert");
         EXPECT_EQ(chain.status, 0) << delay << '\n' << chain.out;
@@ -80,6 +104,13 @@ TEST_F(Integrity, ConcurrentIssuingNeverRepeatsAHolderReference)
             EXPECT_TRUE(holders.insert(holder).second) << holder << " issued twice";
         }
     }
+    // Every certificate has its row, none twice.
+    std::set<std::string> registered;
+    for (const auto& certificate : Registered())
+        if (certificate["role"] != "CVCA")
+            EXPECT_TRUE(registered.insert(certificate["chr"]).second) << certificate["chr"];
+    EXPECT_EQ(registered, holders);
+    EXPECT_EQ(Cli("audit verify").status, 0);
 }
 
 // Writes that fail (a file size limit as a full disk would) leave nothing written, and
@@ -97,6 +128,7 @@ TEST_F(Integrity, AFailingWriterLeavesNothingAndNamesTheCause)
     EXPECT_NE(result.out.find("File too large"), std::string::npos) << result.out;
     EXPECT_FALSE(Exists("DV.pkcs8"));
     EXPECT_FALSE(Exists("DV.cvcert"));
+    EXPECT_EQ(Registered().size(), 1u);
     ExpectNoLeftovers();
     EXPECT_EQ(Cli("dv generate --out DV").status, 0);
 }

@@ -4,23 +4,31 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "config/Settings.h"
+#include "config/Register.h"
 #include "gui/DatePicker.h"
+#include "gui/InspectionDialog.h"
 #include "gui/ModalAnswers.h"
 #include "gui/PageForm.h"
+#include "gui/RegisterForm.h"
 #include "gui/SerialEdit.h"
 #include "gui/SheetWindow.h"
 #include "issuing/ControlIds.h"
 #include "issuing/DataExchange.h"
+#include "issuing/IssueRules.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/ScriptedPlatform.h"
 #include "support/TemporaryDirectory.h"
@@ -103,11 +111,12 @@ TEST_F(SheetWindowTest, FirstStartShowsTheFourPagesAndTheCvcaDefaults)
 {
     EXPECT_EQ(m_window->windowTitle(), "Kestrum");
     QTabBar* tabs = m_window->Tabs();
-    ASSERT_EQ(tabs->count(), 4);
+    ASSERT_EQ(tabs->count(), 5);
     EXPECT_EQ(tabs->tabText(0), "CVCA");
     EXPECT_EQ(tabs->tabText(1), "Link certificates");
     EXPECT_EQ(tabs->tabText(2), "DV Certificates");
     EXPECT_EQ(tabs->tabText(3), "IS Certificates");
+    EXPECT_EQ(tabs->tabText(4), "Certificates");
     EXPECT_EQ(tabs->currentIndex(), CvcaTab);
     EXPECT_TRUE(m_window->Form(CvcaTab).isVisible());
     EXPECT_FALSE(m_window->Form(DvTab).isVisible());
@@ -365,8 +374,139 @@ TEST_F(SheetWindowTest, CtrlTabAndCtrlPageKeysSwitchPages)
     QTest::keyClick(m_window.get(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(m_window->Tabs()->currentIndex(), CvcaTab);
     QTest::keyClick(m_window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), SheetWindow::CertificatesTab);
+    EXPECT_TRUE(m_window->Certificates().isVisible());
+    QTest::keyClick(m_window.get(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(m_window->Tabs()->currentIndex(), IsTab);
     EXPECT_TRUE(m_window->Form(IsTab).isVisible());
+}
+
+// After every operation the status line names the files it wrote, or that it wrote none.
+TEST_F(SheetWindowTest, TheStatusLineNamesTheFilesWritten)
+{
+    const std::string cvca = m_directory / "DECVCATEST1";
+    m_platform.AnswerFile(cvca);
+    Click(CvcaTab, IDC_GENERATE);
+    const QString status = m_window->Status()->text();
+    for (const std::string& file : {cvca + ".pkcs8", cvca + ".pub", cvca + ".cvcert",
+                                    m_directory / "halvern.conf", m_directory / "halvern.register"})
+        EXPECT_TRUE(status.contains(QString::fromStdString(file))) << file << '\n' << status.toStdString();
+    m_platform.AnswerFile(std::nullopt);
+    Click(CvcaTab, IDC_GENERATE);
+    EXPECT_EQ(m_window->Status()->text(), "Nothing was written.");
+}
+
+// The fixture's register: three DVs that expired, expire within the month and expire later.
+class CertificatesPageTest : public SheetWindowTest {
+protected:
+    void AddRegisterRows()
+    {
+        const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+        Register entries = Register::Load(m_directory / Register::FileName);
+        const struct {
+            const char* chr;
+            std::int64_t expiry;
+        } rows[] = {{"DEDVLATE1", now + 90 * SecondsPerDay},
+                    {"DEDVOLD1", now - 30 * SecondsPerDay},
+                    {"DEDVSOON1", now + 10 * SecondsPerDay}};
+        for (const auto& row : rows)
+            entries.AddIssued({row.chr, "DECVCATEST1", "DV (domestic)", "DG3", now - 60 * SecondsPerDay, row.expiry,
+                               "ECDSA SHA-256", "", "00", m_directory / row.chr, "", {now, "operator"}});
+        std::ofstream(m_directory / Register::FileName, std::ios::binary) << entries.Image();
+    }
+
+    QTableWidget* Table() const { return m_window->Certificates().Table(); }
+    QStringList Column(int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < Table()->rowCount(); ++row)
+            texts << Table()->item(row, column)->text();
+        return texts;
+    }
+    void SelectHolder(const QString& chr)
+    {
+        const QList<QTableWidgetItem*> found = Table()->findItems(chr, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << chr.toStdString();
+        Table()->selectRow(found.front()->row());
+    }
+    // The value of the first row named field in the dialog the window shows last.
+    QString Shown(const QString& field) const
+    {
+        const QList<InspectionDialog*> dialogs = m_window->findChildren<InspectionDialog*>();
+        if (dialogs.isEmpty())
+            return "no dialog";
+        const QList<QTreeWidgetItem*> items =
+            dialogs.back()->Tree()->findItems(field, Qt::MatchExactly | Qt::MatchRecursive, 0);
+        return items.isEmpty() ? "no " + field : items.front()->text(1);
+    }
+};
+
+TEST_F(CertificatesPageTest, TheTableSortsFiltersAndMarksExpiry)
+{
+    AddRegisterRows();
+    ClickTab(SheetWindow::CertificatesTab);
+    ASSERT_TRUE(m_window->Certificates().isVisible());
+    ASSERT_EQ(Table()->rowCount(), 3);
+    Table()->sortItems(RegisterForm::Holder);
+    EXPECT_EQ(Column(RegisterForm::Holder), (QStringList{"DEDVLATE1", "DEDVOLD1", "DEDVSOON1"}));
+    Table()->sortItems(RegisterForm::ValidUntil, Qt::DescendingOrder);
+    EXPECT_EQ(Column(RegisterForm::Holder), (QStringList{"DEDVLATE1", "DEDVSOON1", "DEDVOLD1"}));
+    const QStringList until = Column(RegisterForm::ValidUntil);
+    EXPECT_FALSE(until[0].contains("("));
+    EXPECT_TRUE(until[1].endsWith("(expiring soon)")) << until[1].toStdString();
+    EXPECT_TRUE(until[2].endsWith("(expired)")) << until[2].toStdString();
+    EXPECT_NE(Table()->item(2, RegisterForm::Holder)->background(), Table()->item(0, RegisterForm::Holder)->background());
+
+    RegisterForm& form = m_window->Certificates();
+    form.ExpiryFilter()->setCurrentIndex(1);
+    EXPECT_EQ(Column(RegisterForm::Holder), QStringList{"DEDVOLD1"});
+    form.ExpiryFilter()->setCurrentIndex(2);
+    EXPECT_EQ(Column(RegisterForm::Holder), QStringList{"DEDVSOON1"});
+    form.ExpiryFilter()->setCurrentIndex(0);
+    QTest::keyClicks(form.HolderFilter(), "late");
+    EXPECT_EQ(Column(RegisterForm::Holder), QStringList{"DEDVLATE1"});
+    form.HolderFilter()->clear();
+    form.RoleFilter()->setCurrentText("IS");
+    EXPECT_EQ(Table()->rowCount(), 0);
+}
+
+// Details and the chain of certificates the window issued, and the details of a file.
+TEST_F(CertificatesPageTest, DetailsAndChainOfASelectedCertificate)
+{
+    m_platform.AnswerFile(m_directory / "DECVCATEST1");
+    Click(CvcaTab, IDC_GENERATE);
+    ClickTab(DvTab);
+    m_platform.AnswerFile(m_directory / "DEDVTEST1");
+    Click(DvTab, IDC_GENERATE);
+    ClickTab(SheetWindow::CertificatesTab);
+    ASSERT_EQ(Table()->rowCount(), 2);
+
+    SelectHolder("DEDVTEST1");
+    QTest::mouseClick(m_window->Certificates().DetailsButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown("Holder (CHR)"), "DEDVTEST1");
+    EXPECT_EQ(Shown("Issuer (CAR)"), "DECVCATEST1");
+    EXPECT_EQ(Shown("Signature"), "VALID");
+    EXPECT_EQ(Shown("Checked against"), "DECVCATEST1");
+
+    QTest::mouseClick(m_window->Certificates().ChainButton(), Qt::LeftButton);
+    EXPECT_TRUE(Shown("Chain").startsWith("valid at")) << Shown("Chain").toStdString();
+    const QList<QTreeWidgetItem*> links =
+        m_window->findChildren<InspectionDialog*>().back()->Tree()->findItems("Verdict", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(links.size(), 2);
+    for (const QTreeWidgetItem* link : links)
+        EXPECT_EQ(link->text(1), "sound");
+
+    // A file from disk the register knows is checked against its issuer there; a copy that
+    // differs is shown without an issuer.
+    m_platform.AnswerFile(m_directory / "DEDVTEST1.cvcert");
+    QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown("Holder (CHR)"), "DEDVTEST1");
+    EXPECT_EQ(Shown("Signature"), "VALID");
+    std::ofstream(m_directory / "DEDVTEST1.cvcert", std::ios::app) << '\0';
+    m_platform.AnswerFile(m_directory / "DEDVTEST1.cvcert");
+    QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
+    EXPECT_NE(Shown("Signature"), "VALID");
+    EXPECT_TRUE(m_platform.AllAnswersUsed());
 }
 
 } // namespace

@@ -114,8 +114,9 @@ protected:
 
     Outcome IssueFromRequest(const FromRequestOrder& order)
     {
-        return RunCertificateFromRequest(m_ui, NewTransaction(), order,
-                                         [this](const CCVCert& issued, const std::string&) { m_takenOver.push_back(issued.GetCHR()); });
+        return RunCertificateFromRequest(
+            m_ui, NewTransaction(), order, [this](const ReceivedRequest& request) { m_checked.push_back(request.decision); },
+            [this](const CCVCert& issued, const std::string&) { m_takenOver.push_back(issued.GetCHR()); });
     }
 
     ByteString Read(const std::string& path)
@@ -141,6 +142,8 @@ protected:
     std::string m_cvcaKey;
     std::vector<IssueFiles> m_committed;
     std::vector<std::string> m_takenOver;
+    // The decisions the procedure reported, in order.
+    std::vector<std::string> m_checked;
     NullStream m_trace;
 };
 
@@ -259,6 +262,7 @@ TEST_F(ProcedureTest, ACertificateFromAnAuthenticatedRequest)
     EXPECT_EQ(m_ui.Questions()[0].text, "Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID\r\n\r\n"
                                         "Shall the certificate to be generated for this request?");
     EXPECT_EQ(m_takenOver, std::vector<std::string>{"DEDVTEST2"});
+    EXPECT_EQ(m_checked, std::vector<std::string>{"accepted"});
 
     CCVCert cvca(m_trace);
     cvca.Decode(Read(m_dir / "DECVCA1.cvcert"));
@@ -297,6 +301,7 @@ TEST_F(ProcedureTest, OuterSignatureStates)
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     EXPECT_EQ(m_ui.Messages()[0].text, "Inner Sign::VALID\r\nOuter Sign::INVALID");
     EXPECT_TRUE(m_takenOver.empty());
+    EXPECT_EQ(m_checked, (std::vector<std::string>{"declined", "declined", "refused"}));
     EXPECT_TRUE(m_ui.AllAnswersUsed());
 }
 

@@ -52,12 +52,12 @@ protected:
     static AlgorithmIndex IndexOf(SignatureAlgorithm algorithm) { return IndexFromAlgorithm(algorithm).value(); }
 
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
-    // The regular files in the directory, the settings file aside.
+    // The regular files in the directory, the settings file and the register aside.
     std::size_t IssuedFileCount() const
     {
         std::size_t count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(m_directory.Path()))
-            if (entry.path().filename() != "halvern.conf")
+            if (entry.path().filename() != "halvern.conf" && entry.path().filename() != "halvern.register")
                 ++count;
         return count;
     }

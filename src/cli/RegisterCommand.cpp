@@ -1,0 +1,104 @@
+#include "cli/RegisterCommand.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "bytes/FolderLock.h"
+#include "cli/ConsolePlatform.h"
+#include "cli/RegisterPrinter.h"
+#include "issuing/DisplayText.h"
+#include "issuing/KestrumSheet.h"
+#include "issuing/RegisterRecords.h"
+
+namespace {
+
+std::int64_t Now()
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+} // namespace
+
+RegisterCommand::RegisterCommand(ConsolePlatform& platform, std::string settingsDirectory, std::ostream& out,
+                                 std::ostream& errors)
+    : m_platform(platform), m_settingsDirectory(std::move(settingsDirectory)), m_out(out), m_errors(errors)
+{
+}
+
+int RegisterCommand::WithRegister(const std::function<int(KestrumSheet& sheet, const Register& entries)>& work)
+{
+    const FolderLock lock(m_settingsDirectory);
+    if (!lock.Held()) {
+        m_errors << "The settings folder could not be locked.\n" << lock.Reason() << '\n';
+        return 1;
+    }
+    KestrumSheet sheet(m_platform, m_settingsDirectory);
+    if (m_platform.ErrorCount() > 0 || !sheet.GetRegister())
+        return 1;
+    return work(sheet, *sheet.GetRegister());
+}
+
+int RegisterCommand::List(const RegisterFilter& filter, bool json)
+{
+    return WithRegister([&](KestrumSheet&, const Register& entries) {
+        const std::int64_t now = Now();
+        const std::vector<IssuedCertificate> selected = SelectCertificates(entries.Issued(), filter, now);
+        if (json) {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (const IssuedCertificate& certificate : selected)
+                list.push_back(RegisterPrinter::Certificate(certificate, now));
+            m_out << list.dump(2) << '\n';
+        } else {
+            for (const IssuedCertificate& certificate : selected)
+                RegisterPrinter::WriteLine(m_out, certificate, now);
+        }
+        return 0;
+    });
+}
+
+int RegisterCommand::Show(const std::string& chr, bool json)
+{
+    return WithRegister([&](KestrumSheet&, const Register& entries) {
+        const std::vector<IssuedCertificate> certificates = CertificatesOf(entries, chr);
+        const nlohmann::ordered_json holder = RegisterPrinter::Holder(entries, certificates, chr, Now());
+        if (json)
+            m_out << holder.dump(2) << '\n';
+        else
+            RegisterPrinter::WriteHolder(m_out, holder);
+        if (!certificates.empty())
+            return 0;
+        m_errors << "The register holds no certificate of " << EscapeText(chr) << ".\n";
+        return 1;
+    });
+}
+
+int RegisterCommand::Import(const std::string& directory)
+{
+    return WithRegister([&](KestrumSheet& sheet, const Register&) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(directory, error)) {
+            m_errors << EscapeText(directory) << ": no folder\n";
+            return 1;
+        }
+        FolderImport result;
+        if (!sheet.RecordNow([&](Register& entries) { result = ImportFolder(entries, directory, StampNow()); }))
+            return 1;
+        for (const std::string& file : result.added)
+            m_out << "added " << EscapeText(file) << '\n';
+        m_out << result.added.size() << " certificates taken into the register, " << result.known.size()
+              << " already there, " << result.skipped.size() << " other files\n";
+        return 0;
+    });
+}
+
+int RegisterCommand::VerifyAudit()
+{
+    return WithRegister([&](KestrumSheet&, const Register& entries) {
+        if (const std::optional<std::string> finding = entries.VerifyAudit()) {
+            m_out << EscapeText(*finding) << '\n';
+            return 1;
+        }
+        m_out << "the audit log of " << entries.Audit().size() << " entries is intact\n";
+        return 0;
+    });
+}

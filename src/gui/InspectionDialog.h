@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+#include "issuing/CertificateInspection.h"
+#include "issuing/ChainCheck.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// What the core's inspection found, shown as a tree of fields and values: every field of a
+// certificate or request with its key and signature verdicts, or each link of a chain with
+// its verdicts and findings. Texts from the files are shown escaped and as plain text.
+class InspectionDialog : public QDialog {
+    Q_OBJECT
+public:
+    InspectionDialog(const CertificateDescription& description, QWidget* parent = nullptr);
+    InspectionDialog(const ChainResult& chain, QWidget* parent = nullptr);
+
+    QTreeWidget* Tree() const { return m_tree; }
+
+private:
+    explicit InspectionDialog(const QString& title, QWidget* parent);
+    QTreeWidgetItem* AddRow(const std::string& field, const std::string& value, QTreeWidgetItem* under = nullptr);
+    void AddKey(const PublicKeyDescription& key);
+    void AddSignature(const std::string& field, const SignatureCheck& check);
+
+    QTreeWidget* m_tree;
+};

@@ -1,0 +1,153 @@
+#include "gui/RegisterForm.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "issuing/DisplayText.h"
+#include "issuing/RegisterQuery.h"
+
+namespace {
+
+// The expiry filter's items and what each lets pass.
+struct ExpiryChoice {
+    const char* text;
+    bool expired;
+    bool soon;
+};
+const ExpiryChoice ExpiryChoices[] = {
+    {"Any validity", false, false},
+    {"Expired", true, false},
+    {"Expiring within 30 days", false, true},
+};
+
+// How a row is marked: the background and the word after the expiry date.
+struct ExpiryMark {
+    ExpiryState state;
+    QColor background;
+    const char* suffix;
+};
+const ExpiryMark ExpiryMarks[] = {
+    {ExpiryState::Valid, QColor(), ""},
+    {ExpiryState::ExpiringSoon, QColor(255, 236, 179), " (expiring soon)"},
+    {ExpiryState::Expired, QColor(255, 205, 210), " (expired)"},
+};
+
+const ExpiryMark& MarkOf(ExpiryState state)
+{
+    for (const ExpiryMark& mark : ExpiryMarks)
+        if (mark.state == state)
+            return mark;
+    return ExpiryMarks[0];
+}
+
+QString Shown(const std::string& text)
+{
+    return QString::fromStdString(EscapeText(text));
+}
+
+} // namespace
+
+RegisterForm::RegisterForm(QWidget* parent)
+    : QWidget(parent), m_holder(new QLineEdit), m_role(new QComboBox), m_expiry(new QComboBox),
+      m_table(new QTableWidget(0, ColumnCount)), m_details(new QPushButton(tr("Details..."))),
+      m_chain(new QPushButton(tr("Check chain"))), m_openFile(new QPushButton(tr("Open file...")))
+{
+    m_holder->setPlaceholderText(tr("Holder contains"));
+    m_holder->setClearButtonEnabled(true);
+    m_role->addItems({tr("All roles"), QStringLiteral("CVCA"), QStringLiteral("DV"), QStringLiteral("IS")});
+    for (const ExpiryChoice& choice : ExpiryChoices)
+        m_expiry->addItem(tr(choice.text));
+
+    m_table->setHorizontalHeaderLabels(
+        {tr("Holder"), tr("Role"), tr("Issuer"), tr("Valid from"), tr("Valid until"), tr("Algorithm"), tr("Rights")});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSortingEnabled(true);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(tr("Show:")));
+    filters->addWidget(m_role);
+    filters->addWidget(m_expiry);
+    filters->addWidget(m_holder, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_details);
+    buttons->addWidget(m_chain);
+    buttons->addStretch(1);
+    buttons->addWidget(m_openFile);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+
+    connect(m_holder, &QLineEdit::textChanged, this, &RegisterForm::ShowRows);
+    connect(m_role, qOverload<int>(&QComboBox::currentIndexChanged), this, &RegisterForm::ShowRows);
+    connect(m_expiry, qOverload<int>(&QComboBox::currentIndexChanged), this, &RegisterForm::ShowRows);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, &RegisterForm::DetailsRequested);
+    connect(m_details, &QPushButton::clicked, this, &RegisterForm::DetailsRequested);
+    connect(m_chain, &QPushButton::clicked, this, &RegisterForm::ChainRequested);
+    connect(m_openFile, &QPushButton::clicked, this, &RegisterForm::OpenFileRequested);
+}
+
+void RegisterForm::SetCertificates(std::vector<IssuedCertificate> certificates, std::int64_t now)
+{
+    m_certificates = std::move(certificates);
+    m_now = now;
+    ShowRows();
+}
+
+void RegisterForm::ShowRows()
+{
+    RegisterFilter filter;
+    if (m_role->currentIndex() > 0)
+        filter.role = m_role->currentText().toStdString();
+    if (!m_holder->text().isEmpty())
+        filter.holder = m_holder->text().toStdString();
+    const ExpiryChoice& expiry = ExpiryChoices[std::max(0, m_expiry->currentIndex())];
+    filter.expired = expiry.expired;
+    if (expiry.soon)
+        filter.expiringWithinDays = SoonExpiringDays;
+    m_shown = SelectCertificates(m_certificates, filter, m_now);
+
+    m_table->setSortingEnabled(false);
+    m_table->setRowCount(static_cast<int>(m_shown.size()));
+    for (int row = 0; row < static_cast<int>(m_shown.size()); ++row) {
+        const IssuedCertificate& certificate = m_shown[static_cast<std::size_t>(row)];
+        const ExpiryMark& mark = MarkOf(ExpiryAt(certificate, m_now));
+        const QString texts[ColumnCount] = {
+            Shown(certificate.chr),
+            QString::fromStdString(certificate.role),
+            Shown(certificate.car),
+            QString::fromStdString(FormatDay(certificate.effective)),
+            QString::fromStdString(FormatDay(certificate.expiry) + mark.suffix),
+            QString::fromStdString(certificate.algorithm),
+            QString::fromStdString(certificate.rights),
+        };
+        for (int column = 0; column < ColumnCount; ++column) {
+            auto* item = new QTableWidgetItem(texts[column]);
+            item->setData(Qt::UserRole, row);
+            if (mark.background.isValid())
+                item->setBackground(mark.background);
+            m_table->setItem(row, column, item);
+        }
+    }
+    m_table->setSortingEnabled(true);
+    m_table->resizeColumnsToContents();
+}
+
+std::optional<IssuedCertificate> RegisterForm::Selected() const
+{
+    const QList<QTableWidgetItem*> items = m_table->selectedItems();
+    if (items.isEmpty())
+        return std::nullopt;
+    return m_shown.at(static_cast<std::size_t>(items.front()->data(Qt::UserRole).toInt()));
+}

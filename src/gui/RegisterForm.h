@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "config/Register.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The Certificates page: the certificates of the register in a table that sorts by any
+// column, filtered by role, holder and expiry; expired rows and rows expiring soon are
+// marked. Its buttons ask for the details or the chain of the selected certificate, or the
+// details of a file; the sheet window answers.
+class RegisterForm : public QWidget {
+    Q_OBJECT
+public:
+    enum Column { Holder, Role, Issuer, ValidFrom, ValidUntil, Algorithm, Rights, ColumnCount };
+
+    explicit RegisterForm(QWidget* parent = nullptr);
+
+    // The certificates of the register; now judges their expiry.
+    void SetCertificates(std::vector<IssuedCertificate> certificates, std::int64_t now);
+    // The certificate of the selected row; nothing when no row is selected.
+    std::optional<IssuedCertificate> Selected() const;
+
+    QTableWidget* Table() const { return m_table; }
+    QLineEdit* HolderFilter() const { return m_holder; }
+    QComboBox* RoleFilter() const { return m_role; }
+    QComboBox* ExpiryFilter() const { return m_expiry; }
+    QPushButton* DetailsButton() const { return m_details; }
+    QPushButton* ChainButton() const { return m_chain; }
+    QPushButton* OpenFileButton() const { return m_openFile; }
+
+signals:
+    void DetailsRequested();
+    void ChainRequested();
+    void OpenFileRequested();
+
+private:
+    void ShowRows();
+
+    std::vector<IssuedCertificate> m_certificates;
+    std::vector<IssuedCertificate> m_shown;
+    std::int64_t m_now = 0;
+    QLineEdit* m_holder;
+    QComboBox* m_role;
+    QComboBox* m_expiry;
+    QTableWidget* m_table;
+    QPushButton* m_details;
+    QPushButton* m_chain;
+    QPushButton* m_openFile;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/Register.h"
+
+// Where a certificate of the register stands at a moment: valid, expiring within
+// SoonExpiringDays, or expired (not yet valid counts as valid).
+enum class ExpiryState { Valid, ExpiringSoon, Expired };
+constexpr int SoonExpiringDays = 30;
+ExpiryState ExpiryAt(const IssuedCertificate& certificate, std::int64_t now, int soonDays = SoonExpiringDays);
+// "valid", "expiring soon", "expired".
+const char* ExpiryWord(ExpiryState state);
+
+// Which certificates of the register to show; every unset part lets all pass.
+struct RegisterFilter {
+    std::optional<std::string> role;   // "CVCA", "DV" or "IS", any case; "DV" takes both kinds
+    std::optional<std::string> holder; // a part of the CHR, any case
+    std::optional<int> expiringWithinDays; // not expired, and expiring within so many days
+    bool expired = false;                  // only the expired ones
+};
+std::vector<IssuedCertificate> SelectCertificates(const std::vector<IssuedCertificate>& certificates,
+                                                  const RegisterFilter& filter, std::int64_t now);
+
+// The certificates of the register with that CHR, in the order they were recorded.
+std::vector<IssuedCertificate> CertificatesOf(const Register& entries, const std::string& chr);
+
+// The files of the chain that ends in certificate, from the trust point down, found in the
+// register by CAR = CHR (the latest of several with one CHR); it ends early where the
+// register holds no issuer.
+std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertificate& certificate);
+
+// The file of the issuer of a certificate as the register knows it; empty when it does not
+// (and for a self-signed one).
+std::string IssuerFile(const Register& entries, const IssuedCertificate& certificate);
+// The register's row of the certificate a file holds now (found by its SHA-256); nothing
+// when the register does not hold it.
+std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file);
+
+// Certificates of a folder taken into the register: each regular file that decodes as a
+// CV certificate and whose SHA-256 the register does not hold yet, sorted by name. A
+// private key file beside one (same base name, ".pkcs8") is its key reference.
+struct FolderImport {
+    std::vector<std::string> added;   // the files taken in
+    std::vector<std::string> known;   // already in the register
+    std::vector<std::string> skipped; // no certificate
+};
+FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp);

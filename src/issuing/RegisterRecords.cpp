@@ -1,0 +1,99 @@
+#include "issuing/RegisterRecords.h"
+
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "bytes/NullStream.h"
+#include "bytes/WholeFile.h"
+#include "codec/CVCert.h"
+#include "issuing/DisplayText.h"
+#include "keys/Sha256.h"
+
+RegisterStamp StampNow()
+{
+    const uid_t uid = ::geteuid();
+    const passwd* account = ::getpwuid(uid);
+    return {static_cast<std::int64_t>(std::time(nullptr)), account ? account->pw_name : std::to_string(uid)};
+}
+
+IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, const std::string& keyReference,
+                            const RegisterStamp& stamp)
+{
+    NullStream trace;
+    CCVCert certificate(trace);
+    certificate.Decode(ByteString(bytes));
+    IssuedCertificate row;
+    row.chr = certificate.GetCHR();
+    row.car = certificate.GetCAR();
+    row.role = RoleName(certificate.HolderAuth().GetRole());
+    row.rights = RightsText(certificate.HolderAuth().GetAccessDG3(), certificate.HolderAuth().GetAccessDG4());
+    row.effective = certificate.EffectiveDate().GetDate();
+    row.expiry = certificate.ExpirationDate().GetDate();
+    row.algorithm = AlgorithmName(certificate.PublicKey().GetAlgorithm());
+    row.keyReference = keyReference.empty() ? "" : RegisterPathOf(keyReference);
+    row.sha256 = Sha256Hex(bytes);
+    row.path = RegisterPathOf(path);
+    row.bytes = bytes;
+    row.stamp = stamp;
+    return row;
+}
+
+std::string RightsText(bool accessDG3, bool accessDG4)
+{
+    if (accessDG3 && accessDG4)
+        return "DG3 DG4";
+    if (accessDG3 || accessDG4)
+        return accessDG3 ? "DG3" : "DG4";
+    return "none";
+}
+
+ImportedFile ImportedRow(const std::string& kind, const std::string& chr, const std::string& path,
+                         const RegisterStamp& stamp)
+{
+    ByteString bytes;
+    const std::string sha256 = ReadWholeFile(path, bytes) ? Sha256Hex(std::string(bytes.begin(), bytes.end())) : "";
+    return {kind, chr, RegisterPathOf(path), sha256, stamp};
+}
+
+ReceivedRequest RequestRow(const std::string& chr, const std::string& bytes, const std::string& path,
+                           const std::string& checks, const std::string& decision, const RegisterStamp& stamp)
+{
+    return {chr, RegisterPathOf(path), Sha256Hex(bytes), checks, decision, stamp};
+}
+
+namespace {
+
+std::set<std::string> Lines(const std::string& text)
+{
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.insert(line);
+    return lines;
+}
+
+} // namespace
+
+std::string ChangedSettingNames(const std::string& before, const std::string& after)
+{
+    const std::set<std::string> old = Lines(before);
+    std::string names;
+    for (const std::string& line : Lines(after)) {
+        const std::size_t equals = line.find(" =");
+        if (old.count(line) == 0 && equals != std::string::npos)
+            names += (names.empty() ? "" : " ") + line.substr(0, equals);
+    }
+    return names;
+}
+
+std::string RegisterPathOf(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}

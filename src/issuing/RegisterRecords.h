@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "config/Register.h"
+
+// The rows of the register, made from the files as they are written or read.
+
+// Now, by the user the process runs as (the name of the account, else its number).
+RegisterStamp StampNow();
+// A certificate's row from its encoded bytes; throws when they are no certificate.
+IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, const std::string& keyReference,
+                            const RegisterStamp& stamp);
+// A file taken over from elsewhere, with the SHA-256 of its bytes as they are now.
+ImportedFile ImportedRow(const std::string& kind, const std::string& chr, const std::string& path,
+                         const RegisterStamp& stamp);
+// A request as received or written.
+ReceivedRequest RequestRow(const std::string& chr, const std::string& bytes, const std::string& path,
+                           const std::string& checks, const std::string& decision, const RegisterStamp& stamp);
+// The names of the settings values whose lines differ between two settings file texts,
+// separated by spaces.
+std::string ChangedSettingNames(const std::string& before, const std::string& after);
+// A path as the register keeps it: absolute, without "." and "..".
+std::string RegisterPathOf(const std::string& path);
+// "DG3 DG4", "DG3", "DG4" or "none".
+std::string RightsText(bool accessDG3, bool accessDG4);

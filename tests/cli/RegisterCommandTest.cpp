@@ -1,0 +1,164 @@
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "cli/CliRunner.h"
+
+namespace {
+
+// The issuing commands of the README example.
+const char* const ExampleIssuing[] = {
+    "cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --out DECVCA",
+    "dv generate --mnemonic DVTEST --serial 1 --dg3 --dg4 --out DV",
+    "is generate --mnemonic ISTEST --serial 1 --out IS",
+};
+
+class RegisterCommand : public CliTest {
+protected:
+    // The holder references "register list --json" gives with the options.
+    std::vector<std::string> Listed(const std::string& options) const
+    {
+        const Result result = Cli("register list --json " + options);
+        EXPECT_EQ(result.status, 0) << options << '\n' << result.err;
+        std::vector<std::string> holders;
+        for (const auto& certificate : nlohmann::json::parse(result.out))
+            holders.push_back(certificate["chr"]);
+        return holders;
+    }
+
+    void Tamper(const std::string& sql) const
+    {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(Path("halvern.register").c_str(), &database), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(database);
+    }
+};
+
+// A trust point valid from a year ago and three DVs: one expired, one expiring in ten days
+// and one valid for three months.
+TEST_F(RegisterCommand, ListFiltersByRoleHolderAndExpiry)
+{
+    ASSERT_EQ(Cli("cvca generate --out CVCA --effective $(date -d '-1 year' +%F) --expiry $(date -d '+1 year' +%F)")
+                  .status,
+              0);
+    const char* const dvs[] = {
+        "--mnemonic DVOLD --effective $(date -d '-60 days' +%F) --expiry $(date -d '-30 days' +%F) --out OLD",
+        "--mnemonic DVSOON --effective $(date -d '-10 days' +%F) --expiry $(date -d '+10 days' +%F) --out SOON",
+        "--mnemonic DVLATE --effective $(date +%F) --expiry $(date -d '+90 days' +%F) --out LATE",
+    };
+    for (const char* dv : dvs)
+        ASSERT_EQ(Cli(std::string("dv generate --serial 1 ") + dv).status, 0) << dv;
+
+    EXPECT_EQ(Listed(""), (std::vector<std::string>{"DECVCATEST1", "DEDVOLD1", "DEDVSOON1", "DEDVLATE1"}));
+    EXPECT_EQ(Listed("--role dv"), (std::vector<std::string>{"DEDVOLD1", "DEDVSOON1", "DEDVLATE1"}));
+    EXPECT_EQ(Listed("--role CVCA"), std::vector<std::string>{"DECVCATEST1"});
+    EXPECT_TRUE(Listed("--role is").empty());
+    EXPECT_EQ(Listed("--holder soon"), std::vector<std::string>{"DEDVSOON1"});
+    EXPECT_EQ(Listed("--expired"), std::vector<std::string>{"DEDVOLD1"});
+    EXPECT_EQ(Listed("--expiring-within 20"), std::vector<std::string>{"DEDVSOON1"});
+    EXPECT_EQ(Listed("--expiring-within 100"), (std::vector<std::string>{"DEDVSOON1", "DEDVLATE1"}));
+    EXPECT_EQ(Cli("register list --role root").status, 105); // CLI11's validation status
+
+    const Result text = Cli("register list --role dv");
+    EXPECT_NE(text.out.find("DEDVOLD1 DV (domestic), CAR DECVCATEST1"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("(expired)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("(expiring soon)"), std::string::npos) << text.out;
+}
+
+TEST_F(RegisterCommand, ShowTellsEverythingOnOneHolder)
+{
+    for (const char* command : ExampleIssuing)
+        ASSERT_EQ(Cli(command).status, 0) << command;
+    const auto shown = nlohmann::json::parse(Cli("register show --json DEDVTEST1").out);
+    ASSERT_EQ(shown["certificates"].size(), 1u);
+    EXPECT_EQ(shown["certificates"][0]["car"], "DECVCATEST1");
+    EXPECT_EQ(shown["certificates"][0]["path"], Path("DV.cvcert"));
+    EXPECT_EQ(shown["certificates"][0]["keyReference"], Path("DV.pkcs8"));
+    EXPECT_EQ(shown["certificates"][0]["file"], "unchanged");
+    ASSERT_EQ(shown["audit"].size(), 1u);
+    EXPECT_EQ(shown["audit"][0]["event"], "issue");
+
+    Shell("(echo changed >> DV.cvcert)");
+    EXPECT_NE(Cli("register show DEDVTEST1").out.find("(changed)"), std::string::npos);
+    Shell("rm DV.cvcert");
+    EXPECT_NE(Cli("register show DEDVTEST1").out.find("(missing)"), std::string::npos);
+    const Result unknown = Cli("register show DEDVTEST9");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("DEDVTEST9"), std::string::npos);
+}
+
+// A hierarchy made before the register: its folder is taken in once.
+TEST_F(RegisterCommand, ImportTakesInAFolderMadeByTheReadmeExample)
+{
+    Shell("mkdir before");
+    for (const char* command : ExampleIssuing)
+        ASSERT_EQ(Shell("cd before && '" KESTRUM_CLI "' " + std::string(command)).status, 0) << command;
+    Shell("rm before/halvern.register");
+
+    const Result first = Cli("register import before");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("3 certificates taken into the register, 0 already there"), std::string::npos)
+        << first.out;
+    const auto listed = nlohmann::json::parse(Cli("register list --json").out);
+    ASSERT_EQ(listed.size(), 3u);
+    const std::set<std::string> roles{listed[0]["role"], listed[1]["role"], listed[2]["role"]};
+    EXPECT_EQ(roles, (std::set<std::string>{"CVCA", "DV (domestic)", "IS"}));
+    for (const auto& certificate : listed)
+        EXPECT_EQ(certificate["keyReference"].get<std::string>().rfind(Path("before/"), 0), 0u) << certificate;
+
+    const Result again = Cli("register import before");
+    EXPECT_NE(again.out.find("0 certificates taken into the register, 3 already there"), std::string::npos)
+        << again.out;
+    EXPECT_EQ(Cli("audit verify").status, 0);
+    EXPECT_EQ(Cli("register import missing").status, 1);
+}
+
+struct Tampering {
+    const char* sql;
+    const char* named;
+};
+
+TEST_F(RegisterCommand, AuditVerifyNamesTheFirstBadEntry)
+{
+    for (const char* command : ExampleIssuing)
+        ASSERT_EQ(Cli(command).status, 0) << command;
+    const Result intact = Cli("audit verify");
+    EXPECT_EQ(intact.status, 0) << intact.out << intact.err;
+    const std::string original = Read(Path("halvern.register"));
+
+    const Tampering tamperings[] = {
+        {"UPDATE audit SET detail = 'nothing' WHERE sequence = 2", "audit entry 2 (issue DEDVTEST1)"},
+        {"DELETE FROM audit WHERE sequence = 2", "audit entry 3 (issue DEISTEST1)"},
+        {"UPDATE audit SET sequence = 9 WHERE sequence = 1; UPDATE audit SET sequence = 1 WHERE sequence = 2;"
+         "UPDATE audit SET sequence = 2 WHERE sequence = 9",
+         "audit entry 1 (issue DEDVTEST1)"},
+    };
+    for (const Tampering& tampering : tamperings) {
+        std::ofstream(Path("halvern.register"), std::ios::binary) << original;
+        Tamper(tampering.sql);
+        const Result result = Cli("audit verify");
+        EXPECT_EQ(result.status, 1) << tampering.sql;
+        EXPECT_EQ(result.out.rfind(tampering.named, 0), 0u) << tampering.sql << '\n' << result.out;
+    }
+}
+
+// A register that is no database stops every command and is named; it stays as it is.
+TEST_F(RegisterCommand, AnUnreadableRegisterIsNamedAndStays)
+{
+    Shell("(echo 'no database' > halvern.register)");
+    for (const char* command : {"register list", "audit verify", "cvca generate --out CVCA", "state"}) {
+        const Result result = Cli(command);
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_NE(result.err.find("halvern.register"), std::string::npos) << command << '\n' << result.err;
+    }
+    EXPECT_FALSE(Exists("CVCA.cvcert"));
+    EXPECT_EQ(Read(Path("halvern.register")), "no database\n");
+}
+
+} // namespace
