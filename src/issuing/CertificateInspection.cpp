@@ -7,6 +7,7 @@
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVReqCert.h"
+#include "codec/ObjectIdentifier.h"
 #include "errors/FailureText.h"
 #include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
@@ -119,6 +120,18 @@ SignatureCheck CheckSignature(const CCVCert& subject, CCVCert& issuer)
     return check;
 }
 
+std::vector<ExtensionDescription> DescribeExtensions(const CCVExtensions& extensions)
+{
+    std::vector<ExtensionDescription> descriptions;
+    for (const CertificateExtension& extension : extensions.Get()) {
+        ExtensionDescription description{DottedOid(extension.oid), ExtensionName(extension.oid), {}};
+        for (const auto& object : extension.objects)
+            description.objects.emplace_back(object.first, object.second.ToHex());
+        descriptions.push_back(description);
+    }
+    return descriptions;
+}
+
 CertificateDescription DescribeCertificate(const std::string& path, const CCVCert& certificate,
                                            const std::optional<DomainParameters>& issuerParameters)
 {
@@ -129,13 +142,16 @@ CertificateDescription DescribeCertificate(const std::string& path, const CCVCer
     description.car = certificate.GetCAR();
     description.chr = certificate.GetCHR();
     const CCVHolderAuth& chat = certificate.HolderAuth();
+    description.terminalType = chat.GetTerminalType();
     description.role = chat.GetRole();
+    description.rights = chat.GetRights();
     description.accessDG3 = chat.GetAccessDG3();
     description.accessDG4 = chat.GetAccessDG4();
     description.effective = certificate.EffectiveDate().GetDate();
     description.expiry = certificate.ExpirationDate().GetDate();
     description.publicKey = DescribeKey(certificate.PublicKey(), issuerParameters);
     description.signatureLength = certificate.GetSignature().size();
+    description.extensions = DescribeExtensions(certificate.Extensions());
     return description;
 }
 
@@ -155,6 +171,7 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
     description.publicKey = DescribeKey(request.PublicKey(), parameters);
     description.error = PointCompletionProblem(request.PublicKey(), parameters);
     description.signatureLength = request.GetSignature().size();
+    description.extensions = DescribeExtensions(request.Extensions());
     // A point off the curve is not completed with it.
     description.innerSignature = description.error.empty() && request.PublicKey().CompleteDomainParameters(parameters)
         ? VerdictOf(request.Verify(request))

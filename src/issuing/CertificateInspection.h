@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "issuing/Verdict.h"
 #include "keys/Catalogue.h"
 
@@ -39,6 +41,13 @@ struct SignatureCheck {
     std::string reason; // why the check could not run, when told
 };
 
+// One certificate extension: its identifier, name (empty when unknown) and data objects.
+struct ExtensionDescription {
+    std::string oid; // dotted
+    std::string name;
+    std::vector<std::pair<std::uint16_t, std::string>> objects; // tag and value in hexadecimal
+};
+
 struct CertificateDescription {
     enum class Kind {
         Unknown, // nothing was decoded: see error
@@ -53,9 +62,12 @@ struct CertificateDescription {
     std::string chr;
     PublicKeyDescription publicKey;
     std::size_t signatureLength = 0;
+    std::vector<ExtensionDescription> extensions;
     // Certificates.
     std::string car;
+    TerminalType terminalType = TerminalType::InspectionSystem;
     std::uint8_t role = 0;
+    RightBits rights = 0;
     bool accessDG3 = false;
     bool accessDG4 = false;
     std::int64_t effective = 0;

@@ -112,6 +112,8 @@ ChainLink Summary(const std::string& path, const CCVCert& certificate)
     link.role = certificate.HolderAuth().GetRole();
     link.effective = certificate.EffectiveDate().GetDate();
     link.expiry = certificate.ExpirationDate().GetDate();
+    link.terminalType = certificate.HolderAuth().GetTerminalType();
+    link.rights = certificate.HolderAuth().GetRights();
     link.accessDG3 = certificate.HolderAuth().GetAccessDG3();
     link.accessDG4 = certificate.HolderAuth().GetAccessDG4();
     link.algorithm = certificate.PublicKey().GetAlgorithm();
@@ -136,12 +138,42 @@ void CheckValidity(ChainLink& link, const CCVCert& subject, const CCVCert* issue
     }
 }
 
+// The findings of an inspection system's rights to read data groups 3 and 4 keep their
+// words; every other right is named by its option.
+struct RightFinding {
+    TerminalType type;
+    int bit;
+    const char* text;
+};
+
+const RightFinding RightFindings[] = {
+    {TerminalType::InspectionSystem, 0, "the right to read data group 3 is not held by the issuer"},
+    {TerminalType::InspectionSystem, 1, "the right to read data group 4 is not held by the issuer"},
+};
+
+std::string RightNotHeld(const TerminalRight& right)
+{
+    for (const RightFinding& finding : RightFindings) {
+        if (finding.type == right.type && finding.bit == right.bit)
+            return finding.text;
+    }
+    return std::string("the right ") + right.option + " (" + right.text + ") is not held by the issuer";
+}
+
+// The type must be the issuer's, and every right one the issuer holds.
 void CheckRights(ChainLink& link, const CCVHolderAuth& subject, const CCVHolderAuth& issuer)
 {
-    if (subject.GetAccessDG3() && !issuer.GetAccessDG3())
-        link.findings.push_back("the right to read data group 3 is not held by the issuer");
-    if (subject.GetAccessDG4() && !issuer.GetAccessDG4())
-        link.findings.push_back("the right to read data group 4 is not held by the issuer");
+    const TerminalType type = subject.GetTerminalType();
+    if (type != issuer.GetTerminalType()) {
+        link.findings.push_back(std::string("the terminal type ") + InfoOf(type).shortName + " is not the issuer's " +
+                                InfoOf(issuer.GetTerminalType()).shortName);
+        return;
+    }
+    const RightBits beyond = subject.GetRights() & ~issuer.GetRights();
+    for (const TerminalRight& right : RightsOf(type)) {
+        if (beyond & RightBit(right.bit))
+            link.findings.push_back(RightNotHeld(right));
+    }
 }
 
 void CheckRole(ChainLink& link, const CCVCert& subject, const CCVCert* issuer)
@@ -162,8 +194,8 @@ void CheckRole(ChainLink& link, const CCVCert& subject, const CCVCert* issuer)
         link.findings.push_back("the DV names itself as its issuer (CHR and CAR " + EscapeText(subject.GetCHR()) + ")");
     const std::uint8_t issuerRole = issuer->HolderAuth().GetRole();
     if (!MayFollow(LevelOf(issuerRole).level, level))
-        link.findings.push_back("the role " + RoleName(subject.HolderAuth().GetRole()) + " cannot follow the role " +
-                                RoleName(issuerRole));
+        link.findings.push_back("the role " + RoleName(subject.HolderAuth().GetRole(), link.terminalType) +
+                                " cannot follow the role " + RoleName(issuerRole, issuer->HolderAuth().GetTerminalType()));
     if (subject.GetCAR() != issuer->GetCHR())
         link.findings.push_back("the CAR " + EscapeText(subject.GetCAR()) + " is not the issuer's CHR " +
                                 EscapeText(issuer->GetCHR()));

@@ -16,6 +16,7 @@
 #include "TestKeys.h"
 #include "codec/CVReqCert.h"
 #include "bytes/DataObject.h"
+#include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 
 using namespace testkeys;
@@ -527,5 +528,32 @@ TEST_F(OpenPaceInterop, BodyOf255BytesAndCvcPrint)
         const std::string printed = PrintCertificate(Write("dv" + std::to_string(size) + ".cvcert", bytes), trust);
         EXPECT_NE(printed.find("CHR: " + dv.GetCHR() + "\n"), std::string::npos) << printed;
         EXPECT_EQ(LastLineOf(printed), CvcPrintVerified) << size;
+    }
+}
+
+// cvc-create given one right's switch at a time: we read exactly that right back, under the
+// same name, and encode the body again to the bytes cvc-create wrote.
+TEST_F(OpenPaceInterop, EveryRightReadsBackUnderTheNameCvcCreateGivesIt)
+{
+    const std::string key = OpenSslKey("signer", SignatureAlgorithm::EcdsaSha256, "prime256v1");
+    const std::pair<TerminalType, const char*> types[] = {
+        {TerminalType::InspectionSystem, "is"},
+        {TerminalType::AuthenticationTerminal, "at"},
+        {TerminalType::SignatureTerminal, "st"},
+    };
+    for (const auto& [type, word] : types) {
+        for (const TerminalRight& right : RightsOf(type)) {
+            const std::string out = m_dir.Path(std::string(right.option) + ".cvcert");
+            RunProgram(std::string("cvc-create --role=cvca --type=") + word + " --chr=DERIGHTS00001 --expires=" +
+                       ExpiresNextYear() + " --sign-with=" + key + " --scheme=ECDSA_SHA_256 --out-cert=" + out +
+                       " --" + right.option);
+            NullStream trace;
+            CCVCert certificate(trace);
+            certificate.Decode(ReadFile(out));
+            const CCVHolderAuth& chat = certificate.HolderAuth();
+            EXPECT_EQ(chat.GetTerminalType(), type) << right.option;
+            EXPECT_EQ(RightOptions(type, chat.GetRights()), std::vector<std::string>{right.option});
+            EXPECT_EQ(certificate.EncodeBody(), certificate.GetBody()) << right.option;
+        }
     }
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "bytes/ByteString.h"
+
+// The terminal types of the EAC PKI, each named by the object identifier in its holder
+// authorization: the hierarchies of the ePassport (inspection systems) and of the eID card
+// (authentication and signature terminals).
+enum class TerminalType { InspectionSystem, AuthenticationTerminal, SignatureTerminal };
+
+struct TerminalTypeInfo {
+    TerminalType type;
+    const char* shortName; // "IS", "AT", "ST": the terminal role's name and the command line's word
+    const char* name;
+    ByteString oidBytes;   // the content of the object identifier
+    std::size_t rightsLength; // bytes of the discretionary data, the role bits included
+};
+
+const TerminalTypeInfo& InfoOf(TerminalType type);
+// The type whose identifier the bytes are; nothing for another identifier.
+std::optional<TerminalType> TerminalTypeFromOid(const ByteString& oidBytes);
+// The type of a short name, in any case ("at", "AT"); nothing for another word.
+std::optional<TerminalType> TerminalTypeFromName(const std::string& shortName);
