@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bytes/FileCalls.h"
+
 namespace {
 
 using Failure = FileWriter::Failure;
@@ -18,19 +20,6 @@ constexpr int MaxLinkHops = 40;
 constexpr int TemporaryNameAttempts = 16;
 constexpr mode_t NewFileMode = 0666;
 constexpr mode_t OwnerOnlyMode = 0600;
-
-Failure SystemFailure(Failure::Step step, const std::string& path, int error)
-{
-    return {step, path + ": " + std::strerror(error)};
-}
-
-std::string DirectoryOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The file the links starting at path end at (path itself when it is no link); false
 // with errno ELOOP when they do not end.
@@ -64,23 +53,6 @@ int CreateTemporaryBeside(const std::string& path, mode_t mode, std::string& nam
     return -1;
 }
 
-// Writes every byte, going on after short writes and interruptions; false with errno.
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Writes, sets the permissions, flushes and closes the temporary file; false with errno.
 bool FillAndClose(int fd, std::string_view bytes, std::optional<mode_t> mode)
 {
@@ -103,16 +75,6 @@ std::optional<Failure> WriteInPlace(const std::string& path, std::string_view by
     if (::close(fd) != 0 || !written)
         return SystemFailure(Failure::Step::Write, path, written ? errno : error);
     return std::nullopt;
-}
-
-// Makes the rename last; the new content is in place whether or not this succeeds.
-void SyncDirectory(const std::string& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "bytes/WholeFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -8,21 +10,37 @@
 
 bool ReadWholeFile(const std::string& path, ByteString& out)
 {
+    std::string ignored;
+    return ReadWholeFile(path, out, ignored);
+}
+
+bool ReadWholeFile(const std::string& path, ByteString& out, std::string& reason)
+{
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    const bool regular = std::filesystem::is_regular_file(path, error);
+    if (error) {
+        reason = path + ": " + error.message();
         return false;
+    }
+    if (!regular) {
+        reason = path + ": not a regular file";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (!file) {
+        reason = path + ": " + std::strerror(errno);
         return false;
+    }
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
-    if (size < 0)
-        return false;
     file.seekg(0, std::ios::beg);
     ByteString content;
-    content.Resize(static_cast<std::size_t>(size));
-    if (size > 0 && !file.read(reinterpret_cast<char*>(content.data()), size))
+    if (size >= 0)
+        content.Resize(static_cast<std::size_t>(size));
+    if (size < 0 || (size > 0 && !file.read(reinterpret_cast<char*>(content.data()), size))) {
+        reason = path + ": the file could not be read";
         return false;
+    }
     out = std::move(content);
     return true;
 }

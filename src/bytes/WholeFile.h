@@ -8,6 +8,9 @@
 
 // On failure out stays as it was.
 bool ReadWholeFile(const std::string& path, ByteString& out);
+// The same; on failure reason names the file and why, such as
+// "in/dv.cvcert: Permission denied" or "in/dir: not a regular file".
+bool ReadWholeFile(const std::string& path, ByteString& out, std::string& reason);
 // Replaces the file as a whole through the file writer (bytes/FileWriter.h).
 bool WriteWholeFile(const ByteString& data, const std::string& path);
 // The same; on failure reason names the file and the system's reason, such as

@@ -1,3 +1,4 @@
+#include "bytes/FolderLock.h"
 #include "cli/CommandLine.h"
 
 #include <cstdio>
@@ -280,7 +281,14 @@ int CommandLine::RunPage(PageIndex index, PageOperation operation)
 int CommandLine::RunState()
 {
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
+    const FolderLock lock(SettingsDirectory);
+    if (!lock.Held()) {
+        m_errors << "The settings folder could not be locked.\n" << lock.Reason() << '\n';
+        return 1;
+    }
     KestrumSheet sheet(platform, SettingsDirectory);
+    if (platform.ErrorCount() > 0)
+        return 1;
     WriteDescription(m_out, StatePrinter::Describe(sheet), m_json);
     return platform.ErrorCount() == 0 ? 0 : 1;
 }

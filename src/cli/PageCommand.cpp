@@ -1,3 +1,4 @@
+#include "bytes/FolderLock.h"
 #include "cli/PageCommand.h"
 
 #include <algorithm>
@@ -83,7 +84,15 @@ PageCommand::PageCommand(ConsolePlatform& platform, std::string settingsDirector
 
 int PageCommand::Run(PageIndex page, PageOperation operation, const PageSettings& settings)
 {
+    // One operation at a time in a settings folder, from loading to saving.
+    const FolderLock lock(m_settingsDirectory);
+    if (!lock.Held()) {
+        m_errors << "The settings folder could not be locked.\n" << lock.Reason() << '\n';
+        return 1;
+    }
     KestrumSheet sheet(m_platform, m_settingsDirectory);
+    if (m_platform.ErrorCount() > 0)
+        return 1;
     std::array<ControlValues, KestrumSheet::PageCount> controls;
     sheet.Open({controls[0], controls[1], controls[2], controls[3]});
     const int index = static_cast<int>(page);

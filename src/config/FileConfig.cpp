@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bytes/FileWriter.h"
@@ -26,6 +28,33 @@ bool AnyHasLineBreak(const StringList& texts)
 CConfigLine ComposeKeyLine(const std::string& key, const std::string& value)
 {
     return CConfigLine(key + " = " + value);
+}
+
+// The whole content of an open settings file; otherwise the failure naming it: a file
+// that is no regular file, or is larger than any settings file, is never read.
+std::string ReadSettingsText(int fd, const std::string& name, std::string& content)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return name + ": " + std::strerror(errno);
+    if (!S_ISREG(status.st_mode))
+        return name + ": not a regular file";
+    const std::string tooLarge = name + ": larger than " + std::to_string(CFileConfig::MaxFileSize) + " bytes";
+    if (status.st_size > static_cast<off_t>(CFileConfig::MaxFileSize))
+        return tooLarge;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return name + ": " + std::strerror(errno);
+        if (got == 0)
+            return std::string();
+        content.append(buffer, static_cast<std::size_t>(got));
+        if (content.size() > CFileConfig::MaxFileSize)
+            return tooLarge;
+    }
 }
 
 CConfigLine ComposeHeader(const std::string& section)
@@ -48,24 +77,18 @@ CFileConfig::CFileConfig(const std::string& name) : CConfigStore(name), m_fileNa
 
 void CFileConfig::Load()
 {
-    const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Opened without waiting, so that a pipe in its place cannot hold the program.
+    const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            m_loadFailure = m_fileName + ": " + std::strerror(errno);
         return;
-    std::string content;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return;
-        }
-        if (got == 0)
-            break;
-        content.append(buffer, static_cast<std::size_t>(got));
     }
+    std::string content;
+    m_loadFailure = ReadSettingsText(fd, m_fileName, content);
     ::close(fd);
+    if (!m_loadFailure.empty())
+        return;
 
     std::size_t start = 0;
     for (;;) {
@@ -79,7 +102,7 @@ void CFileConfig::Load()
     }
 }
 
-bool CFileConfig::Save()
+std::string CFileConfig::Text() const
 {
     std::string content;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -87,8 +110,15 @@ bool CFileConfig::Save()
             content += '\n';
         content += m_lines[i].Text();
     }
+    return content;
+}
+
+bool CFileConfig::Save()
+{
+    if (!m_loadFailure.empty())
+        return false;
     const FileWriter writer(FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);
-    return !writer.Write(m_fileName, content);
+    return !writer.Write(m_fileName, Text());
 }
 
 void CFileConfig::HoldChanges()

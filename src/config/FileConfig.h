@@ -16,12 +16,22 @@
 //
 // A save replaces the file atomically through the file writer (bytes/FileWriter.h). When
 // the file is a symbolic link, the file the link points to is replaced and the link stays.
-// A change whose save fails is undone in memory and reported as false.
+// A change whose save fails is undone in memory and reported as false. A file that cannot
+// be read as settings (see LoadFailure) reads as empty and is never replaced.
 class CFileConfig : public CConfigStore {
 public:
     explicit CFileConfig(const std::string& name);
 
+    // The largest settings file read; a larger one is refused.
+    static constexpr std::size_t MaxFileSize = 1024 * 1024;
+
     bool Save();
+    // The file's content as Save would write it.
+    std::string Text() const;
+    // Empty when the file was read or does not exist; otherwise it names the file and the
+    // reason (unreadable, no regular file, too large). Such a file is never replaced:
+    // every save fails.
+    const std::string& LoadFailure() const { return m_loadFailure; }
 
     // Held changes stay in memory until CommitChanges writes them with one save, so that
     // they reach the file together or not at all; if that save fails, the lines return to
@@ -71,6 +81,7 @@ private:
     std::size_t FindFirstLine(const std::string& section) const;
 
     std::string m_fileName;
+    std::string m_loadFailure;
     std::vector<CConfigLine> m_lines;
     bool m_holding = false;
     std::vector<CConfigLine> m_beforeHold;

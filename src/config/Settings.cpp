@@ -1,9 +1,12 @@
 #include "config/Settings.h"
 
 #include <cstdint>
+#include <memory>
 
+#include "bytes/FileWriter.h"
 #include "config/Config.h"
 #include "config/ConfigLine.h"
+#include "config/FileConfig.h"
 
 namespace {
 
@@ -106,47 +109,75 @@ class Saver {
 public:
     explicit Saver(CConfig& store) : m_store(store) {}
 
-    void Int(const char* name, int member) { Done(m_store.SetInt(Section, name, member, false)); }
-    void Bool(const char* name, bool member) { Done(m_store.SetBool(Section, name, member, false)); }
+    void Int(const char* name, int member) { Done(name, m_store.SetInt(Section, name, member, false)); }
+    void Bool(const char* name, bool member) { Done(name, m_store.SetBool(Section, name, member, false)); }
     void Text(const char* name, const std::string& member)
     {
-        Done(m_store.SetString(Section, name, CConfigLine::Escape(member), false));
+        Done(name, m_store.SetString(Section, name, CConfigLine::Escape(member), false));
     }
     void Serial(const char* name, std::uint32_t member) { Int(name, static_cast<int>(member)); }
     void Date(const char* name, std::int64_t member)
     {
-        Done(m_store.SetString(Section, name, std::to_string(member), false));
+        Done(name, m_store.SetString(Section, name, std::to_string(member), false));
     }
 
-    bool AllWritten() const { return m_allWritten; }
+    // The first value that could not be written; empty when all were.
+    const std::string& Unwritten() const { return m_unwritten; }
 
 private:
-    void Done(bool written) { m_allWritten = m_allWritten && written; }
+    void Done(const char* name, bool written)
+    {
+        if (!written && m_unwritten.empty())
+            m_unwritten = name;
+    }
 
     CConfig& m_store;
-    bool m_allWritten = true;
+    std::string m_unwritten;
 };
 
 } // namespace
 
-void LoadSettings(IssuingState& state, const std::string& directory)
+std::string LoadSettings(IssuingState& state, const std::string& directory)
 {
-    CConfig store(FileStore, StoreName(directory));
+    auto file = std::make_unique<CFileConfig>(StoreName(directory));
+    const std::string failure = file->LoadFailure();
+    CConfig store(std::move(file));
     Loader loader(store);
     VisitCvcaAndDv(state, loader);
     VisitNextDv(state, loader);
     VisitIs(state, loader);
     VisitIsKeyFile(state, loader);
+    return failure;
 }
 
-bool SaveSettings(const IssuingState& state, const std::string& directory)
+std::optional<SettingsFile> RenderSettings(const IssuingState& state, const std::string& directory,
+                                           std::string& reason)
 {
-    CConfig store(FileStore, StoreName(directory));
+    auto file = std::make_unique<CFileConfig>(StoreName(directory));
+    CFileConfig& lines = *file;
+    if (!lines.LoadFailure().empty()) {
+        reason = lines.LoadFailure();
+        return std::nullopt;
+    }
+    CConfig store(std::move(file));
     store.HoldChanges();
     Saver saver(store);
     VisitCvcaAndDv(state, saver);
     VisitIs(state, saver);
     VisitNextDv(state, saver);
     VisitIsKeyFile(state, saver);
-    return store.CommitChanges() && saver.AllWritten();
+    if (!saver.Unwritten().empty()) {
+        reason = "the value " + saver.Unwritten() + " cannot be stored in " + lines.FileName() +
+                 " (it holds a line break)";
+        return std::nullopt;
+    }
+    return SettingsFile{lines.FileName(), lines.Text()};
+}
+
+bool SaveSettings(const IssuingState& state, const std::string& directory)
+{
+    std::string reason;
+    const std::optional<SettingsFile> rendered = RenderSettings(state, directory, reason);
+    const FileWriter writer(FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);
+    return rendered && !writer.Write(rendered->path, rendered->text);
 }

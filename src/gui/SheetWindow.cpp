@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "bytes/FolderLock.h"
 #include "errors/FailureText.h"
 #include "gui/CertificateForm.h"
 #include "gui/CvcaForm.h"
@@ -121,6 +122,15 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     // An operation reports its own failures; whatever still escapes it is shown here
     // rather than ending the program.
     const WaitCursor wait;
+    // The command line may work on the same folder: each operation holds the folder's lock
+    // and starts from the settings as they are now.
+    const FolderLock lock(m_sheet.GetSettingsDirectory());
+    if (!lock.Held()) {
+        m_sheet.GetPlatform().ShowError("The settings folder could not be locked.\n" + lock.Reason());
+        return;
+    }
+    if (!m_sheet.LoadSettings())
+        return;
     try {
         operation();
     } catch (const std::exception& failure) {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "bytes/FileWriter.h"
 #include "config/Settings.h"
 #include "issuing/DVCertificatePage.h"
 #include "issuing/ISCertificatePage.h"
@@ -14,6 +15,8 @@
 namespace {
 
 const char* const SettingsFileName = "halvern.conf";
+// The journal of an operation whose files are being replaced.
+const char* const JournalFileName = "halvern.journal";
 
 } // namespace
 
@@ -82,15 +85,64 @@ void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
     SaveSettings();
 }
 
-void KestrumSheet::LoadSettings()
+std::string KestrumSheet::JournalPath() const
 {
-    ::LoadSettings(State, m_settingsDirectory);
+    return (m_settingsDirectory.empty() ? std::string(".") : m_settingsDirectory) + "/" + JournalFileName;
+}
+
+bool KestrumSheet::LoadSettings()
+{
+    std::string reason;
+    if (!FileTransaction::Recover(JournalPath(), reason)) {
+        m_platform.ShowError("The settings could not be read.\n" + reason);
+        return false;
+    }
+    reason = ::LoadSettings(State, m_settingsDirectory);
+    if (reason.empty())
+        return true;
+    m_platform.ShowError("The settings could not be read.\n" + reason);
+    return false;
 }
 
 bool KestrumSheet::SaveSettings()
 {
-    if (::SaveSettings(State, m_settingsDirectory))
+    std::string reason;
+    const std::optional<SettingsFile> settings = RenderSettings(State, m_settingsDirectory, reason);
+    if (m_transaction) {
+        if (!settings)
+            throw std::runtime_error(reason);
+        m_transaction->Stage(settings->path, settings->text, FileWriter::Access::Usual,
+                             FileWriter::Links::WriteAtTarget);
         return true;
-    m_platform.ShowError("The settings could not be saved to " + m_settingsDirectory + "/" + SettingsFileName + ".");
+    }
+    if (settings) {
+        FileTransaction transaction(JournalPath());
+        transaction.Stage(settings->path, settings->text, FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);
+        const auto failure = transaction.Commit();
+        if (!failure)
+            return true;
+        reason = failure->text;
+    }
+    m_platform.ShowError("The settings could not be saved to " + m_settingsDirectory + "/" + SettingsFileName + ".\n" +
+                         reason);
     return false;
+}
+
+Outcome KestrumSheet::Issue(const std::function<Outcome(FileTransaction&)>& operation)
+{
+    const IssuingState before = State;
+    FileTransaction transaction(JournalPath());
+    m_transaction = &transaction;
+    Outcome outcome = Outcome::Failed;
+    try {
+        outcome = operation(transaction);
+    } catch (...) {
+        m_transaction = nullptr;
+        State = before;
+        throw;
+    }
+    m_transaction = nullptr;
+    if (outcome != Outcome::Completed)
+        State = before;
+    return outcome;
 }

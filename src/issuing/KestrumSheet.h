@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "bytes/FileTransaction.h"
 #include "config/IssuingState.h"
+#include "issuing/Workflow.h"
 #include "keys/RandomGenerator.h"
 
 class CertificatePage;
@@ -61,12 +64,22 @@ public:
     // proposed from its effective date; the settings are saved.
     void CommitTrustPoint(const CvcaState& cvca);
 
-    void LoadSettings();
-    // Writes every value; a failed write is shown as an error and gives false.
+    // Finishes an operation a crash interrupted, then reads the settings; a settings file
+    // that cannot be read is shown as an error naming it, and gives false.
+    bool LoadSettings();
+    // Writes every value; a failed write is shown as an error and gives false. Within
+    // Issue the settings join the operation's files instead, and a value that cannot be
+    // stored raises the reason.
     bool SaveSettings();
+    // Runs one issuing operation: the files it stages and the settings its commit saves are
+    // written together when it commits them. When it does not complete, the issuing state
+    // returns to what it was.
+    Outcome Issue(const std::function<Outcome(FileTransaction&)>& operation);
     const std::string& GetSettingsDirectory() const { return m_settingsDirectory; }
 
 private:
+    std::string JournalPath() const;
+
     Platform& m_platform;
     std::string m_settingsDirectory;
     RandomGenerator m_random;
@@ -75,4 +88,5 @@ private:
     std::unique_ptr<DVCertificatePage> m_dvPage;
     std::unique_ptr<ISCertificatePage> m_isPage;
     int m_active = 0;
+    FileTransaction* m_transaction = nullptr;
 };

@@ -106,9 +106,11 @@ bool LinkCertificate::OnGenerate()
     order.issuerAlgorithm = AlgorithmFromIndex(cvca.Algorithm);
     order.issuerPrivateKeyFile = cvca.PrivateKeyFile;
     order.issuerCertificateFile = cvca.CertificateFile;
-    const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        Commit(files);
-        OnSetActive();
+    const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            Commit(files);
+            OnSetActive();
+        });
     });
     if (outcome == Outcome::Failed)
         UpdateData(false);

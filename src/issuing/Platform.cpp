@@ -6,3 +6,8 @@ void Platform::ShowStringError(int stringId, const std::vector<std::string>& arg
 {
     ShowError(FormatString(stringId, arguments));
 }
+
+void Platform::ShowStringFailure(int stringId, const std::string& reason)
+{
+    ShowError(FormatString(stringId, {}) + "\n" + reason);
+}

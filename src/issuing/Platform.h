@@ -27,6 +27,9 @@ public:
     virtual void ShowError(const std::string& text) = 0;
     // A message box with the error icon from the string table, "%s" filled in order.
     virtual void ShowStringError(int stringId, const std::vector<std::string>& arguments = {});
+    // The message stringId followed by the reason an operation failed (the file and the
+    // system's reason, or what is wrong with a value).
+    virtual void ShowStringFailure(int stringId, const std::string& reason);
     // A question with Yes and No and the question icon; true for Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
     // Asked before an operation writes over existing files; true allows it.

@@ -40,11 +40,13 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.issuerAlgorithm = TrustPointAlgorithm();
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
     order.issuerCertificateFile = IssuerCertificateFile();
-    return Finish(RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        m_holderKeyFile = files.privateKey;
-        m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
-        m_holderCertificateFile = files.output;
-        Conclude();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_holderKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_holderCertificateFile = files.output;
+            Conclude();
+        });
     }));
 }
 
@@ -61,11 +63,13 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.keySize = m_sheet.State.CVCA.KeySize;
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
     order.previousHolderReference = PreviousHolderReference();
-    return Finish(RunRequest(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        m_holderKeyFile = files.privateKey;
-        m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
-        m_holderCertificateFile.clear();
-        Conclude();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunRequest(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_holderKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_holderCertificateFile.clear();
+            Conclude();
+        });
     }));
 }
 
@@ -91,12 +95,14 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.issuerAlgorithm = trustPointAlgorithm;
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
     order.issuerCertificateFile = IssuerCertificateFile();
-    return Finish(RunCertificateFromRequest(GetPlatform(), order, [this](const std::string& requestHolder,
-                                                                       const std::string& certificateFile) {
-        SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
-        m_holderReference = requestHolder;
-        m_holderCertificateFile = certificateFile;
-        Conclude();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunCertificateFromRequest(GetPlatform(), transaction, order,
+                                         [this](const std::string& requestHolder, const std::string& certificateFile) {
+                                             SplitHolderReference(requestHolder, m_country, m_mnemonic, m_serial);
+                                             m_holderReference = requestHolder;
+                                             m_holderCertificateFile = certificateFile;
+                                             Conclude();
+                                         });
     }));
 }
 

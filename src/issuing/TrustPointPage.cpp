@@ -88,11 +88,13 @@ bool TrustPointPage::OnGenerate()
     order.keyAlgorithm = AlgorithmFromIndex(m_algorithm);
     order.keySize = m_keySize;
     order.withDomainParameters = true;
-    const Outcome outcome = RunGenerate(GetPlatform(), m_sheet.Random(), order, [this](const IssueFiles& files) {
-        m_privateKeyFile = files.privateKey;
-        m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
-        m_certificateFile = files.output;
-        Commit();
+    const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_privateKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial);
+            m_certificateFile = files.output;
+            Commit();
+        });
     });
     if (outcome != Outcome::Stopped)
         UpdateData(false);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "bytes/FileTransaction.h"
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
@@ -55,7 +56,7 @@ std::string Sentence(const std::string& reason)
 // A message of the string table followed by the reason.
 void ShowRefusal(Platform& platform, int messageId, const std::string& reason)
 {
-    platform.ShowError(LoadString(messageId) + " " + Sentence(reason));
+    platform.ShowStringFailure(messageId, Sentence(reason));
 }
 
 // The holder reference of a new certificate or request, or nothing when its parts break a
@@ -109,30 +110,54 @@ bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
 {
     std::vector<std::string> existing;
     for (const std::string* path : {&files.privateKey, &files.publicKey, &files.output}) {
+        // A symbolic link counts, even one that points nowhere: it is replaced.
         std::error_code error;
-        if (std::filesystem::exists(*path, error))
+        if (std::filesystem::exists(std::filesystem::symlink_status(*path, error)))
             existing.push_back(*path);
     }
     return existing.empty() || platform.ConfirmOverwrite(existing);
 }
 
-// The files of an operation under base with a new key pair in them; nothing when the
-// operator keeps existing files. The key generation's own result is not needed: a key that
-// was not written fails when it is loaded for signing.
-std::optional<IssueFiles> NewKeyFiles(Platform& platform, RandomGenerator& random, IssueOperation operation,
-                                      const std::string& base, SignatureAlgorithm algorithm,
-                                      const std::string& keySize)
+// The files of an operation under base and a new key pair for them, staged in transaction
+// and not yet written; nothing when the operator keeps existing files.
+struct NewKeys {
+    IssueFiles files;
+    ByteString privateKey;
+    ByteString publicKey;
+};
+std::optional<NewKeys> NewKeyFiles(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                                   IssueOperation operation, const std::string& base, SignatureAlgorithm algorithm,
+                                   const std::string& keySize)
 {
     RefuseKeyThatCannotSign(algorithm, keySize);
     const bool ecdsa = IsEcdsaAlgorithm(algorithm);
     const IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
     if (!ConfirmNewFiles(platform, files))
         return std::nullopt;
-    if (ecdsa)
-        GenerateEcKeyPair(random, files.privateKey, files.publicKey, CurveIdFromName(keySize));
-    else
-        GenerateRsaKeyPair(random, files.privateKey, files.publicKey, RsaKeyBits(keySize));
-    return files;
+    const std::optional<KeyPairDer> pair =
+        ecdsa ? NewEcKeyPair(random, CurveIdFromName(keySize)) : NewRsaKeyPair(random, RsaKeyBits(keySize));
+    if (!pair)
+        throw std::runtime_error("no key pair could be made on the curve " + keySize);
+    transaction.Stage(files.privateKey, pair->privateKey, FileWriter::Access::OwnerOnly);
+    transaction.Stage(files.publicKey, pair->publicKey);
+    return NewKeys{files, ByteString(pair->privateKey), ByteString(pair->publicKey)};
+}
+
+// Every text the operation stores (holder reference, file paths) must read back as
+// written: one holding a line break stops the operation before anything is signed.
+void RefuseUnstorable(const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts)
+        if (text.find_first_of("\r\n") != std::string::npos)
+            throw std::runtime_error("\"" + text.substr(0, text.find_first_of("\r\n")) +
+                                     "...\" holds a line break and cannot be stored");
+}
+
+// Writes the staged files, then the settings, together.
+void CommitFiles(FileTransaction& transaction)
+{
+    if (const auto failure = transaction.Commit())
+        throw std::runtime_error(failure->text);
 }
 
 // Runs the part of a generate or request after its checks: any failure shows the kind's
@@ -141,6 +166,9 @@ Outcome WithFailureMessage(Platform& platform, IssueKind kind, const std::functi
 {
     try {
         return issue();
+    } catch (const std::exception& failure) {
+        platform.ShowStringFailure(GenerateFailureMessage(kind), FailureText(failure));
+        return Outcome::Failed;
     } catch (...) {
         platform.ShowStringError(GenerateFailureMessage(kind));
         return Outcome::Failed;
@@ -154,10 +182,9 @@ void RefuseEmptySignature(const ByteString& signature)
         throw HALVERN_ERROR(CKeyHolderException, 11);
 }
 
-void WriteIssuedFile(const ByteString& bytes, const std::string& path)
+std::string Text(const ByteString& bytes)
 {
-    if (!WriteWholeFile(bytes, path))
-        throw std::runtime_error("cannot write " + path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The subject of a new certificate: who issues it to whom, the holder's rights, the
@@ -184,16 +211,14 @@ void FillSubject(CCVCert& certificate, const Subject& subject)
     certificate.PublicKey().SetAlgorithm(subject.keyAlgorithm);
 }
 
-// The issuer of a new certificate: its algorithm, private key and certificate file (empty:
-// not known; not used when self-signed), and the trust point's curve or key size.
+// The issuer of a new certificate: its algorithm, its certificate file (empty: not known; not
+// used when self-signed), and the trust point's curve or key size.
 struct Signer {
     SignatureAlgorithm algorithm;
-    const std::string& privateKeyFile;
     const std::string& certificateFile;
     const std::string& keySize;
     bool selfSigned;
 };
-
 // The new certificate's signature checked with its issuer's certificate (itself when
 // self-signed); an issuer's point-only key takes the trust point's curve. Not checked when
 // the issuer's certificate or its curve is not known.
@@ -219,12 +244,11 @@ void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
         throw std::runtime_error("the new certificate does not verify with its issuer's certificate");
 }
 
-// Signs the certificate with the issuer's private key and checks it with the issuer's
-// certificate; the encoded certificate.
+// Signs the certificate with the issuer's private key, loaded into its signing key holder,
+// and checks it with the issuer's certificate; the encoded certificate.
 ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
 {
     certificate.SigningKey().SetAlgorithm(signer.algorithm);
-    certificate.SigningKey().LoadPrivateKeyFile(signer.privateKeyFile);
     const ByteString encoded = certificate.Encode();
     RefuseEmptySignature(certificate.GetSignature());
     RefuseUnverifiable(encoded, signer);
@@ -252,8 +276,8 @@ int GenerateFailureMessage(IssueKind kind)
     return IDS_CVCA_GENERATE_FAILED;
 }
 
-Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateOrder& order,
-                    const std::function<void(const IssueFiles&)>& commit)
+Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                    const GenerateOrder& order, const std::function<void(const IssueFiles&)>& commit)
 {
     const bool selfSigned = order.kind == IssueKind::CVCA;
     if (!selfSigned && order.issuerPrivateKeyFile.empty()) {
@@ -280,33 +304,39 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateO
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
         if (!base)
             return Outcome::Stopped;
-        const std::optional<IssueFiles> files =
-            NewKeyFiles(platform, random, selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base,
-                        keyAlgorithm, order.keySize);
-        if (!files)
+        const std::optional<NewKeys> keys =
+            NewKeyFiles(platform, random, transaction,
+                        selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base, keyAlgorithm,
+                        order.keySize);
+        if (!keys)
             return Outcome::Stopped;
+        const IssueFiles& files = keys->files;
+        RefuseUnstorable({chr, files.privateKey, files.publicKey, files.output});
 
         NullStream trace;
         CCVCert certificate(trace);
         FillSubject(certificate, {selfSigned ? chr : order.car, chr, order.role, order.accessDG3, order.accessDG4,
                                   order.validity, keyAlgorithm});
-        certificate.PublicKey().LoadPublicKeyFile(files->publicKey);
+        certificate.PublicKey().SetKeyBytes(keys->publicKey);
         certificate.PublicKey().SetWithDomainParameters(order.withDomainParameters);
         // A self-signed certificate: the new key signs it and its public key confirms the signature.
-        if (selfSigned)
-            certificate.SigningKey().LoadPublicKeyFile(files->publicKey);
-        const ByteString encoded = SignedCertificate(
-            certificate, {issuerAlgorithm, selfSigned ? files->privateKey : order.issuerPrivateKeyFile,
-                          order.issuerCertificateFile, order.keySize, selfSigned});
-        WriteIssuedFile(encoded, files->output);
+        if (selfSigned) {
+            certificate.SigningKey().SetPublicKey(keys->publicKey);
+            certificate.SigningKey().SetPrivateKey(keys->privateKey);
+        } else {
+            certificate.SigningKey().LoadPrivateKeyFile(order.issuerPrivateKeyFile);
+        }
+        transaction.Stage(files.output, Text(SignedCertificate(
+            certificate, {issuerAlgorithm, order.issuerCertificateFile, order.keySize, selfSigned})));
 
-        commit(*files);
+        commit(files);
+        CommitFiles(transaction);
         return Outcome::Completed;
     });
 }
 
-Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrder& order,
-                   const std::function<void(const IssueFiles&)>& commit)
+Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                   const RequestOrder& order, const std::function<void(const IssueFiles&)>& commit)
 {
     const std::optional<std::string> holder =
         CheckedHolderReference(platform, order.kind, order.country, order.mnemonic, order.serial);
@@ -318,19 +348,21 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrd
         return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm algorithm = KnownAlgorithm(order.keyAlgorithm);
-        const std::optional<IssueFiles> files =
-            NewKeyFiles(platform, random, IssueOperation::Request, *base, algorithm, order.keySize);
-        if (!files)
+        const std::optional<NewKeys> keys =
+            NewKeyFiles(platform, random, transaction, IssueOperation::Request, *base, algorithm, order.keySize);
+        if (!keys)
             return Outcome::Stopped;
+        const IssueFiles& files = keys->files;
+        RefuseUnstorable({chr, files.privateKey, files.publicKey, files.output});
 
         NullStream trace;
         CCVReqCert request(trace);
         request.SetProfileIdentifier(0);
         request.SetCHR(chr);
         request.PublicKey().SetAlgorithm(algorithm);
-        request.PublicKey().LoadPublicKeyFile(files->publicKey);
+        request.PublicKey().SetKeyBytes(keys->publicKey);
         request.SigningKey().SetAlgorithm(algorithm);
-        request.SigningKey().LoadPrivateKeyFile(files->privateKey);
+        request.SigningKey().SetPrivateKey(keys->privateKey);
         const bool authenticated = !order.previousPrivateKeyFile.empty();
         if (authenticated) {
             request.OuterSigningKey().SetAlgorithm(algorithm);
@@ -341,9 +373,10 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrd
         RefuseEmptySignature(request.GetSignature());
         if (authenticated)
             RefuseEmptySignature(request.GetOuterSignature());
-        WriteIssuedFile(encoded, files->output);
+        transaction.Stage(files.output, Text(encoded));
 
-        commit(*files);
+        commit(files);
+        CommitFiles(transaction);
         return Outcome::Completed;
     });
 }
@@ -356,8 +389,12 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, ImportF
     if (!path)
         return false;
     ByteString bytes;
-    if (!ReadWholeFile(*path, bytes))
+    std::string reason;
+    if (!ReadWholeFile(*path, bytes, reason)) {
+        if (failures == ImportFailures::LibraryMessage)
+            platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return false;
+    }
     try {
         NullStream trace;
         CCVCert certificate(trace);
@@ -424,7 +461,7 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
 } // namespace
 
 Outcome RunCertificateFromRequest(
-    Platform& platform, const FromRequestOrder& order,
+    Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
     const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver)
 {
     if (const std::optional<std::string> fault =
@@ -436,8 +473,9 @@ Outcome RunCertificateFromRequest(
     if (!path)
         return Outcome::Stopped;
     ByteString bytes;
-    if (!ReadWholeFile(*path, bytes)) {
-        platform.ShowStringError(IDS_CANNOT_LOAD_FILE);
+    std::string reason;
+    if (!ReadWholeFile(*path, bytes, reason)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return Outcome::Stopped;
     }
     try {
@@ -482,6 +520,7 @@ Outcome RunCertificateFromRequest(
         if (!target)
             return Outcome::Stopped;
 
+        RefuseUnstorable({request.GetCHR(), *target});
         CCVCert certificate(trace);
         FillSubject(certificate, {order.car, request.GetCHR(), order.role, order.accessDG3, order.accessDG4,
                                   order.validity, requestAlgorithm});
@@ -489,15 +528,13 @@ Outcome RunCertificateFromRequest(
             certificate.PublicKey().SetRsaKey(request.PublicKey().GetRsaKey());
         else
             certificate.PublicKey().SetPublicPoint(request.PublicKey().GetPublicPoint());
-        const ByteString encoded =
-            SignedCertificate(certificate, {KnownAlgorithm(order.issuerAlgorithm), order.issuerPrivateKeyFile,
-                                            order.issuerCertificateFile, order.trustPointKeySize, false});
-        if (!WriteWholeFile(encoded, *target)) {
-            platform.ShowError("Can not write the file " + *target + ".");
-            return Outcome::Stopped;
-        }
+        certificate.SigningKey().LoadPrivateKeyFile(order.issuerPrivateKeyFile);
+        transaction.Stage(*target, Text(SignedCertificate(certificate, {KnownAlgorithm(order.issuerAlgorithm),
+                                                                        order.issuerCertificateFile,
+                                                                        order.trustPointKeySize, false})));
 
         takeOver(request.GetCHR(), *target);
+        CommitFiles(transaction);
         return Outcome::Completed;
     } catch (const std::exception& failure) {
         platform.ShowError(FailureText(failure));

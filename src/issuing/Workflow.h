@@ -11,6 +11,7 @@
 #include "keys/Catalogue.h"
 
 class CCVCert;
+class FileTransaction;
 class RandomGenerator;
 
 // The procedures every issuing button runs, written over plain values so that the pages
@@ -53,10 +54,12 @@ struct GenerateOrder {
 };
 // Precondition (message 140), date rules, holder reference rules, the issuer's key against
 // its certificate, issue save dialog, overwrite question, key pair, certificate, signature,
-// the new certificate against its issuer's, file; then commit (with the files written) runs. Any failure
-// after the checks shows the kind's failure message; files already written stay.
-Outcome RunGenerate(Platform& platform, RandomGenerator& random, const GenerateOrder& order,
-                    const std::function<void(const IssueFiles&)>& commit);
+// the new certificate against its issuer's; then commit (with the files written) runs. Any
+// failure after the checks shows the kind's failure message with its reason; nothing is
+// written. The new files are staged in transaction; after commit (which stages the settings)
+// they are all written together, and on a failure none is.
+Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                    const GenerateOrder& order, const std::function<void(const IssueFiles&)>& commit);
 
 // A certificate request with a new key pair (DV, IS). The page has read its controls.
 struct RequestOrder {
@@ -71,8 +74,8 @@ struct RequestOrder {
     std::string previousPrivateKeyFile;
     std::string previousHolderReference;
 };
-Outcome RunRequest(Platform& platform, RandomGenerator& random, const RequestOrder& order,
-                   const std::function<void(const IssueFiles&)>& commit);
+Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
+                   const RequestOrder& order, const std::function<void(const IssueFiles&)>& commit);
 
 // The page fields a certificate import fills.
 struct HolderFields {
@@ -120,5 +123,5 @@ struct FromRequestOrder {
     std::string issuerCertificateFile;
 };
 Outcome RunCertificateFromRequest(
-    Platform& platform, const FromRequestOrder& order,
+    Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,
     const std::function<void(const std::string& requestHolderReference, const std::string& certificateFile)>& takeOver);

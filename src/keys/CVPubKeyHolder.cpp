@@ -198,8 +198,14 @@ bool CCVPubKeyHolder::LoadPublicKeyFile(const std::string& path)
     ByteString content;
     if (!ReadWholeFile(path, content))
         return false;
-    m_keyBytes = std::move(content);
+    SetKeyBytes(content);
     return true;
+}
+
+void CCVPubKeyHolder::SetKeyBytes(const ByteString& der)
+{
+    m_keyBytes = der;
+    m_pointOnly = false;
 }
 
 const ByteString& CCVPubKeyHolder::RequireKeyBytes() const

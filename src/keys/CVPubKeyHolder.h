@@ -31,6 +31,8 @@ public:
     const std::optional<ByteString>& GetKeyBytes() const { return m_keyBytes; }
 
     bool LoadPublicKeyFile(const std::string& path);
+    // The same from the SubjectPublicKeyInfo DER, as key generation gives it.
+    void SetKeyBytes(const ByteString& der);
     ByteString Encode() const;
     void Decode(const ByteString& content);
 

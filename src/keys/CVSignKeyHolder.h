@@ -18,6 +18,9 @@ public:
     SignatureAlgorithm GetAlgorithm() const { return m_algorithm; }
     bool LoadPrivateKeyFile(const std::string& path);
     bool LoadPublicKeyFile(const std::string& path);
+    // The same keys from their DER bytes, as key generation gives them before any file.
+    void SetPrivateKey(const ByteString& der) { m_privateKey = der; }
+    void SetPublicKey(const ByteString& der) { m_publicKey = der; }
 
     ByteString Sign(const ByteString& message) const;
 

@@ -42,61 +42,65 @@ std::string DerOf(const Key& key)
     return der;
 }
 
-template <typename PrivateKey, typename PublicKey>
-void WriteKeyPair(const PrivateKey& privateKey, const PublicKey& publicKey,
-                  const std::string& privateKeyPath, const std::string& publicKeyPath)
+void WriteKeyPair(const KeyPairDer& pair, const std::string& privateKeyPath, const std::string& publicKeyPath)
 {
-    WriteKeyFile(privateKeyPath, DerOf(privateKey), Access::OwnerOnly);
-    WriteKeyFile(publicKeyPath, DerOf(publicKey), Access::Usual);
+    WriteKeyFile(privateKeyPath, pair.privateKey, Access::OwnerOnly);
+    WriteKeyFile(publicKeyPath, pair.publicKey, Access::Usual);
 }
 
-void WriteEcKeyPair(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey, const std::string& privateKeyPath,
-                    const std::string& publicKeyPath)
+KeyPairDer EcKeyPairDer(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
 {
     // The public key takes a full copy of the private key's parameters, so that both files
     // write the same explicit parameters, cofactor included.
     const EcGroup& parameters = privateKey.GetGroupParameters();
     CryptoPP::DL_PublicKey_EC<ECP> publicKey;
     publicKey.Initialize(parameters, parameters.ExponentiateBase(privateKey.GetPrivateExponent()));
-    WriteKeyPair(privateKey, publicKey, privateKeyPath, publicKeyPath);
+    return {DerOf(privateKey), DerOf(publicKey)};
 }
 
-bool GenerateOnSec2Curve(CryptoPP::RandomNumberGenerator& random, const std::string& privateKeyPath,
-                         const std::string& publicKeyPath, CurveId curve)
+KeyPairDer OnSec2Curve(CryptoPP::RandomNumberGenerator& random, CurveId curve)
 {
     CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
     privateKey.Initialize(random, *GroupForKeyGeneration(random, curve));
-    WriteEcKeyPair(privateKey, privateKeyPath, publicKeyPath);
-    return true;
+    return EcKeyPairDer(privateKey);
 }
 
-bool GenerateOnCatalogueValues(CryptoPP::RandomNumberGenerator& random, const std::string& privateKeyPath,
-                               const std::string& publicKeyPath, CurveId curve)
+std::optional<KeyPairDer> OnCatalogueValues(CryptoPP::RandomNumberGenerator& random, CurveId curve)
 {
-    WriteKeyFile(privateKeyPath, std::string(), Access::OwnerOnly);
-    WriteKeyFile(publicKeyPath, std::string(), Access::Usual);
-
     const std::optional<EcGroup> parameters = GroupForKeyGeneration(random, curve);
     if (!parameters)
-        return false;
+        return std::nullopt;
     CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
     privateKey.Initialize(random, *parameters);
     if (!privateKey.Validate(random, 3))
-        return false;
-    WriteEcKeyPair(privateKey, privateKeyPath, publicKeyPath);
-    return true;
+        return std::nullopt;
+    return EcKeyPairDer(privateKey);
 }
 
 } // namespace
 
-bool GenerateRsaKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
-                        const std::string& publicKeyPath, int modulusBits)
+KeyPairDer NewRsaKeyPair(RandomGenerator& random, int modulusBits)
 {
     CryptoPP::InvertibleRSAFunction privateKey;
     privateKey.Initialize(random.Pool(), static_cast<unsigned>(std::max(modulusBits, 0)),
                           CryptoPP::Integer(RsaPublicExponent));
     const CryptoPP::RSAFunction publicKey(privateKey);
-    WriteKeyPair(privateKey, publicKey, privateKeyPath, publicKeyPath);
+    return {DerOf(privateKey), DerOf(publicKey)};
+}
+
+std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, CurveId curve)
+{
+    if (curve < 1 || curve > LastCurveId)
+        return std::nullopt;
+    if (IsSec2Curve(curve))
+        return OnSec2Curve(random.Pool(), curve);
+    return OnCatalogueValues(random.Pool(), curve);
+}
+
+bool GenerateRsaKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
+                        const std::string& publicKeyPath, int modulusBits)
+{
+    WriteKeyPair(NewRsaKeyPair(random, modulusBits), privateKeyPath, publicKeyPath);
     return true;
 }
 
@@ -105,7 +109,14 @@ bool GenerateEcKeyPair(RandomGenerator& random, const std::string& privateKeyPat
 {
     if (curve < 1 || curve > LastCurveId)
         return false;
-    if (IsSec2Curve(curve))
-        return GenerateOnSec2Curve(random.Pool(), privateKeyPath, publicKeyPath, curve);
-    return GenerateOnCatalogueValues(random.Pool(), privateKeyPath, publicKeyPath, curve);
+    // Curves built from the catalogue's values replace both files before they are checked.
+    if (!IsSec2Curve(curve)) {
+        WriteKeyFile(privateKeyPath, std::string(), Access::OwnerOnly);
+        WriteKeyFile(publicKeyPath, std::string(), Access::Usual);
+    }
+    const std::optional<KeyPairDer> pair = NewEcKeyPair(random, curve);
+    if (!pair)
+        return false;
+    WriteKeyPair(*pair, privateKeyPath, publicKeyPath);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "keys/Catalogue.h"
@@ -14,3 +15,13 @@ bool GenerateRsaKeyPair(RandomGenerator& random, const std::string& privateKeyPa
                         const std::string& publicKeyPath, int modulusBits);
 bool GenerateEcKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
                        const std::string& publicKeyPath, CurveId curve);
+
+// A new key pair in memory, as the files above would hold it: the PKCS#8 private key and
+// the SubjectPublicKeyInfo public key, both DER. Nothing for an unknown curve or one that
+// fails validation.
+struct KeyPairDer {
+    std::string privateKey;
+    std::string publicKey;
+};
+KeyPairDer NewRsaKeyPair(RandomGenerator& random, int modulusBits);
+std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, CurveId curve);

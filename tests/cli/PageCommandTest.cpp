@@ -32,7 +32,7 @@ const Refusal Refusals[] = {
      "of the DV certificate exceeds the expiration date"},
     {"link generate --effective 2025-06-01 --out ISSUED", 1, "must be after the effective date"},
     {"dv generate", 1, "did not complete"},
-    {"dv import-cert missing.cvcert", 1, "did not complete"},
+    {"dv import-cert missing.cvcert", 1, "missing.cvcert: No such file or directory"},
 };
 
 TEST_F(PageCommands, RefusedOperationsFailAndWriteNothing)

@@ -132,7 +132,7 @@ TEST_F(SettingsTest, ReadsFilesWrittenBefore)
 }
 
 // A holder reference taken from a received file cannot add lines to the settings.
-TEST_F(SettingsTest, TextWithLineBreakIsNotWrittenAndInjectsNothing)
+TEST_F(SettingsTest, TextWithLineBreakStopsTheWholeSaveAndInjectsNothing)
 {
     IssuingState state = DefaultIssuingState(Start);
     state.CVCA.PrivateKeyFile = "/home/op/ca.pkcs8";
@@ -150,7 +150,7 @@ TEST_F(SettingsTest, TextWithLineBreakIsNotWrittenAndInjectsNothing)
     EXPECT_EQ(loaded.CVCA.PrivateKeyFile, "/home/op/ca.pkcs8");
     EXPECT_EQ(loaded.DV.MnemonicKey, "");
     EXPECT_EQ(loaded.NextDV.MnemonicKey, "DVTEST");
-    EXPECT_EQ(loaded.IS.SerialNumber, 42u) << "the other values are saved";
+    EXPECT_EQ(loaded.IS.SerialNumber, 1u) << "no value of a refused save is stored";
 }
 
 TEST_F(SettingsTest, KeepsCommentsAndOtherSections)

@@ -241,7 +241,7 @@ TEST_F(DVCertificatePageTest, AMissingIssuerKeyStopsBeforeAnyFileAndCommitsNothi
     EXPECT_FALSE(Page().OnGenerateCertificate());
     ASSERT_EQ(Ui().Messages().size(), 1u);
     EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate the DV private key and certificate. Please check the certificate parameter. The file " +
+              "Could not generate the DV private key and certificate. Please check the certificate parameter.\nThe file " +
                   Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
     EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.pkcs8"));
     EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.cvcert"));
@@ -466,7 +466,8 @@ TEST_F(DVFromRequestTest, UnreadableFilesShowMessage146)
     Ui().AnswerFile(Dir() / "missing_Req.cvcert");
     EXPECT_FALSE(Page().OnCertificateFromRequest());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{146});
-    EXPECT_EQ(Ui().Messages()[0].text, "Can not load the file.");
+    EXPECT_EQ(Ui().Messages()[0].text,
+              "Can not load the file.\n" + Dir() / "missing_Req.cvcert" + ": No such file or directory");
 
     EXPECT_FALSE(FromRequest(Page(), m_authenticated, {Dir() / "missing.cvcert"}));
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{146});
@@ -607,11 +608,15 @@ TEST_F(DVImportTest, OwnDvIsImportedAndFailuresCommitNothing)
     EXPECT_EQ(State().NextDV.SerialNumber, 2u);
     EXPECT_EQ(State().DV.PrivateKeyFile, issued.DV.PrivateKeyFile);
 
-    // Cancelled, unreadable: nothing. Undecodable: the library's English message.
+    // Cancelled: nothing. Unreadable: message 146 with the reason. Undecodable: the
+    // library's English message.
     Controls().SetText(IDC_SERIAL, "40");
     EXPECT_FALSE(Import(std::nullopt));
-    EXPECT_FALSE(Import(Dir() / "missing.cvcert"));
     EXPECT_TRUE(Ui().Messages().empty());
+    EXPECT_FALSE(Import(Dir() / "missing.cvcert"));
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{146});
+    EXPECT_NE(Ui().Messages()[0].text.find("missing.cvcert: No such file or directory"), std::string::npos);
+    Ui().ClearRecords();
     EXPECT_FALSE(Import(Dir() / "DEDVTEST1.pkcs8"));
     ASSERT_EQ(Ui().Messages().size(), 1u);
     EXPECT_EQ(Ui().Messages()[0].stringId, 0);

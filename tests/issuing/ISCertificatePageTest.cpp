@@ -165,7 +165,7 @@ TEST_F(ISCertificatePageTest, FailuresShowMessage144)
     EXPECT_FALSE(Page().OnGenerateCertificate());
     ASSERT_EQ(Ui().Messages().size(), 1u);
     EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate an IS private key and certificate. Please check the certificate parameter. The file " +
+              "Could not generate an IS private key and certificate. Please check the certificate parameter.\nThe file " +
                   Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
     EXPECT_FALSE(Exists(Dir() / "DEISTEST3.pkcs8"));
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), " 3");

@@ -100,7 +100,8 @@ TEST(KestrumSheetSettings, AFailedSaveIsShown)
     ui.AnswerFile(key);
     EXPECT_TRUE(sheet.CvcaPage().OnImportPrivateKey());
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0].text, "The settings could not be saved to " + missing + "/halvern.conf.");
+    EXPECT_EQ(ui.Messages()[0].text, "The settings could not be saved to " + missing + "/halvern.conf.\n" + missing +
+                                         "/halvern.journal: No such file or directory");
 }
 
 } // namespace

@@ -197,7 +197,8 @@ TEST_F(LinkCertificateTest, AnRsaLinkWithoutKeySizeFailsWithItsMessage)
     EXPECT_FALSE(Page().OnGenerate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{142});
     EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate a CVCA private key and the link certificate. Please check the CVCA parameter.");
+              "Could not generate a CVCA private key and the link certificate. Please check the CVCA parameter.\n"
+              "Key length and HASH algorithm doesn't match. HASH:RSA v1.5 SHA-256 Key length:0bits");
     EXPECT_FALSE(Exists(Dir() / "DECVCATEST2.cvcert"));
     EXPECT_EQ(State().CVCA.PrivateKeyFile, before.CVCA.PrivateKeyFile);
     EXPECT_EQ(State().CVCA.SerialNumber, 1u);

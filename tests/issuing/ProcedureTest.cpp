@@ -2,6 +2,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "codec/CVReqCert.h"
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
+#include "bytes/FileTransaction.h"
 #include "issuing/DisplayDate.h"
 #include "issuing/FileDialogs.h"
 #include "issuing/Workflow.h"
@@ -49,7 +51,7 @@ protected:
     Outcome Generate(const GenerateOrder& order, const std::string& base)
     {
         m_ui.AnswerFile(m_dir / base);
-        return RunGenerate(m_ui, m_random, order, [this](const IssueFiles& files) { m_committed.push_back(files); });
+        return RunGenerate(m_ui, m_random, NewTransaction(), order, [this](const IssueFiles& files) { m_committed.push_back(files); });
     }
 
     // A DV certificate DEDVTEST<serial> signed by the CVCA key.
@@ -89,7 +91,7 @@ protected:
     Outcome Request(const RequestOrder& order, const std::string& base)
     {
         m_ui.AnswerFile(m_dir / base);
-        return RunRequest(m_ui, m_random, order, [this](const IssueFiles& files) { m_committed.push_back(files); });
+        return RunRequest(m_ui, m_random, NewTransaction(), order, [this](const IssueFiles& files) { m_committed.push_back(files); });
     }
 
     FromRequestOrder FromRequest()
@@ -109,7 +111,8 @@ protected:
 
     Outcome IssueFromRequest(const FromRequestOrder& order)
     {
-        return RunCertificateFromRequest(m_ui, order, [this](const std::string& chr, const std::string&) { m_takenOver.push_back(chr); });
+        return RunCertificateFromRequest(m_ui, NewTransaction(), order,
+                                         [this](const std::string& chr, const std::string&) { m_takenOver.push_back(chr); });
     }
 
     ByteString Read(const std::string& path)
@@ -121,7 +124,15 @@ protected:
 
     std::int64_t m_now = 0;
     Validity m_cvca;
+    // A fresh transaction for each operation, its journal in the test's folder.
+    FileTransaction& NewTransaction()
+    {
+        m_transaction = std::make_unique<FileTransaction>(m_dir / "halvern.journal");
+        return *m_transaction;
+    }
+
     TemporaryDirectory m_dir;
+    std::unique_ptr<FileTransaction> m_transaction;
     ScriptedPlatform m_ui;
     RandomGenerator m_random;
     std::string m_cvcaKey;
@@ -159,30 +170,32 @@ TEST_F(ProcedureTest, IssuingWithoutIssuerKeyOrOutsideTheIssuerStops)
 {
     GenerateOrder order = DvOrder(1);
     order.issuerPrivateKeyFile.clear();
-    EXPECT_EQ(RunGenerate(m_ui, m_random, order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
     order = DvOrder(1);
     order.validity.expiry = m_cvca.expiry + 1;
-    EXPECT_EQ(RunGenerate(m_ui, m_random, order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
     EXPECT_EQ(m_ui.MessageIds(), (std::vector<int>{140, 134}));
 
     // No issuer algorithm: the DV failure message, no file.
     order = DvOrder(1);
     order.issuerAlgorithm = SignatureAlgorithm::None;
-    EXPECT_EQ(RunGenerate(m_ui, m_random, order, [](const IssueFiles&) { FAIL(); }), Outcome::Failed);
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const IssueFiles&) { FAIL(); }), Outcome::Failed);
     EXPECT_EQ(m_ui.MessageIds().back(), 141);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
 }
 
 TEST_F(ProcedureTest, ACertificateThatCannotBeWrittenIsAFailure)
 {
-    // The certificate path is taken by a directory: the keys are written, the certificate
-    // is not, and the commit does not run.
+    // The certificate path is taken by a directory: no file is written (the keys neither),
+    // and the message names the path and the cause. The commit staged its results; the
+    // sheet takes them back when the operation fails.
     std::filesystem::create_directory(m_dir / "DEDVTEST1.cvcert");
     m_ui.AnswerOverwrite(true);
     EXPECT_EQ(Generate(DvOrder(1), "DEDVTEST1"), Outcome::Failed);
     EXPECT_EQ(m_ui.MessageIds(), std::vector<int>{141});
-    EXPECT_EQ(m_committed.size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
+    EXPECT_NE(m_ui.Messages()[0].text.find(m_dir / "DEDVTEST1.cvcert: Is a directory"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "halvern.journal"));
 }
 
 TEST_F(ProcedureTest, RequestsArePlainFirstThenAuthenticatedByThePreviousKey)
@@ -300,7 +313,7 @@ TEST_F(ProcedureTest, RequestsThatCannotBeIssuedStopWithAMessage)
     EXPECT_EQ(IssueFromRequest(rsaTrustPoint), Outcome::Stopped);
 
     ASSERT_EQ(m_ui.Messages().size(), 3u);
-    EXPECT_EQ(m_ui.Messages()[0].text, "Can not load the file.");
+    EXPECT_EQ(m_ui.Messages()[0].text, "Can not load the file.\n" + m_dir / "missing.cvcert" + ": No such file or directory");
     EXPECT_EQ(m_ui.Messages()[1].stringId, 0); // the library's English message
     EXPECT_FALSE(m_ui.Messages()[1].text.empty());
     EXPECT_EQ(m_ui.Messages()[2].text, "The key type of Trustpoint doesn't match with the key of the request");
@@ -388,7 +401,7 @@ TEST_F(ProcedureTest, TheIssuerKeyMustBelongToTheIssuerCertificate)
     foreign.issuerPrivateKeyFile = m_dir / "DEDVTEST1.pkcs8";
     foreign.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
     m_ui.ClearRecords();
-    EXPECT_EQ(RunGenerate(m_ui, m_random, foreign, [this](const IssueFiles& files) { m_committed.push_back(files); }),
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), foreign, [this](const IssueFiles& files) { m_committed.push_back(files); }),
               Outcome::Stopped);
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     EXPECT_NE(m_ui.Messages()[0].text.find("Could not generate the DV private key and certificate."), std::string::npos);

@@ -77,6 +77,11 @@ public:
         m_messages.push_back({stringId, arguments, FormatString(stringId, arguments)});
     }
 
+    void ShowStringFailure(int stringId, const std::string& reason) override
+    {
+        m_messages.push_back({stringId, {}, FormatString(stringId, {}) + "\n" + reason});
+    }
+
     bool AskYesNo(const std::string& text, const std::string& caption) override
     {
         m_questions.push_back({text, caption});

@@ -311,7 +311,8 @@ TEST_F(TrustPointPageTest, AnAlgorithmIndexWithoutAlgorithmEndsInTheFailureMessa
     EXPECT_FALSE(Page().OnGenerate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{143});
     EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate a CVCA private key and certificate. Please check the CVCA parameter.");
+              "Could not generate a CVCA private key and certificate. Please check the CVCA parameter.\n"
+              "The algorithm type is unknown 0");
     EXPECT_EQ(IssuedFileCount(), 0u);
     EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bytes/FileWriter.h"
+
+// The system calls the file writer and the file transaction share.
+
+// A failed step with the file and the system's reason for errno value error.
+FileWriter::Failure SystemFailure(FileWriter::Failure::Step step, const std::string& path, int error);
+
+// The folder a path lies in: "." for a bare name.
+std::string DirectoryOf(const std::string& path);
+
+// Writes every byte, going on after short writes and interruptions; false with errno.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Makes the renames in a folder last; the new content is in place whether or not this
+// succeeds.
+void SyncDirectory(const std::string& directory);

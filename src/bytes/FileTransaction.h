@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bytes/FileWriter.h"
+
+// Replaces several files together: after a failure, or a crash at any moment followed by
+// Recover, either every target holds its old content or every target its new one.
+//
+// Commit writes a journal that names each target and its temporary file (the target's
+// name with ".kestrum-new" added) in the state "prepared", writes and flushes the temporaries,
+// marks the journal "committing", renames every temporary over its target, flushes the
+// folders and removes the journal. Recover finishes what a journal left behind: a
+// prepared transaction is rolled back (its temporaries removed), a committing one rolled
+// forward (its remaining renames done).
+//
+// A target that is a symbolic link is replaced as a link, never written through; only a
+// file staged with Links::WriteAtTarget replaces the file its links end at.
+class FileTransaction {
+public:
+    // The steps of Commit, in order; a step hook runs before each (tests stop there).
+    enum class Step { Journal, Temporaries, Committing, Renames, Done };
+
+    explicit FileTransaction(std::string journalPath);
+
+    // Adds a file to the transaction; staging a target again replaces its bytes.
+    void Stage(const std::string& target, std::string bytes, FileWriter::Access access = FileWriter::Access::Usual,
+               FileWriter::Links links = FileWriter::Links::Replace);
+    bool Empty() const { return m_files.empty(); }
+
+    // Nothing when every file holds its new bytes; otherwise the failure, naming the file
+    // and the system's reason, with every target as it was.
+    std::optional<FileWriter::Failure> Commit();
+
+    // Finishes or undoes the transaction a journal at journalPath describes and removes
+    // the journal; nothing to do without one. False with reason when a step failed.
+    static bool Recover(const std::string& journalPath, std::string& reason);
+
+    void SetStepHook(std::function<void(Step)> hook) { m_hook = std::move(hook); }
+
+private:
+    struct StagedFile {
+        std::string target;
+        std::string temporary;
+        std::string bytes;
+        FileWriter::Access access;
+    };
+
+    void Reach(Step step) const;
+    std::optional<FileWriter::Failure> WriteTemporaries() const;
+    void RemoveTemporaries() const;
+
+    std::string m_journalPath;
+    std::vector<StagedFile> m_files;
+    std::function<void(Step)> m_hook;
+};
