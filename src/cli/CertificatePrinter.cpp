@@ -84,6 +84,27 @@ Json ExtensionsJson(const std::vector<ExtensionDescription>& extensions)
     return json;
 }
 
+// The description file's hash check and, when it is one, its fields.
+Json DescriptionFileJson(const DescriptionFileCheck& check)
+{
+    Json json;
+    json["file"] = EscapeText(check.file);
+    json["hash"] = VerdictWord(check.hash);
+    if (check.document) {
+        const DescriptionDocument& document = *check.document;
+        json["format"] = document.format;
+        json["issuerName"] = EscapeText(document.issuerName);
+        json["issuerUrl"] = EscapeText(document.issuerUrl);
+        json["subjectName"] = EscapeText(document.subjectName);
+        json["subjectUrl"] = EscapeText(document.subjectUrl);
+        if (document.format == "PDF")
+            json["termsOfUsage"] = std::to_string(document.terms.size()) + " bytes of PDF";
+        else
+            json["termsOfUsage"] = EscapeText(document.terms.ToText());
+    }
+    return json;
+}
+
 void AddCertificate(Json& json, const CertificateDescription& description)
 {
     json["kind"] = "certificate";
@@ -101,6 +122,8 @@ void AddCertificate(Json& json, const CertificateDescription& description)
     json["signatureLength"] = description.signatureLength;
     if (!description.extensions.empty())
         json["extensions"] = ExtensionsJson(description.extensions);
+    if (description.descriptionFile)
+        json["descriptionFile"] = DescriptionFileJson(*description.descriptionFile);
     if (description.signature.verdict != Verdict::NotApplicable)
         json["signature"] = SignatureJson(description.signature);
 }

@@ -1,6 +1,7 @@
 #include "issuing/CertificateInspection.h"
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "errors/FailureText.h"
 #include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
+#include "keys/Digest.h"
 #include "keys/IntegerText.h"
 
 namespace {
@@ -132,6 +134,27 @@ std::vector<ExtensionDescription> DescribeExtensions(const CCVExtensions& extens
     return descriptions;
 }
 
+// The description file beside a certificate that carries the hash of one; nothing when it
+// carries none or no such file lies beside it.
+std::optional<DescriptionFileCheck> CheckDescriptionFile(const std::string& path, const CCVCert& certificate)
+{
+    const CertificateExtension* extension = certificate.Extensions().Find(CertificateDescriptionOid());
+    const ByteString* hash = extension ? extension->Find(TagFirstHash) : nullptr;
+    if (!hash)
+        return std::nullopt;
+    DescriptionFileCheck check;
+    check.file = std::filesystem::path(path).replace_extension(".desc").string();
+    std::error_code error;
+    if (!std::filesystem::exists(check.file, error))
+        return std::nullopt;
+    ByteString bytes;
+    if (!ReadWholeFile(check.file, bytes))
+        return check;
+    check.hash = VerdictOf(DigestFor(certificate.PublicKey().GetAlgorithm(), bytes) == *hash);
+    check.document = DecodeDescription(bytes);
+    return check;
+}
+
 CertificateDescription DescribeCertificate(const std::string& path, const CCVCert& certificate,
                                            const std::optional<DomainParameters>& issuerParameters)
 {
@@ -152,6 +175,7 @@ CertificateDescription DescribeCertificate(const std::string& path, const CCVCer
     description.publicKey = DescribeKey(certificate.PublicKey(), issuerParameters);
     description.signatureLength = certificate.GetSignature().size();
     description.extensions = DescribeExtensions(certificate.Extensions());
+    description.descriptionFile = CheckDescriptionFile(path, certificate);
     return description;
 }
 
@@ -196,7 +220,7 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
 bool CertificateDescription::IsSound() const
 {
     return error.empty() && signature.verdict != Verdict::Invalid && outerSignature.verdict != Verdict::Invalid &&
-        innerSignature != Verdict::Invalid;
+        innerSignature != Verdict::Invalid && (!descriptionFile || descriptionFile->hash != Verdict::Invalid);
 }
 
 CertificateInspection::CertificateInspection(std::string issuerPath) : m_issuerPath(std::move(issuerPath)) {}

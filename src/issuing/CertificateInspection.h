@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/DescriptionDocument.h"
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
 #include "issuing/Verdict.h"
@@ -48,6 +49,13 @@ struct ExtensionDescription {
     std::vector<std::pair<std::uint16_t, std::string>> objects; // tag and value in hexadecimal
 };
 
+// The certificate description file beside a certificate that refers to one by its hash.
+struct DescriptionFileCheck {
+    std::string file;
+    Verdict hash = Verdict::NotChecked; // NotChecked: the file cannot be read
+    std::optional<DescriptionDocument> document; // nothing when it is no description
+};
+
 struct CertificateDescription {
     enum class Kind {
         Unknown, // nothing was decoded: see error
@@ -72,6 +80,9 @@ struct CertificateDescription {
     bool accessDG4 = false;
     std::int64_t effective = 0;
     std::int64_t expiry = 0;
+    // The description file named like the certificate with ".desc", when the certificate
+    // refers to a description; its hash is the certificate key's algorithm's.
+    std::optional<DescriptionFileCheck> descriptionFile;
     // Against the issuer given, or against itself when self-signed; NotApplicable otherwise.
     SignatureCheck signature;
     // Requests.

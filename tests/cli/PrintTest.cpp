@@ -1,4 +1,5 @@
 #include <exception>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -80,6 +81,30 @@ TEST_F(Print, EidCertificatesOfOpenPace)
                             "    0x80: D6427DCE28E45387E2DDD1EDCF29B04E5EDAF104838A80B91A626C9ED3BC8736\n"),
               std::string::npos)
         << text.out;
+}
+
+// The description cvc-create wrote beside its certificate matches the hash in it; a changed
+// one does not, and makes the print fail.
+TEST_F(Print, TheDescriptionBesideACertificateIsCheckedAgainstItsHash)
+{
+    const std::string data = KESTRUM_TEST_DATA "/openpace/";
+    const auto json = nlohmann::json::parse(Cli("print --json " + data + "at_term_desc.cvcert").out);
+    const auto& file = json["descriptionFile"];
+    EXPECT_EQ(file["hash"], "VALID");
+    EXPECT_EQ(file["format"], "plain text");
+    EXPECT_EQ(file["issuerName"], "Test Issuer");
+    EXPECT_EQ(file["issuerUrl"], "https://issuer.example");
+    EXPECT_EQ(file["subjectName"], "Test Subject");
+    EXPECT_EQ(file["subjectUrl"], "https://subject.example");
+    EXPECT_EQ(file["termsOfUsage"], "Terms of usage for the test terminal.\\x0A");
+
+    ASSERT_EQ(Shell("cp " + data + "at_term_desc.cvcert CERT.cvcert && cp " + data + "at_term_desc.desc CERT.desc").status,
+              0);
+    std::ofstream(Path("CERT.desc"), std::ios::app) << 'X';
+    const Result changed = Cli("print --json CERT.cvcert");
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(changed.out)["descriptionFile"]["hash"], "INVALID");
+    EXPECT_FALSE(nlohmann::json::parse(Cli("print --json " + data + "at_term.cvcert").out).contains("descriptionFile"));
 }
 
 TEST_F(Print, RequestsShowTheirSignaturesAndOuterReference)
