@@ -12,6 +12,11 @@ using halvern::CCVCertException;
 namespace {
 
 const std::string Oid = "0609" "04007F000703010201";
+const std::string AtOid = "0609" "04007F000703010202";
+const std::string StOid = "0609" "04007F000703010203";
+const std::string Valid = "0x06 OID tag found\nCertificate holder authorization OID valid\n";
+const char* const NoDiscretionaryData = "The certificate tag 0x53 not found.";
+const char* const Truncated = "Not enough bytes in buffer or data object length invalid.";
 
 } // namespace
 
@@ -107,7 +112,7 @@ TEST(CVHolderAuth, DecodeRefusesBrokenValues)
         std::string hex;
         int code;
         std::vector<std::string> parameters;
-        const char* trace;
+        std::string trace;
         const char* english;
     } cases[] = {
         {"530180", 9, {"0x06"}, "0x06 OID tag not found\n", "The certificate tag 0x06 not found."},
@@ -128,6 +133,17 @@ TEST(CVHolderAuth, DecodeRefusesBrokenValues)
          "Not enough bytes in buffer or data object length invalid."},
         {"", 11, {}, "", "Not enough bytes in buffer or data object length invalid."},
         {"060904007F00070301", 11, {}, "", "Not enough bytes in buffer or data object length invalid."},
+        // An authentication or signature terminal's discretionary data has the type's length,
+        // five bytes for AT, one for ST, and nothing follows it.
+        {AtOid + "5301C0", 9, {"0x53"}, Valid + "0x53 Discretionary data tag not found\n", NoDiscretionaryData},
+        {AtOid + "5306C00000000000", 9, {"0x53"}, Valid + "0x53 Discretionary data tag not found\n",
+         NoDiscretionaryData},
+        {StOid + "5305C000000000", 9, {"0x53"}, Valid + "0x53 Discretionary data tag not found\n", NoDiscretionaryData},
+        {StOid + "5401C3", 9, {"0x53"}, Valid + "0x53 Discretionary data tag not found\n", NoDiscretionaryData},
+        {StOid, 11, {}, Valid, Truncated},
+        {AtOid + "5305C0000000", 11, {}, Valid, Truncated},
+        {StOid + "530103" "00", 10, {"1"}, Valid + "0x53 Discretionary data tag found\nError: 1 bytes left in buffer\n",
+         "The buffer isn't empty, 1 byte(s) still available."},
     };
     for (const auto& c : cases) {
         std::ostringstream trace;
@@ -145,13 +161,6 @@ TEST(CVHolderAuth, DecodeRefusesBrokenValues)
         EXPECT_EQ(auth.GetRole(), 0x40) << c.hex;
     }
 }
-
-namespace {
-
-const std::string AtOid = "0609" "04007F000703010202";
-const std::string StOid = "0609" "04007F000703010203";
-
-} // namespace
 
 // Each right set alone by cvc-create (OpenPACE) in a CVCA certificate (an IS right in a
 // foreign DV's), and the discretionary data it wrote.
@@ -242,41 +251,6 @@ TEST(CVHolderAuth, EidTypesEncodeAgainTheBytesTheyRead)
         EXPECT_EQ(auth.Encode().ToHex(), c.hex);
         EXPECT_EQ(trace.str(),
                   "0x06 OID tag found\nCertificate holder authorization OID valid\n0x53 Discretionary data tag found\n");
-    }
-}
-
-TEST(CVHolderAuth, EidTypesRefuseDiscretionaryDataOfAnotherShape)
-{
-    const std::string valid = "0x06 OID tag found\nCertificate holder authorization OID valid\n";
-    const struct {
-        std::string hex;
-        int code;
-        std::vector<std::string> parameters;
-        std::string trace;
-    } cases[] = {
-        // The length is the type's: five bytes for AT, one for ST.
-        {AtOid + "5301C0", 9, {"0x53"}, valid + "0x53 Discretionary data tag not found\n"},
-        {AtOid + "5306C00000000000", 9, {"0x53"}, valid + "0x53 Discretionary data tag not found\n"},
-        {StOid + "5305C000000000", 9, {"0x53"}, valid + "0x53 Discretionary data tag not found\n"},
-        {StOid + "5401C3", 9, {"0x53"}, valid + "0x53 Discretionary data tag not found\n"},
-        {StOid, 11, {}, valid},
-        {AtOid + "5305C0000000", 11, {}, valid},
-        {StOid + "530103" "00", 10, {"1"},
-         valid + "0x53 Discretionary data tag found\nError: 1 bytes left in buffer\n"},
-        {"060904007F000703010204" "530100", 12, {"certificate holder authorization"},
-         "0x06 OID tag found\nCertificate holder authorization OID invalid\n"},
-    };
-    for (const auto& c : cases) {
-        std::ostringstream trace;
-        CCVHolderAuth auth(trace);
-        try {
-            auth.Decode(ByteString::FromHex(c.hex));
-            ADD_FAILURE() << c.hex << " accepted";
-        } catch (const CCVCertException& e) {
-            EXPECT_EQ(e.GetCode(), c.code) << c.hex;
-            EXPECT_EQ(e.GetParameters(), c.parameters) << c.hex;
-        }
-        EXPECT_EQ(trace.str(), c.trace) << c.hex;
     }
 }
 
