@@ -1,18 +1,13 @@
 #include "codec/TerminalType.h"
 
-#include <cctype>
-
 namespace {
 
 const TerminalTypeInfo& Row(std::size_t index)
 {
     static const TerminalTypeInfo rows[] = {
-        {TerminalType::InspectionSystem, "IS", "Inspection System",
-         {0x04, 0x00, 0x7F, 0x00, 0x07, 0x03, 0x01, 0x02, 0x01}, 1},
-        {TerminalType::AuthenticationTerminal, "AT", "Authentication Terminal",
-         {0x04, 0x00, 0x7F, 0x00, 0x07, 0x03, 0x01, 0x02, 0x02}, 5},
-        {TerminalType::SignatureTerminal, "ST", "Signature Terminal",
-         {0x04, 0x00, 0x7F, 0x00, 0x07, 0x03, 0x01, 0x02, 0x03}, 1},
+        {TerminalType::InspectionSystem, "IS", {0x04, 0x00, 0x7F, 0x00, 0x07, 0x03, 0x01, 0x02, 0x01}, 1},
+        {TerminalType::AuthenticationTerminal, "AT", {0x04, 0x00, 0x7F, 0x00, 0x07, 0x03, 0x01, 0x02, 0x02}, 5},
+        {TerminalType::SignatureTerminal, "ST", {0x04, 0x00, 0x7F, 0x00, 0x07, 0x03, 0x01, 0x02, 0x03}, 1},
     };
     return rows[index];
 }
@@ -30,18 +25,6 @@ std::optional<TerminalType> TerminalTypeFromOid(const ByteString& oidBytes)
 {
     for (std::size_t i = 0; i < RowCount; ++i) {
         if (Row(i).oidBytes == oidBytes)
-            return Row(i).type;
-    }
-    return std::nullopt;
-}
-
-std::optional<TerminalType> TerminalTypeFromName(const std::string& shortName)
-{
-    std::string upper;
-    for (const char c : shortName)
-        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (std::size_t i = 0; i < RowCount; ++i) {
-        if (upper == Row(i).shortName)
             return Row(i).type;
     }
     return std::nullopt;

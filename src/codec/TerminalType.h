@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 
 #include "bytes/ByteString.h"
 
@@ -13,8 +12,7 @@ enum class TerminalType { InspectionSystem, AuthenticationTerminal, SignatureTer
 
 struct TerminalTypeInfo {
     TerminalType type;
-    const char* shortName; // "IS", "AT", "ST": the terminal role's name and the command line's word
-    const char* name;
+    const char* shortName; // "IS", "AT", "ST": also the name of the terminal role
     ByteString oidBytes;   // the content of the object identifier
     std::size_t rightsLength; // bytes of the discretionary data, the role bits included
 };
@@ -22,5 +20,3 @@ struct TerminalTypeInfo {
 const TerminalTypeInfo& InfoOf(TerminalType type);
 // The type whose identifier the bytes are; nothing for another identifier.
 std::optional<TerminalType> TerminalTypeFromOid(const ByteString& oidBytes);
-// The type of a short name, in any case ("at", "AT"); nothing for another word.
-std::optional<TerminalType> TerminalTypeFromName(const std::string& shortName);
