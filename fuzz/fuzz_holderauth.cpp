@@ -17,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CCVHolderAuth again(trace);
     again.Decode(auth.Encode());
-    if (again.GetRole() != auth.GetRole() || again.GetAccessDG3() != auth.GetAccessDG3() ||
-        again.GetAccessDG4() != auth.GetAccessDG4())
+    if (again.GetTerminalType() != auth.GetTerminalType() || again.GetRole() != auth.GetRole() ||
+        again.GetRights() != auth.GetRights())
+        __builtin_trap();
+    // An eID type's value is read strictly, so it encodes again to the same bytes.
+    if (auth.GetTerminalType() != TerminalType::InspectionSystem && auth.Encode() != ByteString(data, size))
         __builtin_trap();
     return 0;
 }

@@ -62,3 +62,11 @@ void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& lengt
     value = buffer.Sub(position, value_length);
     buffer = buffer.Sub(position + value_length);
 }
+
+void CheckNothingLeft(const ByteString& buffer, std::ostream& trace)
+{
+    if (!buffer.empty()) {
+        trace << "Error: " << buffer.size() << " bytes left in buffer" << std::endl;
+        throw HALVERN_ERROR(CCVCertException, 10).AddParameter(buffer.size());
+    }
+}

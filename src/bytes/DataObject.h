@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 #include "bytes/ByteString.h"
 
@@ -20,3 +21,7 @@ ByteString EncodeDataObject(std::uint16_t tag, const ByteString& value);
 // code 11 when the buffer is too short, the header runs past its end, the length field has
 // more than four bytes, or the length announces more bytes than remain.
 void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& length, ByteString& value);
+
+// Raises the certificate module's code 10 with the count when bytes remain in buffer after
+// the last data object read, writing "Error: <count> bytes left in buffer" to trace first.
+void CheckNothingLeft(const ByteString& buffer, std::ostream& trace);

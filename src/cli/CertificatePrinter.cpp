@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 
 #include "issuing/DisplayText.h"
 #include "keys/Catalogue.h"
@@ -48,6 +49,14 @@ Json KeyJson(const PublicKeyDescription& key)
     return description;
 }
 
+// "0x80" for a tag.
+std::string TagText(std::uint16_t tag)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", tag);
+    return text;
+}
+
 Json SignatureJson(const SignatureCheck& check)
 {
     Json description;
@@ -61,18 +70,60 @@ Json SignatureJson(const SignatureCheck& check)
     return description;
 }
 
+// The extensions by identifier, each with its name and data objects.
+Json ExtensionsJson(const std::vector<ExtensionDescription>& extensions)
+{
+    Json json = Json::object();
+    for (const ExtensionDescription& extension : extensions) {
+        Json entry;
+        entry["name"] = extension.name.empty() ? "unknown" : extension.name;
+        for (const auto& object : extension.objects)
+            entry[TagText(object.first)] = object.second;
+        json[extension.oid] = entry;
+    }
+    return json;
+}
+
+// The description file's hash check and, when it is one, its fields.
+Json DescriptionFileJson(const DescriptionFileCheck& check)
+{
+    Json json;
+    json["file"] = EscapeText(check.file);
+    json["hash"] = VerdictWord(check.hash);
+    if (check.document) {
+        const DescriptionDocument& document = *check.document;
+        json["format"] = document.format;
+        json["issuerName"] = EscapeText(document.issuerName);
+        json["issuerUrl"] = EscapeText(document.issuerUrl);
+        json["subjectName"] = EscapeText(document.subjectName);
+        json["subjectUrl"] = EscapeText(document.subjectUrl);
+        if (document.format == "PDF")
+            json["termsOfUsage"] = std::to_string(document.terms.size()) + " bytes of PDF";
+        else
+            json["termsOfUsage"] = EscapeText(document.terms.ToText());
+    }
+    return json;
+}
+
 void AddCertificate(Json& json, const CertificateDescription& description)
 {
     json["kind"] = "certificate";
     json["profile"] = description.profile;
     json["car"] = EscapeText(description.car);
     json["chr"] = EscapeText(description.chr);
-    json["role"] = RoleName(description.role);
-    json["rights"] = {{"dg3", description.accessDG3}, {"dg4", description.accessDG4}};
+    json["terminalType"] = InfoOf(description.terminalType).shortName;
+    json["role"] = RoleName(description.role, description.terminalType);
+    if (description.terminalType == TerminalType::InspectionSystem)
+        json["rights"] = {{"dg3", description.accessDG3}, {"dg4", description.accessDG4}};
+    json["rightNames"] = RightOptions(description.terminalType, description.rights);
     json["effective"] = FormatDay(description.effective);
     json["expiry"] = FormatDay(description.expiry);
     json["publicKey"] = KeyJson(description.publicKey);
     json["signatureLength"] = description.signatureLength;
+    if (!description.extensions.empty())
+        json["extensions"] = ExtensionsJson(description.extensions);
+    if (description.descriptionFile)
+        json["descriptionFile"] = DescriptionFileJson(*description.descriptionFile);
     if (description.signature.verdict != Verdict::NotApplicable)
         json["signature"] = SignatureJson(description.signature);
 }
@@ -84,6 +135,8 @@ void AddRequest(Json& json, const CertificateDescription& description)
     json["chr"] = EscapeText(description.chr);
     json["publicKey"] = KeyJson(description.publicKey);
     json["signatureLength"] = description.signatureLength;
+    if (!description.extensions.empty())
+        json["extensions"] = ExtensionsJson(description.extensions);
     json["innerSignature"] = VerdictWord(description.innerSignature);
     json["outerCar"] = description.outerCar ? Json(EscapeText(*description.outerCar)) : Json(nullptr);
     if (!description.outerCar)

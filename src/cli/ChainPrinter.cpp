@@ -30,22 +30,32 @@ Json LinkJson(const ChainLink& link)
     }
     entry["chr"] = EscapeText(link.chr);
     entry["car"] = EscapeText(link.car);
-    entry["role"] = RoleName(link.role);
+    entry["terminalType"] = InfoOf(link.terminalType).shortName;
+    entry["role"] = RoleName(link.role, link.terminalType);
     entry["effective"] = FormatDay(link.effective);
     entry["expiry"] = FormatDay(link.expiry);
     entry["validity"] = ValidityWord(link.validityAt);
-    entry["rights"] = {{"dg3", link.accessDG3}, {"dg4", link.accessDG4}};
+    if (link.terminalType == TerminalType::InspectionSystem)
+        entry["rights"] = {{"dg3", link.accessDG3}, {"dg4", link.accessDG4}};
+    entry["rightNames"] = RightOptions(link.terminalType, link.rights);
     entry["algorithm"] = AlgorithmName(link.algorithm);
     entry["findings"] = FindingsJson(link);
     entry["signature"] = VerdictWord(link.signature);
     return entry;
 }
 
+// An inspection system's rights as DG3 and DG4, another type's by their options.
 std::string RightsText(const ChainLink& link)
 {
-    if (!link.accessDG3 && !link.accessDG4)
-        return "no rights";
-    return std::string("rights") + (link.accessDG3 ? " DG3" : "") + (link.accessDG4 ? " DG4" : "");
+    if (link.terminalType == TerminalType::InspectionSystem) {
+        if (!link.accessDG3 && !link.accessDG4)
+            return "no rights";
+        return std::string("rights") + (link.accessDG3 ? " DG3" : "") + (link.accessDG4 ? " DG4" : "");
+    }
+    std::string text = "rights";
+    for (const std::string& option : RightOptions(link.terminalType, link.rights))
+        text += " " + option;
+    return text == "rights" ? "no rights" : text;
 }
 
 } // namespace
@@ -68,7 +78,7 @@ void ChainPrinter::WriteText(std::ostream& out, const ChainResult& result)
         ++position;
         out << position << ' ';
         if (link.decoded) {
-            out << EscapeText(link.chr) << ' ' << RoleName(link.role) << ", CAR " << EscapeText(link.car) << ", "
+            out << EscapeText(link.chr) << ' ' << RoleName(link.role, link.terminalType) << ", CAR " << EscapeText(link.car) << ", "
                 << FormatDay(link.effective) << " to " << FormatDay(link.expiry) << " ("
                 << ValidityWord(link.validityAt) << "), " << RightsText(link) << ", " << AlgorithmName(link.algorithm)
                 << ", signature " << VerdictWord(link.signature);

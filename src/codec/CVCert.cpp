@@ -17,6 +17,7 @@ constexpr std::uint16_t TagHolderReference = 0x5F20;
 constexpr std::uint16_t TagHolderAuthorization = 0x7F4C;
 constexpr std::uint16_t TagEffectiveDate = 0x5F25;
 constexpr std::uint16_t TagExpirationDate = 0x5F24;
+constexpr std::uint16_t TagExtensions = 0x65;
 
 const ExpectedField CertificateField{TagCertificate, "0x7F21 Certificate tag found",
                                      "0x7F21 Certificate tag not found", "0x7f21"};
@@ -47,6 +48,7 @@ CCVCert::CCVCert(std::ostream& trace)
     : m_holderAuth(trace)
     , m_effectiveDate(trace)
     , m_expirationDate(trace)
+    , m_extensions(trace)
     , m_publicKey(trace)
     , m_signingKey(trace)
     , m_trace(trace)
@@ -66,6 +68,8 @@ ByteString CCVCert::EncodeBody() const
         body.Append(EncodeDataObject(TagEffectiveDate, m_effectiveDate.Encode()));
         body.Append(EncodeDataObject(TagExpirationDate, m_expirationDate.Encode()));
     }
+    if (!m_extensions.IsEmpty())
+        body.Append(EncodeDataObject(TagExtensions, m_extensions.Encode()));
     return body;
 }
 
@@ -96,7 +100,28 @@ void CCVCert::Decode(const ByteString& bytes)
         m_effectiveDate.Decode(ReadField(body, EffectiveDateField));
         m_expirationDate.Decode(ReadField(body, ExpirationDateField));
     }
-    CheckNothingLeft(body);
+    ReadExtensions(body);
+    CheckNothingLeft(body, m_trace);
+}
+
+void CCVCert::ReadExtensions(ByteString& body)
+{
+    m_extensions.Clear();
+    // Anything but a complete 0x65 data object is left for the check of leftover bytes.
+    ByteString rest = body;
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString value;
+    try {
+        ReadDataObject(rest, tag, length, value);
+    } catch (const halvern::CCVCertException&) {
+        return;
+    }
+    if (tag != TagExtensions)
+        return;
+    m_trace << "0x65 Certificate extensions tag found" << std::endl;
+    m_extensions.Decode(value);
+    body = rest;
 }
 
 ByteString CCVCert::ReadField(ByteString& buffer, const ExpectedField& field, bool lengthMustBeOne) const
@@ -120,14 +145,6 @@ ByteString CCVCert::ReadField(ByteString& buffer, const ExpectedField& field, By
     ByteString value = ReadField(buffer, field);
     whole = before.Sub(0, before.size() - buffer.size());
     return value;
-}
-
-void CCVCert::CheckNothingLeft(const ByteString& buffer) const
-{
-    if (!buffer.empty()) {
-        m_trace << "Error: " << buffer.size() << " bytes left in buffer" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 10).AddParameter(buffer.size());
-    }
 }
 
 bool CCVCert::Verify(const CCVCert& issuer) const

@@ -6,6 +6,7 @@
 
 #include "bytes/ByteString.h"
 #include "codec/CVDate.h"
+#include "codec/CVExtensions.h"
 #include "codec/CVHolderAuth.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
@@ -41,6 +42,9 @@ public:
     const CCVDate& EffectiveDate() const { return m_effectiveDate; }
     CCVDate& ExpirationDate() { return m_expirationDate; }
     const CCVDate& ExpirationDate() const { return m_expirationDate; }
+    // Written after the dates (a request: after the CHR) when not empty.
+    CCVExtensions& Extensions() { return m_extensions; }
+    const CCVExtensions& Extensions() const { return m_extensions; }
     CCVPubKeyHolder& PublicKey() { return m_publicKey; }
     const CCVPubKeyHolder& PublicKey() const { return m_publicKey; }
     CCVSignKeyHolder& SigningKey() { return m_signingKey; }
@@ -62,19 +66,21 @@ protected:
     ByteString ReadField(ByteString& buffer, const ExpectedField& field, bool lengthMustBeOne = false) const;
     // The same; whole receives the data object (tag, length, value) as it stood in buffer.
     ByteString ReadField(ByteString& buffer, const ExpectedField& field, ByteString& whole) const;
-    // Raises code 10 with the count when bytes remain after the last field.
-    void CheckNothingLeft(const ByteString& buffer) const;
 
     std::ostream& Trace() const { return m_trace; }
     bool m_requestForm = false;
 
 private:
+    // Reads the extensions when a complete 0x65 data object comes next in body.
+    void ReadExtensions(ByteString& body);
+
     int m_profileIdentifier = 0;
     std::string m_car;
     std::string m_chr;
     CCVHolderAuth m_holderAuth;
     CCVDate m_effectiveDate;
     CCVDate m_expirationDate;
+    CCVExtensions m_extensions;
     CCVPubKeyHolder m_publicKey;
     CCVSignKeyHolder m_signingKey;
     std::ostream& m_trace;

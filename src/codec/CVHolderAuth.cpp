@@ -10,15 +10,6 @@ namespace {
 constexpr std::uint16_t TagObjectIdentifier = 0x06;
 constexpr std::uint16_t TagDiscretionaryData = 0x53;
 constexpr std::uint8_t RoleMask = 0xC0;
-constexpr std::uint8_t FlagDG3 = 0x01;
-constexpr std::uint8_t FlagDG4 = 0x02;
-
-// 0.4.0.127.0.7.3.1.2.1: the inspection-system terminal type.
-const ByteString& TerminalTypeOid()
-{
-    static const ByteString oid{0x04, 0x00, 0x7F, 0x00, 0x07, 0x03, 0x01, 0x02, 0x01};
-    return oid;
-}
 
 } // namespace
 
@@ -26,12 +17,14 @@ CCVHolderAuth::CCVHolderAuth(std::ostream& trace) : m_trace(&trace) {}
 
 ByteString CCVHolderAuth::Encode() const
 {
-    std::uint8_t flags = m_role;
-    if (m_accessDG3)
-        flags |= FlagDG3;
-    if (m_accessDG4)
-        flags |= FlagDG4;
-    return EncodeDataObject(TagObjectIdentifier, TerminalTypeOid()) + EncodeDataObject(TagDiscretionaryData, {flags});
+    const TerminalTypeInfo& info = InfoOf(m_type);
+    const std::size_t length = info.rightsLength;
+    const RightBits rights = m_rights & RightsMask(m_type);
+    ByteString data;
+    for (std::size_t i = 0; i < length; ++i)
+        data.Append(static_cast<std::uint8_t>(rights >> (8 * (length - 1 - i))));
+    data[0] |= m_role & RoleMask;
+    return EncodeDataObject(TagObjectIdentifier, info.oidBytes) + EncodeDataObject(TagDiscretionaryData, data);
 }
 
 void CCVHolderAuth::Decode(const ByteString& value)
@@ -47,12 +40,24 @@ void CCVHolderAuth::Decode(const ByteString& value)
         throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x06");
     }
     *m_trace << "0x06 OID tag found" << std::endl;
-    if (content != TerminalTypeOid()) {
+    const std::optional<TerminalType> type = TerminalTypeFromOid(content);
+    if (!type) {
         *m_trace << "Certificate holder authorization OID invalid" << std::endl;
         throw HALVERN_ERROR(CCVCertException, 12).AddParameter("certificate holder authorization");
     }
     *m_trace << "Certificate holder authorization OID valid" << std::endl;
+    m_type = *type;
+    if (m_type == TerminalType::InspectionSystem)
+        DecodeInspectionSystem(buffer);
+    else
+        DecodeDiscretionaryData(buffer);
+}
 
+void CCVHolderAuth::DecodeInspectionSystem(ByteString& buffer)
+{
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString content;
     ReadDataObject(buffer, tag, length, content);
     // Another data object in second place is passed over; what follows it is ignored.
     if (tag != TagDiscretionaryData || length != 1)
@@ -61,8 +66,24 @@ void CCVHolderAuth::Decode(const ByteString& value)
     const std::uint8_t flags = content[0];
     m_role = flags & RoleMask;
     // A right whose bit is clear keeps its value.
-    if (flags & FlagDG3)
-        m_accessDG3 = true;
-    if (flags & FlagDG4)
-        m_accessDG4 = true;
+    m_rights |= flags & RightsMask(TerminalType::InspectionSystem);
+}
+
+void CCVHolderAuth::DecodeDiscretionaryData(ByteString& buffer)
+{
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString content;
+    ReadDataObject(buffer, tag, length, content);
+    if (tag != TagDiscretionaryData || length != InfoOf(m_type).rightsLength) {
+        *m_trace << "0x53 Discretionary data tag not found" << std::endl;
+        throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x53");
+    }
+    *m_trace << "0x53 Discretionary data tag found" << std::endl;
+    CheckNothingLeft(buffer, *m_trace);
+    RightBits data = 0;
+    for (const std::uint8_t byte : content)
+        data = (data << 8) | byte;
+    m_role = content[0] & RoleMask;
+    m_rights = data & RightsMask(m_type);
 }

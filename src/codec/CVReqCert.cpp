@@ -69,7 +69,7 @@ void CCVReqCert::Decode(const ByteString& bytes)
     m_outerSignedData.Append(outerCarObject);
 
     m_outerSignature = ReadField(content, OuterSignatureField);
-    CheckNothingLeft(content);
+    CheckNothingLeft(content, Trace());
 }
 
 bool CCVReqCert::VerifyOuter(const CCVCert& signer) const

@@ -39,7 +39,7 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
     AddRow("Holder (CHR)", EscapeText(d.chr));
     if (certificate) {
         AddRow("Issuer (CAR)", EscapeText(d.car));
-        AddRow("Role", RoleName(d.role));
+        AddRow("Role", RoleName(d.role, d.terminalType));
         AddRow("Rights", RightsText(d.accessDG3, d.accessDG4));
         AddRow("Valid from", FormatDay(d.effective));
         AddRow("Valid until", FormatDay(d.expiry));
@@ -64,7 +64,7 @@ InspectionDialog::InspectionDialog(const ChainResult& chain, QWidget* parent) : 
     for (const ChainLink& link : chain.certificates) {
         QTreeWidgetItem* item = AddRow(link.decoded ? EscapeText(link.chr) : "?", EscapeText(link.file));
         if (link.decoded) {
-            AddRow("Role", RoleName(link.role), item);
+            AddRow("Role", RoleName(link.role, link.terminalType), item);
             AddRow("Issuer (CAR)", EscapeText(link.car), item);
             AddRow("Validity", FormatDay(link.effective) + " to " + FormatDay(link.expiry) + " (" +
                                    ValidityWord(link.validityAt) + ")", item);

@@ -1,15 +1,18 @@
 #include "issuing/CertificateInspection.h"
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVReqCert.h"
+#include "codec/ObjectIdentifier.h"
 #include "errors/FailureText.h"
 #include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
+#include "keys/Digest.h"
 #include "keys/IntegerText.h"
 
 namespace {
@@ -119,6 +122,39 @@ SignatureCheck CheckSignature(const CCVCert& subject, CCVCert& issuer)
     return check;
 }
 
+std::vector<ExtensionDescription> DescribeExtensions(const CCVExtensions& extensions)
+{
+    std::vector<ExtensionDescription> descriptions;
+    for (const CertificateExtension& extension : extensions.Get()) {
+        ExtensionDescription description{DottedOid(extension.oid), ExtensionName(extension.oid), {}};
+        for (const auto& object : extension.objects)
+            description.objects.emplace_back(object.first, object.second.ToHex());
+        descriptions.push_back(description);
+    }
+    return descriptions;
+}
+
+// The description file beside a certificate that carries the hash of one; nothing when it
+// carries none or no such file lies beside it.
+std::optional<DescriptionFileCheck> CheckDescriptionFile(const std::string& path, const CCVCert& certificate)
+{
+    const CertificateExtension* extension = certificate.Extensions().Find(CertificateDescriptionOid());
+    const ByteString* hash = extension ? extension->Find(TagFirstHash) : nullptr;
+    if (!hash)
+        return std::nullopt;
+    DescriptionFileCheck check;
+    check.file = std::filesystem::path(path).replace_extension(".desc").string();
+    std::error_code error;
+    if (!std::filesystem::exists(check.file, error))
+        return std::nullopt;
+    ByteString bytes;
+    if (!ReadWholeFile(check.file, bytes))
+        return check;
+    check.hash = VerdictOf(DigestFor(certificate.PublicKey().GetAlgorithm(), bytes) == *hash);
+    check.document = DecodeDescription(bytes);
+    return check;
+}
+
 CertificateDescription DescribeCertificate(const std::string& path, const CCVCert& certificate,
                                            const std::optional<DomainParameters>& issuerParameters)
 {
@@ -129,13 +165,17 @@ CertificateDescription DescribeCertificate(const std::string& path, const CCVCer
     description.car = certificate.GetCAR();
     description.chr = certificate.GetCHR();
     const CCVHolderAuth& chat = certificate.HolderAuth();
+    description.terminalType = chat.GetTerminalType();
     description.role = chat.GetRole();
+    description.rights = chat.GetRights();
     description.accessDG3 = chat.GetAccessDG3();
     description.accessDG4 = chat.GetAccessDG4();
     description.effective = certificate.EffectiveDate().GetDate();
     description.expiry = certificate.ExpirationDate().GetDate();
     description.publicKey = DescribeKey(certificate.PublicKey(), issuerParameters);
     description.signatureLength = certificate.GetSignature().size();
+    description.extensions = DescribeExtensions(certificate.Extensions());
+    description.descriptionFile = CheckDescriptionFile(path, certificate);
     return description;
 }
 
@@ -155,6 +195,7 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
     description.publicKey = DescribeKey(request.PublicKey(), parameters);
     description.error = PointCompletionProblem(request.PublicKey(), parameters);
     description.signatureLength = request.GetSignature().size();
+    description.extensions = DescribeExtensions(request.Extensions());
     // A point off the curve is not completed with it.
     description.innerSignature = description.error.empty() && request.PublicKey().CompleteDomainParameters(parameters)
         ? VerdictOf(request.Verify(request))
@@ -179,7 +220,7 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
 bool CertificateDescription::IsSound() const
 {
     return error.empty() && signature.verdict != Verdict::Invalid && outerSignature.verdict != Verdict::Invalid &&
-        innerSignature != Verdict::Invalid;
+        innerSignature != Verdict::Invalid && (!descriptionFile || descriptionFile->hash != Verdict::Invalid);
 }
 
 CertificateInspection::CertificateInspection(std::string issuerPath) : m_issuerPath(std::move(issuerPath)) {}

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "codec/DescriptionDocument.h"
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "issuing/Verdict.h"
 #include "keys/Catalogue.h"
 
@@ -39,6 +42,20 @@ struct SignatureCheck {
     std::string reason; // why the check could not run, when told
 };
 
+// One certificate extension: its identifier, name (empty when unknown) and data objects.
+struct ExtensionDescription {
+    std::string oid; // dotted
+    std::string name;
+    std::vector<std::pair<std::uint16_t, std::string>> objects; // tag and value in hexadecimal
+};
+
+// The certificate description file beside a certificate that refers to one by its hash.
+struct DescriptionFileCheck {
+    std::string file;
+    Verdict hash = Verdict::NotChecked; // NotChecked: the file cannot be read
+    std::optional<DescriptionDocument> document; // nothing when it is no description
+};
+
 struct CertificateDescription {
     enum class Kind {
         Unknown, // nothing was decoded: see error
@@ -53,13 +70,19 @@ struct CertificateDescription {
     std::string chr;
     PublicKeyDescription publicKey;
     std::size_t signatureLength = 0;
+    std::vector<ExtensionDescription> extensions;
     // Certificates.
     std::string car;
+    TerminalType terminalType = TerminalType::InspectionSystem;
     std::uint8_t role = 0;
+    RightBits rights = 0;
     bool accessDG3 = false;
     bool accessDG4 = false;
     std::int64_t effective = 0;
     std::int64_t expiry = 0;
+    // The description file named like the certificate with ".desc", when the certificate
+    // refers to a description; its hash is the certificate key's algorithm's.
+    std::optional<DescriptionFileCheck> descriptionFile;
     // Against the issuer given, or against itself when self-signed; NotApplicable otherwise.
     SignatureCheck signature;
     // Requests.

@@ -113,6 +113,8 @@ ChainLink Summary(const std::string& path, const CCVCert& certificate)
     link.role = certificate.HolderAuth().GetRole();
     link.effective = certificate.EffectiveDate().GetDate();
     link.expiry = certificate.ExpirationDate().GetDate();
+    link.terminalType = certificate.HolderAuth().GetTerminalType();
+    link.rights = certificate.HolderAuth().GetRights();
     link.accessDG3 = certificate.HolderAuth().GetAccessDG3();
     link.accessDG4 = certificate.HolderAuth().GetAccessDG4();
     link.algorithm = certificate.PublicKey().GetAlgorithm();
@@ -137,6 +139,7 @@ void CheckValidity(ChainLink& link, const CCVCert& subject, const CCVCert* issue
     }
 }
 
+// The type must be the issuer's, and every right one the issuer holds.
 void CheckRights(ChainLink& link, const CCVHolderAuth& subject, const CCVHolderAuth& issuer)
 {
     const std::vector<std::string> findings = RightsNotHeld(subject, issuer);
@@ -161,8 +164,8 @@ void CheckRole(ChainLink& link, const CCVCert& subject, const CCVCert* issuer)
         link.findings.push_back("the DV names itself as its issuer (CHR and CAR " + EscapeText(subject.GetCHR()) + ")");
     const std::uint8_t issuerRole = issuer->HolderAuth().GetRole();
     if (!MayFollow(LevelOf(issuerRole).level, level))
-        link.findings.push_back("the role " + RoleName(subject.HolderAuth().GetRole()) + " cannot follow the role " +
-                                RoleName(issuerRole));
+        link.findings.push_back("the role " + RoleName(subject.HolderAuth().GetRole(), link.terminalType) +
+                                " cannot follow the role " + RoleName(issuerRole, issuer->HolderAuth().GetTerminalType()));
     if (subject.GetCAR() != issuer->GetCHR())
         link.findings.push_back("the CAR " + EscapeText(subject.GetCAR()) + " is not the issuer's CHR " +
                                 EscapeText(issuer->GetCHR()));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "issuing/Verdict.h"
 #include "keys/Catalogue.h"
 
@@ -26,6 +28,8 @@ struct ChainLink {
     std::int64_t effective = 0;
     std::int64_t expiry = 0;
     ValidityAt validityAt = ValidityAt::Valid;
+    TerminalType terminalType = TerminalType::InspectionSystem;
+    RightBits rights = 0;
     bool accessDG3 = false;
     bool accessDG4 = false;
     SignatureAlgorithm algorithm{};

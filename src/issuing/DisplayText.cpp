@@ -47,7 +47,7 @@ std::string FormatDateTime(std::int64_t timestamp)
     return FormatLocal(timestamp, "%Y-%m-%d %H:%M:%S");
 }
 
-std::string RoleName(std::uint8_t role)
+std::string RoleName(std::uint8_t role, TerminalType type)
 {
     switch (role) {
     case RoleCVCA:
@@ -57,7 +57,7 @@ std::string RoleName(std::uint8_t role)
     case RoleForeignDV:
         return "DV (foreign)";
     case RoleInspectionSystem:
-        return "IS";
+        return InfoOf(type).shortName;
     default:
         return "unknown";
     }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/TerminalType.h"
+
 // How the front ends show values taken from files: texts with their control and non-ASCII
 // bytes escaped, calendar days and roles.
 
@@ -14,5 +16,6 @@ std::string EscapeText(const std::string& text);
 std::string FormatDay(std::int64_t timestamp);
 // The local date and time of a time stamp as YYYY-MM-DD HH:MM:SS; "invalid" when it has none.
 std::string FormatDateTime(std::int64_t timestamp);
-// "CVCA", "DV (domestic)", "DV (foreign)", "IS" or "unknown" for a holder role byte.
-std::string RoleName(std::uint8_t role);
+// "CVCA", "DV (domestic)", "DV (foreign)", the terminal type's "IS", "AT" or "ST", or
+// "unknown" for a holder role byte.
+std::string RoleName(std::uint8_t role, TerminalType type);

@@ -30,7 +30,7 @@ IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, c
     IssuedCertificate row;
     row.chr = certificate.GetCHR();
     row.car = certificate.GetCAR();
-    row.role = RoleName(certificate.HolderAuth().GetRole());
+    row.role = RoleName(certificate.HolderAuth().GetRole(), certificate.HolderAuth().GetTerminalType());
     row.rights = RightsText(certificate.HolderAuth().GetAccessDG3(), certificate.HolderAuth().GetAccessDG4());
     row.effective = certificate.EffectiveDate().GetDate();
     row.expiry = certificate.ExpirationDate().GetDate();

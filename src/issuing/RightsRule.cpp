@@ -5,14 +5,46 @@
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
+#include "codec/TerminalRights.h"
+
+namespace {
+
+// The findings of an inspection system's rights to read data groups 3 and 4 keep their
+// words; every other right is named by its option.
+struct RightFinding {
+    TerminalType type;
+    int bit;
+    const char* text;
+};
+
+const RightFinding RightFindings[] = {
+    {TerminalType::InspectionSystem, 0, "the right to read data group 3 is not held by the issuer"},
+    {TerminalType::InspectionSystem, 1, "the right to read data group 4 is not held by the issuer"},
+};
+
+std::string RightNotHeld(const TerminalRight& right)
+{
+    for (const RightFinding& finding : RightFindings) {
+        if (finding.type == right.type && finding.bit == right.bit)
+            return finding.text;
+    }
+    return std::string("the right ") + right.option + " (" + right.text + ") is not held by the issuer";
+}
+
+} // namespace
 
 std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHolderAuth& issuer)
 {
+    const TerminalType type = subject.GetTerminalType();
+    if (type != issuer.GetTerminalType())
+        return {std::string("the terminal type ") + InfoOf(type).shortName + " is not the issuer's " +
+                InfoOf(issuer.GetTerminalType()).shortName};
     std::vector<std::string> findings;
-    if (subject.GetAccessDG3() && !issuer.GetAccessDG3())
-        findings.push_back("the right to read data group 3 is not held by the issuer");
-    if (subject.GetAccessDG4() && !issuer.GetAccessDG4())
-        findings.push_back("the right to read data group 4 is not held by the issuer");
+    const RightBits beyond = subject.GetRights() & ~issuer.GetRights();
+    for (const TerminalRight& right : RightsOf(type)) {
+        if (beyond & RightBit(right.bit))
+            findings.push_back(RightNotHeld(right));
+    }
     return findings;
 }
 

@@ -6,7 +6,8 @@
 
 #include "codec/CVHolderAuth.h"
 
-// Each right the subject holds and its issuer does not, as a finding.
+// Each right the subject holds and its issuer does not, as a finding; a subject of another
+// terminal type than its issuer has that one finding.
 std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHolderAuth& issuer);
 
 // Why a certificate with these rights cannot be issued under the issuer's certificate:

@@ -1,4 +1,5 @@
 #include <exception>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,69 @@ TEST_F(Print, CertificatesOfOpenPace)
     const Result wrong = Cli("print " + data + "ec_dv.cvcert --issuer " + data + "rsa_cvca.cvcert");
     EXPECT_EQ(wrong.status, 1);
     EXPECT_NE(wrong.out.find("result: INVALID"), std::string::npos) << wrong.out;
+}
+
+// Each type's certificates show the type, the role named after it, every right by the name
+// cvc-create gives it and each extension with its identifier, name and data objects.
+TEST_F(Print, EidCertificatesOfOpenPace)
+{
+    const std::string data = KESTRUM_TEST_DATA "/openpace/";
+    const struct {
+        const char* file;
+        const char* issuer;
+        const char* type;
+        const char* role;
+        std::vector<std::string> rights;
+        const char* signature; // a DV's bare point cannot check its terminals alone
+    } cases[] = {
+        {"at_dv.cvcert", "at_cvca.cvcert", "AT", "DV (domestic)",
+         {"verify-age", "rid", "install-cert", "read-dg1", "read-dg2", "read-dg4", "write-dg17"}, "VALID"},
+        {"at_term_desc.cvcert", "at_dv.cvcert", "AT", "AT", {"rid", "read-dg1"}, "NOT CHECKED"},
+        {"st_dv.cvcert", "st_cvca.cvcert", "ST", "DV (foreign)", {"gen-sig", "gen-qualified-sig"}, "VALID"},
+        {"st_term.cvcert", "st_dv.cvcert", "ST", "ST", {"gen-sig"}, "NOT CHECKED"},
+        {"ec_dv.cvcert", "ec_cvca.cvcert", "IS", "DV (domestic)", {}, "VALID"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Cli("print --json " + data + c.file + " --issuer " + data + c.issuer);
+        EXPECT_EQ(result.status, 0) << c.file << result.err;
+        const auto json = nlohmann::json::parse(result.out);
+        EXPECT_EQ(json["terminalType"], c.type) << c.file;
+        EXPECT_EQ(json["role"], c.role) << c.file;
+        EXPECT_EQ(json["rightNames"].get<std::vector<std::string>>(), c.rights) << c.file;
+        EXPECT_EQ(json.contains("rights"), std::string(c.type) == "IS") << c.file;
+        EXPECT_EQ(json["signature"]["result"], c.signature) << c.file;
+    }
+
+    const Result text = Cli("print " + data + "at_term_desc.cvcert");
+    EXPECT_NE(text.out.find("rightNames: rid read-dg1\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  0.4.0.127.0.7.3.1.3.1:\n    name: Certificate Description\n"
+                            "    0x80: D6427DCE28E45387E2DDD1EDCF29B04E5EDAF104838A80B91A626C9ED3BC8736\n"),
+              std::string::npos)
+        << text.out;
+}
+
+// The description cvc-create wrote beside its certificate matches the hash in it; a changed
+// one does not, and makes the print fail.
+TEST_F(Print, TheDescriptionBesideACertificateIsCheckedAgainstItsHash)
+{
+    const std::string data = KESTRUM_TEST_DATA "/openpace/";
+    const auto json = nlohmann::json::parse(Cli("print --json " + data + "at_term_desc.cvcert").out);
+    const auto& file = json["descriptionFile"];
+    EXPECT_EQ(file["hash"], "VALID");
+    EXPECT_EQ(file["format"], "plain text");
+    EXPECT_EQ(file["issuerName"], "Test Issuer");
+    EXPECT_EQ(file["issuerUrl"], "https://issuer.example");
+    EXPECT_EQ(file["subjectName"], "Test Subject");
+    EXPECT_EQ(file["subjectUrl"], "https://subject.example");
+    EXPECT_EQ(file["termsOfUsage"], "Terms of usage for the test terminal.\\x0A");
+
+    ASSERT_EQ(Shell("cp " + data + "at_term_desc.cvcert CERT.cvcert && cp " + data + "at_term_desc.desc CERT.desc").status,
+              0);
+    std::ofstream(Path("CERT.desc"), std::ios::app) << 'X';
+    const Result changed = Cli("print --json CERT.cvcert");
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(changed.out)["descriptionFile"]["hash"], "INVALID");
+    EXPECT_FALSE(nlohmann::json::parse(Cli("print --json " + data + "at_term.cvcert").out).contains("descriptionFile"));
 }
 
 TEST_F(Print, RequestsShowTheirSignaturesAndOuterReference)

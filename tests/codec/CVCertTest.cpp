@@ -5,6 +5,8 @@
 #include "TestKeys.h"
 #include "codec/CVCert.h"
 #include "bytes/DataObject.h"
+#include "bytes/NullStream.h"
+#include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 
 using namespace testkeys;
@@ -481,4 +483,68 @@ TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
     CCVCert mixed(m_trace);
     mixed.Decode(Tlv(0x7F21, longerSigned + Tlv(0x5F37, ours.GetSignature())));
     EXPECT_FALSE(mixed.Verify(cvca));
+}
+
+// Certificates of the eID types made by cvc-create: each decodes with its type, role and
+// rights, and its body encodes again to the bytes it was read from.
+TEST(CVCert, EidCertificatesOfOpenPaceEncodeAgainTheirBody)
+{
+    const struct {
+        const char* file;
+        TerminalType type;
+        std::uint8_t role;
+        std::vector<std::string> rights;
+        std::size_t extensions;
+    } cases[] = {
+        {"at_dv.cvcert", TerminalType::AuthenticationTerminal, RoleDomesticDV,
+         {"verify-age", "rid", "install-cert", "read-dg1", "read-dg2", "read-dg4", "write-dg17"}, 0},
+        {"at_term.cvcert", TerminalType::AuthenticationTerminal, RoleInspectionSystem, {"verify-age", "read-dg4"}, 0},
+        {"at_term_desc.cvcert", TerminalType::AuthenticationTerminal, RoleInspectionSystem, {"rid", "read-dg1"}, 1},
+        {"st_cvca.cvcert", TerminalType::SignatureTerminal, RoleCVCA, {"gen-sig", "gen-qualified-sig"}, 0},
+        {"st_dv.cvcert", TerminalType::SignatureTerminal, RoleForeignDV, {"gen-sig", "gen-qualified-sig"}, 0},
+        {"st_term.cvcert", TerminalType::SignatureTerminal, RoleInspectionSystem, {"gen-sig"}, 0},
+        {"ec_dv.cvcert", TerminalType::InspectionSystem, RoleDomesticDV, {}, 0},
+    };
+    for (const auto& c : cases) {
+        ByteString bytes;
+        ASSERT_TRUE(ReadWholeFile(std::string(KESTRUM_TEST_DATA "/openpace/") + c.file, bytes)) << c.file;
+        NullStream trace;
+        CCVCert certificate(trace);
+        certificate.Decode(bytes);
+        EXPECT_EQ(certificate.HolderAuth().GetTerminalType(), c.type) << c.file;
+        EXPECT_EQ(certificate.HolderAuth().GetRole(), c.role) << c.file;
+        EXPECT_EQ(RightOptions(c.type, certificate.HolderAuth().GetRights()), c.rights) << c.file;
+        EXPECT_EQ(certificate.Extensions().Get().size(), c.extensions) << c.file;
+        EXPECT_EQ(certificate.EncodeBody(), certificate.GetBody()) << c.file;
+    }
+}
+
+TEST(CVCert, ExtensionsFollowTheDatesAndAnythingElseStaysLeftOver)
+{
+    const ByteString extension = Hex("73 0B 06 03 2A0304 80 04 00000001");
+    const struct {
+        ByteString tail;
+        int code; // 0: decodes
+        std::string lastTrace;
+    } cases[] = {
+        {Tlv(0x65, extension), 0, "0x06 OID tag found"},
+        {Tlv(0x65, extension) + Hex("00"), 10, "Error: 1 bytes left in buffer"},
+        {Hex("65"), 10, "Error: 1 bytes left in buffer"},
+        {Hex("65 05 73 03"), 10, "Error: 4 bytes left in buffer"},
+        {Tlv(0x66, extension), 10, "Error: 15 bytes left in buffer"},
+        {Tlv(0x65, Hex("74 00")), 9, "0x73 Discretionary data template tag not found"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        CCVCert certificate(trace);
+        try {
+            certificate.Decode(Certificate(Body + c.tail));
+            EXPECT_EQ(c.code, 0) << c.tail.ToHex();
+            EXPECT_EQ(certificate.Extensions().Encode(), extension);
+            EXPECT_EQ(certificate.EncodeBody(), Body + c.tail);
+        } catch (const halvern::CCVCertException& e) {
+            EXPECT_EQ(e.GetCode(), c.code) << c.tail.ToHex();
+        }
+        EXPECT_EQ(Lines(trace).back(), c.lastTrace) << c.tail.ToHex();
+    }
 }

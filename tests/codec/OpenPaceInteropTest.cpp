@@ -16,7 +16,10 @@
 #include "TestKeys.h"
 #include "codec/CVReqCert.h"
 #include "bytes/DataObject.h"
+#include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
+#include "codec/CVExtensions.h"
+#include "keys/Digest.h"
 
 using namespace testkeys;
 
@@ -527,5 +530,120 @@ TEST_F(OpenPaceInterop, BodyOf255BytesAndCvcPrint)
         const std::string printed = PrintCertificate(Write("dv" + std::to_string(size) + ".cvcert", bytes), trust);
         EXPECT_NE(printed.find("CHR: " + dv.GetCHR() + "\n"), std::string::npos) << printed;
         EXPECT_EQ(LastLineOf(printed), CvcPrintVerified) << size;
+    }
+}
+
+// cvc-create given one right's switch at a time: we read exactly that right back, under the
+// same name, and encode the body again to the bytes cvc-create wrote.
+TEST_F(OpenPaceInterop, EveryRightReadsBackUnderTheNameCvcCreateGivesIt)
+{
+    const std::string key = OpenSslKey("signer", SignatureAlgorithm::EcdsaSha256, "prime256v1");
+    const std::pair<TerminalType, const char*> types[] = {
+        {TerminalType::InspectionSystem, "is"},
+        {TerminalType::AuthenticationTerminal, "at"},
+        {TerminalType::SignatureTerminal, "st"},
+    };
+    for (const auto& [type, word] : types) {
+        for (const TerminalRight& right : RightsOf(type)) {
+            const std::string out = m_dir.Path(std::string(right.option) + ".cvcert");
+            RunProgram(std::string("cvc-create --role=cvca --type=") + word + " --chr=DERIGHTS00001 --expires=" +
+                       ExpiresNextYear() + " --sign-with=" + key + " --scheme=ECDSA_SHA_256 --out-cert=" + out +
+                       " --" + right.option);
+            NullStream trace;
+            CCVCert certificate(trace);
+            certificate.Decode(ReadFile(out));
+            const CCVHolderAuth& chat = certificate.HolderAuth();
+            EXPECT_EQ(chat.GetTerminalType(), type) << right.option;
+            EXPECT_EQ(RightOptions(type, chat.GetRights()), std::vector<std::string>{right.option});
+            EXPECT_EQ(certificate.EncodeBody(), certificate.GetBody()) << right.option;
+        }
+    }
+}
+
+// AT and ST chains we build verify with cvc-print, which names the type and the rights; the AT
+// terminal carries a certificate description (OpenPACE's own, by its SHA-256 hash) and a
+// terminal sector. cvc-print's description check only tells that the certificate refers to
+// a description; that the hash is the right one is checked against cvc-create's certificate.
+TEST_F(OpenPaceInterop, CvcPrintVerifiesEidChainsWeBuildWithTheirExtensions)
+{
+    const SignatureAlgorithm algorithm = SignatureAlgorithm::EcdsaSha256;
+    const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca", algorithm);
+    const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv", algorithm);
+    const KeyFiles terminalKey = MakeKey(m_random, m_dir, "terminal", algorithm);
+    const std::string data = KESTRUM_TEST_DATA "/openpace/";
+    const ByteString description = ReadFile(data + "at_term_desc.desc");
+    {
+        NullStream trace;
+        CCVCert openPace(trace);
+        openPace.Decode(ReadFile(data + "at_term_desc.cvcert"));
+        EXPECT_EQ(*openPace.Extensions().Find(CertificateDescriptionOid())->Find(TagFirstHash),
+                  DigestFor(algorithm, description));
+    }
+
+    const struct {
+        TerminalType type;
+        const char* prefix;
+        const char* typeText;
+        std::vector<std::string> rights;
+        std::vector<std::string> printedRights;
+    } cases[] = {
+        {TerminalType::AuthenticationTerminal, "AT", "Authentication terminal", {"verify-age", "read-dg1", "write-dg17"},
+         {"Age Verification", "Read DG 1 (Document Type)", "Write DG 17 (Normal Place of Residence)"}},
+        {TerminalType::SignatureTerminal, "ST", "Signature terminal", {"gen-qualified-sig"},
+         {"Generate qualified electronic signature"}},
+    };
+    for (const auto& c : cases) {
+        RightBits rights = 0;
+        for (const std::string& option : c.rights)
+            rights |= RightBit(RightByOption(c.type, option)->bit);
+        const std::string prefix = c.prefix;
+        const struct {
+            std::string chr;
+            std::uint8_t role;
+            const KeyFiles& holder;
+            const KeyFiles& issuer;
+        } levels[] = {
+            {"DE" + prefix + "CVCA00001", RoleCVCA, cvcaKey, cvcaKey},
+            {"DE" + prefix + "DV000001", RoleDomesticDV, dvKey, cvcaKey},
+            {"DE" + prefix + "TERM00001", RoleInspectionSystem, terminalKey, dvKey},
+        };
+        std::vector<std::pair<std::string, ByteString>> issued;
+        for (const auto& level : levels) {
+            CertificateFields fields;
+            fields.car = issued.empty() ? level.chr : issued.back().first;
+            fields.chr = level.chr;
+            fields.role = level.role;
+            fields.algorithm = algorithm;
+            fields.withDomainParameters = issued.empty();
+            NullStream trace;
+            CCVCert certificate(trace);
+            Prepare(certificate, fields, level.holder, level.issuer);
+            certificate.HolderAuth().SetTerminalType(c.type);
+            certificate.HolderAuth().SetRights(rights);
+            if (level.role == RoleInspectionSystem && c.type == TerminalType::AuthenticationTerminal) {
+                certificate.Extensions().Add(CertificateDescriptionOid(),
+                                             {{TagFirstHash, DigestFor(algorithm, description)}});
+                certificate.Extensions().Add(TerminalSectorOid(), {{TagFirstHash, DigestFor(algorithm, ByteString{1})},
+                                                                   {TagSecondHash, DigestFor(algorithm, ByteString{2})}});
+            }
+            issued.emplace_back(level.chr, certificate.Encode());
+        }
+        const std::string trust = TrustDirectory("trust" + prefix, {issued[0], issued[1]});
+        for (const auto& [chr, bytes] : issued) {
+            const std::string printed = PrintCertificate(Write(chr + ".cvcert", bytes), trust);
+            EXPECT_EQ(LastLineOf(printed), CvcPrintVerified) << chr << '\n' << printed;
+            EXPECT_NE(printed.find(c.typeText), std::string::npos) << printed;
+            for (const std::string& right : c.printedRights)
+                EXPECT_NE(printed.find("      " + right + "\n"), std::string::npos) << right << '\n' << printed;
+        }
+        if (c.type != TerminalType::AuthenticationTerminal)
+            continue;
+        const std::string terminal = m_dir.Path(issued[2].first + ".cvcert");
+        Write("terminal.desc", description);
+        const std::string withDescription = RunProgram("cvc-print --cvc=" + terminal + " --cvc-dir=" + trust +
+                                                       " --description=" + m_dir.Path("terminal.desc"));
+        EXPECT_NE(withDescription.find("id-description"), std::string::npos) << withDescription;
+        EXPECT_NE(withDescription.find("issuerName\tTest Issuer"), std::string::npos) << withDescription;
+        EXPECT_EQ(LastLineOf(withDescription), "certificate description matches certificate") << withDescription;
     }
 }

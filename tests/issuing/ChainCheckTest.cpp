@@ -312,3 +312,42 @@ TEST_F(FindChainTest, EntriesThatCannotBeReadAreSkippedWithANote)
 }
 
 } // namespace
+
+// The eID chains cvc-create made: the type of each certificate is its issuer's, and its
+// rights are among the issuer's.
+TEST(ChainCheckEid, TypeAndRightsFollowTheIssuer)
+{
+    const Day at = InspectionFiles::LocalDay(2027, 1, 1);
+    const struct {
+        const char* name;
+        std::vector<std::string> chain;
+        bool valid;
+        std::vector<std::string> lastFindings;
+    } cases[] = {
+        {"an AT chain", {"at_cvca", "at_dv", "at_term"}, true, {}},
+        {"an AT terminal with a certificate description", {"at_cvca", "at_dv", "at_term_desc"}, true, {}},
+        {"an ST chain", {"st_cvca", "st_dv", "st_term"}, true, {}},
+        {"AT rights beyond the DV's",
+         {"at_cvca", "at_dv", "at_term_beyond"},
+         false,
+         {"the right pin-management (PIN management) is not held by the issuer",
+          "the right read-dg3 (Read DG 3 (Date of Expiry)) is not held by the issuer"}},
+        {"an ST DV below an AT trust point", {"at_cvca", "at_dv_st"}, false, {"the terminal type ST is not the issuer's AT"}},
+        {"an ST terminal below an AT DV",
+         {"at_cvca", "at_dv", "st_term"},
+         false,
+         {"the CAR DEOPSTDV0001 is not the issuer's CHR DEOPATDV0001", "the terminal type ST is not the issuer's AT",
+          "the signature does not verify"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> paths;
+        for (const std::string& name : c.chain)
+            paths.push_back(KESTRUM_TEST_DATA "/openpace/" + name + ".cvcert");
+        const ChainResult result = ChainCheck::Check(paths, at);
+        EXPECT_EQ(result.valid, c.valid) << c.name;
+        ASSERT_EQ(result.certificates.size(), c.chain.size()) << c.name;
+        for (const ChainLink& link : result.certificates)
+            EXPECT_TRUE(link.decoded) << c.name;
+        EXPECT_EQ(result.certificates.back().findings, c.lastFindings) << c.name;
+    }
+}
