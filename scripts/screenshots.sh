@@ -72,7 +72,7 @@ mkdir "$register"
   "$cli" dv generate --mnemonic DVTEST --serial 1 --effective "$(day '-120 days')" --expiry "$(day '-25 days')" --out DEDVTEST1
   "$cli" dv generate --mnemonic DVTEST --serial 2 --effective "$(day '-80 days')" --expiry "$(day '+12 days')" --out DEDVTEST2
   "$cli" dv generate --mnemonic DVTEST --serial 3 --dg3 --no-dg4 --effective "$(day '-5 days')" --expiry "$(day '+90 days')" --out DEDVTEST3
-  "$cli" is generate --mnemonic ISTEST --serial 1 --effective "$(day today)" --expiry "$(day '+30 days')" --out DEISTEST1
+  "$cli" is generate --mnemonic ISTEST --serial 1 --dg3 --no-dg4 --effective "$(day today)" --expiry "$(day '+30 days')" --out DEISTEST1
 ) >/dev/null
 shoot "$register" certificates --page 4
 shoot "$register" details --inspect "$register/DEDVTEST3.cvcert"

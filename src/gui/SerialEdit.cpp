@@ -52,8 +52,11 @@ void SerialEdit::fixup(QString&) const
 
 void SerialEdit::stepBy(int steps)
 {
-    const qint64 value = qBound<qint64>(0, ValueOf(Text()) + steps, MaxSerial);
-    SetText(QString::number(value));
+    // A serial written with leading zeros keeps its length.
+    const QString text = Text();
+    const int digits = text.startsWith(QLatin1Char('0')) ? text.size() : 0;
+    const qint64 value = qBound<qint64>(0, ValueOf(text) + steps, MaxSerial);
+    SetText(QString::number(value).rightJustified(digits, QLatin1Char('0')));
     lineEdit()->selectAll();
 }
 

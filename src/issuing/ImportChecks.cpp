@@ -13,8 +13,8 @@ std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vect
     const std::uint8_t role = certificate.HolderAuth().GetRole();
     if (std::find(roles.begin(), roles.end(), role) != roles.end())
         return std::nullopt;
-    return "the certificate of " + EscapeText(certificate.GetCHR()) + " is a " + RoleName(role, certificate.HolderAuth().GetTerminalType()) +
-        " certificate, not a " + pageRole + " certificate";
+    return "the certificate of " + EscapeText(certificate.GetCHR()) + " has the role " +
+        RoleName(role, certificate.HolderAuth().GetTerminalType()) + ", not " + pageRole;
 }
 
 std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,

@@ -88,7 +88,7 @@ TEST_F(IssuerRules, TheTrustPointPageTakesTrustPointsAndTheirLinks)
         const char* refusal; // nothing: taken
     };
     const Case cases[] = {
-        {"fresh", "cvca import-cert ../DV.cvcert", "is a DV (domestic) certificate, not a CVCA certificate"},
+        {"fresh", "cvca import-cert ../DV.cvcert", "has the role DV (domestic), not CVCA"},
         {"fresh", "cvca import-cert ../LINK.cvcert", "continues DECVCATEST1, whose certificate is not known here"},
         {"fresh", "cvca import-cert ../CVCA.cvcert", nullptr},
         {"fresh", "cvca import-cert ../LINK.cvcert", nullptr},

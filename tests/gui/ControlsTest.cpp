@@ -154,6 +154,11 @@ TEST(SerialEditTest, TakesDigitsOnlyUpTo32Bits)
     EXPECT_EQ(serial.Text(), "3");
     QTest::keyClick(&serial, Qt::Key_Up);
     EXPECT_EQ(serial.Text(), "4");
+
+    // A serial with leading zeros keeps its length when stepped.
+    serial.SetText("00009");
+    serial.stepBy(1);
+    EXPECT_EQ(serial.Text(), "00010");
 }
 
 TEST(FormsTest, EveryControlOfTheBindingsIsThereWithItsKind)
