@@ -12,6 +12,7 @@
 #include "bytes/DataObject.h"
 #include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
+#include "keys/DerEncoding.h"
 #include "keys/SignatureSchemes.h"
 
 namespace {
@@ -93,15 +94,6 @@ Integer IntegerOf(const ByteString& bytes)
 }
 
 template <typename Key>
-ByteString DerOf(const Key& key)
-{
-    std::string der;
-    CryptoPP::StringSink sink(der);
-    key.DEREncode(sink);
-    return ByteString(der);
-}
-
-template <typename Key>
 Key LoadKey(const ByteString& der)
 {
     Key key;
@@ -131,14 +123,14 @@ ByteString EcPublicKeyDer(const DomainParameters& d, const CryptoPP::ECPPoint& p
     EcPublicKey key;
     key.Initialize(parameters, publicPoint);
     key.AccessGroupParameters().SetEncodeAsOID(false);
-    return DerOf(key);
+    return ByteString(DerOf(key));
 }
 
 ByteString RsaPublicKeyDer(const Integer& n, const Integer& e)
 {
     CryptoPP::RSAFunction key;
     key.Initialize(n, e);
-    return DerOf(key);
+    return ByteString(DerOf(key));
 }
 
 // Reads the next data object and checks its tag, as the key elements are read.

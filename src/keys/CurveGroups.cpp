@@ -9,6 +9,7 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/oids.h>
 
+#include "keys/DerEncoding.h"
 #include "keys/DomainParameters.h"
 
 namespace {
@@ -54,14 +55,6 @@ private:
     std::mutex m_mutex;
     std::deque<std::pair<Key, Value>> m_entries;
 };
-
-std::string DerOf(const EcGroup& group)
-{
-    std::string der;
-    CryptoPP::StringSink sink(der);
-    group.DEREncode(sink);
-    return der;
-}
 
 EcGroup Prepared(EcGroup group)
 {

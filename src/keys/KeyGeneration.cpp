@@ -10,6 +10,7 @@
 
 #include "bytes/FileWriter.h"
 #include "keys/CurveGroups.h"
+#include "keys/DerEncoding.h"
 #include "keys/RandomGenerator.h"
 
 namespace {
@@ -31,15 +32,6 @@ void WriteKeyFile(const std::string& path, const std::string& bytes, Access acce
     if (failure->step == FileWriter::Failure::Step::Create)
         throw FileSink::OpenErr(path);
     throw FileSink::WriteErr();
-}
-
-template <typename Key>
-std::string DerOf(const Key& key)
-{
-    std::string der;
-    CryptoPP::StringSink sink(der);
-    key.DEREncode(sink);
-    return der;
 }
 
 void WriteKeyPair(const KeyPairDer& pair, const std::string& privateKeyPath, const std::string& publicKeyPath)

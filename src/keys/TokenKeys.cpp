@@ -12,6 +12,7 @@
 
 #include "errors/ExceptionTmpl.h"
 #include "keys/CurveGroups.h"
+#include "keys/DerEncoding.h"
 #include "keys/DomainParameters.h"
 #include "keys/Pkcs11Module.h"
 #include "keys/Pkcs11Uri.h"
@@ -38,15 +39,6 @@ const std::array<const char*, LastCurveId> CurveOids = {
     "1.2.840.10045.3.1.7",
 };
 
-template <typename Encodable>
-ByteString DerOf(const Encodable& value)
-{
-    std::string der;
-    CryptoPP::StringSink sink(der);
-    value.DEREncode(sink);
-    return ByteString(der);
-}
-
 ByteString NamedCurveParameters(CurveId curve)
 {
     std::istringstream dotted(CurveOids[static_cast<std::size_t>(curve - 1)]);
@@ -54,7 +46,7 @@ ByteString NamedCurveParameters(CurveId curve)
     std::string arc;
     while (std::getline(dotted, arc, '.'))
         oid += static_cast<CryptoPP::word32>(std::stoul(arc));
-    return DerOf(oid);
+    return ByteString(DerOf(oid));
 }
 
 // The catalogue group of a curve, as the key files encode it; nothing outside the catalogue.
@@ -70,7 +62,7 @@ std::vector<ByteString> EcParameterChoices(CurveId curve)
 {
     std::vector<ByteString> choices = {NamedCurveParameters(curve)};
     if (const std::optional<EcGroup> group = CatalogueGroup(curve))
-        choices.push_back(DerOf(*group));
+        choices.push_back(ByteString(DerOf(*group)));
     return choices;
 }
 
@@ -136,7 +128,7 @@ public:
         CryptoPP::RSAFunction key;
         key.Initialize(IntegerOf(Required(privateKey, CKA_MODULUS)), IntegerOf(Required(privateKey, CKA_PUBLIC_EXPONENT)));
         TokenPublicKey publicKey;
-        publicKey.info = DerOf(key);
+        publicKey.info = ByteString(DerOf(key));
         publicKey.rsa = true;
         return publicKey;
     }
@@ -154,7 +146,7 @@ public:
         CryptoPP::DL_PublicKey_EC<CryptoPP::ECP> key;
         key.Initialize(group, point);
         TokenPublicKey publicKey;
-        publicKey.info = DerOf(key);
+        publicKey.info = ByteString(DerOf(key));
         publicKey.fieldBits = 8 * static_cast<int>(group.GetCurve().GetField().GetModulus().ByteCount());
         publicKey.orderBytes = group.GetSubgroupOrder().ByteCount();
         return publicKey;
