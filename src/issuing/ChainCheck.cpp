@@ -244,7 +244,7 @@ std::optional<std::vector<std::string>> FolderFiles(const std::string& directory
         if (kindError)
             search.notes.push_back("skipped " + EscapeText(entry.path().string()) + ": " + kindError.message());
         else if (regular)
-            files.push_back(entry.path().string());
+            files.push_back(entry.path().lexically_normal().string()); // "DV.cvcert", not "./DV.cvcert"
     }
     if (error)
         search.notes.push_back("stopped reading the folder " + EscapeText(directory) + ": " + error.message());

@@ -183,7 +183,7 @@ TEST_F(Verify, DirTakesTheIssuerWhoseKeyVerifies)
     ASSERT_EQ(chr("A_DV.cvcert"), chr("DV.cvcert"));
     const Result result = Cli(std::string("verify ") + Within + "--dir . IS.cvcert");
     EXPECT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_NE(result.out.find("(./DV.cvcert)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("(DV.cvcert)"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("A_DV.cvcert"), std::string::npos) << result.out;
 }
 
