@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.GetTerminalType() != auth.GetTerminalType() || again.GetRole() != auth.GetRole() ||
         again.GetRights() != auth.GetRights())
         __builtin_trap();
-    // An eID type's value is read strictly, so it encodes again to the same bytes.
-    if (auth.GetTerminalType() != TerminalType::InspectionSystem && auth.Encode() != ByteString(data, size))
+    // The encoding is stable: what it writes decodes to what writes it again. (The input
+    // itself may use longer length forms than ours, which the decoder accepts.)
+    if (again.Encode() != auth.Encode())
         __builtin_trap();
     return 0;
 }
