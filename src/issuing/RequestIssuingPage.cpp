@@ -39,6 +39,7 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.accessDG4 = m_accessDG4;
     order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = cvca.KeySize;
+    order.trustPointCertificateFile = cvca.CertificateFile;
     order.withDomainParameters = false;
     order.car = m_car;
     order.issuerValidity = IssuerValidity();
@@ -70,6 +71,7 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.serialDigits = m_serialDigits;
     order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = m_sheet.State.CVCA.KeySize;
+    order.trustPointCertificateFile = m_sheet.State.CVCA.CertificateFile;
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
     order.previousHolderReference = PreviousHolderReference();
     order.newKeyToken = m_keyToken;
@@ -99,6 +101,7 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.previousCertificateTitle = m_previousCertificateTitle;
     order.trustPointAlgorithm = trustPointAlgorithm;
     order.trustPointKeySize = m_trustPointKeySize;
+    order.trustPointCertificateFile = m_sheet.State.CVCA.CertificateFile;
     order.car = m_car;
     order.role = HolderRole();
     order.accessDG3 = m_accessDG3;

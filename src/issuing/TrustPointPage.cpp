@@ -7,6 +7,7 @@
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/FileDialogs.h"
+#include "issuing/HierarchyCurve.h"
 #include "issuing/ImportChecks.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KeyOwnership.h"
@@ -92,6 +93,7 @@ bool TrustPointPage::OnGenerate()
     order.accessDG4 = m_accessDG4;
     order.keyAlgorithm = AlgorithmFromIndex(m_algorithm);
     order.keySize = m_keySize;
+    order.trustPointCertificateFile = m_sheet.State.CVCA.CertificateFile;
     order.withDomainParameters = true;
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
@@ -117,7 +119,7 @@ bool TrustPointPage::OnImportCertificate()
     const CvcaState& current = m_sheet.State.CVCA;
     const std::optional<DomainParameters> currentCurve =
         IsEcdsaAlgorithm(AlgorithmFromIndex(current.Algorithm))
-        ? std::optional<DomainParameters>(GetCurveParameters(CurveIdFromName(current.KeySize)))
+        ? std::optional<DomainParameters>(HierarchyCurve(current.KeySize, current.CertificateFile))
         : std::nullopt;
     const auto admit = [&current, &currentCurve](CCVCert& certificate) {
         if (std::optional<std::string> fault = RoleFault(certificate, {RoleCVCA}, "CVCA"))

@@ -13,6 +13,7 @@
 #include "errors/FailureText.h"
 #include "issuing/DisplayText.h"
 #include "issuing/FileDialogs.h"
+#include "issuing/HierarchyCurve.h"
 #include "issuing/HolderReference.h"
 #include "issuing/HolderReferenceRules.h"
 #include "issuing/KeyStore.h"
@@ -97,16 +98,42 @@ void RefuseUnencodableDates(const Validity& validity)
     }
 }
 
+// The size of a new key: an RSA size text, or for ECDSA the hierarchy's curve.
+struct KeySize {
+    const std::string& text;
+    std::optional<DomainParameters> curve;
+};
+KeySize NewKeySize(SignatureAlgorithm algorithm, const std::string& keySize, const std::string& trustPointCertificateFile)
+{
+    if (!IsEcdsaAlgorithm(algorithm))
+        return {keySize, std::nullopt};
+    return {keySize, HierarchyCurve(keySize, trustPointCertificateFile)};
+}
+
 // A key of that size that cannot sign with the algorithm is refused before any file is
 // written.
-void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const std::string& keySize)
+void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const KeySize& size)
 {
-    if (CanSign(algorithm, keySize))
-        return;
-    const int bits = IsEcdsaAlgorithm(algorithm)
-        ? static_cast<int>(GetCurveParameters(CurveIdFromName(keySize)).r.BitCount())
-        : RsaKeyBits(keySize);
-    throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
+    const int bits = size.curve ? static_cast<int>(size.curve->r.BitCount()) : RsaKeyBits(size.text);
+    const bool signs = size.curve ? bits >= HashBits(algorithm) : CanSign(algorithm, size.text);
+    if (!signs)
+        throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
+}
+
+// A new EC key pair on the catalogue curve the size names, or on a curve outside the
+// catalogue by its parameters.
+std::optional<KeyPairDer> NewEcKeyPairOn(RandomGenerator& random, const KeySize& size)
+{
+    const CurveId named = IdentifyCurve(*size.curve);
+    return named != 0 ? NewEcKeyPair(random, named) : NewEcKeyPair(random, *size.curve);
+}
+
+// The key size text a token makes the key by: the catalogue name of the hierarchy's curve.
+// A curve outside the catalogue keeps its text, which names no curve to the token.
+std::string TokenKeySize(const KeySize& size)
+{
+    const std::string name = size.curve ? CurveNameFromId(IdentifyCurve(*size.curve)) : std::string();
+    return name.empty() ? size.text : name;
 }
 
 // True when none of the files exists or the operator allows writing over them.
@@ -146,24 +173,25 @@ struct NewKeys {
 };
 std::optional<NewKeys> NewKeyFiles(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
                                    KeyStore& keys, IssueOperation operation, const std::string& base,
-                                   SignatureAlgorithm algorithm, const std::string& keySize, const std::string& tokenUri)
+                                   SignatureAlgorithm algorithm, const KeySize& size, const std::string& tokenUri)
 {
-    RefuseKeyThatCannotSign(algorithm, keySize);
+    RefuseKeyThatCannotSign(algorithm, size);
     const bool ecdsa = IsEcdsaAlgorithm(algorithm);
+    const std::string& keySize = size.text;
     IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
     if (!tokenUri.empty())
         files.privateKey = tokenUri;
     if (!ConfirmNewFiles(platform, files))
         return std::nullopt;
     if (!tokenUri.empty()) {
-        const ByteString publicKey = keys.Generate(tokenUri, algorithm, keySize);
+        const ByteString publicKey = keys.Generate(tokenUri, algorithm, TokenKeySize(size));
         transaction.Stage(files.publicKey, Text(publicKey));
         return NewKeys{files, ByteString(), publicKey};
     }
     const std::optional<KeyPairDer> pair =
-        ecdsa ? NewEcKeyPair(random, CurveIdFromName(keySize)) : NewRsaKeyPair(random, RsaKeyBits(keySize));
+        ecdsa ? NewEcKeyPairOn(random, size) : NewRsaKeyPair(random, RsaKeyBits(keySize));
     if (!pair)
-        throw std::runtime_error("no key pair could be made on the curve " + keySize);
+        throw std::runtime_error("no key pair could be made on the curve " + CurveDescription(*size.curve));
     transaction.Stage(files.privateKey, pair->privateKey, FileWriter::Access::OwnerOnly);
     transaction.Stage(files.publicKey, pair->publicKey);
     return NewKeys{files, ByteString(pair->privateKey), ByteString(pair->publicKey)};
@@ -233,16 +261,17 @@ void FillSubject(CCVCert& certificate, const Subject& subject)
 }
 
 // The issuer of a new certificate: its algorithm, its certificate file (empty: not known; not
-// used when self-signed), and the trust point's curve or key size.
+// used when self-signed), and the hierarchy's curve (EC keys).
 struct Signer {
     SignatureAlgorithm algorithm;
     const std::string& certificateFile;
-    const std::string& keySize;
+    std::optional<DomainParameters> curve;
     bool selfSigned;
 };
 // The new certificate's signature checked with its issuer's certificate (itself when
-// self-signed); an issuer's point-only key takes the trust point's curve. Not checked when
-// the issuer's certificate or its curve is not known.
+// self-signed); an issuer's point-only key takes the trust point's curve, and a new
+// point-only key must lie on the issuer's curve. Not checked when the issuer's certificate
+// or its curve is not known.
 void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
 {
     NullStream trace;
@@ -258,11 +287,13 @@ void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
         return;
     std::optional<DomainParameters> domain = issuer.PublicKey().KnownDomainParameters();
     if (!domain && IsEcdsaAlgorithm(issuer.PublicKey().GetAlgorithm()))
-        domain = GetCurveParameters(CurveIdFromName(signer.keySize));
+        domain = signer.curve;
     if (!issuer.PublicKey().CompleteDomainParameters(domain))
         return;
     if (!issued.Verify(issuer))
         throw std::runtime_error("the new certificate does not verify with its issuer's certificate");
+    if (!issued.PublicKey().FitsDomainParameters(domain))
+        throw std::runtime_error("the new certificate's public point does not lie on its issuer's curve");
 }
 
 // Signs the certificate with the issuer's private key, loaded into its signing key holder,
@@ -332,10 +363,11 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
         if (!base)
             return Outcome::Stopped;
+        const KeySize size = NewKeySize(keyAlgorithm, order.keySize, order.trustPointCertificateFile);
         const std::optional<NewKeys> keys =
             NewKeyFiles(platform, random, transaction, store,
-                        selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base, keyAlgorithm,
-                        order.keySize, KeyStore::NewKeyUri(order.newKeyToken, chr));
+                        selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base, keyAlgorithm, size,
+                        KeyStore::NewKeyUri(order.newKeyToken, chr));
         if (!keys)
             return Outcome::Stopped;
         const IssueFiles& files = keys->files;
@@ -355,7 +387,7 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
             store.LoadSigningKey(certificate.SigningKey(), order.issuerPrivateKeyFile, issuerAlgorithm);
         }
         transaction.Stage(files.output, Text(SignedCertificate(
-            certificate, {issuerAlgorithm, order.issuerCertificateFile, order.keySize, selfSigned})));
+            certificate, {issuerAlgorithm, order.issuerCertificateFile, size.curve, selfSigned})));
 
         commit(files);
         CommitFiles(transaction);
@@ -387,7 +419,8 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
             request.SetOuterCAR(order.previousHolderReference);
         }
         const std::optional<NewKeys> keys =
-            NewKeyFiles(platform, random, transaction, store, IssueOperation::Request, *base, algorithm, order.keySize,
+            NewKeyFiles(platform, random, transaction, store, IssueOperation::Request, *base, algorithm,
+                        NewKeySize(algorithm, order.keySize, order.trustPointCertificateFile),
                         KeyStore::NewKeyUri(order.newKeyToken, chr));
         if (!keys)
             return Outcome::Stopped;
@@ -522,18 +555,24 @@ Outcome RunCertificateFromRequest(
         CCVReqCert request(trace);
         request.Decode(bytes);
 
+        // Refused before its signatures are checked: the register keeps the reason.
+        const auto refuse = [&](const std::string& reason) {
+            checked(RequestRow(request.GetCHR(), Text(bytes), *path, reason, RequestDecision::Refused, StampNow()));
+        };
         const SignatureAlgorithm requestAlgorithm = request.PublicKey().GetAlgorithm();
         if (IsEcdsaAlgorithm(requestAlgorithm) != IsEcdsaAlgorithm(order.trustPointAlgorithm)) {
+            refuse(LoadString(IDS_KEY_TYPE_MISMATCH));
             platform.ShowStringError(IDS_KEY_TYPE_MISMATCH);
             return Outcome::Stopped;
         }
         std::optional<DomainParameters> domain;
         if (IsEcdsaAlgorithm(requestAlgorithm))
-            domain = GetCurveParameters(CurveIdFromName(order.trustPointKeySize));
+            domain = HierarchyCurve(order.trustPointKeySize, order.trustPointCertificateFile);
         for (const std::optional<std::string>& fault :
              {HolderReferenceFault(request.GetCHR()), HolderTakenFault(request.GetCHR(), order.issuerHolderReferences),
               RequestKeyFault(request.PublicKey(), order.trustPointAlgorithm, domain)}) {
             if (fault) {
+                refuse(*fault);
                 platform.ShowError(Sentence(*fault));
                 return Outcome::Stopped;
             }
@@ -581,8 +620,7 @@ Outcome RunCertificateFromRequest(
             certificate.PublicKey().SetPublicPoint(request.PublicKey().GetPublicPoint());
         store.LoadSigningKey(certificate.SigningKey(), order.issuerPrivateKeyFile, order.issuerAlgorithm);
         transaction.Stage(*target, Text(SignedCertificate(certificate, {KnownAlgorithm(order.issuerAlgorithm),
-                                                                        order.issuerCertificateFile,
-                                                                        order.trustPointKeySize, false})));
+                                                                        order.issuerCertificateFile, domain, false})));
 
         takeOver(certificate, *target);
         CommitFiles(transaction);

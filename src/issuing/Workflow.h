@@ -43,9 +43,11 @@ struct GenerateOrder {
     std::uint8_t role = 0;
     bool accessDG3 = false;
     bool accessDG4 = false;
-    // The new key: algorithm and key size text (curve name or RSA size).
+    // The new key: algorithm and key size text (curve name or RSA size). A curve outside the
+    // catalogue is that of the trust point's certificate.
     SignatureAlgorithm keyAlgorithm = SignatureAlgorithm::None;
     std::string keySize;
+    std::string trustPointCertificateFile;
     bool withDomainParameters = false;
     // The issuer (not used for the self-signed CVCA certificate): its holder reference,
     // validity, algorithm, private key file and certificate file (empty: not known).
@@ -78,6 +80,7 @@ struct RequestOrder {
     std::uint8_t serialDigits = 0;
     SignatureAlgorithm keyAlgorithm = SignatureAlgorithm::None;
     std::string keySize;
+    std::string trustPointCertificateFile;
     // The holder's previous private key; when not empty the request is authenticated with
     // it under the outer CAR previousHolderReference.
     std::string previousPrivateKeyFile;
@@ -126,6 +129,7 @@ struct FromRequestOrder {
     // The trust point: key type check and the domain parameters of EC keys.
     SignatureAlgorithm trustPointAlgorithm = SignatureAlgorithm::None;
     std::string trustPointKeySize;
+    std::string trustPointCertificateFile;
     // The new certificate.
     std::string car;
     std::uint8_t role = 0;

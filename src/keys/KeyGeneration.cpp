@@ -89,6 +89,17 @@ std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, CurveId curve)
     return OnCatalogueValues(random.Pool(), curve);
 }
 
+std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, const DomainParameters& curve)
+{
+    EcGroup group(ECP(curve.p, curve.a, curve.b), ECP::Point(curve.Gx, curve.Gy), curve.r, curve.f);
+    group.SetEncodeAsOID(false);
+    if (!group.Validate(random.Pool(), 3))
+        return std::nullopt;
+    CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
+    privateKey.Initialize(random.Pool(), group);
+    return EcKeyPairDer(privateKey);
+}
+
 bool GenerateRsaKeyPair(RandomGenerator& random, const std::string& privateKeyPath,
                         const std::string& publicKeyPath, int modulusBits)
 {

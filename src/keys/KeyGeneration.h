@@ -4,6 +4,7 @@
 #include <string>
 
 #include "keys/Catalogue.h"
+#include "keys/DomainParameters.h"
 
 class RandomGenerator;
 
@@ -25,3 +26,6 @@ struct KeyPairDer {
 };
 KeyPairDer NewRsaKeyPair(RandomGenerator& random, int modulusBits);
 std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, CurveId curve);
+// A new key pair on a curve given by its parameters (one from outside the catalogue),
+// which are validated at level 3 first. Nothing when they fail.
+std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, const DomainParameters& curve);

@@ -274,13 +274,15 @@ std::shared_ptr<const TokenKey> TokenKeys::Generate(const std::string& uri, Sign
     if (!session->FindObjects(CKO_PRIVATE_KEY, byLabel).empty() || !session->FindObjects(CKO_PUBLIC_KEY, byLabel).empty())
         throw HALVERN_ERROR(CTokenException, 20).AddParameter(parsed.token).AddParameter(parsed.object);
 
-    KeyTemplates templates(parsed);
-    const CK_RV result = rsa ? GenerateRsa(*session, templates, RsaKeyBits(keySize))
-                             : GenerateEc(*session, templates, CurveIdFromName(keySize));
-    if (CannotMake(result)) {
-        const std::string kind = rsa ? "RSA " + std::to_string(RsaKeyBits(keySize)) + " bits, exponent 17" : keySize;
+    const std::string kind = rsa ? "RSA " + std::to_string(RsaKeyBits(keySize)) + " bits, exponent 17" : keySize;
+    // A curve is made by its catalogue name only; any other text names no curve.
+    const CurveId curve = CurveIdFromName(keySize);
+    if (!rsa && CurveNameFromId(curve) != keySize)
         throw HALVERN_ERROR(CTokenException, 19).AddParameter(parsed.token).AddParameter(kind);
-    }
+    KeyTemplates templates(parsed);
+    const CK_RV result = rsa ? GenerateRsa(*session, templates, RsaKeyBits(keySize)) : GenerateEc(*session, templates, curve);
+    if (CannotMake(result))
+        throw HALVERN_ERROR(CTokenException, 19).AddParameter(parsed.token).AddParameter(kind);
     if (result != CKR_OK)
         session->Fail("the key generation", result);
     return Open(FormatPkcs11Uri({parsed.token, parsed.object, templates.id}), algorithm);

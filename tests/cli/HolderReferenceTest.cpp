@@ -19,14 +19,16 @@ protected:
             GTEST_SKIP() << "OpenPACE or OpenSSL is not installed";
     }
 
-    // CVCA.cvcert and CVCA.pkcs8 with CHR DETESTCV00001, made by cvc-create, imported.
-    void ImportForeignCvca()
+    // CVCA.cvcert and CVCA.pkcs8 with CHR DETESTCV00001, made by cvc-create on the OpenSSL
+    // curve with the scheme, imported. The key file names its curve by explicit parameters.
+    void ImportForeignCvca(const std::string& curve = "brainpoolP256r1", const std::string& scheme = "ECDSA_SHA_256")
     {
-        ASSERT_EQ(Shell("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -out CVCA.pem && "
+        ASSERT_EQ(Shell("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:" + curve +
+                        " -pkeyopt ec_param_enc:explicit -out CVCA.pem && "
                         "openssl pkcs8 -topk8 -nocrypt -in CVCA.pem -outform DER -out CVCA.pkcs8").status,
                   0);
-        const Result made = Shell("cvc-create --role=cvca --type=is --read-finger --read-iris --chr=DETESTCV00001 --scheme=ECDSA_SHA_256 "
-                                  "--expires=" + ExpiresNextYear() + " --sign-with=CVCA.pkcs8 --out-cert=CVCA.cvcert");
+        const Result made = Shell("cvc-create --role=cvca --type=is --read-finger --read-iris --chr=DETESTCV00001 --scheme=" + scheme +
+                                  " --expires=" + ExpiresNextYear() + " --sign-with=CVCA.pkcs8 --out-cert=CVCA.cvcert");
         ASSERT_EQ(made.status, 0) << made.err;
         for (const char* command : {"cvca import-cert CVCA.cvcert", "cvca import-key CVCA.pkcs8"}) {
             const Result result = Cli(command);
@@ -83,6 +85,55 @@ TEST_F(ForeignTrustPoint, DvAndIsNameTheImportedHolderReferenceAsTheyAreAndVerif
     EXPECT_EQ(link["car"], "DETESTCV00001");
     const Result linkPrint = OpenPacePrint("LINK.cvcert");
     EXPECT_NE(linkPrint.out.find("certificate verified"), std::string::npos) << linkPrint.out << linkPrint.err;
+}
+
+// On curves the catalogue does not know, every key of the hierarchy lies on the trust
+// point's curve, taken from its certificate's explicit parameters.
+TEST_F(ForeignTrustPoint, KeysOnACurveOutsideTheCatalogueLieOnTheTrustPointsCurve)
+{
+    const struct {
+        const char* curve;
+        const char* scheme;
+    } cases[] = {{"prime239v1", "ECDSA_SHA_224"}, {"prime192v1", "ECDSA_SHA_1"}};
+    for (const auto& trustPoint : cases) {
+        SCOPED_TRACE(trustPoint.curve);
+        Shell("rm -rf ./* ./.[a-z]* trusted");
+        ImportForeignCvca(trustPoint.curve, trustPoint.scheme);
+        for (const char* command : {"dv generate --out DV", "is generate --out IS"}) {
+            const Result result = Cli(command);
+            ASSERT_EQ(result.status, 0) << command << '\n' << result.err;
+        }
+        // A request made elsewhere from the trust point's certificate alone, and its certificate.
+        ASSERT_EQ(Shell("mkdir elsewhere && cd elsewhere && '" KESTRUM_CLI "' cvca import-cert ../CVCA.cvcert && '" KESTRUM_CLI
+                        "' dv request --mnemonic REQUEST --out REQ").status,
+                  0);
+        const Result issued = Cli("dv from-request elsewhere/REQ_Req.cvcert --yes --out FROMREQ.cvcert "
+                                  "--effective $(date -u +%F) --expiry $(date -u -d +30days +%F)");
+        ASSERT_EQ(issued.status, 0) << issued.err;
+        const Result link = Cli("link generate --out LINK");
+        ASSERT_EQ(link.status, 0) << link.err;
+
+        Trust("CVCA.cvcert", "DETESTCV00001");
+        Trust("DV.cvcert", "DEDVTEST1");
+        for (const char* certificate : {"DV.cvcert", "IS.cvcert", "FROMREQ.cvcert", "LINK.cvcert"}) {
+            const Result print = OpenPacePrint(certificate);
+            EXPECT_NE(print.out.find("certificate verified"), std::string::npos) << certificate << '\n' << print.out << print.err;
+        }
+    }
+}
+
+// Settings whose key size names another curve than the trust point's certificate: the new
+// key's point does not lie on the issuer's curve, and nothing is written.
+TEST_F(ForeignTrustPoint, AKeyOffTheIssuersCurveIsNeverIssued)
+{
+    ImportForeignCvca("prime239v1", "ECDSA_SHA_224");
+    ASSERT_EQ(Shell("sed -i 's/^CVCAKeySize = .*/CVCAKeySize = Brainpool P224R1/' halvern.conf").status, 0);
+    const Result result = Cli("dv generate --out DV");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("the new certificate's public point does not lie on its issuer's curve"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(Exists("DV.cvcert"));
+    EXPECT_FALSE(Exists("DV.pkcs8"));
 }
 
 using HolderReferences = CliTest;

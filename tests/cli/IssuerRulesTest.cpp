@@ -54,6 +54,11 @@ TEST_F(IssuerRules, RequestsMustFitTheTrustPoint)
         EXPECT_EQ(result.status, 1) << c.maker;
         EXPECT_NE(result.err.find(c.refusal), std::string::npos) << c.maker << '\n' << result.err;
         EXPECT_FALSE(Exists("ISSUED.cvcert")) << c.maker;
+        // The register keeps the refused request with its reason.
+        const std::string chr = nlohmann::json::parse(Cli("print --json other/OTHER_Req.cvcert").out)["chr"];
+        const Result entry = Cli("register show " + chr);
+        EXPECT_NE(entry.out.find("other/OTHER_Req.cvcert: "), std::string::npos) << entry.out;
+        EXPECT_NE(entry.out.find(", refused, "), std::string::npos) << c.maker << '\n' << entry.out;
     }
 }
 

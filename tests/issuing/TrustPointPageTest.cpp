@@ -373,8 +373,8 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "");
     EXPECT_EQ(KeySizeItems().size(), 12u);
 
-    // Generating with that text would make a Brainpool P224R1 key, which cannot sign with
-    // SHA-256: refused with the page's message before any file is written.
+    // Generating with that text makes a key on the certificate's curve, whose 192-bit order
+    // cannot sign with SHA-256: refused with the page's message before any file is written.
     ASSERT_TRUE(Import(Fixtures + "/issuing/p192_cvca.cvcert"));
     ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
     Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2030, 1, 1, 12));

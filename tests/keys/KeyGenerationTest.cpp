@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cryptopp/eccrypto.h>
+#include <cryptopp/filters.h>
 #include <cryptopp/files.h>
 #include <cryptopp/oids.h>
 #include <cryptopp/osrng.h>
@@ -155,6 +156,41 @@ TEST(KeyGeneration, CurveOutsideCatalogueWritesNoFile)
         EXPECT_FALSE(std::filesystem::exists(dir.File("k.pkcs8")));
         EXPECT_FALSE(std::filesystem::exists(dir.File("k.pub")));
     }
+}
+
+// A curve outside the catalogue, given by its parameters: OpenSSL's prime239v1 (X9.62).
+DomainParameters Prime239v1()
+{
+    const auto hex = [](const char* digits) { return CryptoPP::Integer((std::string(digits) + "h").c_str()); };
+    return {hex("7fffffffffffffffffffffff7fffffffffff8000000000007fffffffffff"),
+            hex("7fffffffffffffffffffffff7fffffffffff8000000000007ffffffffffc"),
+            hex("6b016c3bdcf18941d0d654921475ca71a9db2fb27d1d37796185c2942c0a"),
+            hex("0ffa963cdca8816ccc33b8642bedf905c3d358573d3f27fbbd3b3cb9aaaf"),
+            hex("7debe8e4e90a5dae6e4054ca530ba04654b36818ce226b39fccb7b02f1ae"),
+            hex("7fffffffffffffffffffffff7fffff9e5e9a9f5d9071fbd1522688909d0b"),
+            CryptoPP::Integer::One()};
+}
+
+TEST(KeyGeneration, KeyPairsOnExplicitParametersLieOnThatCurveOrAreRefused)
+{
+    RandomGenerator random;
+    const DomainParameters curve = Prime239v1();
+    const std::optional<KeyPairDer> pair = NewEcKeyPair(random, curve);
+    ASSERT_TRUE(pair);
+    CryptoPP::DL_PublicKey_EC<ECP> publicKey;
+    CryptoPP::StringSource source(pair->publicKey, true);
+    publicKey.Load(source);
+    EXPECT_EQ(publicKey.GetGroupParameters().GetSubgroupOrder(), curve.r);
+    EXPECT_EQ(publicKey.GetGroupParameters().GetCurve().GetB(), curve.b);
+    EXPECT_TRUE(publicKey.Validate(random.Pool(), 3));
+
+    // Parameters that fail validation make no key: a base point off the curve, a composite order.
+    DomainParameters offCurve = curve;
+    offCurve.Gy += 1;
+    DomainParameters compositeOrder = curve;
+    compositeOrder.r += 1;
+    for (const DomainParameters& broken : {offCurve, compositeOrder})
+        EXPECT_FALSE(NewEcKeyPair(random, broken));
 }
 
 TEST(KeyGeneration, GeneratingAgainReplacesBothFiles)

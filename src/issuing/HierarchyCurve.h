@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+#include "keys/DomainParameters.h"
+
+// The curve of a hierarchy's EC keys. A key size text that names a catalogue curve gives
+// that curve. Any other text (such as the length shown for an imported trust point on a
+// foreign curve) gives the explicit domain parameters of the trust point's certificate, and
+// without such a certificate the curve that stored settings always meant by it.
+DomainParameters HierarchyCurve(const std::string& keySize, const std::string& trustPointCertificateFile);
