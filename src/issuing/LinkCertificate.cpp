@@ -102,6 +102,7 @@ bool LinkCertificate::OnGenerate()
     order.accessDG4 = m_accessDG4;
     order.keyAlgorithm = AlgorithmFromIndex(m_newAlgorithm);
     order.keySize = m_newKeySize;
+    order.trustPointCertificateFile = cvca.CertificateFile;
     // A key on the trust point's own curve is known to the card already; peers that
     // follow the link need the parameters all the same.
     const bool sameKeyType = m_newAlgorithm == cvca.Algorithm && EqualIgnoringCase(cvca.KeySize, m_newKeySize);

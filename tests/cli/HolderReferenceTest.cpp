@@ -119,6 +119,11 @@ TEST_F(ForeignTrustPoint, KeysOnACurveOutsideTheCatalogueLieOnTheTrustPointsCurv
             const Result print = OpenPacePrint(certificate);
             EXPECT_NE(print.out.find("certificate verified"), std::string::npos) << certificate << '\n' << print.out << print.err;
         }
+        // The link keeps the trust point's curve.
+        const auto cvcaKey = nlohmann::json::parse(Cli("print --json CVCA.cvcert").out)["publicKey"];
+        const auto linkKey = nlohmann::json::parse(Cli("print --json LINK.cvcert").out)["publicKey"];
+        EXPECT_EQ(linkKey["curve"], "not in the catalogue");
+        EXPECT_EQ(linkKey["bits"], cvcaKey["bits"]);
     }
 }
 
