@@ -1,0 +1,36 @@
+# Installation and the Debian package: `cpack -G DEB` in the build folder (scripts/package.sh
+# does the whole build) makes kestrum_<version>_<arch>.deb with the window, kestrum-cli, the
+# desktop entry and icon, kestrum-cli's man page and its bash completion.
+include(GNUInstallDirs)
+
+configure_file(${PROJECT_SOURCE_DIR}/data/kestrum-cli.1 ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1 @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz
+  COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1 > ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1
+  COMMENT "Compressing the man page of kestrum-cli")
+add_custom_target(manpage ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz)
+
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/kestrum-cli.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kestrum-cli)
+
+set(CPACK_PACKAGE_NAME kestrum)
+set(CPACK_PACKAGE_VENDOR Kestrum)
+set(CPACK_PACKAGE_CONTACT "Kestrum developers <kestrum@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "issue card-verifiable certificates of the EAC PKI")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Kestrum issues the card-verifiable certificates of the EAC PKI (BSI TR-03110):
+a CVCA trust point, link certificates, Document Verifier and terminal certificates,
+directly or from checked requests, with keys in files or on PKCS#11 tokens and a
+register of everything issued. A Qt window and the command line kestrum-cli share
+one workflow.")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The shared libraries' packages come from dpkg-shlibdeps; p11-kit's proxy is the default
+# PKCS#11 module, loaded at run time.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "p11-kit-modules")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "opensc, softhsm2")
+include(CPack)
