@@ -74,7 +74,9 @@ TEST_P(TerminalTypeTest, EveryCertificateCarriesTheTypeAndRightsBeyondTheIssuers
     ExpectVerified(m_cvcaFile);
 
     DvControls().SetCheck(WithheldBox(), false);
-    MakeDv("DEDVTEST1", IsIndex);
+    Ui().AnswerFile(Dir() / "DEDVTEST1");
+    ASSERT_TRUE(DvPage().OnGenerateCertificate()) << Ui().Messages().front().text;
+    ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
     const CCVHolderAuth dv = HolderAuthOf(Dir() / "DEDVTEST1.cvcert");
     EXPECT_EQ(dv.GetTerminalType(), c.type);
     EXPECT_EQ(dv.GetRights(), all & ~withheld);
