@@ -207,7 +207,6 @@ void AddExtensionOptions(CLI::App& command, PageSettings& settings)
             "a sector public key file whose hash the terminal sector extension holds; given once or twice")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->check(CLI::ExistingFile)
         ->type_name("FILE");
 }
 
@@ -293,7 +292,8 @@ void CommandLine::AddPageCommands(CLI::App& app)
     for (const auto& [name, index] : {std::pair{"dv", PageIndex::Dv}, std::pair{"is", PageIndex::Is}}) {
         const bool dv = index == PageIndex::Dv;
         CLI::App* holder = app.add_subcommand(name, dv ? "DV page: Document Verifier certificates under the trust point"
-                                                       : "IS page: Inspection System certificates under the current DV");
+                                                       : "IS page (the terminal page of AT and ST hierarchies): terminal "
+                                                         "certificates under the current DV");
         AddHolderOptions(*holder, m_page);
         AddTokenOptions(*holder, m_page.settings);
         AddRequestOptions(*holder, m_page);

@@ -26,12 +26,12 @@ struct EidCase {
     std::vector<std::string> granted; // terminal rights that state and the register name
     std::vector<std::string> denied;  // terminal rights they do not name
     std::vector<std::string> printedRights; // how cvc-print names some of the terminal's rights
-    bool description;
+    const char* terms; // the terms of usage of the description; nullptr: none
     bool sector;
 };
 
 // The terms of usage and the names cvc-create's description of the AT fixture holds.
-const char* const DescriptionOptions = " --cert-desc terms.txt --issuer-name 'Test Issuer' --issuer-url "
+const char* const DescriptionOptions = " --issuer-name 'Test Issuer' --issuer-url "
                                        "https://issuer.example --subject-name 'Test Subject' --subject-url "
                                        "https://subject.example";
 const char* const SectorOptions = " --sector-key sector1.bin --sector-key sector2.bin";
@@ -39,16 +39,16 @@ const char* const SectorOptions = " --sector-key sector1.bin --sector-key sector
 const EidCase EidCases[] = {
     {"AtPlain", "AT", "Authentication terminal", "--no-write-dg21 --no-pin-management", "--no-read-dg3",
      {"verify-age", "read-dg1", "write-dg17"}, {"write-dg21", "pin-management", "read-dg3"},
-     {"Age Verification", "Read DG 1 (Document Type)"}, false, false},
+     {"Age Verification", "Read DG 1 (Document Type)"}, nullptr, false},
     {"AtDescription", "AT", "Authentication terminal", "", "", {"pin-management", "write-dg21"}, {},
-     {"Write DG 17 (Normal Place of Residence)"}, true, false},
-    {"AtSector", "AT", "Authentication terminal", "", "", {"rid"}, {}, {"Age Verification"}, false, true},
+     {"Write DG 17 (Normal Place of Residence)"}, "terms.txt", false},
+    {"AtSector", "AT", "Authentication terminal", "", "", {"rid"}, {}, {"Age Verification"}, nullptr, true},
     {"AtDescriptionAndSector", "AT", "Authentication terminal", "--no-verify-age", "", {"read-dg21"}, {"verify-age"},
-     {"Read DG 1 (Document Type)"}, true, true},
+     {"Read DG 1 (Document Type)"}, "terms.html", true},
     {"StPlain", "ST", "Signature terminal", "", "--no-gen-qualified-sig", {"gen-sig"}, {"gen-qualified-sig"},
-     {"Generate electronic signature"}, false, false},
+     {"Generate electronic signature"}, nullptr, false},
     {"StDescription", "ST", "Signature terminal", "--no-gen-sig", "", {"gen-qualified-sig"}, {"gen-sig"},
-     {"Generate qualified electronic signature"}, true, false},
+     {"Generate qualified electronic signature"}, "terms.pdf", false},
 };
 
 bool Contains(const nlohmann::json& list, const std::string& item)
@@ -105,6 +105,9 @@ TEST_P(EidIssuing, ChainsVerifyWithOpenPaceWithTheirRightsAndExtensions)
 {
     const EidCase& c = GetParam();
     WriteText("terms.txt", "Terms of usage for the test terminal.\n");
+    WriteText("terms.html", "<p>Terms of usage for the test terminal.</p>\n");
+    WriteText("terms.pdf", "%PDF-1.4 terms of usage\n");
+    const bool description = c.terms != nullptr;
     WriteText("sector1.bin", "first sector public key");
     WriteText("sector2.bin", "second sector public key");
     Issue(std::string("cvca generate --type ") + c.type +
@@ -113,12 +116,12 @@ TEST_P(EidIssuing, ChainsVerifyWithOpenPaceWithTheirRightsAndExtensions)
     // The terminal page proposes every right of the type: the terminal is denied what its
     // DV is denied, and more.
     std::string terminal = std::string("is generate --out TERM ") + c.dvOptions + " " + c.terminalOptions;
-    if (c.description)
-        terminal += DescriptionOptions;
+    if (description)
+        terminal += std::string(" --cert-desc ") + c.terms + DescriptionOptions;
     if (c.sector)
         terminal += SectorOptions;
     Issue(terminal);
-    EXPECT_EQ(Exists("TERM.desc"), c.description);
+    EXPECT_EQ(Exists("TERM.desc"), description);
 
     Trust("CVCA.cvcert", "DECVCATEST1");
     Trust("DV.cvcert", "DEDVTEST1");
@@ -131,20 +134,23 @@ TEST_P(EidIssuing, ChainsVerifyWithOpenPaceWithTheirRightsAndExtensions)
     const Result printed = OpenPacePrint("--cvc=TERM.cvcert");
     for (const std::string& right : c.printedRights)
         EXPECT_NE(printed.out.find("      " + right + "\n"), std::string::npos) << right << '\n' << printed.out;
-    EXPECT_EQ(printed.out.find("id-description") != std::string::npos, c.description) << printed.out;
+    EXPECT_EQ(printed.out.find("id-description") != std::string::npos, description) << printed.out;
     EXPECT_EQ(printed.out.find("id-sector") != std::string::npos, c.sector) << printed.out;
-    if (c.description) {
+    if (description) {
         const Result described = OpenPacePrint("--cvc=TERM.cvcert --description=TERM.desc");
         EXPECT_NE(described.out.find("issuerName\tTest Issuer"), std::string::npos) << described.out;
         EXPECT_NE(described.out.find("subjectURL\thttps://subject.example"), std::string::npos) << described.out;
-        EXPECT_NE(described.out.find("Terms of usage for the test terminal."), std::string::npos) << described.out;
+        // cvc-print shows the terms of plain text only.
+        if (std::string(c.terms) == "terms.txt") {
+            EXPECT_NE(described.out.find("Terms of usage for the test terminal."), std::string::npos) << described.out;
+        }
         EXPECT_NE(described.out.find("certificate description matches certificate"), std::string::npos)
             << described.out;
     }
     // cvc-print does not compare the hashes: OpenSSL's SHA-256 of the files does.
     const auto ours = nlohmann::json::parse(Cli("print --json TERM.cvcert").out);
     const auto& extensions = ours["extensions"];
-    if (c.description) {
+    if (description) {
         EXPECT_EQ(extensions["0.4.0.127.0.7.3.1.3.1"]["0x80"], Sha256("TERM.desc")) << ours.dump(2);
         EXPECT_EQ(ours["descriptionFile"]["hash"], "VALID") << ours.dump(2);
     }
