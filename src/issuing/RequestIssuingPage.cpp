@@ -113,6 +113,7 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     if (m_kind == IssueKind::IS)
         order.issuerHolderReferences.push_back(DvHolderReference(m_sheet.State.DV));
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
+    order.extensions = Extensions();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunCertificateFromRequest(
             GetPlatform(), transaction, order,

@@ -50,7 +50,7 @@ protected:
     virtual std::string PreviousHolderReference() const = 0;
     // Where every successful operation ends: the DV commit or the IS advance.
     virtual void Conclude() = 0;
-    // The extensions of the certificates the page generates; none by default.
+    // The extensions of the certificates the page issues; none by default.
     virtual TerminalExtensionsOrder Extensions() const;
     // The page's own step of a certificate import, before Conclude.
     virtual void TakeOverImported(const CCVCert& certificate);

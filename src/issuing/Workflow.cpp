@@ -546,6 +546,8 @@ Outcome RunCertificateFromRequest(
                 return Outcome::Stopped;
             }
         }
+        CCVExtensions extensions(trace);
+        const ByteString description = AddTerminalExtensions(order.extensions, requestAlgorithm, extensions);
         // A key known only as its point gets the trust point's curve to be verifiable.
         if (domain && request.PublicKey().IsPointOnly())
             request.PublicKey().SetDomainParameters(*domain);
@@ -580,9 +582,16 @@ Outcome RunCertificateFromRequest(
             return Outcome::Stopped;
 
         RefuseUnstorable({request.GetCHR(), *target});
+        if (!description.empty()) {
+            const std::string descriptionFile = DescriptionPath(*target);
+            if (!ConfirmNewFiles(platform, {"", "", "", descriptionFile}))
+                return Outcome::Stopped;
+            transaction.Stage(descriptionFile, Text(description));
+        }
         CCVCert certificate(trace);
         FillSubject(certificate, {order.car, request.GetCHR(), order.role, order.type, order.rights,
                                   order.validity, requestAlgorithm});
+        certificate.Extensions() = extensions;
         if (IsRsaAlgorithm(requestAlgorithm))
             certificate.PublicKey().SetRsaKey(request.PublicKey().GetRsaKey());
         else

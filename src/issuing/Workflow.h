@@ -144,6 +144,8 @@ struct FromRequestOrder {
     // for an IS the DV's), which a request may not take.
     std::vector<std::string> issuerHolderReferences;
     std::string pkcs11Module;
+    // As in GenerateOrder: the description goes beside the certificate file.
+    TerminalExtensionsOrder extensions;
 };
 Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,

@@ -170,6 +170,29 @@ TEST_F(TerminalExtensionsTest, DescriptionBesideTheCertificateAndHashesInIt)
     EXPECT_EQ(*sector->Find(TagSecondHash), DigestFor(algorithm, ByteString(std::string("second sector key"))));
 }
 
+// A certificate issued from a received request carries the extensions too, its description
+// beside the certificate file chosen.
+TEST_F(TerminalExtensionsTest, CertificateFromARequestCarriesThem)
+{
+    MakeRequest(IsPage(), "DEREQ");
+    IsControls().SetText(IDC_DESC_TERMS, WriteFile("terms.txt", "Terms"));
+    IsControls().SetText(IDC_DESC_ISSUER_NAME, "Issuer");
+    IsControls().SetText(IDC_DESC_SUBJECT_NAME, "Subject");
+    IsControls().SetText(IDC_SECTOR_KEY1, WriteFile("sector.bin", "sector key"));
+    ASSERT_TRUE(FromRequest(IsPage(), Dir() / "DEREQ_Req.cvcert", {}, true, Dir() / "ISSUED.cvcert"))
+        << Ui().Messages().front().text;
+
+    NullStream trace;
+    CCVCert issued(trace);
+    issued.Decode(ReadBytes(Dir() / "ISSUED.cvcert"));
+    const SignatureAlgorithm algorithm = issued.PublicKey().GetAlgorithm();
+    EXPECT_EQ(*issued.Extensions().Find(CertificateDescriptionOid())->Find(TagFirstHash),
+              DigestFor(algorithm, ReadBytes(Dir() / "ISSUED.desc")));
+    EXPECT_EQ(*issued.Extensions().Find(TerminalSectorOid())->Find(TagFirstHash),
+              DigestFor(algorithm, ByteString(std::string("sector key"))));
+    EXPECT_EQ(DecodeDescription(ReadBytes(Dir() / "ISSUED.desc"))->subjectName, "Subject");
+}
+
 // What cannot become an extension is refused with the reason before any file is written.
 TEST_F(TerminalExtensionsTest, FaultyExtensionsWriteNothing)
 {
