@@ -76,3 +76,17 @@ mkdir "$register"
 ) >/dev/null
 shoot "$register" certificates --page 4
 shoot "$register" details --inspect "$register/DEDVTEST3.cvcert"
+
+# The DV and terminal pages of an eID hierarchy of authentication terminals, issued with
+# kestrum-cli: the DV and the terminal are denied a few of the rights.
+eid="$work/eid"
+mkdir "$eid"
+(
+  cd "$eid"
+  denied="--no-write-dg21 --no-pin-management --no-privileged"
+  "$cli" cvca generate --type AT --algorithm "ECDSA SHA-256" --key-size "Brainpool P256R1" --out DECVCATEST1
+  "$cli" dv generate $denied --out DEDVTEST1
+  "$cli" is generate $denied --no-read-dg21 --out DEISTEST1
+) >/dev/null
+shoot "$eid" dv-at --page 2
+shoot "$eid" terminal-at --page 3

@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 
 #include <cstdio>
+#include <iterator>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -20,8 +21,11 @@
 #include "cli/RegisterCommand.h"
 #include "cli/StatePrinter.h"
 #include "codec/CVDate.h"
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "issuing/CertificateInspection.h"
 #include "issuing/ChainCheck.h"
+#include "issuing/ControlIds.h"
 #include "issuing/KestrumSheet.h"
 
 namespace {
@@ -109,6 +113,24 @@ std::optional<std::int64_t> ParseDate(const std::string& text, std::string& prob
     return timestamp;
 }
 
+// The rights of AT and ST hierarchies, named as OpenPACE's cvc-create names them.
+void AddRightOptions(CLI::App& command, PageSettings& settings)
+{
+    for (const TerminalType type : {TerminalType::AuthenticationTerminal, TerminalType::SignatureTerminal}) {
+        for (const TerminalRight& right : RightsOf(type)) {
+            if (right.group == RightGroup::Reserved)
+                continue;
+            const std::string option = right.option;
+            const std::string typeName = InfoOf(type).shortName;
+            command.add_flag_callback("--" + option, [&settings, option] { settings.rights.emplace_back(option, true); },
+                                      "grant " + std::string(right.text) + " (" + typeName + ")");
+            command.add_flag_callback("--no-" + option,
+                                      [&settings, option] { settings.rights.emplace_back(option, false); },
+                                      "withhold " + option);
+        }
+    }
+}
+
 void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
 {
     PageSettings& settings = arguments.settings;
@@ -123,6 +145,7 @@ void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
     command.add_flag_callback("--no-dg3", [&settings] { settings.dg3 = false; }, "withhold data group 3");
     command.add_flag_callback("--dg4", [&settings] { settings.dg4 = true; }, "grant reading data group 4");
     command.add_flag_callback("--no-dg4", [&settings] { settings.dg4 = false; }, "withhold data group 4");
+    AddRightOptions(command, settings);
     command.add_flag("--force", arguments.force, "allow writing over existing files");
     command.add_option("--pin-file", arguments.pins.file, "read the token's PIN from the first line of FILE")
         ->type_name("FILE");
@@ -145,6 +168,46 @@ void AddKeyOptions(CLI::App& command, PageSettings& settings)
 {
     command.add_option("--algorithm", settings.algorithm, "one of the eleven algorithm names, e.g. \"ECDSA SHA-256\"")->type_name("NAME");
     command.add_option("--key-size", settings.keySize, "curve name (\"Brainpool P256R1\") or RSA size (\"2048\")")->type_name("TEXT");
+}
+
+// The extensions of AT and ST terminal certificates, named as OpenPACE's cvc-create names
+// those of the certificate description.
+void AddExtensionOptions(CLI::App& command, PageSettings& settings)
+{
+    const struct {
+        const char* name;
+        int id;
+        const char* description;
+        const char* type;
+    } options[] = {
+        {"--cert-desc", IDC_DESC_TERMS, "terms of usage of the certificate description (*.txt, *.html or *.pdf); the "
+         "description is written beside the certificate as BASE.desc", "FILE"},
+        {"--issuer-name", IDC_DESC_ISSUER_NAME, "name of the certificate's issuer (certificate description)", "TEXT"},
+        {"--issuer-url", IDC_DESC_ISSUER_URL, "URL about the issuer (certificate description)", "URL"},
+        {"--subject-name", IDC_DESC_SUBJECT_NAME, "name of the certificate's holder (certificate description)", "TEXT"},
+        {"--subject-url", IDC_DESC_SUBJECT_URL, "URL about the holder (certificate description)", "URL"},
+    };
+    for (const auto& option : options) {
+        const int id = option.id;
+        command.add_option_function<std::string>(
+                   option.name, [&settings, id](const std::string& text) { settings.extensions.emplace_back(id, text); },
+                   option.description)
+            ->type_name(option.type);
+    }
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--sector-key",
+            [&settings](const std::vector<std::string>& files) {
+                const int ids[] = {IDC_SECTOR_KEY1, IDC_SECTOR_KEY2};
+                if (files.size() > std::size(ids))
+                    throw CLI::ValidationError("--sector-key", "a terminal sector names at most two sector public keys");
+                for (std::size_t i = 0; i < files.size(); ++i)
+                    settings.extensions.emplace_back(ids[i], files[i]);
+            },
+            "a sector public key file whose hash the terminal sector extension holds; given once or twice")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("FILE");
 }
 
 void AddRequestOptions(CLI::App& command, CommandLine::PageArguments& arguments)
@@ -197,6 +260,13 @@ void CommandLine::AddPageCommands(CLI::App& app)
     AddKeyOptions(*cvca, m_page.settings);
     AddHolderOptions(*cvca, m_page);
     AddTokenOptions(*cvca, m_page.settings);
+    PageSettings& cvcaSettings = m_page.settings;
+    cvca->add_option_function<std::string>(
+            "--type", [&cvcaSettings](const std::string& type) { cvcaSettings.terminalType = type; },
+            "the terminal type of the hierarchy: IS (inspection systems, the default), AT (authentication "
+            "terminals) or ST (signature terminals)")
+        ->check(CLI::IsMember({"IS", "AT", "ST"}))
+        ->type_name("TYPE");
     AddOperation(*cvca, "generate", "generate the key pair and the self-signed CVCA certificate", PageIndex::Cvca,
                  PageOperation::Generate);
     AddOperation(*cvca, "import-cert", "take over the holder, rights, dates and algorithm of a CVCA certificate",
@@ -222,10 +292,13 @@ void CommandLine::AddPageCommands(CLI::App& app)
     for (const auto& [name, index] : {std::pair{"dv", PageIndex::Dv}, std::pair{"is", PageIndex::Is}}) {
         const bool dv = index == PageIndex::Dv;
         CLI::App* holder = app.add_subcommand(name, dv ? "DV page: Document Verifier certificates under the trust point"
-                                                       : "IS page: Inspection System certificates under the current DV");
+                                                       : "IS page (the terminal page of AT and ST hierarchies): terminal "
+                                                         "certificates under the current DV");
         AddHolderOptions(*holder, m_page);
         AddTokenOptions(*holder, m_page.settings);
         AddRequestOptions(*holder, m_page);
+        if (!dv)
+            AddExtensionOptions(*holder, m_page.settings);
         if (dv) {
             PageSettings& settings = m_page.settings;
             holder->add_flag_callback("--domestic", [&settings] { settings.foreign = false; }, "a domestic DV");

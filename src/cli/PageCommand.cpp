@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "cli/ConsolePlatform.h"
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "issuing/ControlIds.h"
 #include "issuing/ControlValues.h"
 #include "issuing/DVCertificatePage.h"
@@ -24,6 +26,9 @@ const char* OptionOf(int controlId)
         {IDC_ALGORITHM, "--algorithm"},    {IDC_NEW_ALGORITHM, "--algorithm"}, {IDC_KEY_SIZE, "--key-size"},
         {IDC_COUNTRY, "--country"},        {IDC_MNEMONIC, "--mnemonic"},       {IDC_SERIAL, "--serial"},
         {IDC_EFFECTIVE_DATE, "--effective"}, {IDC_EXPIRY_DATE, "--expiry"},
+        {IDC_DESC_TERMS, "--cert-desc"},   {IDC_DESC_ISSUER_NAME, "--issuer-name"},
+        {IDC_DESC_ISSUER_URL, "--issuer-url"}, {IDC_DESC_SUBJECT_NAME, "--subject-name"},
+        {IDC_DESC_SUBJECT_URL, "--subject-url"}, {IDC_SECTOR_KEY1, "--sector-key"}, {IDC_SECTOR_KEY2, "--sector-key"},
     };
     const auto found = options.find(controlId);
     return found == options.end() ? "a control" : found->second;
@@ -150,8 +155,48 @@ bool PageCommand::Apply(KestrumSheet& sheet, PageIndex page, ControlValues& cont
         controls.SetCheck(IDC_ACCESS_DG4, *settings.dg4);
     if (settings.foreign)
         controls.SetRadio(IDC_DOMESTIC_DV, *settings.foreign ? 1 : 0);
+    if (!ApplyTerminal(sheet, page, controls, settings))
+        return false;
     if (settings.domainParametersAlways)
         controls.SetCheck(IDC_LINK_DOMAIN_PARAMETERS, *settings.domainParametersAlways);
+    return true;
+}
+
+bool PageCommand::ApplyTerminal(KestrumSheet& sheet, PageIndex page, ControlValues& controls,
+                                const PageSettings& settings)
+{
+    if (settings.terminalType && page == PageIndex::Cvca) {
+        for (const std::string& item : controls.GetItems(IDC_TERMINAL_TYPE)) {
+            if (item.rfind(*settings.terminalType + " ", 0) == 0)
+                controls.SelectItem(IDC_TERMINAL_TYPE, item);
+        }
+        sheet.CvcaPage().OnTerminalTypeChanged();
+    }
+    const std::string typeItem = controls.GetSelectedText(IDC_TERMINAL_TYPE);
+    const TerminalType type = page == PageIndex::Cvca
+        ? TerminalTypeFromName(typeItem.substr(0, 2)).value_or(TerminalType::InspectionSystem)
+        : sheet.State.CVCA.Type;
+    if (type != TerminalType::InspectionSystem && (settings.dg3 || settings.dg4)) {
+        m_errors << (settings.dg3 ? "--dg3" : "--dg4") << ": the hierarchy's terminal type " << InfoOf(type).shortName
+                 << " has no such right\n";
+        return false;
+    }
+    for (const auto& [option, granted] : settings.rights) {
+        const TerminalRight* right = RightByOption(type, option);
+        if (!right) {
+            m_errors << "--" << option << ": the hierarchy's terminal type " << InfoOf(type).shortName
+                     << " has no such right\n";
+            return false;
+        }
+        controls.SetCheck(RightControlId(type, right->bit), granted);
+    }
+    if (!settings.extensions.empty() && (page != PageIndex::Is || type == TerminalType::InspectionSystem)) {
+        m_errors << OptionOf(settings.extensions.front().first)
+                 << ": only the terminal certificates of an AT or ST hierarchy carry extensions\n";
+        return false;
+    }
+    for (const auto& [id, text] : settings.extensions)
+        controls.SetText(id, text);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 class ConsolePlatform;
 class ControlValues;
@@ -23,6 +25,13 @@ struct PageSettings {
     std::optional<std::int64_t> expiry;
     std::optional<bool> dg3;
     std::optional<bool> dg4;
+    // The CVCA page's terminal type ("IS", "AT", "ST") and the rights of an AT or ST
+    // hierarchy by their options, in the order given: granted or withheld.
+    std::optional<std::string> terminalType;
+    std::vector<std::pair<std::string, bool>> rights;
+    // The terminal page of an AT or ST hierarchy: the certificate description's terms of
+    // usage file, names and URLs, and the sector public key files, each by its control.
+    std::vector<std::pair<int, std::string>> extensions;
     std::optional<bool> foreign;
     std::optional<bool> domainParametersAlways;
     std::optional<std::string> keyToken;
@@ -44,6 +53,8 @@ public:
 private:
     bool Apply(KestrumSheet& sheet, PageIndex page, ControlValues& controls, const PageSettings& settings);
     bool Select(ControlValues& controls, int id, const std::string& text, const char* option);
+    // The terminal type of the CVCA page's list, then the rights boxes of the page's type.
+    bool ApplyTerminal(KestrumSheet& sheet, PageIndex page, ControlValues& controls, const PageSettings& settings);
     static bool Invoke(KestrumSheet& sheet, PageIndex page, PageOperation operation);
     // The prompts of failed checks, named after the option that sets the control.
     int ReportPrompts(const ControlValues& controls);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "issuing/CertificatePage.h"
 #include "issuing/ControlIds.h"
 #include "issuing/ControlValues.h"
@@ -13,13 +15,22 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Rights(const ControlValues& page)
+// An inspection system's two rights by data group; another type's granted rights by
+// their options.
+Json Rights(const ControlValues& page, TerminalType type)
 {
-    return {{"dg3", page.GetCheck(IDC_ACCESS_DG3)}, {"dg4", page.GetCheck(IDC_ACCESS_DG4)}};
+    if (type == TerminalType::InspectionSystem)
+        return {{"dg3", page.GetCheck(IDC_ACCESS_DG3)}, {"dg4", page.GetCheck(IDC_ACCESS_DG4)}};
+    Json granted = Json::array();
+    for (const TerminalRight& right : RightsOf(type)) {
+        if (right.group != RightGroup::Reserved && page.GetCheck(RightControlId(type, right.bit)))
+            granted.push_back(right.option);
+    }
+    return granted;
 }
 
 // Country, mnemonic, serial and dates of a page's holder fields.
-Json Proposal(const ControlValues& page)
+Json Proposal(const ControlValues& page, TerminalType type)
 {
     Json proposal;
     const std::string country = page.GetSelectedText(IDC_COUNTRY);
@@ -31,7 +42,7 @@ Json Proposal(const ControlValues& page)
     proposal["serial"] = serial;
     proposal["effective"] = FormatDateTime(page.GetDate(IDC_EFFECTIVE_DATE));
     proposal["expiry"] = FormatDateTime(page.GetDate(IDC_EXPIRY_DATE));
-    proposal["rights"] = Rights(page);
+    proposal["rights"] = Rights(page, type);
     return proposal;
 }
 
@@ -48,14 +59,16 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
     const ControlValues& dvPage = controls[2];
     const ControlValues& isPage = controls[3];
     const IssuingState& state = sheet.State;
+    const TerminalType type = state.CVCA.Type;
 
     Json cvca;
+    cvca["terminalType"] = InfoOf(type).shortName;
     cvca["holderReference"] = EscapeText(linkPage.GetText(IDC_CAR));
     cvca["algorithm"] = cvcaPage.GetSelectedText(IDC_ALGORITHM);
     cvca["keySize"] = EscapeText(linkPage.GetText(IDC_ISSUER_KEY_SIZE));
     cvca["effective"] = FormatDateTime(cvcaPage.GetDate(IDC_EFFECTIVE_DATE));
     cvca["expiry"] = FormatDateTime(cvcaPage.GetDate(IDC_EXPIRY_DATE));
-    cvca["rights"] = Rights(cvcaPage);
+    cvca["rights"] = Rights(cvcaPage, type);
     cvca["privateKeyFile"] = EscapeText(cvcaPage.GetText(IDC_PRIVATE_KEY_PATH));
     cvca["keyOnToken"] = KeyStore::IsTokenKey(state.CVCA.PrivateKeyFile);
 
@@ -63,17 +76,17 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
     dv["holderReference"] = EscapeText(isPage.GetText(IDC_CAR));
     dv["effective"] = FormatDateTime(state.DV.EffectiveDate);
     dv["expiry"] = FormatDateTime(state.DV.ExpiryDate);
-    dv["rights"] = Rights(dvPage);
+    dv["rights"] = Rights(dvPage, type);
     dv["privateKeyFile"] = EscapeText(state.DV.PrivateKeyFile);
     dv["keyOnToken"] = KeyStore::IsTokenKey(state.DV.PrivateKeyFile);
 
-    Json link = Proposal(linkPage);
+    Json link = Proposal(linkPage, type);
     link["algorithm"] = linkPage.GetSelectedText(IDC_NEW_ALGORITHM);
     link["keySize"] = EscapeText(linkPage.GetSelectedText(IDC_KEY_SIZE));
 
-    Json nextIs = Proposal(isPage);
+    Json nextIs = Proposal(isPage, type);
     nextIs["privateKeyFile"] = EscapeText(state.IS.PrivateKeyFile);
     nextIs["keyOnToken"] = KeyStore::IsTokenKey(state.IS.PrivateKeyFile);
 
-    return {{"cvca", cvca}, {"dv", dv}, {"nextLink", link}, {"nextDv", Proposal(dvPage)}, {"is", nextIs}};
+    return {{"cvca", cvca}, {"dv", dv}, {"nextLink", link}, {"nextDv", Proposal(dvPage, type)}, {"is", nextIs}};
 }

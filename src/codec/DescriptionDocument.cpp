@@ -13,17 +13,29 @@ constexpr std::uint16_t TagObjectIdentifier = 0x06;
 constexpr std::uint8_t ContextClass = 0x80;
 constexpr std::uint8_t Constructed = 0x20;
 
+constexpr std::uint16_t TagUtf8String = 0x0C;
+constexpr std::uint16_t TagPrintableString = 0x13;
+constexpr std::uint16_t TagIa5String = 0x16;
+constexpr std::uint16_t TagOctetString = 0x04;
+
 struct Format {
     std::uint8_t lastArc;
     const char* name;
+    std::uint16_t termsTag; // the string type the terms are written in
 };
 
 // 0.4.0.127.0.7.3.1.3.1.1 to .3.
-const Format Formats[] = {{1, "plain text"}, {2, "HTML"}, {3, "PDF"}};
+const Format Formats[] = {{1, "plain text", TagUtf8String}, {2, "HTML", TagIa5String}, {3, "PDF", TagOctetString}};
+
+const ByteString& FormatPrefix()
+{
+    static const ByteString prefix{0x04, 0x00, 0x7F, 0x00, 0x07, 0x03, 0x01, 0x03, 0x01};
+    return prefix;
+}
 
 std::string FormatName(const ByteString& oid)
 {
-    const ByteString prefix{0x04, 0x00, 0x7F, 0x00, 0x07, 0x03, 0x01, 0x03, 0x01};
+    const ByteString& prefix = FormatPrefix();
     if (oid.size() == prefix.size() + 1 && oid.Sub(0, prefix.size()) == prefix) {
         for (const Format& format : Formats) {
             if (format.lastArc == oid[prefix.size()])
@@ -82,4 +94,35 @@ std::optional<DescriptionDocument> DecodeDescription(const ByteString& bytes)
     } catch (const halvern::BaseException&) {
         return std::nullopt;
     }
+}
+
+std::optional<ByteString> EncodeDescription(const DescriptionDocument& document)
+{
+    for (const Format& format : Formats) {
+        if (document.format != format.name)
+            continue;
+        ByteString oid = FormatPrefix();
+        oid.Append(format.lastArc);
+        ByteString content = EncodeDataObject(TagObjectIdentifier, oid);
+        const struct {
+            int number;
+            std::uint16_t stringTag;
+            ByteString value;
+            bool optional;
+        } fields[] = {
+            {1, TagUtf8String, ByteString(document.issuerName), false},
+            {2, TagPrintableString, ByteString(document.issuerUrl), true},
+            {3, TagUtf8String, ByteString(document.subjectName), false},
+            {4, TagPrintableString, ByteString(document.subjectUrl), true},
+            {5, format.termsTag, document.terms, false},
+        };
+        for (const auto& field : fields) {
+            if (field.optional && field.value.empty())
+                continue;
+            const auto tag = static_cast<std::uint16_t>(ContextClass | Constructed | field.number);
+            content.Append(EncodeDataObject(tag, EncodeDataObject(field.stringTag, field.value)));
+        }
+        return EncodeDataObject(TagSequence, content);
+    }
+    return std::nullopt;
 }

@@ -20,3 +20,8 @@ struct DescriptionDocument {
 
 // Nothing when the bytes are no certificate description.
 std::optional<DescriptionDocument> DecodeDescription(const ByteString& bytes);
+
+// The certificate description as a DER sequence, each field tagged explicitly: the names as
+// UTF8String, the URLs (left out when empty) as PrintableString, the terms as UTF8String
+// (plain text), IA5String (HTML) or OCTET STRING (PDF). Nothing for another format.
+std::optional<ByteString> EncodeDescription(const DescriptionDocument& document);

@@ -89,6 +89,16 @@ RightBits RightsMask(TerminalType type)
     return RightBit(static_cast<int>(InfoOf(type).rightsLength) * 8 - 2) - 1;
 }
 
+RightBits GrantableRights(TerminalType type)
+{
+    RightBits rights = 0;
+    for (const TerminalRight& right : RightsOf(type)) {
+        if (right.group != RightGroup::Reserved)
+            rights |= RightBit(right.bit);
+    }
+    return rights;
+}
+
 std::vector<std::string> RightOptions(TerminalType type, RightBits rights)
 {
     std::vector<std::string> options;

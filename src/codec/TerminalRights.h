@@ -31,6 +31,8 @@ std::vector<TerminalRight> RightsOf(TerminalType type);
 const TerminalRight* RightByOption(TerminalType type, const std::string& option);
 // The rights bits of a type below its role bits.
 RightBits RightsMask(TerminalType type);
+// The rights of a type an operator grants: every named right but the reserved bits.
+RightBits GrantableRights(TerminalType type);
 // The options of the set bits, in the order of RightsOf.
 std::vector<std::string> RightOptions(TerminalType type, RightBits rights);
 // The bit of a right as a mask.

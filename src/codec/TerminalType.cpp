@@ -29,3 +29,12 @@ std::optional<TerminalType> TerminalTypeFromOid(const ByteString& oidBytes)
     }
     return std::nullopt;
 }
+
+std::optional<TerminalType> TerminalTypeFromName(const std::string& shortName)
+{
+    for (std::size_t i = 0; i < RowCount; ++i) {
+        if (shortName == Row(i).shortName)
+            return Row(i).type;
+    }
+    return std::nullopt;
+}

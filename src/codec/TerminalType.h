@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "bytes/ByteString.h"
 
@@ -18,5 +19,7 @@ struct TerminalTypeInfo {
 };
 
 const TerminalTypeInfo& InfoOf(TerminalType type);
+// The type of a short name ("IS", "AT", "ST"); nothing for another text.
+std::optional<TerminalType> TerminalTypeFromName(const std::string& shortName);
 // The type whose identifier the bytes are; nothing for another identifier.
 std::optional<TerminalType> TerminalTypeFromOid(const ByteString& oidBytes);

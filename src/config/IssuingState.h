@@ -3,19 +3,33 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "keys/Catalogue.h"
 #include "keys/TokenKeys.h"
 
 // The issuing state that links the levels of the hierarchy. The sheet owns it; the
 // settings file persists it between runs. Time stamps are seconds since 1970 UTC.
 
-struct CvcaState {
+// The rights of a holder. An IS hierarchy keeps its two in AccessDG3 and AccessDG4, as the
+// settings always held them; an AT or ST hierarchy keeps every bit of its type in Rights.
+struct HolderRights {
+    bool AccessDG3 = true;
+    bool AccessDG4 = true;
+    RightBits Rights = 0;
+
+    RightBits Get(TerminalType type) const;
+    void Set(TerminalType type, RightBits rights);
+};
+
+struct CvcaState : HolderRights {
+    // The terminal type of the hierarchy: every certificate of it carries that type's
+    // holder authorization.
+    TerminalType Type = TerminalType::InspectionSystem;
     std::string KeySize = "224";
     AlgorithmIndex Algorithm{1};
     std::int64_t EffectiveDate = 0;
     std::int64_t ExpiryDate = 0;
-    bool AccessDG3 = true;
-    bool AccessDG4 = true;
     std::string CountryCode = "DE";
     std::string MnemonicKey = "CVCATEST";
     std::uint32_t SerialNumber = 1;
@@ -29,11 +43,9 @@ struct CvcaState {
     std::string CertificateFile;
 };
 
-struct DvState {
+struct DvState : HolderRights {
     std::int64_t EffectiveDate = 0;
     std::int64_t ExpiryDate = 0;
-    bool AccessDG3 = true;
-    bool AccessDG4 = true;
     std::string CountryCode;
     std::string MnemonicKey;
     std::uint32_t SerialNumber = 1;
@@ -55,11 +67,9 @@ struct NextDvState {
     std::uint8_t SerialDigits = 0;
 };
 
-struct IsState {
+struct IsState : HolderRights {
     std::int64_t EffectiveDate = 0;
     std::int64_t ExpiryDate = 0;
-    bool AccessDG3 = true;
-    bool AccessDG4 = true;
     std::string CountryCode = "DE";
     std::string MnemonicKey = "ISTEST";
     std::uint32_t SerialNumber = 1;

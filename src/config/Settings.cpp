@@ -1,6 +1,8 @@
 #include "config/Settings.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "bytes/FileWriter.h"
@@ -22,9 +24,9 @@ std::string StoreName(const std::string& directory)
     return directory + (directory.back() == '/' ? "" : "/") + "halvern";
 }
 
-// The 36 values in four groups: loading visits them in the order CVCA and DV, next DV,
-// IS, IS key file and module; saving in the order CVCA and DV, IS, next DV, IS key file
-// and module.
+// The 40 values in four groups: loading visits them in the order CVCA and DV, next DV,
+// IS, IS key file, module and eID values; saving in the order CVCA and DV, IS, next DV,
+// IS key file, module and eID values.
 template <typename State, typename Visitor>
 void VisitCvcaAndDv(State& state, Visitor& visit)
 {
@@ -79,6 +81,26 @@ void VisitIsKeyFile(State& state, Visitor& visit)
 {
     visit.Text("ISPRivateKeyFile", state.IS.PrivateKeyFile);
     visit.Text("Pkcs11Module", state.Pkcs11Module);
+    visit.Type("CVCATerminalType", state.CVCA.Type);
+    visit.Rights("CVCARights", state.CVCA.Rights);
+    visit.Rights("DVRights", state.DV.Rights);
+    visit.Rights("ISRights", state.IS.Rights);
+}
+
+// The rights of an AT or ST hierarchy are written as hexadecimal bits.
+std::string RightsText(RightBits rights)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(rights));
+    return text;
+}
+
+// A rights text that is no hexadecimal number keeps the rights as they were.
+std::optional<RightBits> ParseRights(const std::string& text)
+{
+    if (text.empty() || text.size() > 16 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    return std::strtoull(text.c_str(), nullptr, 16);
 }
 
 // Reads each value the store holds into its member; the others keep theirs.
@@ -97,6 +119,19 @@ public:
             return;
         member = static_cast<std::uint32_t>(CConfigLine::ParseInteger(text));
         digits = SerialDigits(text);
+    }
+    // A file without the type holds an IS hierarchy; a type not known keeps the value.
+    void Type(const char* name, TerminalType& member)
+    {
+        std::string text;
+        if (m_store.GetString(Section, name, text))
+            member = TerminalTypeFromName(text).value_or(member);
+    }
+    void Rights(const char* name, RightBits& member)
+    {
+        std::string text;
+        if (m_store.GetString(Section, name, text))
+            member = ParseRights(text).value_or(member);
     }
     // Dates are decimal seconds over 64 bits; older files hold 32-bit values.
     void Date(const char* name, std::int64_t& member)
@@ -125,6 +160,14 @@ public:
     void Serial(const char* name, std::uint32_t member, std::uint8_t digits)
     {
         Done(name, m_store.SetString(Section, name, FormatSerial(member, digits), false));
+    }
+    void Type(const char* name, TerminalType member)
+    {
+        Done(name, m_store.SetString(Section, name, InfoOf(member).shortName, false));
+    }
+    void Rights(const char* name, RightBits member)
+    {
+        Done(name, m_store.SetString(Section, name, RightsText(member), false));
     }
     void Date(const char* name, std::int64_t member)
     {

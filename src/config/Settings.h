@@ -5,7 +5,7 @@
 
 #include "config/IssuingState.h"
 
-// The 36 settings values of the issuing state, in section "Kestrum" of the file
+// The 40 settings values of the issuing state, in section "Kestrum" of the file
 // "halvern.conf" in the given directory. A value the file lacks keeps what state holds.
 // Empty when the file was read or is missing; otherwise the failure naming the file (it
 // cannot be read, is no regular file or is too large), and state keeps every value.

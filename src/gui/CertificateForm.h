@@ -2,6 +2,8 @@
 
 #include "gui/PageForm.h"
 
+class QGroupBox;
+
 // What tells the DV and the IS form apart: the frame titles, the button texts and
 // whether the form chooses between a domestic and a foreign holder.
 struct CertificateFormTexts {
@@ -16,6 +18,9 @@ struct CertificateFormTexts {
     const char* importCertificate;
     int importKeyId;
     bool kindChoice;
+    // The terminal page: its texts name the hierarchy's terminal type, and in an AT or ST
+    // hierarchy it offers the certificate description and the terminal sector.
+    bool terminal;
 };
 
 // Dialogs 132 and 133, the DV and IS pages: the issuer shown read-only, the next
@@ -27,4 +32,14 @@ public:
     static const CertificateFormTexts Is;
 
     explicit CertificateForm(const CertificateFormTexts& texts, QWidget* parent = nullptr);
+
+    void ShowTerminalType(TerminalType type) override;
+
+private:
+    // "Certificate Extensions": the description's terms, names and URLs, the sector keys.
+    QGroupBox* ExtensionsGroup();
+
+    const CertificateFormTexts& m_texts;
+    QGroupBox* m_parameterFrame = nullptr;
+    QGroupBox* m_extensions = nullptr;
 };

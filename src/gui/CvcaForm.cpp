@@ -16,8 +16,9 @@ CvcaForm::CvcaForm(QWidget* parent) : PageForm(parent)
     AddRow(parameters, 0, tr("&Algorithm"), MakeList(IDC_ALGORITHM));
     AddRow(parameters, 1, tr("&Key size"), MakeList(IDC_KEY_SIZE));
     AddValidityRows(parameters, 2);
+    AddRow(parameters, 4, tr("&Terminal type"), MakeList(IDC_TERMINAL_TYPE));
     parameters->setColumnStretch(1, 1);
-    parameters->setRowStretch(4, 1);
+    parameters->setRowStretch(5, 1);
 
     QLineEdit* keyPath = MakeEdit(IDC_PRIVATE_KEY_PATH);
     keyPath->setReadOnly(true);
@@ -44,7 +45,7 @@ CvcaForm::CvcaForm(QWidget* parent) : PageForm(parent)
     page->setColumnStretch(0, 1);
     page->setColumnStretch(1, 1);
 
-    SetTabOrder({IDC_ALGORITHM, IDC_KEY_SIZE, IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC,
+    SetTabOrder({IDC_ALGORITHM, IDC_KEY_SIZE, IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_TERMINAL_TYPE, IDC_COUNTRY, IDC_MNEMONIC,
                  IDC_SERIAL, IDC_KEY_TOKEN, IDC_ACCESS_DG3, IDC_ACCESS_DG4, IDC_PRIVATE_KEY_PATH, IDC_IMPORT_PRIVATE_KEY,
                  IDC_IMPORT_CVCA_CERT, IDC_GENERATE});
 }

@@ -40,7 +40,7 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
     if (certificate) {
         AddRow("Issuer (CAR)", EscapeText(d.car));
         AddRow("Role", RoleName(d.role, d.terminalType));
-        AddRow("Rights", RightsText(d.accessDG3, d.accessDG4));
+        AddRow("Rights", RightsText(d.terminalType, d.rights));
         AddRow("Valid from", FormatDay(d.effective));
         AddRow("Valid until", FormatDay(d.expiry));
     }

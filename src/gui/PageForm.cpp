@@ -1,5 +1,8 @@
 #include "gui/PageForm.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "codec/TerminalRights.h"
 #include "gui/DatePicker.h"
 #include "gui/SerialEdit.h"
 #include "issuing/ControlIds.h"
@@ -120,14 +124,68 @@ QGroupBox* PageForm::HolderReferenceGroup(int mnemonicLimit)
 QGroupBox* PageForm::AuthorizationGroup(const std::vector<QWidget*>& extra)
 {
     auto* grid = new QGridLayout;
-    grid->addWidget(MakeCheck(IDC_ACCESS_DG3, tr("Data Group &3")), 0, 0);
-    grid->addWidget(MakeCheck(IDC_ACCESS_DG4, tr("Data Group &4")), 0, 1);
+    QCheckBox* dg3 = MakeCheck(IDC_ACCESS_DG3, tr("Data Group &3"));
+    QCheckBox* dg4 = MakeCheck(IDC_ACCESS_DG4, tr("Data Group &4"));
+    grid->addWidget(dg3, 0, 0);
+    grid->addWidget(dg4, 0, 1);
+    m_typeWidgets[TerminalType::InspectionSystem] = {dg3, dg4};
     int column = 0;
     for (QWidget* widget : extra)
         grid->addWidget(widget, 1, column++);
+    for (const TerminalType type : {TerminalType::AuthenticationTerminal, TerminalType::SignatureTerminal}) {
+        QWidget* panel = RightsPanel(type);
+        grid->addWidget(panel, 2, 0, 1, 3);
+        m_typeWidgets[type] = {panel};
+    }
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(2, 1);
-    return Group(tr("Certificate Holder Authorization"), grid);
+    grid->setRowStretch(3, 1);
+    QGroupBox* group = Group(tr("Certificate Holder Authorization"), grid);
+    PageForm::ShowTerminalType(TerminalType::InspectionSystem);
+    return group;
+}
+
+void PageForm::ShowTerminalType(TerminalType type)
+{
+    for (const auto& [shown, widgets] : m_typeWidgets) {
+        for (QWidget* widget : widgets)
+            widget->setVisible(shown == type);
+    }
+}
+
+QWidget* PageForm::RightsPanel(TerminalType type)
+{
+    // The frames and how many columns their boxes take.
+    const struct {
+        RightGroup group;
+        const char* title;
+        int columns;
+    } frames[] = {
+        {RightGroup::Functions, QT_TR_NOOP("Functions"), 2},
+        {RightGroup::Read, QT_TR_NOOP("Read access"), 3},
+        {RightGroup::Write, QT_TR_NOOP("Write access"), 1},
+    };
+    auto* panel = new QWidget(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    const std::vector<TerminalRight> rights = RightsOf(type);
+    for (const auto& frame : frames) {
+        std::vector<TerminalRight> members;
+        std::copy_if(rights.begin(), rights.end(), std::back_inserter(members),
+                     [&frame](const TerminalRight& right) { return right.group == frame.group; });
+        if (members.empty())
+            continue;
+        auto* grid = new QGridLayout;
+        for (std::size_t index = 0; index < members.size(); ++index) {
+            const TerminalRight& right = members[index];
+            QCheckBox* box = MakeCheck(RightControlId(type, right.bit), QString::fromUtf8(right.text));
+            box->setToolTip(QStringLiteral("--") + QString::fromUtf8(right.option));
+            const int position = static_cast<int>(index);
+            grid->addWidget(box, position / frame.columns, position % frame.columns);
+        }
+        row->addWidget(Group(tr(frame.title), grid), frame.columns);
+    }
+    row->addStretch(1);
+    return panel;
 }
 
 QGroupBox* PageForm::IssuerGroup(const QString& title)

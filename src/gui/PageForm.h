@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <map>
 #include <vector>
 
+#include "codec/TerminalType.h"
 #include "gui/QtControls.h"
 
 class DatePicker;
@@ -35,6 +37,10 @@ public:
     // The ids of the buttons that run page operations, in the order shown.
     const std::vector<int>& ButtonIds() const { return m_buttonIds; }
 
+    // Shows the rights boxes of the terminal type (an IS hierarchy's two data groups, an AT
+    // or ST hierarchy's rights) and hides the others.
+    virtual void ShowTerminalType(TerminalType type);
+
 signals:
     void ButtonClicked(int id);
     // The operator chose another item of a list (not when the program sets it).
@@ -57,7 +63,8 @@ protected:
     // The frames several pages share.
     QGroupBox* HolderReferenceGroup(int mnemonicLimit);
     // "Certificate Holder Authorization" with the two data group boxes; extra widgets
-    // go into a second row.
+    // go into a second row; below them the rights of AT and ST hierarchies, grouped as
+    // operators know them (shown by ShowTerminalType).
     QGroupBox* AuthorizationGroup(const std::vector<QWidget*>& extra = {});
     // The issuer's values shown read-only: algorithm, key size, dates, CAR, key file.
     QGroupBox* IssuerGroup(const QString& title);
@@ -68,6 +75,11 @@ protected:
     void SetTabOrder(std::initializer_list<int> ids);
 
 private:
+    // The rights boxes of an AT or ST hierarchy, in frames by group.
+    QWidget* RightsPanel(TerminalType type);
+
     QtControls m_controls;
+    // What each terminal type shows in the authorization group.
+    std::map<TerminalType, std::vector<QWidget*>> m_typeWidgets;
     std::vector<int> m_buttonIds;
 };

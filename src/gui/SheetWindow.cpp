@@ -1,5 +1,6 @@
 #include "gui/SheetWindow.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -81,6 +82,7 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     ISCertificatePage& isPage = m_sheet.IsPage();
     Bind(cvca, {
         {IDC_ALGORITHM, [&cvcaPage] { cvcaPage.OnAlgorithmChanged(); }},
+        {IDC_TERMINAL_TYPE, [&cvcaPage] { cvcaPage.OnTerminalTypeChanged(); }},
         {IDC_GENERATE, [&cvcaPage] { cvcaPage.OnGenerate(); }},
         {IDC_IMPORT_CVCA_CERT, [&cvcaPage] { cvcaPage.OnImportCertificate(); }},
         {IDC_IMPORT_PRIVATE_KEY, [&cvcaPage] { cvcaPage.OnImportPrivateKey(); }},
@@ -105,6 +107,7 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     });
 
     m_sheet.Open({cvca->Controls(), link->Controls(), dv->Controls(), is->Controls()});
+    ShowTerminalType();
     m_tabs->setCurrentIndex(0);
     m_pages->setCurrentIndex(0);
     connect(m_tabs, &QTabBar::currentChanged, this, &SheetWindow::OnTabChanged);
@@ -156,6 +159,7 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     } catch (const std::exception& failure) {
         m_sheet.GetPlatform().ShowError(FailureText(failure));
     }
+    ShowTerminalType();
     const std::vector<std::string> written = m_sheet.TakeWritten();
     QStringList names;
     for (const std::string& file : written)
@@ -178,6 +182,7 @@ void SheetWindow::OnTabChanged(int index)
     const bool left = index == CertificatesTab ? m_sheet.Page(m_sheet.GetActiveIndex()).OnKillActive()
                                                : m_sheet.SetActivePage(index);
     if (left) {
+        ShowTerminalType();
         m_pages->setCurrentIndex(index);
         if (index == CertificatesTab)
             ShowRegister();
@@ -186,6 +191,16 @@ void SheetWindow::OnTabChanged(int index)
     m_reverting = true;
     m_tabs->setCurrentIndex(m_sheet.GetActiveIndex());
     m_reverting = false;
+}
+
+void SheetWindow::ShowTerminalType()
+{
+    const TerminalType type = m_sheet.State.CVCA.Type;
+    const QString chosen = m_forms[0]->ControlAs<QComboBox>(IDC_TERMINAL_TYPE)->currentText().left(2);
+    m_forms[0]->ShowTerminalType(TerminalTypeFromName(chosen.toStdString()).value_or(type));
+    for (std::size_t index = 1; index < m_forms.size(); ++index)
+        m_forms[index]->ShowTerminalType(type);
+    m_tabs->setTabText(IsTab, tr("%1 Certificates").arg(QString::fromLatin1(InfoOf(type).shortName)));
 }
 
 void SheetWindow::StepPage(int step)

@@ -33,6 +33,8 @@ public:
     QLabel* Status() const { return m_status; }
     // The tab of the Certificates page, after the sheet's pages.
     static constexpr int CertificatesTab = KestrumSheet::PageCount;
+    // The tab of the terminal page, "IS Certificates" in an IS hierarchy.
+    static constexpr int IsTab = 3;
     QDialogButtonBox* Buttons() const { return m_buttons; }
 
     // Switches pages as a click on the tab does; false when the page being left refused.
@@ -51,6 +53,9 @@ private:
     void Bind(const PageForm* form, Operations operations);
     void RunOperation(const std::function<void()>& operation);
     void OnTabChanged(int index);
+    // The forms show the rights of the terminal type (the CVCA page: the type chosen in its
+    // list), and the terminal page's tab is named after it.
+    void ShowTerminalType();
     void StepPage(int step);
     // The Certificates page: the register as it is on disk now.
     void ShowRegister();

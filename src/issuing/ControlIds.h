@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codec/TerminalType.h"
+
 // Dialogs of the four pages and the ids of their controls.
 
 constexpr int IDD_CVCA_PAGE = 130;
@@ -40,3 +42,19 @@ constexpr int IDC_DV_IMPORT_KEY = 1038;      // DV page: "Import Private Key"
 constexpr int IDC_IS_IMPORT_KEY = 1039;      // IS page: "Import Private Key"
 constexpr int IDC_LINK_DOMAIN_PARAMETERS = 1040; // link page: check box "Domain parameters always"
 constexpr int IDC_KEY_TOKEN = 1041;          // every page: token label or PKCS#11 URI of new keys (empty: files)
+constexpr int IDC_TERMINAL_TYPE = 1042;      // CVCA page: terminal type list; DV, IS pages: the type (static)
+constexpr int IDC_DESC_TERMS = 1043;         // terminal page of AT, ST: terms of usage file of the description
+constexpr int IDC_DESC_ISSUER_NAME = 1044;   // terminal page of AT, ST: issuer's name in the description
+constexpr int IDC_DESC_ISSUER_URL = 1045;    // terminal page of AT, ST: issuer's URL in the description
+constexpr int IDC_DESC_SUBJECT_NAME = 1046;  // terminal page of AT, ST: subject's name in the description
+constexpr int IDC_DESC_SUBJECT_URL = 1047;   // terminal page of AT, ST: subject's URL in the description
+constexpr int IDC_SECTOR_KEY1 = 1048;        // terminal page of AT, ST: first sector public key file
+constexpr int IDC_SECTOR_KEY2 = 1049;        // terminal page of AT, ST: second sector public key file
+
+// DV and IS pages of AT and ST hierarchies, and the CVCA and link pages: one check box per
+// right of the type, after the first id, 64 ids per type.
+constexpr int IDC_RIGHT_FIRST = 1100;
+constexpr int RightControlId(TerminalType type, int bit)
+{
+    return IDC_RIGHT_FIRST + 64 * static_cast<int>(type) + bit;
+}

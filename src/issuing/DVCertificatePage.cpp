@@ -27,8 +27,7 @@ void DVCertificatePage::OnSetActive()
     const IssuingState& state = m_sheet.State;
     const CvcaState& cvca = state.CVCA;
     ShowIssuer({cvca.EffectiveDate, cvca.ExpiryDate}, CvcaHolderReference(cvca), cvca.PrivateKeyFile);
-    m_accessDG3 = state.DV.AccessDG3;
-    m_accessDG4 = state.DV.AccessDG4;
+    m_rights = state.DV.Get(m_type);
     m_country = state.NextDV.CountryCode;
     m_mnemonic = state.NextDV.MnemonicKey;
     m_serial = state.NextDV.SerialNumber;
@@ -81,8 +80,7 @@ void DVCertificatePage::CommitDV()
     state.DV.PrivateKeyFile = m_holderKeyFile;
     state.DV.EffectiveDate = m_effectiveDate;
     state.DV.ExpiryDate = m_expiryDate;
-    state.DV.AccessDG3 = m_accessDG3;
-    state.DV.AccessDG4 = m_accessDG4;
+    state.DV.Set(m_type, m_rights);
     state.DV.CountryCode = m_country;
     state.DV.MnemonicKey = m_mnemonic;
     state.DV.SerialNumber = m_serial;

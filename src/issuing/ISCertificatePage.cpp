@@ -3,6 +3,7 @@
 #include "codec/CVHolderAuth.h"
 #include "issuing/ControlIds.h"
 #include "issuing/CurrentHolders.h"
+#include "issuing/DataExchange.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/RegisterRecords.h"
@@ -10,6 +11,8 @@
 ISCertificatePage::ISCertificatePage(KestrumSheet& sheet)
     : RequestIssuingPage(sheet, IDD_IS_PAGE, "IS Certificates", IssueKind::IS, "Open previous IS certificate")
 {
+    // The two boxes of the sector public keys.
+    m_extensions.sectorKeyFiles.resize(2);
 }
 
 void ISCertificatePage::OnSetActive()
@@ -17,8 +20,7 @@ void ISCertificatePage::OnSetActive()
     const IssuingState& state = m_sheet.State;
     const DvState& dv = state.DV;
     ShowIssuer({dv.EffectiveDate, dv.ExpiryDate}, DvHolderReference(dv), dv.PrivateKeyFile);
-    m_accessDG3 = state.IS.AccessDG3;
-    m_accessDG4 = state.IS.AccessDG4;
+    m_rights = state.IS.Get(m_type);
     m_country = state.IS.CountryCode;
     m_mnemonic = state.IS.MnemonicKey;
     m_serial = state.IS.SerialNumber;
@@ -36,8 +38,7 @@ bool ISCertificatePage::OnKillActive()
     IsState& is = m_sheet.State.IS;
     is.EffectiveDate = m_effectiveDate;
     is.ExpiryDate = m_expiryDate;
-    is.AccessDG3 = m_accessDG3;
-    is.AccessDG4 = m_accessDG4;
+    is.Set(m_type, m_rights);
     is.CountryCode = m_country;
     is.MnemonicKey = m_mnemonic;
     is.SerialNumber = m_serial;
@@ -45,6 +46,21 @@ bool ISCertificatePage::OnKillActive()
     is.PrivateKeyFile = m_holderKeyFile;
     m_sheet.SaveSettings();
     return true;
+}
+
+bool ISCertificatePage::DoDataExchange(DataExchange& dx)
+{
+    if (!RequestIssuingPage::DoDataExchange(dx))
+        return false;
+    if (m_type == TerminalType::InspectionSystem)
+        return true;
+    return dx.Text(IDC_DESC_TERMS, m_extensions.termsFile)
+        && dx.Text(IDC_DESC_ISSUER_NAME, m_extensions.issuerName)
+        && dx.Text(IDC_DESC_ISSUER_URL, m_extensions.issuerUrl)
+        && dx.Text(IDC_DESC_SUBJECT_NAME, m_extensions.subjectName)
+        && dx.Text(IDC_DESC_SUBJECT_URL, m_extensions.subjectUrl)
+        && dx.Text(IDC_SECTOR_KEY1, m_extensions.sectorKeyFiles[0])
+        && dx.Text(IDC_SECTOR_KEY2, m_extensions.sectorKeyFiles[1]);
 }
 
 bool ISCertificatePage::OnImportPrivateKey()
@@ -101,4 +117,11 @@ std::string ISCertificatePage::PreviousHolderReference() const
 void ISCertificatePage::Conclude()
 {
     AdvanceIS();
+}
+
+TerminalExtensionsOrder ISCertificatePage::Extensions() const
+{
+    if (m_type == TerminalType::InspectionSystem)
+        return {};
+    return m_extensions;
 }

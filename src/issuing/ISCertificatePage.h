@@ -5,9 +5,11 @@
 
 #include "issuing/RequestIssuingPage.h"
 
-// The IS page (dialog 133): IS certificates under the current DV, IS requests,
-// certificates from received requests, and imports of an IS certificate and private key.
-// Its values reach the sheet only when the page is left.
+// The terminal page (dialog 133), the IS page of an IS hierarchy: terminal certificates under
+// the current DV, requests, certificates from received requests, and imports of a terminal
+// certificate and private key. In an AT or ST hierarchy the certificates it generates may
+// carry a certificate description and a terminal sector. Its values reach the sheet only
+// when the page is left.
 class ISCertificatePage : public RequestIssuingPage {
 public:
     explicit ISCertificatePage(KestrumSheet& sheet);
@@ -16,6 +18,8 @@ public:
     void OnSetActive() override;
     // Reads the controls and keeps the IS parameters in the sheet (saved).
     bool OnKillActive() override;
+    // The controls of the DV and IS pages, and in an AT or ST hierarchy the extensions.
+    bool DoDataExchange(DataExchange& dx) override;
 
     // The buttons: "Generate IS Certificate" (1018) OnGenerateCertificate, "Generate IS
     // Request" (1036) OnGenerateRequest, "Generate IS Cert. from Request" (1037)
@@ -34,4 +38,8 @@ protected:
     std::string PreviousPrivateKeyFile() const override;
     std::string PreviousHolderReference() const override;
     void Conclude() override;
+    TerminalExtensionsOrder Extensions() const override;
+
+private:
+    TerminalExtensionsOrder m_extensions;
 };

@@ -17,6 +17,15 @@ std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vect
         RoleName(role, certificate.HolderAuth().GetTerminalType()) + ", not " + pageRole;
 }
 
+std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, TerminalType type)
+{
+    const TerminalType own = certificate.HolderAuth().GetTerminalType();
+    if (own == type)
+        return std::nullopt;
+    return "the certificate of " + EscapeText(certificate.GetCHR()) + " is of the terminal type " +
+        InfoOf(own).shortName + ", not " + InfoOf(type).shortName + " as the hierarchy";
+}
+
 std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
                                            const std::optional<DomainParameters>& trustPointCurve)
 {

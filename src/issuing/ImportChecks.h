@@ -13,6 +13,10 @@
 std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vector<std::uint8_t>& roles,
                                      const std::string& pageRole);
 
+// Why a certificate cannot be taken over in a hierarchy of the terminal type: it is of
+// another type. Nothing when its type is the hierarchy's.
+std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, TerminalType type);
+
 // Why a CVCA certificate cannot become the trust point. A self-signed one can. A link
 // certificate must continue the current trust point (its CAR is that certificate's CHR)
 // and verify with it; a key given as its point alone takes the trust point's domain

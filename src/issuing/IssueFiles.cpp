@@ -4,10 +4,10 @@ IssueFiles IssueFileNames(IssueOperation operation, const std::string& base, boo
 {
     if (operation == IssueOperation::GenerateCvca && rsaFamily) {
         const std::string stem = base + "_RSA" + std::to_string(rsaBits);
-        return {stem + ".pkcs8", stem + ".pub", stem + ".cvcert"};
+        return {stem + ".pkcs8", stem + ".pub", stem + ".cvcert", ""};
     }
     const std::string output = operation == IssueOperation::Request ? base + "_Req.cvcert" : base + ".cvcert";
-    return {base + ".pkcs8", base + ".pub", output};
+    return {base + ".pkcs8", base + ".pub", output, ""};
 }
 
 std::string KeyFileName(const std::string& path)

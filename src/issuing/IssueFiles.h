@@ -13,6 +13,9 @@ struct IssueFiles {
     std::string privateKey;
     std::string publicKey;
     std::string output;
+    // The certificate description beside a terminal certificate that refers to one; empty
+    // when there is none.
+    std::string description;
 };
 // The base is taken as chosen: no extension is added or removed.
 IssueFiles IssueFileNames(IssueOperation operation, const std::string& base, bool rsaFamily, int rsaBits);

@@ -82,6 +82,12 @@ bool KestrumSheet::OnOK()
 
 void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
 {
+    // A trust point of another terminal type starts a hierarchy of that type: the DV and
+    // terminal pages propose every right of it.
+    if (cvca.Type != State.CVCA.Type) {
+        State.DV.Set(cvca.Type, GrantableRights(cvca.Type));
+        State.IS.Set(cvca.Type, GrantableRights(cvca.Type));
+    }
     State.CVCA = cvca;
     State.NextDV.EffectiveDate = cvca.EffectiveDate;
     State.NextDV.ExpiryDate = cvca.EffectiveDate + NextDvValidity;

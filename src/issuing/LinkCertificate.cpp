@@ -10,6 +10,7 @@
 #include "issuing/DisplayDate.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KestrumSheet.h"
+#include "issuing/RightsExchange.h"
 #include "issuing/KeyStore.h"
 #include "issuing/RegisterRecords.h"
 #include "issuing/Workflow.h"
@@ -42,8 +43,8 @@ void LinkCertificate::OnSetActive()
     m_cvcaExpiry = FormatDisplayDateUtc(cvca.ExpiryDate);
     m_car = CvcaHolderReference(cvca);
     m_cvcaKeyName = KeyStore::KeyName(cvca.PrivateKeyFile);
-    m_accessDG3 = cvca.AccessDG3;
-    m_accessDG4 = cvca.AccessDG4;
+    m_type = cvca.Type;
+    m_rights = cvca.Get(cvca.Type);
     m_country = cvca.CountryCode;
     m_mnemonic = cvca.MnemonicKey;
     m_serial = cvca.SerialNumber + 1;
@@ -72,8 +73,7 @@ bool LinkCertificate::DoDataExchange(DataExchange& dx)
         && dx.Text(IDC_KEY_TOKEN, m_keyToken)
         && dx.Date(IDC_EFFECTIVE_DATE, m_newEffectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_newExpiryDate)
-        && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
-        && dx.Check(IDC_ACCESS_DG4, m_accessDG4)
+        && ExchangeRights(dx, m_type, m_rights)
         && dx.Check(IDC_LINK_DOMAIN_PARAMETERS, m_domainParametersAlways);
 }
 
@@ -98,8 +98,8 @@ bool LinkCertificate::OnGenerate()
     order.serialDigits = m_serialDigits;
     order.validity = {m_newEffectiveDate, m_newExpiryDate};
     order.role = RoleCVCA;
-    order.accessDG3 = m_accessDG3;
-    order.accessDG4 = m_accessDG4;
+    order.type = m_type;
+    order.rights = m_rights;
     order.keyAlgorithm = AlgorithmFromIndex(m_newAlgorithm);
     order.keySize = m_newKeySize;
     order.trustPointCertificateFile = cvca.CertificateFile;
@@ -155,8 +155,8 @@ void LinkCertificate::Commit(const IssueFiles& files)
     cvca.KeySize = m_newKeySize;
     cvca.EffectiveDate = m_newEffectiveDate;
     cvca.ExpiryDate = m_newExpiryDate;
-    cvca.AccessDG3 = m_accessDG3;
-    cvca.AccessDG4 = m_accessDG4;
+    cvca.Type = m_type;
+    cvca.Set(m_type, m_rights);
     cvca.CountryCode = m_country;
     cvca.MnemonicKey = m_mnemonic;
     cvca.SerialNumber = m_serial;

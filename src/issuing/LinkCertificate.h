@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "issuing/CertificatePage.h"
 #include "issuing/IssueFiles.h"
 #include "keys/Catalogue.h"
@@ -39,8 +41,9 @@ private:
     std::string m_cvcaKeySize;
     std::string m_cvcaEffective;
     std::string m_cvcaExpiry;
-    bool m_accessDG3 = false;
-    bool m_accessDG4 = false;
+    // The trust point's terminal type and rights, which the new CVCA certificate keeps.
+    TerminalType m_type = TerminalType::InspectionSystem;
+    RightBits m_rights = 0;
     std::string m_car;
     std::string m_cvcaKeyName;
     std::string m_country;

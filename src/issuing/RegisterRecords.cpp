@@ -31,7 +31,7 @@ IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, c
     row.chr = certificate.GetCHR();
     row.car = certificate.GetCAR();
     row.role = RoleName(certificate.HolderAuth().GetRole(), certificate.HolderAuth().GetTerminalType());
-    row.rights = RightsText(certificate.HolderAuth().GetAccessDG3(), certificate.HolderAuth().GetAccessDG4());
+    row.rights = RightsText(certificate.HolderAuth().GetTerminalType(), certificate.HolderAuth().GetRights());
     row.effective = certificate.EffectiveDate().GetDate();
     row.expiry = certificate.ExpirationDate().GetDate();
     row.algorithm = AlgorithmName(certificate.PublicKey().GetAlgorithm());
@@ -43,8 +43,16 @@ IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, c
     return row;
 }
 
-std::string RightsText(bool accessDG3, bool accessDG4)
+std::string RightsText(TerminalType type, RightBits rights)
 {
+    if (type != TerminalType::InspectionSystem) {
+        std::string text;
+        for (const std::string& option : RightOptions(type, rights))
+            text += (text.empty() ? "" : " ") + option;
+        return text.empty() ? "none" : text;
+    }
+    const bool accessDG3 = (rights & RightBit(0)) != 0;
+    const bool accessDG4 = (rights & RightBit(1)) != 0;
     if (accessDG3 && accessDG4)
         return "DG3 DG4";
     if (accessDG3 || accessDG4)

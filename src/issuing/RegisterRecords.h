@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "config/Register.h"
 
 // The rows of the register, made from the files as they are written or read.
@@ -22,5 +24,6 @@ ReceivedRequest RequestRow(const std::string& chr, const std::string& bytes, con
 std::string ChangedSettingNames(const std::string& before, const std::string& after);
 // A path as the register keeps it: absolute, without "." and "..".
 std::string RegisterPathOf(const std::string& path);
-// "DG3 DG4", "DG3", "DG4" or "none".
-std::string RightsText(bool accessDG3, bool accessDG4);
+// An inspection system's rights: "DG3 DG4", "DG3", "DG4" or "none"; another type's the
+// options of its rights, separated by blanks, or "none".
+std::string RightsText(TerminalType type, RightBits rights);

@@ -13,6 +13,7 @@
 #include "issuing/KeyOwnership.h"
 #include "issuing/KeyStore.h"
 #include "issuing/RegisterRecords.h"
+#include "issuing/RightsExchange.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -35,8 +36,8 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.serialDigits = m_serialDigits;
     order.validity = {m_effectiveDate, m_expiryDate};
     order.role = HolderRole();
-    order.accessDG3 = m_accessDG3;
-    order.accessDG4 = m_accessDG4;
+    order.type = m_type;
+    order.rights = m_rights;
     order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = cvca.KeySize;
     order.trustPointCertificateFile = cvca.CertificateFile;
@@ -48,6 +49,7 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.issuerCertificateFile = IssuerCertificateFile();
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
+    order.extensions = Extensions();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_holderKeyFile = files.privateKey;
@@ -104,8 +106,8 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.trustPointCertificateFile = m_sheet.State.CVCA.CertificateFile;
     order.car = m_car;
     order.role = HolderRole();
-    order.accessDG3 = m_accessDG3;
-    order.accessDG4 = m_accessDG4;
+    order.type = m_type;
+    order.rights = m_rights;
     order.validity = {m_effectiveDate, m_expiryDate};
     order.issuerAlgorithm = trustPointAlgorithm;
     order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
@@ -114,6 +116,7 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     if (m_kind == IssueKind::IS)
         order.issuerHolderReferences.push_back(DvHolderReference(m_sheet.State.DV));
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
+    order.extensions = Extensions();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunCertificateFromRequest(
             GetPlatform(), transaction, order,
@@ -143,10 +146,12 @@ bool RequestIssuingPage::OnImportCertificate()
 {
     if (!UpdateData(true))
         return false;
-    const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
+    const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
     const auto admit = [this](CCVCert& certificate) {
+        if (std::optional<std::string> fault = TerminalTypeFault(certificate, m_type))
+            return fault;
         return m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
-                                       : RoleFault(certificate, {RoleInspectionSystem}, "IS");
+                                       : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName);
     };
     return RunCertificateImport(GetPlatform(), CertificateFilter, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
@@ -164,6 +169,11 @@ bool RequestIssuingPage::OnImportCertificate()
 }
 
 void RequestIssuingPage::TakeOverImported(const CCVCert&) {}
+
+TerminalExtensionsOrder RequestIssuingPage::Extensions() const
+{
+    return {};
+}
 
 void RequestIssuingPage::RecordRequestWritten(const std::string& path)
 {
@@ -183,6 +193,7 @@ void RequestIssuingPage::ShowIssuer(const Validity& issuer, const std::string& c
                                     const std::string& issuerPrivateKeyFile)
 {
     const CvcaState& cvca = m_sheet.State.CVCA;
+    m_type = cvca.Type;
     m_trustPointAlgorithm = AlgorithmNameFromIndex(cvca.Algorithm);
     m_trustPointKeySize = cvca.KeySize;
     m_issuerEffective = FormatDisplayDateUtc(issuer.effective);
@@ -204,8 +215,7 @@ bool RequestIssuingPage::DoDataExchange(DataExchange& dx)
         && dx.Text(IDC_ISSUER_KEY_SIZE, m_trustPointKeySize)
         && dx.Text(IDC_ISSUER_EFFECTIVE, m_issuerEffective)
         && dx.Text(IDC_ISSUER_EXPIRY, m_issuerExpiry)
-        && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
-        && dx.Check(IDC_ACCESS_DG4, m_accessDG4)
+        && ExchangeRights(dx, m_type, m_rights)
         && dx.Text(IDC_CAR, m_car)
         && dx.Text(IDC_ISSUER_KEY_FILE, m_issuerKeyFileName)
         && dx.ListText(IDC_COUNTRY, m_country)

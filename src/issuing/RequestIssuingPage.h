@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "issuing/CertificatePage.h"
 #include "issuing/IssueRules.h"
 #include "issuing/Workflow.h"
@@ -48,6 +50,8 @@ protected:
     virtual std::string PreviousHolderReference() const = 0;
     // Where every successful operation ends: the DV commit or the IS advance.
     virtual void Conclude() = 0;
+    // The extensions of the certificates the page issues; none by default.
+    virtual TerminalExtensionsOrder Extensions() const;
     // The page's own step of a certificate import, before Conclude.
     virtual void TakeOverImported(const CCVCert& certificate);
     // The request the running operation staged at path, for the holder m_holderReference.
@@ -66,8 +70,9 @@ protected:
     std::string m_trustPointKeySize;
     std::string m_issuerEffective;
     std::string m_issuerExpiry;
-    bool m_accessDG3 = false;
-    bool m_accessDG4 = false;
+    // The hierarchy's terminal type and the rights of the next holder.
+    TerminalType m_type = TerminalType::InspectionSystem;
+    RightBits m_rights = 0;
     std::string m_car;
     std::string m_issuerKeyFileName;
     std::string m_country;

@@ -48,7 +48,7 @@ std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHo
     return findings;
 }
 
-std::optional<std::string> RightsBeyondIssuerFault(bool accessDG3, bool accessDG4,
+std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights,
                                                    const std::string& issuerCertificateFile)
 {
     ByteString bytes;
@@ -62,8 +62,8 @@ std::optional<std::string> RightsBeyondIssuerFault(bool accessDG3, bool accessDG
         return std::nullopt;
     }
     CCVHolderAuth subject(trace);
-    subject.SetAccessDG3(accessDG3);
-    subject.SetAccessDG4(accessDG4);
+    subject.SetTerminalType(type);
+    subject.SetRights(rights);
     const std::vector<std::string> findings = RightsNotHeld(subject, issuer.HolderAuth());
     if (findings.empty())
         return std::nullopt;

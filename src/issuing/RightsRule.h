@@ -13,5 +13,5 @@ std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHo
 // Why a certificate with these rights cannot be issued under the issuer's certificate:
 // a right the issuer does not hold. Nothing when the rights lie within the issuer's, or
 // when the issuer's certificate is not known.
-std::optional<std::string> RightsBeyondIssuerFault(bool accessDG3, bool accessDG4,
+std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights,
                                                    const std::string& issuerCertificateFile);

@@ -13,6 +13,7 @@
 #include "issuing/KeyOwnership.h"
 #include "issuing/KeyStore.h"
 #include "issuing/KestrumSheet.h"
+#include "issuing/RightsExchange.h"
 #include "issuing/Workflow.h"
 #include "keys/DomainParameters.h"
 
@@ -21,6 +22,37 @@ namespace {
 constexpr int MaxMnemonicChars = 10;
 constexpr std::uint32_t MinSerial = 1;
 constexpr std::uint32_t MaxSerial = 99999;
+
+// The terminal type list: each type with the name of its terminals.
+struct TypeItem {
+    TerminalType type;
+    const char* text;
+};
+
+const TypeItem TypeItems[] = {
+    {TerminalType::InspectionSystem, "IS (Inspection System)"},
+    {TerminalType::AuthenticationTerminal, "AT (Authentication Terminal)"},
+    {TerminalType::SignatureTerminal, "ST (Signature Terminal)"},
+};
+
+std::string TypeText(TerminalType type)
+{
+    for (const TypeItem& item : TypeItems) {
+        if (item.type == type)
+            return item.text;
+    }
+    return {};
+}
+
+// The type of a list text; the shown type when the text names none.
+TerminalType TypeOfText(const std::string& text, TerminalType shown)
+{
+    for (const TypeItem& item : TypeItems) {
+        if (text == item.text)
+            return item.type;
+    }
+    return shown;
+}
 
 // The key size text of an imported key on a curve outside the catalogue, "%s %d".
 const char* const UnknownCurveText = "U. Kurve Länge:";
@@ -33,6 +65,10 @@ void TrustPointPage::OnInitDialog()
 {
     CertificatePage::OnInitDialog();
     FillAlgorithmLists(IDC_ALGORITHM);
+    std::vector<std::string> types;
+    for (const TypeItem& item : TypeItems)
+        types.push_back(item.text);
+    Controls().ResetList(IDC_TERMINAL_TYPE, types);
 }
 
 void TrustPointPage::OnSetActive()
@@ -43,8 +79,9 @@ void TrustPointPage::OnSetActive()
     m_keySize = cvca.KeySize;
     m_effectiveDate = cvca.EffectiveDate;
     m_expiryDate = cvca.ExpiryDate;
-    m_accessDG3 = cvca.AccessDG3;
-    m_accessDG4 = cvca.AccessDG4;
+    m_type = cvca.Type;
+    m_typeName = TypeText(m_type);
+    m_rights = cvca.Get(m_type);
     m_country = cvca.CountryCode;
     m_mnemonic = cvca.MnemonicKey;
     m_serial = cvca.SerialNumber;
@@ -66,8 +103,20 @@ bool TrustPointPage::DoDataExchange(DataExchange& dx)
         && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
         && dx.Date(IDC_EXPIRY_DATE, m_expiryDate)
         && dx.Text(IDC_PRIVATE_KEY_PATH, m_privateKeyFile)
-        && dx.Check(IDC_ACCESS_DG3, m_accessDG3)
-        && dx.Check(IDC_ACCESS_DG4, m_accessDG4);
+        && dx.ListText(IDC_TERMINAL_TYPE, m_typeName)
+        && ExchangeRights(dx, m_type, m_rights);
+}
+
+void TrustPointPage::OnTerminalTypeChanged()
+{
+    UpdateData(true);
+    const TerminalType chosen = TypeOfText(m_typeName, m_type);
+    if (chosen != m_type) {
+        m_type = chosen;
+        m_rights = GrantableRights(chosen);
+    }
+    m_typeName = TypeText(m_type);
+    UpdateData(false);
 }
 
 void TrustPointPage::OnAlgorithmChanged()
@@ -89,8 +138,8 @@ bool TrustPointPage::OnGenerate()
     order.serialDigits = m_serialDigits;
     order.validity = {m_effectiveDate, m_expiryDate};
     order.role = RoleCVCA;
-    order.accessDG3 = m_accessDG3;
-    order.accessDG4 = m_accessDG4;
+    order.type = m_type;
+    order.rights = m_rights;
     order.keyAlgorithm = AlgorithmFromIndex(m_algorithm);
     order.keySize = m_keySize;
     order.trustPointCertificateFile = m_sheet.State.CVCA.CertificateFile;
@@ -115,7 +164,7 @@ bool TrustPointPage::OnImportCertificate()
 {
     if (!UpdateData(true))
         return false;
-    const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_accessDG3, m_accessDG4, m_effectiveDate, m_expiryDate};
+    const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
     const CvcaState& current = m_sheet.State.CVCA;
     const std::optional<DomainParameters> currentCurve =
         IsEcdsaAlgorithm(AlgorithmFromIndex(current.Algorithm))
@@ -129,6 +178,8 @@ bool TrustPointPage::OnImportCertificate()
     return RunCertificateImport(GetPlatform(), CertificateFilterWithAll, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverKey(certificate);
+                                    m_type = certificate.HolderAuth().GetTerminalType();
+                                    m_typeName = TypeText(m_type);
                                     m_holderReference = certificate.GetCHR();
                                     m_certificateFile = file;
                                     // A key of another holder is not kept beside the certificate;
@@ -197,8 +248,8 @@ void TrustPointPage::Commit()
     cvca.KeySize = m_keySize;
     cvca.EffectiveDate = m_effectiveDate;
     cvca.ExpiryDate = m_expiryDate;
-    cvca.AccessDG3 = m_accessDG3;
-    cvca.AccessDG4 = m_accessDG4;
+    cvca.Type = m_type;
+    cvca.Set(m_type, m_rights);
     cvca.CountryCode = m_country;
     cvca.MnemonicKey = m_mnemonic;
     cvca.SerialNumber = m_serial;

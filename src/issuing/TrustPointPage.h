@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "issuing/CertificatePage.h"
 #include "keys/Catalogue.h"
 
@@ -23,6 +25,8 @@ public:
 
     // Selection change in the algorithm list (1004).
     void OnAlgorithmChanged();
+    // The operator chose another terminal type: the boxes show its rights, all granted.
+    void OnTerminalTypeChanged();
     // "Generate...": key pair and self-signed certificate, then commit.
     bool OnGenerate();
     // "Import CVCA certificate...": holder, rights, dates, algorithm and key size of a
@@ -57,7 +61,9 @@ private:
     std::string m_holderReference;
     // Its certificate file; empty when not known.
     std::string m_certificateFile;
-    bool m_accessDG3 = false;
-    bool m_accessDG4 = false;
+    // The terminal type the rights boxes show, its text in the type list, and the rights.
+    TerminalType m_type = TerminalType::InspectionSystem;
+    std::string m_typeName;
+    RightBits m_rights = 0;
     SignatureAlgorithm m_keySizesShown = SignatureAlgorithm::EcdsaSha224;
 };

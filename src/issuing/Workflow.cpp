@@ -140,7 +140,9 @@ std::string TokenKeySize(const KeySize& size)
 bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
 {
     std::vector<std::string> existing;
-    for (const std::string* path : {&files.privateKey, &files.publicKey, &files.output}) {
+    for (const std::string* path : {&files.privateKey, &files.publicKey, &files.output, &files.description}) {
+        if (path->empty())
+            continue;
         // A symbolic link counts, even one that points nowhere: it is replaced.
         std::error_code error;
         if (!KeyStore::IsTokenKey(*path) && std::filesystem::exists(std::filesystem::symlink_status(*path, error)))
@@ -171,14 +173,18 @@ struct NewKeys {
             holder.SetPrivateKey(privateKey);
     }
 };
+// A certificate with a description writes it beside itself.
 std::optional<NewKeys> NewKeyFiles(Platform& platform, RandomGenerator& random, FileTransaction& transaction,
                                    KeyStore& keys, IssueOperation operation, const std::string& base,
-                                   SignatureAlgorithm algorithm, const KeySize& size, const std::string& tokenUri)
+                                   SignatureAlgorithm algorithm, const KeySize& size, const std::string& tokenUri,
+                                   bool withDescription = false)
 {
     RefuseKeyThatCannotSign(algorithm, size);
     const bool ecdsa = IsEcdsaAlgorithm(algorithm);
     const std::string& keySize = size.text;
     IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
+    if (withDescription)
+        files.description = DescriptionPath(files.output);
     if (!tokenUri.empty())
         files.privateKey = tokenUri;
     if (!ConfirmNewFiles(platform, files))
@@ -242,8 +248,8 @@ struct Subject {
     const std::string& car;
     const std::string& chr;
     std::uint8_t role;
-    bool accessDG3;
-    bool accessDG4;
+    TerminalType type;
+    RightBits rights;
     const Validity& validity;
     SignatureAlgorithm keyAlgorithm;
 };
@@ -253,8 +259,8 @@ void FillSubject(CCVCert& certificate, const Subject& subject)
     certificate.SetCAR(subject.car);
     certificate.SetCHR(subject.chr);
     certificate.HolderAuth().SetRole(subject.role);
-    certificate.HolderAuth().SetAccessDG3(subject.accessDG3);
-    certificate.HolderAuth().SetAccessDG4(subject.accessDG4);
+    certificate.HolderAuth().SetTerminalType(subject.type);
+    certificate.HolderAuth().SetRights(subject.rights);
     certificate.EffectiveDate().SetDate(subject.validity.effective);
     certificate.ExpirationDate().SetDate(subject.validity.expiry);
     certificate.PublicKey().SetAlgorithm(subject.keyAlgorithm);
@@ -351,7 +357,7 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         return Outcome::Stopped;
     if (const std::optional<std::string> fault =
             selfSigned ? std::nullopt
-                       : RightsBeyondIssuerFault(order.accessDG3, order.accessDG4, order.issuerCertificateFile)) {
+                       : RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile)) {
         ShowRefusal(platform, GenerateFailureMessage(order.kind), *fault);
         return Outcome::Stopped;
     }
@@ -359,6 +365,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
         const SignatureAlgorithm issuerAlgorithm = selfSigned ? keyAlgorithm : KnownAlgorithm(order.issuerAlgorithm);
         RefuseUnencodableDates(order.validity);
+        NullStream trace;
+        CCVCert certificate(trace);
+        const ByteString description = AddTerminalExtensions(order.extensions, keyAlgorithm, certificate.Extensions());
 
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
         if (!base)
@@ -367,15 +376,15 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         const std::optional<NewKeys> keys =
             NewKeyFiles(platform, random, transaction, store,
                         selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base, keyAlgorithm, size,
-                        KeyStore::NewKeyUri(order.newKeyToken, chr));
+                        KeyStore::NewKeyUri(order.newKeyToken, chr), !description.empty());
         if (!keys)
             return Outcome::Stopped;
         const IssueFiles& files = keys->files;
         RefuseUnstorable({chr, files.privateKey, files.publicKey, files.output});
+        if (!description.empty())
+            transaction.Stage(files.description, Text(description));
 
-        NullStream trace;
-        CCVCert certificate(trace);
-        FillSubject(certificate, {selfSigned ? chr : order.car, chr, order.role, order.accessDG3, order.accessDG4,
+        FillSubject(certificate, {selfSigned ? chr : order.car, chr, order.role, order.type, order.rights,
                                   order.validity, keyAlgorithm});
         certificate.PublicKey().SetKeyBytes(keys->publicKey);
         certificate.PublicKey().SetWithDomainParameters(order.withDomainParameters);
@@ -470,8 +479,7 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, const H
         }
         SplitHolderReference(certificate.GetCHR(), fields.country, fields.mnemonic, fields.serial,
                              fields.serialDigits);
-        fields.accessDG3 = certificate.HolderAuth().GetAccessDG3();
-        fields.accessDG4 = certificate.HolderAuth().GetAccessDG4();
+        fields.rights = certificate.HolderAuth().GetRights();
         fields.effective = certificate.EffectiveDate().GetDate();
         fields.expiry = certificate.ExpirationDate().GetDate();
         pageSteps(certificate, *path);
@@ -535,7 +543,7 @@ Outcome RunCertificateFromRequest(
     KeyStore store(platform, order.pkcs11Module);
     for (const std::optional<std::string>& fault :
          {store.OwnershipFault(order.issuerPrivateKeyFile, order.issuerAlgorithm, order.issuerCertificateFile),
-          RightsBeyondIssuerFault(order.accessDG3, order.accessDG4, order.issuerCertificateFile)}) {
+          RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile)}) {
         if (fault) {
             platform.ShowError(Sentence(*fault));
             return Outcome::Stopped;
@@ -577,6 +585,8 @@ Outcome RunCertificateFromRequest(
                 return Outcome::Stopped;
             }
         }
+        CCVExtensions extensions(trace);
+        const ByteString description = AddTerminalExtensions(order.extensions, requestAlgorithm, extensions);
         // A key known only as its point gets the trust point's curve to be verifiable.
         if (domain && request.PublicKey().IsPointOnly())
             request.PublicKey().SetDomainParameters(*domain);
@@ -611,9 +621,16 @@ Outcome RunCertificateFromRequest(
             return Outcome::Stopped;
 
         RefuseUnstorable({request.GetCHR(), *target});
+        if (!description.empty()) {
+            const std::string descriptionFile = DescriptionPath(*target);
+            if (!ConfirmNewFiles(platform, {"", "", "", descriptionFile}))
+                return Outcome::Stopped;
+            transaction.Stage(descriptionFile, Text(description));
+        }
         CCVCert certificate(trace);
-        FillSubject(certificate, {order.car, request.GetCHR(), order.role, order.accessDG3, order.accessDG4,
+        FillSubject(certificate, {order.car, request.GetCHR(), order.role, order.type, order.rights,
                                   order.validity, requestAlgorithm});
+        certificate.Extensions() = extensions;
         if (IsRsaAlgorithm(requestAlgorithm))
             certificate.PublicKey().SetRsaKey(request.PublicKey().GetRsaKey());
         else

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "codec/TerminalRights.h"
+#include "codec/TerminalType.h"
 #include "config/Register.h"
 #include "issuing/IssueFiles.h"
 #include "issuing/IssueRules.h"
 #include "issuing/Platform.h"
+#include "issuing/TerminalExtensions.h"
 #include "keys/Catalogue.h"
 
 class CCVCert;
@@ -41,8 +44,8 @@ struct GenerateOrder {
     std::uint8_t serialDigits = 0; // the serial's written length; 0: as its value needs
     Validity validity;
     std::uint8_t role = 0;
-    bool accessDG3 = false;
-    bool accessDG4 = false;
+    TerminalType type = TerminalType::InspectionSystem;
+    RightBits rights = 0;
     // The new key: algorithm and key size text (curve name or RSA size). A curve outside the
     // catalogue is that of the trust point's certificate.
     SignatureAlgorithm keyAlgorithm = SignatureAlgorithm::None;
@@ -60,6 +63,9 @@ struct GenerateOrder {
     // key files. The module reaches the tokens of new and issuer keys.
     std::string newKeyToken;
     std::string pkcs11Module;
+    // A terminal certificate's description and sector: the description is written beside
+    // the certificate, and both are referred to by their hashes in its extensions.
+    TerminalExtensionsOrder extensions;
 };
 // Precondition (message 140), date rules, holder reference rules, the issuer's key against
 // its certificate, issue save dialog, overwrite question, key pair, certificate, signature,
@@ -98,8 +104,7 @@ struct HolderFields {
     std::string& mnemonic;
     std::uint32_t& serial;
     std::uint8_t& serialDigits;
-    bool& accessDG3;
-    bool& accessDG4;
+    RightBits& rights;
     std::int64_t& effective;
     std::int64_t& expiry;
 };
@@ -133,8 +138,8 @@ struct FromRequestOrder {
     // The new certificate.
     std::string car;
     std::uint8_t role = 0;
-    bool accessDG3 = false;
-    bool accessDG4 = false;
+    TerminalType type = TerminalType::InspectionSystem;
+    RightBits rights = 0;
     Validity validity;
     SignatureAlgorithm issuerAlgorithm = SignatureAlgorithm::None;
     std::string issuerPrivateKeyFile;
@@ -143,6 +148,8 @@ struct FromRequestOrder {
     // for an IS the DV's), which a request may not take.
     std::vector<std::string> issuerHolderReferences;
     std::string pkcs11Module;
+    // As in GenerateOrder: the description goes beside the certificate file.
+    TerminalExtensionsOrder extensions;
 };
 Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,

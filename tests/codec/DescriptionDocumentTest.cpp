@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "bytes/DataObject.h"
@@ -70,4 +72,43 @@ TEST(DescriptionDocument, RefusesWhatIsNoDescription)
     for (const ByteString& bytes : {Tlv(0x31, body), Tlv(0x30, body) + Text("X"), Tlv(0x30, Tlv(0x04, Prefix)),
                                     Tlv(0x30, body + Tlv(0x0C, Text("x"))), ByteString::FromHex("3005060100")})
         EXPECT_FALSE(DecodeDescription(bytes)) << bytes.ToHex();
+}
+
+// A description we write reads back field for field in each format, with every field tagged
+// explicitly and the terms in the format's string type; URLs left empty are left out.
+TEST(DescriptionDocument, WritesEachFormatAsItReadsBack)
+{
+    const struct {
+        const char* format;
+        std::uint8_t termsTag;
+        const char* issuerUrl;
+    } cases[] = {{"plain text", 0x0C, "https://issuer.example"}, {"HTML", 0x16, ""}, {"PDF", 0x04, "http://a.b"}};
+    for (const auto& c : cases) {
+        DescriptionDocument document;
+        document.format = c.format;
+        document.issuerName = "Issuer \xC3\x84";
+        document.issuerUrl = c.issuerUrl;
+        document.subjectName = "Subject";
+        document.subjectUrl = "https://subject.example";
+        document.terms = ByteString(std::string("terms\n"));
+        const std::optional<ByteString> encoded = EncodeDescription(document);
+        ASSERT_TRUE(encoded) << c.format;
+        const std::optional<DescriptionDocument> read = DecodeDescription(*encoded);
+        ASSERT_TRUE(read) << c.format;
+        EXPECT_EQ(read->format, c.format);
+        EXPECT_EQ(read->issuerName, document.issuerName);
+        EXPECT_EQ(read->issuerUrl, document.issuerUrl);
+        EXPECT_EQ(read->subjectName, document.subjectName);
+        EXPECT_EQ(read->subjectUrl, document.subjectUrl);
+        EXPECT_EQ(read->terms, document.terms);
+        const std::string hex = encoded->ToHex();
+        EXPECT_NE(hex.find("A10B0C09"), std::string::npos) << "issuer name [1] holding a UTF8String: " << hex;
+        EXPECT_EQ(hex.find("A2021300"), std::string::npos) << "no empty issuer URL: " << hex;
+        char terms[16];
+        std::snprintf(terms, sizeof terms, "A508%02X06", c.termsTag);
+        EXPECT_NE(hex.find(terms), std::string::npos) << c.format << ": " << hex;
+    }
+    DescriptionDocument unknown;
+    unknown.format = "1.2.3";
+    EXPECT_FALSE(EncodeDescription(unknown));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "StateFields.h"
 #include "FileText.h"
@@ -15,11 +17,11 @@ constexpr std::int64_t Year2040 = 2208988800;   // 2040-01-01 00:00:00 UTC
 IssuingState Unusual()
 {
     IssuingState s = DefaultIssuingState(Start);
-    s.CVCA = {"2048", 6, Year2040, Year2040 + 86400, false, false, "D#", "\"CA\"", 4000000000u, 0,
-              "C:\\keys\\ca.pkcs8"};
-    s.DV = {-1, INT64_MAX, false, true, " X", "DV \\", 99999, 0, "/tmp/dv key #1.pkcs8  "};
+    s.CVCA = {{false, false, 0x3}, TerminalType::SignatureTerminal, "2048", 6, Year2040, Year2040 + 86400, "D#",
+              "\"CA\"", 4000000000u, 0, "C:\\keys\\ca.pkcs8"};
+    s.DV = {{false, true, 0x3FFFFFFFFF}, -1, INT64_MAX, " X", "DV \\", 99999, 0, "/tmp/dv key #1.pkcs8  "};
     s.NextDV = {INT64_MIN, 1, "=", "[Kestrum]", 2, 5};
-    s.IS = {2147483647, 2147483648, true, false, "\t", "IS = 1 # x", 7, 3, "\\\\server\\share\\is.pkcs8"};
+    s.IS = {{true, false, 0x2}, 2147483647, 2147483648, "\t", "IS = 1 # x", 7, 3, "\\\\server\\share\\is.pkcs8"};
     return s;
 }
 
@@ -47,6 +49,10 @@ TEST_F(SettingsTest, FirstStartKeepsDefaultsAndWritesValuesInReverseWriteOrder)
     EXPECT_EQ(ReadText(File()), Lines({
                                     "",
                                     "[Kestrum]",
+                                    "ISRights = 0",
+                                    "DVRights = 0",
+                                    "CVCARights = 0",
+                                    "CVCATerminalType = IS",
                                     "Pkcs11Module = /usr/lib/x86_64-linux-gnu/p11-kit-proxy.so",
                                     "ISPRivateKeyFile = ",
                                     "NextDVExpiryDate = 0",
@@ -130,6 +136,49 @@ TEST_F(SettingsTest, ReadsFilesWrittenBefore)
     EXPECT_FALSE(loaded.IS.AccessDG3);
     EXPECT_EQ(loaded.IS.MnemonicKey, "IS0001");
     EXPECT_EQ(loaded.IS.CountryCode, "DE") << "missing values keep their default";
+}
+
+// A file written before hierarchies had a terminal type holds an IS hierarchy; a type or
+// rights text that means nothing keeps what the state held.
+TEST_F(SettingsTest, TerminalTypeAndRightsReadAsStoredOrKeepTheirValue)
+{
+    const struct {
+        std::vector<std::string> lines;
+        TerminalType type;
+        RightBits dvRights;
+    } cases[] = {
+        {{"ISAccessDG3 = false"}, TerminalType::InspectionSystem, 0},
+        {{"CVCATerminalType = AT", "DVRights = 1F00000001"}, TerminalType::AuthenticationTerminal, 0x1F00000001},
+        {{"CVCATerminalType = ST", "DVRights = 3"}, TerminalType::SignatureTerminal, 3},
+        {{"CVCATerminalType = XY", "DVRights = 12G"}, TerminalType::InspectionSystem, 0},
+        {{"CVCATerminalType = at", "DVRights = "}, TerminalType::InspectionSystem, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines{"", "[Kestrum]"};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        WriteText(File(), Lines(lines));
+        const IssuingState loaded = Loaded();
+        EXPECT_EQ(loaded.CVCA.Type, c.type) << c.lines.front();
+        EXPECT_EQ(loaded.DV.Rights, c.dvRights) << c.lines.front();
+        EXPECT_TRUE(loaded.DV.AccessDG3 && loaded.DV.AccessDG4) << "the data group rights keep their meaning";
+    }
+}
+
+// The rights of a holder: two data groups in an IS hierarchy, the type's bits otherwise.
+TEST(HolderRights, InspectionSystemsKeepTheirDataGroupsOtherTypesTheirBits)
+{
+    HolderRights rights;
+    rights.Set(TerminalType::InspectionSystem, RightBit(1) | RightBit(5));
+    EXPECT_FALSE(rights.AccessDG3);
+    EXPECT_TRUE(rights.AccessDG4);
+    EXPECT_EQ(rights.Get(TerminalType::InspectionSystem), RightBit(1)) << "reserved bits are not kept";
+    EXPECT_EQ(rights.Rights, 0u);
+
+    rights.Set(TerminalType::AuthenticationTerminal, RightBit(37) | RightBit(0) | RightBit(38));
+    EXPECT_EQ(rights.Get(TerminalType::AuthenticationTerminal), RightBit(37) | RightBit(0))
+        << "bits beyond the type's length are dropped";
+    EXPECT_EQ(rights.Get(TerminalType::SignatureTerminal), RightBit(0));
+    EXPECT_EQ(rights.Get(TerminalType::InspectionSystem), RightBit(1)) << "the data groups stay as they were";
 }
 
 // A holder reference taken from a received file cannot add lines to the settings.

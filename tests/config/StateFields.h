@@ -4,7 +4,7 @@
 
 #include "config/IssuingState.h"
 
-// All 40 persisted members of the issuing state, for comparing two states at once.
+// All 44 persisted members of the issuing state, for comparing two states at once.
 inline auto StateFields(const IssuingState& s)
 {
     return std::tie(s.CVCA.KeySize, s.CVCA.Algorithm, s.CVCA.EffectiveDate, s.CVCA.ExpiryDate, s.CVCA.AccessDG3,
@@ -16,5 +16,6 @@ inline auto StateFields(const IssuingState& s)
                     s.IS.CountryCode, s.IS.MnemonicKey, s.IS.SerialNumber, s.IS.PrivateKeyFile,
                     s.CVCA.HolderReference, s.DV.HolderReference, s.CVCA.CertificateFile,
                     s.DV.CertificateFile, s.CVCA.SerialDigits, s.DV.SerialDigits, s.NextDV.SerialDigits,
-                    s.IS.SerialDigits, s.Pkcs11Module);
+                    s.IS.SerialDigits, s.Pkcs11Module, s.CVCA.Type, s.CVCA.Rights, s.DV.Rights,
+                    s.IS.Rights);
 }

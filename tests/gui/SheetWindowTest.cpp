@@ -509,4 +509,41 @@ TEST_F(CertificatesPageTest, DetailsAndChainOfASelectedCertificate)
     EXPECT_TRUE(m_platform.AllAnswersUsed());
 }
 
+// The terminal type chosen on the CVCA page decides which rights the pages show: an AT
+// hierarchy's rights in their frames instead of the two data groups, and a terminal page
+// named after the type with its extensions.
+TEST_F(SheetWindowTest, PagesShowTheRightsOfTheHierarchysTerminalType)
+{
+    const auto shown = [this](int tab, int id) {
+        return m_window->Form(tab).Control(id)->isVisibleTo(&m_window->Form(tab));
+    };
+    const int verifyAge = RightControlId(TerminalType::AuthenticationTerminal, 0);
+    EXPECT_TRUE(shown(CvcaTab, IDC_ACCESS_DG3));
+    EXPECT_FALSE(shown(CvcaTab, verifyAge));
+
+    Choose(Control<QComboBox>(CvcaTab, IDC_TERMINAL_TYPE), "AT (Authentication Terminal)");
+    EXPECT_FALSE(shown(CvcaTab, IDC_ACCESS_DG3));
+    EXPECT_TRUE(shown(CvcaTab, verifyAge));
+    EXPECT_TRUE(Control<QCheckBox>(CvcaTab, verifyAge)->isChecked()) << "a new type proposes all its rights";
+    EXPECT_EQ(m_window->Tabs()->tabText(IsTab), "IS Certificates") << "the hierarchy is IS until the CVCA is made";
+
+    m_platform.AnswerFile(m_directory / "DECVCATEST1");
+    Click(CvcaTab, IDC_GENERATE);
+    ASSERT_TRUE(m_platform.Messages().empty()) << m_platform.Messages().front().text;
+    EXPECT_EQ(m_sheet->State.CVCA.Type, TerminalType::AuthenticationTerminal);
+    EXPECT_EQ(m_window->Tabs()->tabText(IsTab), "AT Certificates");
+    for (const int tab : {LinkTab, DvTab, IsTab}) {
+        EXPECT_FALSE(shown(tab, IDC_ACCESS_DG3)) << tab;
+        EXPECT_TRUE(shown(tab, verifyAge)) << tab;
+        EXPECT_FALSE(shown(tab, RightControlId(TerminalType::SignatureTerminal, 0))) << tab;
+    }
+    EXPECT_EQ(Control<QPushButton>(IsTab, IDC_GENERATE)->text(), "&Generate AT Certificate");
+    EXPECT_TRUE(shown(IsTab, IDC_DESC_TERMS));
+    EXPECT_EQ(m_window->Form(DvTab).Control(IDC_DESC_TERMS), nullptr) << "only terminal certificates carry extensions";
+
+    Choose(Control<QComboBox>(CvcaTab, IDC_TERMINAL_TYPE), "IS (Inspection System)");
+    EXPECT_TRUE(shown(CvcaTab, IDC_ACCESS_DG3));
+    EXPECT_FALSE(shown(CvcaTab, verifyAge));
+}
+
 } // namespace

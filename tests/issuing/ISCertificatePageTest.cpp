@@ -55,7 +55,7 @@ TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
     ASSERT_TRUE(Sheet().SetActivePage(0));
     State().DV.EffectiveDate = Day(2027, 3, 5, 12);
     State().DV.ExpiryDate = Day(2027, 6, 5, 12);
-    State().IS = {Day(2027, 4, 1), Day(2027, 5, 1), true, false, "AT", "ISVIE", 17, 0, Dir() / "ATISVIE16.pkcs8"};
+    State().IS = {{true, false, 0}, Day(2027, 4, 1), Day(2027, 5, 1), "AT", "ISVIE", 17, 0, Dir() / "ATISVIE16.pkcs8"};
     std::filesystem::copy_file(Dir() / "DEDVTEST1.pkcs8", Dir() / "ATISVIE16.pkcs8");
     ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
 

@@ -42,8 +42,7 @@ protected:
         order.serial = 1;
         order.validity = m_cvca;
         order.role = RoleCVCA;
-        order.accessDG3 = true;
-        order.accessDG4 = true;
+        order.rights = RightBit(0) | RightBit(1);
         order.keyAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.keySize = Curve;
         order.withDomainParameters = true;
@@ -67,7 +66,7 @@ protected:
         order.serial = serial;
         order.validity = {m_now + 1, m_now + 90 * SecondsPerDay};
         order.role = RoleDomesticDV;
-        order.accessDG3 = true;
+        order.rights = RightBit(0);
         order.keyAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.keySize = Curve;
         order.car = "DECVCA1";
@@ -105,7 +104,7 @@ protected:
         order.trustPointKeySize = Curve;
         order.car = "DECVCA1";
         order.role = RoleForeignDV;
-        order.accessDG4 = true;
+        order.rights = RightBit(1);
         order.validity = {m_now + 1, m_now + 60 * SecondsPerDay};
         order.issuerAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.issuerPrivateKeyFile = m_cvcaKey;
@@ -335,11 +334,10 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     std::string mnemonic;
     std::uint32_t serial = 0;
     std::uint8_t digits = 0;
-    bool dg3 = false;
-    bool dg4 = true;
+    RightBits rights = RightBit(1);
     std::int64_t effective = 0;
     std::int64_t expiry = 0;
-    const HolderFields fields{country, mnemonic, serial, digits, dg3, dg4, effective, expiry};
+    const HolderFields fields{country, mnemonic, serial, digits, rights, effective, expiry};
     SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
     const auto admitAll = [](CCVCert&) { return std::optional<std::string>(); };
@@ -348,8 +346,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     EXPECT_EQ(country, "DE");
     EXPECT_EQ(mnemonic, "DVTEST");
     EXPECT_EQ(serial, 12u);
-    EXPECT_TRUE(dg3);
-    EXPECT_FALSE(dg4);
+    EXPECT_EQ(rights, RightBit(0)) << "data group 3 only";
     EXPECT_EQ(FormatDisplayDate(effective), FormatDisplayDate(m_now + 1));
     EXPECT_EQ(FormatDisplayDate(expiry), FormatDisplayDate(m_now + 90 * SecondsPerDay));
     EXPECT_EQ(algorithm, SignatureAlgorithm::EcdsaSha256);

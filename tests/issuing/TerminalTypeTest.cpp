@@ -1,0 +1,269 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DVISPageFixture.h"
+#include "codec/CVExtensions.h"
+#include "codec/DescriptionDocument.h"
+#include "codec/TerminalRights.h"
+#include "issuing/RegisterRecords.h"
+#include "keys/Digest.h"
+
+namespace {
+
+struct TypeCase {
+    const char* name;
+    TerminalType type;
+    const char* listText;
+    int withheldBit; // the right the DV does not get and the terminal then asks for
+    const char* finding;
+};
+
+const TypeCase TypeCases[] = {
+    {"IS", TerminalType::InspectionSystem, "IS (Inspection System)", 0,
+     "The right to read data group 3 is not held by the issuer (DEDVTEST1)."},
+    {"AT", TerminalType::AuthenticationTerminal, "AT (Authentication Terminal)", 0,
+     "The right verify-age (Age verification) is not held by the issuer (DEDVTEST1)."},
+    {"ST", TerminalType::SignatureTerminal, "ST (Signature Terminal)", 1,
+     "The right gen-qualified-sig (Generate qualified electronic signature) is not held by the issuer (DEDVTEST1)."},
+};
+
+// A hierarchy of each terminal type made on the pages: the type is chosen on the CVCA page
+// and every certificate carries it, the rights rule holds when issuing, and OpenPACE
+// follows each certificate to the trust point.
+class TerminalTypeTest : public DVISPageFixture, public ::testing::WithParamInterface<TypeCase> {
+protected:
+    // The check box of the withheld right on the DV and terminal pages.
+    static int WithheldBox()
+    {
+        const TypeCase& c = GetParam();
+        return c.type == TerminalType::InspectionSystem ? IDC_ACCESS_DG3 : RightControlId(c.type, c.withheldBit);
+    }
+
+    void ChooseType(const char* listText)
+    {
+        ASSERT_TRUE(CvcaControls().SelectItem(IDC_TERMINAL_TYPE, listText));
+        Sheet().CvcaPage().OnTerminalTypeChanged();
+    }
+
+    CCVHolderAuth HolderAuthOf(const std::string& path)
+    {
+        NullStream trace;
+        CCVCert certificate(trace);
+        certificate.Decode(ReadBytes(path));
+        return certificate.HolderAuth();
+    }
+
+    void ExpectVerified(const std::string& certificate)
+    {
+        EXPECT_TRUE(OpenPaceVerifies(certificate)) << certificate << "\n" << m_output;
+    }
+};
+
+TEST_P(TerminalTypeTest, EveryCertificateCarriesTheTypeAndRightsBeyondTheIssuersAreRefused)
+{
+    const TypeCase& c = GetParam();
+    const RightBits all = GrantableRights(c.type);
+    const RightBits withheld = RightBit(c.withheldBit);
+    ChooseType(c.listText);
+    MakeTrustPoint(DvIndex);
+    const CCVHolderAuth cvca = HolderAuthOf(m_cvcaFile);
+    EXPECT_EQ(cvca.GetTerminalType(), c.type);
+    EXPECT_EQ(cvca.GetRights(), all);
+    AddAnchor(m_cvcaFile, "DECVCATEST1");
+    ExpectVerified(m_cvcaFile);
+
+    DvControls().SetCheck(WithheldBox(), false);
+    Ui().AnswerFile(Dir() / "DEDVTEST1");
+    ASSERT_TRUE(DvPage().OnGenerateCertificate()) << Ui().Messages().front().text;
+    ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
+    const CCVHolderAuth dv = HolderAuthOf(Dir() / "DEDVTEST1.cvcert");
+    EXPECT_EQ(dv.GetTerminalType(), c.type);
+    EXPECT_EQ(dv.GetRights(), all & ~withheld);
+    AddAnchor(Dir() / "DEDVTEST1.cvcert", "DEDVTEST1");
+    ExpectVerified(Dir() / "DEDVTEST1.cvcert");
+
+    // The terminal page proposes every right of the type: the one the DV lacks is refused
+    // before anything is asked or written.
+    EXPECT_TRUE(IsControls().GetCheck(WithheldBox()));
+    const std::size_t files = IssuedFileCount();
+    Ui().ClearRecords();
+    EXPECT_FALSE(IsPage().OnGenerateCertificate());
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    EXPECT_NE(Ui().Messages().front().text.find(c.finding), std::string::npos) << Ui().Messages().front().text;
+    EXPECT_TRUE(Ui().FileRequests().empty());
+    EXPECT_EQ(IssuedFileCount(), files);
+
+    IsControls().SetCheck(WithheldBox(), false);
+    Ui().ClearRecords();
+    Ui().AnswerFile(Dir() / "DETERM1");
+    ASSERT_TRUE(IsPage().OnGenerateCertificate());
+    const CCVHolderAuth terminal = HolderAuthOf(Dir() / "DETERM1.cvcert");
+    EXPECT_EQ(terminal.GetTerminalType(), c.type);
+    EXPECT_EQ(terminal.GetRole(), RoleInspectionSystem);
+    EXPECT_EQ(terminal.GetRights(), all & ~withheld);
+    ExpectVerified(Dir() / "DETERM1.cvcert");
+
+    // The type and the rights proposed stay across a restart.
+    ASSERT_TRUE(Sheet().OnOK());
+    OpenSheet();
+    EXPECT_EQ(State().CVCA.Type, c.type);
+    EXPECT_EQ(State().IS.Get(c.type), all & ~withheld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalTypeTest, ::testing::ValuesIn(TypeCases),
+                         [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+
+class TerminalExtensionsTest : public DVISPageFixture {
+protected:
+    // An AT hierarchy with a DV; the terminal page is shown.
+    void SetUp() override
+    {
+        DVISPageFixture::SetUp();
+        ASSERT_TRUE(CvcaControls().SelectItem(IDC_TERMINAL_TYPE, "AT (Authentication Terminal)"));
+        Sheet().CvcaPage().OnTerminalTypeChanged();
+        MakeTrustPoint(DvIndex);
+        MakeDv("DEDVTEST1", IsIndex);
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& content)
+    {
+        const std::string path = Dir() / name;
+        EXPECT_TRUE(WriteWholeFile(ByteString(content), path));
+        return path;
+    }
+};
+
+// The description lies beside the certificate, which holds its hash and the hashes of the
+// two sector public keys, made with the hash of the certificate's signature algorithm.
+TEST_F(TerminalExtensionsTest, DescriptionBesideTheCertificateAndHashesInIt)
+{
+    IsControls().SetText(IDC_DESC_TERMS, WriteFile("terms.html", "<p>Terms</p>"));
+    IsControls().SetText(IDC_DESC_ISSUER_NAME, "Test Issuer");
+    IsControls().SetText(IDC_DESC_ISSUER_URL, "https://issuer.example");
+    IsControls().SetText(IDC_DESC_SUBJECT_NAME, "Test Subject");
+    IsControls().SetText(IDC_SECTOR_KEY1, WriteFile("sector1.bin", "first sector key"));
+    IsControls().SetText(IDC_SECTOR_KEY2, WriteFile("sector2.bin", "second sector key"));
+    Ui().AnswerFile(Dir() / "DETERM1");
+    ASSERT_TRUE(IsPage().OnGenerateCertificate()) << Ui().Messages().front().text;
+
+    const ByteString description = ReadBytes(Dir() / "DETERM1.desc");
+    const std::optional<DescriptionDocument> document = DecodeDescription(description);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->format, "HTML");
+    EXPECT_EQ(document->issuerName, "Test Issuer");
+    EXPECT_EQ(document->issuerUrl, "https://issuer.example");
+    EXPECT_EQ(document->subjectName, "Test Subject");
+    EXPECT_EQ(document->subjectUrl, "");
+    EXPECT_EQ(document->terms, ByteString(std::string("<p>Terms</p>")));
+
+    NullStream trace;
+    CCVCert terminal(trace);
+    terminal.Decode(ReadBytes(Dir() / "DETERM1.cvcert"));
+    const SignatureAlgorithm algorithm = terminal.PublicKey().GetAlgorithm();
+    const CertificateExtension* hashed = terminal.Extensions().Find(CertificateDescriptionOid());
+    ASSERT_NE(hashed, nullptr);
+    EXPECT_EQ(*hashed->Find(TagFirstHash), DigestFor(algorithm, description));
+    const CertificateExtension* sector = terminal.Extensions().Find(TerminalSectorOid());
+    ASSERT_NE(sector, nullptr);
+    EXPECT_EQ(*sector->Find(TagFirstHash), DigestFor(algorithm, ByteString(std::string("first sector key"))));
+    EXPECT_EQ(*sector->Find(TagSecondHash), DigestFor(algorithm, ByteString(std::string("second sector key"))));
+}
+
+// A certificate issued from a received request carries the extensions too, its description
+// beside the certificate file chosen.
+TEST_F(TerminalExtensionsTest, CertificateFromARequestCarriesThem)
+{
+    MakeRequest(IsPage(), "DEREQ");
+    IsControls().SetText(IDC_DESC_TERMS, WriteFile("terms.txt", "Terms"));
+    IsControls().SetText(IDC_DESC_ISSUER_NAME, "Issuer");
+    IsControls().SetText(IDC_DESC_SUBJECT_NAME, "Subject");
+    IsControls().SetText(IDC_SECTOR_KEY1, WriteFile("sector.bin", "sector key"));
+    ASSERT_TRUE(FromRequest(IsPage(), Dir() / "DEREQ_Req.cvcert", {}, true, Dir() / "ISSUED.cvcert"))
+        << Ui().Messages().front().text;
+
+    NullStream trace;
+    CCVCert issued(trace);
+    issued.Decode(ReadBytes(Dir() / "ISSUED.cvcert"));
+    const SignatureAlgorithm algorithm = issued.PublicKey().GetAlgorithm();
+    EXPECT_EQ(*issued.Extensions().Find(CertificateDescriptionOid())->Find(TagFirstHash),
+              DigestFor(algorithm, ReadBytes(Dir() / "ISSUED.desc")));
+    EXPECT_EQ(*issued.Extensions().Find(TerminalSectorOid())->Find(TagFirstHash),
+              DigestFor(algorithm, ByteString(std::string("sector key"))));
+    EXPECT_EQ(DecodeDescription(ReadBytes(Dir() / "ISSUED.desc"))->subjectName, "Subject");
+}
+
+// What cannot become an extension is refused with the reason before any file is written.
+TEST_F(TerminalExtensionsTest, FaultyExtensionsWriteNothing)
+{
+    const std::string terms = WriteFile("terms.txt", "Terms");
+    const struct {
+        std::string termsFile;
+        std::string issuerName;
+        std::string sectorKey;
+        const char* reason;
+    } cases[] = {
+        {WriteFile("terms.doc", "Terms"), "Issuer", "", "are no .txt, .html or .pdf file"},
+        {terms, "", "", "needs the names of the issuer and the subject"},
+        {"", "Issuer", "", "needs its terms of usage"},
+        {terms, "Issuer", Dir() / "missing.bin", "the sector public key"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t files = IssuedFileCount();
+        Ui().ClearRecords();
+        IsControls().SetText(IDC_DESC_TERMS, c.termsFile);
+        IsControls().SetText(IDC_DESC_ISSUER_NAME, c.issuerName);
+        IsControls().SetText(IDC_DESC_SUBJECT_NAME, "Subject");
+        IsControls().SetText(IDC_SECTOR_KEY1, c.sectorKey);
+        EXPECT_FALSE(IsPage().OnGenerateCertificate());
+        ASSERT_EQ(Ui().Messages().size(), 1u) << c.reason;
+        EXPECT_NE(Ui().Messages().front().text.find(c.reason), std::string::npos) << Ui().Messages().front().text;
+        EXPECT_TRUE(Ui().FileRequests().empty()) << c.reason;
+        EXPECT_EQ(IssuedFileCount(), files) << c.reason;
+    }
+}
+
+// Certificates of another terminal type than the hierarchy's are not taken over; a CVCA
+// certificate brings its type along.
+TEST_F(DVISPageFixture, ImportsKeepTheHierarchysTerminalType)
+{
+    const std::string data = KESTRUM_TEST_DATA "/openpace/";
+    MakeTrustPoint(DvIndex);
+    Ui().AnswerFile(data + "at_dv.cvcert");
+    EXPECT_FALSE(DvPage().OnImportCertificate());
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    EXPECT_EQ(Ui().Messages().front().text,
+              "The certificate of DEOPATDV0001 is of the terminal type AT, not IS as the hierarchy.");
+
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    Ui().ClearRecords();
+    Ui().AnswerFile(data + "at_cvca.cvcert");
+    ASSERT_TRUE(Sheet().CvcaPage().OnImportCertificate()) << Ui().Messages().front().text;
+    EXPECT_EQ(State().CVCA.Type, TerminalType::AuthenticationTerminal);
+    EXPECT_EQ(State().CVCA.Get(TerminalType::AuthenticationTerminal), GrantableRights(TerminalType::AuthenticationTerminal));
+    EXPECT_EQ(State().DV.Get(TerminalType::AuthenticationTerminal), GrantableRights(TerminalType::AuthenticationTerminal));
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+    Ui().AnswerFile(data + "at_dv.cvcert");
+    EXPECT_TRUE(DvPage().OnImportCertificate()) << Ui().Messages().front().text;
+}
+
+// Register rows name the rights in the words of the certificate's type.
+TEST(RegisterRights, EachTypeInItsOwnWords)
+{
+    const struct {
+        TerminalType type;
+        RightBits rights;
+        const char* text;
+    } cases[] = {
+        {TerminalType::InspectionSystem, RightBit(0) | RightBit(1), "DG3 DG4"},
+        {TerminalType::InspectionSystem, RightBit(1) | RightBit(5), "DG4"},
+        {TerminalType::InspectionSystem, 0, "none"},
+        {TerminalType::AuthenticationTerminal, RightBit(0) | RightBit(8) | RightBit(37), "verify-age read-dg1 write-dg17"},
+        {TerminalType::SignatureTerminal, RightBit(1), "gen-qualified-sig"},
+        {TerminalType::SignatureTerminal, 0, "none"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RightsText(c.type, c.rights), c.text);
+}
+
+} // namespace
