@@ -24,6 +24,7 @@ QComboBox* PageForm::MakeList(int id)
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     list->setMinimumContentsLength(8);
     connect(list, QOverload<int>::of(&QComboBox::activated), this, [this, id] { emit ListActivated(id); });
+    connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageForm::Edited);
     m_controls.Add(id, list);
     return list;
 }
@@ -31,6 +32,7 @@ QComboBox* PageForm::MakeList(int id)
 QLineEdit* PageForm::MakeEdit(int id)
 {
     auto* edit = new QLineEdit(this);
+    connect(edit, &QLineEdit::textChanged, this, &PageForm::Edited);
     m_controls.Add(id, edit);
     return edit;
 }
@@ -38,6 +40,7 @@ QLineEdit* PageForm::MakeEdit(int id)
 SerialEdit* PageForm::MakeSerial(int id, int spinId)
 {
     auto* serial = new SerialEdit(this);
+    connect(serial, &SerialEdit::TextChanged, this, &PageForm::Edited);
     m_controls.Add(id, serial);
     m_controls.Add(spinId, serial);
     return serial;
@@ -46,6 +49,7 @@ SerialEdit* PageForm::MakeSerial(int id, int spinId)
 DatePicker* PageForm::MakeDate(int id)
 {
     auto* picker = new DatePicker(this);
+    connect(picker, &QDateEdit::dateChanged, this, &PageForm::Edited);
     m_controls.Add(id, picker);
     return picker;
 }
@@ -53,6 +57,7 @@ DatePicker* PageForm::MakeDate(int id)
 QCheckBox* PageForm::MakeCheck(int id, const QString& text)
 {
     auto* check = new QCheckBox(text, this);
+    connect(check, &QCheckBox::toggled, this, &PageForm::Edited);
     m_controls.Add(id, check);
     return check;
 }
@@ -79,6 +84,7 @@ QPushButton* PageForm::MakeButton(int id, const QString& text)
 QRadioButton* PageForm::MakeRadio(int id, const QString& text)
 {
     auto* radio = new QRadioButton(text, this);
+    connect(radio, &QRadioButton::toggled, this, &PageForm::Edited);
     m_controls.Add(id, radio);
     return radio;
 }
@@ -135,8 +141,10 @@ QGroupBox* PageForm::IssuerGroup(const QString& title)
     auto* grid = new QGridLayout;
     AddRow(grid, 0, tr("Algorithm"), MakeStatic(IDC_ISSUER_ALGORITHM));
     AddRow(grid, 1, tr("Key size"), MakeStatic(IDC_ISSUER_KEY_SIZE));
-    AddRow(grid, 2, tr("Effective date"), MakeStatic(IDC_ISSUER_EFFECTIVE));
-    AddRow(grid, 3, tr("Expiration date"), MakeStatic(IDC_ISSUER_EXPIRY));
+    for (const int id : {IDC_ISSUER_EFFECTIVE, IDC_ISSUER_EXPIRY})
+        QtControls::ShowAsDate(MakeStatic(id));
+    AddRow(grid, 2, tr("Effective date"), Control(IDC_ISSUER_EFFECTIVE));
+    AddRow(grid, 3, tr("Expiration date"), Control(IDC_ISSUER_EXPIRY));
     AddRow(grid, 4, tr("CAR"), MakeStatic(IDC_CAR));
     AddRow(grid, 5, tr("Private key"), MakeStatic(IDC_ISSUER_KEY_FILE));
     // Room for the usual values, so that the window keeps its size when they arrive.
@@ -154,13 +162,23 @@ void PageForm::AddValidityRows(QGridLayout* grid, int firstRow)
 
 void PageForm::SetTabOrder(std::initializer_list<int> ids)
 {
-    QWidget* previous = nullptr;
+    m_tabChain.clear();
     for (const int id : ids) {
         QWidget* widget = Control(id);
-        if (widget == nullptr)
+        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus)
             continue;
-        if (previous != nullptr && widget != previous)
-            setTabOrder(previous, widget);
-        previous = widget;
+        if (!m_tabChain.empty() && widget != m_tabChain.back())
+            setTabOrder(m_tabChain.back(), widget);
+        m_tabChain.push_back(widget);
     }
+}
+
+void PageForm::MarkClean()
+{
+    m_clean = m_controls.Values();
+}
+
+bool PageForm::HasEdits() const
+{
+    return m_controls.Values() != m_clean;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <initializer_list>
@@ -34,8 +35,17 @@ public:
 
     // The ids of the buttons that run page operations, in the order shown.
     const std::vector<int>& ButtonIds() const { return m_buttonIds; }
+    // The controls Tab reaches, in reading order.
+    const std::vector<QWidget*>& TabChain() const { return m_tabChain; }
+
+    // The controls as they are now count as what the page shows without edits.
+    void MarkClean();
+    // Whether the operator changed a control since MarkClean.
+    bool HasEdits() const;
 
 signals:
+    // The operator or the page changed a control.
+    void Edited();
     void ButtonClicked(int id);
     // The operator chose another item of a list (not when the program sets it).
     void ListActivated(int id);
@@ -70,4 +80,6 @@ protected:
 private:
     QtControls m_controls;
     std::vector<int> m_buttonIds;
+    std::vector<QWidget*> m_tabChain;
+    QStringList m_clean;
 };

@@ -11,6 +11,7 @@
 
 class PageForm;
 class QDialogButtonBox;
+class QKeyEvent;
 class QLabel;
 class RegisterForm;
 class QStackedWidget;
@@ -41,8 +42,18 @@ public:
     // Shows the details of a certificate or request file, as "Open file..." does.
     QDialog* ShowFileDetails(const std::string& path);
 
+    // OK applies the active page's edits (or runs its leave) and closes.
     void accept() override;
+    // Cancel, Escape and the close box: with edits on the active page the operator is asked
+    // whether to apply them, drop them or stay.
     void reject() override;
+
+    // Applies the active page's edits; false when a check refused them.
+    bool ApplyPage();
+
+protected:
+    // Enter never closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     using Operations = std::map<int, std::function<void()>>;
@@ -50,6 +61,15 @@ private:
     void AddPage(PageForm* form, const QString& caption);
     void Bind(const PageForm* form, Operations operations);
     void RunOperation(const std::function<void()>& operation);
+    // The form of the active page; nothing on the Certificates page.
+    PageForm* ActiveForm() const;
+    // The active form's controls count as unchanged; Apply follows.
+    void MarkActiveClean();
+    void UpdateApply();
+    // Tab goes through the page before the tab bar and the sheet's buttons.
+    void ChainFocus();
+    // Shows the files written in the status line, and in a message after a long operation.
+    void ShowWritten(const std::vector<std::string>& written, bool longOperation);
     void OnTabChanged(int index);
     void StepPage(int step);
     // The Certificates page: the register as it is on disk now.

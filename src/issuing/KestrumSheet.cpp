@@ -83,6 +83,9 @@ bool KestrumSheet::OnOK()
 void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
 {
     State.CVCA = cvca;
+    // Drafts were made for the trust point that is replaced now.
+    State.CvcaDraft = PageDraft();
+    State.LinkDraft = PageDraft();
     State.NextDV.EffectiveDate = cvca.EffectiveDate;
     State.NextDV.ExpiryDate = cvca.EffectiveDate + NextDvValidity;
     SaveSettings();

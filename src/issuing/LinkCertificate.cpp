@@ -42,6 +42,13 @@ void LinkCertificate::OnSetActive()
     m_cvcaExpiry = FormatDisplayDateUtc(cvca.ExpiryDate);
     m_car = CvcaHolderReference(cvca);
     m_cvcaKeyName = KeyStore::KeyName(cvca.PrivateKeyFile);
+    if (!HasTrustPoint(cvca)) {
+        m_cvcaAlgorithmName.clear();
+        m_cvcaKeySize.clear();
+        m_cvcaEffective.clear();
+        m_cvcaExpiry.clear();
+        m_car = NoTrustPointNote;
+    }
     m_accessDG3 = cvca.AccessDG3;
     m_accessDG4 = cvca.AccessDG4;
     m_country = cvca.CountryCode;
@@ -49,11 +56,57 @@ void LinkCertificate::OnSetActive()
     m_serial = cvca.SerialNumber + 1;
     m_serialDigits = cvca.SerialDigits;
     m_newAlgorithm = cvca.Algorithm;
-    RefillKeySizes(AlgorithmFromIndex(m_newAlgorithm), true);
     m_newKeySize = cvca.KeySize;
     m_newEffectiveDate = cvca.ExpiryDate - LinkOverlap;
     m_newExpiryDate = m_newEffectiveDate + LinkValidity;
+    if (m_sheet.State.LinkDraft.Kept)
+        TakeDraft(m_sheet.State.LinkDraft);
+    RefillKeySizes(AlgorithmFromIndex(m_newAlgorithm), true);
+    m_newKeySize = OfferedKeySize(AlgorithmFromIndex(m_newAlgorithm), m_newKeySize);
     UpdateData(false);
+}
+
+bool LinkCertificate::OnApply()
+{
+    if (!UpdateData(true))
+        return false;
+    m_sheet.State.LinkDraft = Draft();
+    return m_sheet.SaveSettings();
+}
+
+PageDraft LinkCertificate::Draft() const
+{
+    PageDraft draft;
+    draft.Kept = true;
+    draft.Algorithm = m_newAlgorithm;
+    draft.KeySize = m_newKeySize;
+    draft.EffectiveDate = m_newEffectiveDate;
+    draft.ExpiryDate = m_newExpiryDate;
+    draft.AccessDG3 = m_accessDG3;
+    draft.AccessDG4 = m_accessDG4;
+    draft.CountryCode = m_country;
+    draft.MnemonicKey = m_mnemonic;
+    draft.SerialNumber = m_serial;
+    draft.SerialDigits = m_serialDigits;
+    draft.KeyToken = m_keyToken;
+    draft.DomainParametersAlways = m_domainParametersAlways;
+    return draft;
+}
+
+void LinkCertificate::TakeDraft(const PageDraft& draft)
+{
+    m_newAlgorithm = draft.Algorithm;
+    m_newKeySize = draft.KeySize;
+    m_newEffectiveDate = draft.EffectiveDate;
+    m_newExpiryDate = draft.ExpiryDate;
+    m_accessDG3 = draft.AccessDG3;
+    m_accessDG4 = draft.AccessDG4;
+    m_country = draft.CountryCode;
+    m_mnemonic = draft.MnemonicKey;
+    m_serial = draft.SerialNumber;
+    m_serialDigits = draft.SerialDigits;
+    m_keyToken = draft.KeyToken;
+    m_domainParametersAlways = draft.DomainParametersAlways;
 }
 
 bool LinkCertificate::DoDataExchange(DataExchange& dx)

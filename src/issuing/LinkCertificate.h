@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/IssuingState.h"
 #include "issuing/CertificatePage.h"
 #include "issuing/IssueFiles.h"
 #include "keys/Catalogue.h"
@@ -18,6 +19,8 @@ public:
     // The current CVCA shown read-only and the next link proposed.
     void OnSetActive() override;
     bool DoDataExchange(DataExchange& dx) override;
+    // Keeps the edited fields of the next link as the page's draft (saved).
+    bool OnApply() override;
 
     // Selection change in the new algorithm list (1030): only that list is read; the key
     // size list is refilled with the sizes that can sign with the new algorithm, keeping
@@ -32,6 +35,8 @@ private:
     void RefillKeySizes(SignatureAlgorithm algorithm, bool force);
     // The new key becomes the sheet's CVCA; proposes the next DV validity; saves.
     void Commit(const IssueFiles& files);
+    PageDraft Draft() const;
+    void TakeDraft(const PageDraft& draft);
 
     AlgorithmIndex m_newAlgorithm{0};
     std::string m_newKeySize = "224";

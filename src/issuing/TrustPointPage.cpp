@@ -6,7 +6,6 @@
 #include "issuing/ControlIds.h"
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
-#include "issuing/FileDialogs.h"
 #include "issuing/ImportChecks.h"
 #include "issuing/HolderReference.h"
 #include "issuing/KeyOwnership.h"
@@ -38,7 +37,6 @@ void TrustPointPage::OnSetActive()
 {
     const CvcaState& cvca = m_sheet.State.CVCA;
     m_algorithm = cvca.Algorithm;
-    RefillKeySizes(AlgorithmFromIndex(m_algorithm), true);
     m_keySize = cvca.KeySize;
     m_effectiveDate = cvca.EffectiveDate;
     m_expiryDate = cvca.ExpiryDate;
@@ -51,7 +49,52 @@ void TrustPointPage::OnSetActive()
     m_privateKeyFile = cvca.PrivateKeyFile;
     m_holderReference = CvcaHolderReference(cvca);
     m_certificateFile = cvca.CertificateFile;
+    if (m_sheet.State.CvcaDraft.Kept)
+        TakeDraft(m_sheet.State.CvcaDraft);
+    // A stored key size that names no size of the algorithm shows the family's default.
+    RefillKeySizes(AlgorithmFromIndex(m_algorithm), true);
     UpdateData(false);
+}
+
+bool TrustPointPage::OnApply()
+{
+    if (!UpdateData(true))
+        return false;
+    m_sheet.State.CvcaDraft = Draft();
+    return m_sheet.SaveSettings();
+}
+
+PageDraft TrustPointPage::Draft() const
+{
+    PageDraft draft;
+    draft.Kept = true;
+    draft.Algorithm = m_algorithm;
+    draft.KeySize = m_keySize;
+    draft.EffectiveDate = m_effectiveDate;
+    draft.ExpiryDate = m_expiryDate;
+    draft.AccessDG3 = m_accessDG3;
+    draft.AccessDG4 = m_accessDG4;
+    draft.CountryCode = m_country;
+    draft.MnemonicKey = m_mnemonic;
+    draft.SerialNumber = m_serial;
+    draft.SerialDigits = m_serialDigits;
+    draft.KeyToken = m_keyToken;
+    return draft;
+}
+
+void TrustPointPage::TakeDraft(const PageDraft& draft)
+{
+    m_algorithm = draft.Algorithm;
+    m_keySize = draft.KeySize;
+    m_effectiveDate = draft.EffectiveDate;
+    m_expiryDate = draft.ExpiryDate;
+    m_accessDG3 = draft.AccessDG3;
+    m_accessDG4 = draft.AccessDG4;
+    m_country = draft.CountryCode;
+    m_mnemonic = draft.MnemonicKey;
+    m_serial = draft.SerialNumber;
+    m_serialDigits = draft.SerialDigits;
+    m_keyToken = draft.KeyToken;
 }
 
 bool TrustPointPage::DoDataExchange(DataExchange& dx)
@@ -124,7 +167,7 @@ bool TrustPointPage::OnImportCertificate()
             return fault;
         return TrustPointFault(certificate, current.CertificateFile, currentCurve);
     };
-    return RunCertificateImport(GetPlatform(), CertificateFilterWithAll, fields, admit,
+    return RunCertificateImport(GetPlatform(), IssueKind::CVCA, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverKey(certificate);
                                     m_holderReference = certificate.GetCHR();
@@ -164,7 +207,7 @@ bool TrustPointPage::OnImportPrivateKey()
 {
     if (!UpdateData(true))
         return false;
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_certificateFile, AlgorithmFromIndex(m_algorithm),
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), IssueKind::CVCA, m_certificateFile, AlgorithmFromIndex(m_algorithm),
                                                                 m_sheet.State.Pkcs11Module);
     if (!path)
         return false;
@@ -182,10 +225,7 @@ void TrustPointPage::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
         return;
     ShowKeySizes(algorithm);
     m_keySizesShown = algorithm;
-    if (std::find(sizes.begin(), sizes.end(), m_keySize) != sizes.end())
-        return;
-    const std::string familyDefault = IsEcdsaAlgorithm(algorithm) ? "Brainpool P224R1" : "1024";
-    m_keySize = CanSign(algorithm, familyDefault) || sizes.empty() ? familyDefault : sizes.front();
+    m_keySize = OfferedKeySize(algorithm, m_keySize);
 }
 
 void TrustPointPage::Commit()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/IssuingState.h"
 #include "issuing/CertificatePage.h"
 #include "keys/Catalogue.h"
 
@@ -20,6 +21,8 @@ public:
     // Fields from the sheet's CVCA record, key size list refilled for its family.
     void OnSetActive() override;
     bool DoDataExchange(DataExchange& dx) override;
+    // Keeps the edited fields as the page's draft (saved).
+    bool OnApply() override;
 
     // Selection change in the algorithm list (1004).
     void OnAlgorithmChanged();
@@ -41,6 +44,8 @@ private:
     void TakeOverKey(const CCVCert& certificate);
     // The fields become the sheet's CVCA.
     void Commit();
+    PageDraft Draft() const;
+    void TakeDraft(const PageDraft& draft);
 
     AlgorithmIndex m_algorithm{1};
     std::string m_keySize;

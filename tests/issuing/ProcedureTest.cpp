@@ -343,7 +343,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
     const auto admitAll = [](CCVCert&) { return std::optional<std::string>(); };
-    EXPECT_TRUE(RunCertificateImport(m_ui, CertificateFilter, fields, admitAll,
+    EXPECT_TRUE(RunCertificateImport(m_ui, IssueKind::DV, fields, admitAll,
                                      [&](const CCVCert& c, const std::string&) { algorithm = c.PublicKey().GetAlgorithm(); }));
     EXPECT_EQ(country, "DE");
     EXPECT_EQ(mnemonic, "DVTEST");
@@ -358,10 +358,10 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     const std::string garbage = m_dir / "garbage.cvcert";
     std::ofstream(garbage) << "garbage";
     m_ui.AnswerFile(garbage);
-    EXPECT_FALSE(RunCertificateImport(m_ui, CertificateFilter, fields, admitAll, [](const CCVCert&, const std::string&) { FAIL(); }));
+    EXPECT_FALSE(RunCertificateImport(m_ui, IssueKind::DV, fields, admitAll, [](const CCVCert&, const std::string&) { FAIL(); }));
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
     EXPECT_FALSE(RunCertificateImport(
-        m_ui, CertificateFilter, fields, [](CCVCert&) { return std::optional<std::string>("not this one"); },
+        m_ui, IssueKind::DV, fields, [](CCVCert&) { return std::optional<std::string>("not this one"); },
         [](const CCVCert&, const std::string&) { FAIL(); }));
     ASSERT_EQ(m_ui.Messages().size(), 2u);
     EXPECT_EQ(m_ui.Messages()[0].stringId, 0);
@@ -391,7 +391,7 @@ TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
     for (const Case& c : cases) {
         m_ui.ClearRecords();
         m_ui.AnswerFile(c.key);
-        const std::optional<std::string> taken = RunPrivateKeyImport(m_ui, c.certificate, SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module);
+        const std::optional<std::string> taken = RunPrivateKeyImport(m_ui, IssueKind::DV, c.certificate, SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module);
         if (!c.refusal) {
             EXPECT_EQ(taken, c.key) << c.key;
             EXPECT_TRUE(m_ui.Messages().empty()) << c.key;
@@ -402,7 +402,7 @@ TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
         EXPECT_NE(m_ui.Messages()[0].text.find(c.refusal), std::string::npos) << m_ui.Messages()[0].text;
     }
     m_ui.AnswerFile(std::nullopt);
-    EXPECT_FALSE(RunPrivateKeyImport(m_ui, "", SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module));
+    EXPECT_FALSE(RunPrivateKeyImport(m_ui, IssueKind::DV, "", SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module));
     EXPECT_EQ(m_ui.FileRequests().back().defaultExtension, "pkcs8");
 }
 
