@@ -1,5 +1,8 @@
 # cpack in the build folder makes the Debian package kestrum_<version>_<arch>.deb: the
 # window, kestrum-cli, the desktop entry and icon, the man page and the bash completion.
+# Packaging installs the two programs as they are built; it does not build the tests and
+# benchmarks first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "kestrum")
 set(CPACK_PACKAGE_VENDOR "halvern")

@@ -21,8 +21,10 @@ PageForm::PageForm(QWidget* parent) : QWidget(parent)
 QComboBox* PageForm::MakeList(int id)
 {
     auto* list = new QComboBox(this);
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    list->setMinimumContentsLength(8);
+    // As wide as the longest algorithm or curve name whatever the list holds now, so that
+    // the window keeps its width when a list is refilled.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(id == IDC_COUNTRY ? 4 : 16);
     connect(list, QOverload<int>::of(&QComboBox::activated), this, [this, id] { emit ListActivated(id); });
     connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageForm::Edited);
     m_controls.Add(id, list);
@@ -67,6 +69,8 @@ QLabel* PageForm::MakeStatic(int id)
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long values wrap instead of widening the window.
+    label->setWordWrap(true);
     m_controls.Add(id, label);
     return label;
 }
@@ -147,8 +151,9 @@ QGroupBox* PageForm::IssuerGroup(const QString& title)
     AddRow(grid, 3, tr("Expiration date"), Control(IDC_ISSUER_EXPIRY));
     AddRow(grid, 4, tr("CAR"), MakeStatic(IDC_CAR));
     AddRow(grid, 5, tr("Private key"), MakeStatic(IDC_ISSUER_KEY_FILE));
-    // Room for the usual values, so that the window keeps its size when they arrive.
-    grid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("Brainpool P224R1")));
+    // Room for the usual values (the longest: a key file named after a holder reference of
+    // 16 characters), so that the window keeps its size when they arrive.
+    grid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("DECVCATEST00001.pkcs8")));
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(6, 1);
     return Group(title, grid);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -9,7 +11,6 @@
 class QComboBox;
 class QRadioButton;
 class QString;
-class QStringList;
 class QWidget;
 
 // The controls of one page form, reached by their control ids: the data exchange of the

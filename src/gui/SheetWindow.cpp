@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@
 #include "gui/CvcaForm.h"
 #include "gui/InspectionDialog.h"
 #include "gui/LinkForm.h"
+#include "gui/PageStack.h"
 #include "gui/RegisterForm.h"
 #include "gui/WaitCursor.h"
 #include "issuing/CertificatePage.h"
@@ -45,12 +45,11 @@ constexpr qint64 LongOperationMs = 2000;
 } // namespace
 
 SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
-    : QDialog(parent), m_sheet(sheet), m_tabs(new QTabBar), m_pages(new QStackedWidget),
+    : QDialog(parent), m_sheet(sheet), m_tabs(new QTabBar), m_pages(new PageStack),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply)),
       m_certificates(new RegisterForm), m_status(new QLabel)
 {
     setWindowTitle(QString::fromStdString(LoadString(IDS_CAPTION)));
-    m_pages->setFrameShape(QFrame::StyledPanel);
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
 
@@ -75,6 +74,10 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     // Names of files from the operator's dialogs: plain text only.
     m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
+    // Long lists of files wrap; they never widen the window.
+    QSizePolicy statusPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusPolicy.setHeightForWidth(true);
+    m_status->setSizePolicy(statusPolicy);
     layout->addWidget(m_status);
     layout->addWidget(m_buttons);
 
@@ -253,6 +256,12 @@ bool SheetWindow::ApplyPage()
     if (applied)
         MarkActiveClean();
     return applied;
+}
+
+void SheetWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_buttons->button(QDialogButtonBox::Ok)->setDefault(false);
 }
 
 void SheetWindow::keyPressEvent(QKeyEvent* event)

@@ -12,9 +12,10 @@
 class PageForm;
 class QDialogButtonBox;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
+class PageStack;
 class RegisterForm;
-class QStackedWidget;
 class QTabBar;
 
 // The property sheet's window: the four page forms under their tabs, then the Certificates
@@ -54,6 +55,8 @@ public:
 protected:
     // Enter never closes the window.
     void keyPressEvent(QKeyEvent* event) override;
+    // No button is the default: the button box makes OK one when it is shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     using Operations = std::map<int, std::function<void()>>;
@@ -81,7 +84,7 @@ private:
 
     KestrumSheet& m_sheet;
     QTabBar* m_tabs;
-    QStackedWidget* m_pages;
+    PageStack* m_pages;
     QDialogButtonBox* m_buttons;
     RegisterForm* m_certificates;
     QLabel* m_status;

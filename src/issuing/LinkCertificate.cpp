@@ -59,54 +59,28 @@ void LinkCertificate::OnSetActive()
     m_newKeySize = cvca.KeySize;
     m_newEffectiveDate = cvca.ExpiryDate - LinkOverlap;
     m_newExpiryDate = m_newEffectiveDate + LinkValidity;
-    if (m_sheet.State.LinkDraft.Kept)
-        TakeDraft(m_sheet.State.LinkDraft);
+    if (m_sheet.State.LinkDraft.Kept) {
+        TakeDraft(m_sheet.State.LinkDraft, EditedFields());
+        m_domainParametersAlways = m_sheet.State.LinkDraft.DomainParametersAlways;
+    }
     RefillKeySizes(AlgorithmFromIndex(m_newAlgorithm), true);
     m_newKeySize = OfferedKeySize(AlgorithmFromIndex(m_newAlgorithm), m_newKeySize);
     UpdateData(false);
+}
+
+DraftFields LinkCertificate::EditedFields()
+{
+    return {m_newAlgorithm, m_newKeySize, m_newEffectiveDate, m_newExpiryDate, m_accessDG3, m_accessDG4,
+            m_country,      m_mnemonic,   m_serial,           m_serialDigits,  m_keyToken};
 }
 
 bool LinkCertificate::OnApply()
 {
     if (!UpdateData(true))
         return false;
-    m_sheet.State.LinkDraft = Draft();
+    m_sheet.State.LinkDraft = MakeDraft(EditedFields());
+    m_sheet.State.LinkDraft.DomainParametersAlways = m_domainParametersAlways;
     return m_sheet.SaveSettings();
-}
-
-PageDraft LinkCertificate::Draft() const
-{
-    PageDraft draft;
-    draft.Kept = true;
-    draft.Algorithm = m_newAlgorithm;
-    draft.KeySize = m_newKeySize;
-    draft.EffectiveDate = m_newEffectiveDate;
-    draft.ExpiryDate = m_newExpiryDate;
-    draft.AccessDG3 = m_accessDG3;
-    draft.AccessDG4 = m_accessDG4;
-    draft.CountryCode = m_country;
-    draft.MnemonicKey = m_mnemonic;
-    draft.SerialNumber = m_serial;
-    draft.SerialDigits = m_serialDigits;
-    draft.KeyToken = m_keyToken;
-    draft.DomainParametersAlways = m_domainParametersAlways;
-    return draft;
-}
-
-void LinkCertificate::TakeDraft(const PageDraft& draft)
-{
-    m_newAlgorithm = draft.Algorithm;
-    m_newKeySize = draft.KeySize;
-    m_newEffectiveDate = draft.EffectiveDate;
-    m_newExpiryDate = draft.ExpiryDate;
-    m_accessDG3 = draft.AccessDG3;
-    m_accessDG4 = draft.AccessDG4;
-    m_country = draft.CountryCode;
-    m_mnemonic = draft.MnemonicKey;
-    m_serial = draft.SerialNumber;
-    m_serialDigits = draft.SerialDigits;
-    m_keyToken = draft.KeyToken;
-    m_domainParametersAlways = draft.DomainParametersAlways;
 }
 
 bool LinkCertificate::DoDataExchange(DataExchange& dx)

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "config/IssuingState.h"
 #include "issuing/CertificatePage.h"
 #include "issuing/IssueFiles.h"
+#include "issuing/PageDrafts.h"
 #include "keys/Catalogue.h"
 
 // The link certificate page (dialog 131): a new CVCA key pair with a link certificate that
@@ -35,8 +35,8 @@ private:
     void RefillKeySizes(SignatureAlgorithm algorithm, bool force);
     // The new key becomes the sheet's CVCA; proposes the next DV validity; saves.
     void Commit(const IssueFiles& files);
-    PageDraft Draft() const;
-    void TakeDraft(const PageDraft& draft);
+    // The fields of the next link a draft keeps (and the domain parameters choice).
+    DraftFields EditedFields();
 
     AlgorithmIndex m_newAlgorithm{0};
     std::string m_newKeySize = "224";

@@ -50,51 +50,24 @@ void TrustPointPage::OnSetActive()
     m_holderReference = CvcaHolderReference(cvca);
     m_certificateFile = cvca.CertificateFile;
     if (m_sheet.State.CvcaDraft.Kept)
-        TakeDraft(m_sheet.State.CvcaDraft);
+        TakeDraft(m_sheet.State.CvcaDraft, EditedFields());
     // A stored key size that names no size of the algorithm shows the family's default.
     RefillKeySizes(AlgorithmFromIndex(m_algorithm), true);
     UpdateData(false);
+}
+
+DraftFields TrustPointPage::EditedFields()
+{
+    return {m_algorithm, m_keySize, m_effectiveDate, m_expiryDate, m_accessDG3, m_accessDG4,
+            m_country,   m_mnemonic, m_serial,       m_serialDigits, m_keyToken};
 }
 
 bool TrustPointPage::OnApply()
 {
     if (!UpdateData(true))
         return false;
-    m_sheet.State.CvcaDraft = Draft();
+    m_sheet.State.CvcaDraft = MakeDraft(EditedFields());
     return m_sheet.SaveSettings();
-}
-
-PageDraft TrustPointPage::Draft() const
-{
-    PageDraft draft;
-    draft.Kept = true;
-    draft.Algorithm = m_algorithm;
-    draft.KeySize = m_keySize;
-    draft.EffectiveDate = m_effectiveDate;
-    draft.ExpiryDate = m_expiryDate;
-    draft.AccessDG3 = m_accessDG3;
-    draft.AccessDG4 = m_accessDG4;
-    draft.CountryCode = m_country;
-    draft.MnemonicKey = m_mnemonic;
-    draft.SerialNumber = m_serial;
-    draft.SerialDigits = m_serialDigits;
-    draft.KeyToken = m_keyToken;
-    return draft;
-}
-
-void TrustPointPage::TakeDraft(const PageDraft& draft)
-{
-    m_algorithm = draft.Algorithm;
-    m_keySize = draft.KeySize;
-    m_effectiveDate = draft.EffectiveDate;
-    m_expiryDate = draft.ExpiryDate;
-    m_accessDG3 = draft.AccessDG3;
-    m_accessDG4 = draft.AccessDG4;
-    m_country = draft.CountryCode;
-    m_mnemonic = draft.MnemonicKey;
-    m_serial = draft.SerialNumber;
-    m_serialDigits = draft.SerialDigits;
-    m_keyToken = draft.KeyToken;
 }
 
 bool TrustPointPage::DoDataExchange(DataExchange& dx)

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "config/IssuingState.h"
 #include "issuing/CertificatePage.h"
+#include "issuing/PageDrafts.h"
 #include "keys/Catalogue.h"
 
 class CCVCert;
@@ -44,8 +44,8 @@ private:
     void TakeOverKey(const CCVCert& certificate);
     // The fields become the sheet's CVCA.
     void Commit();
-    PageDraft Draft() const;
-    void TakeDraft(const PageDraft& draft);
+    // The fields a draft keeps.
+    DraftFields EditedFields();
 
     AlgorithmIndex m_algorithm{1};
     std::string m_keySize;

@@ -480,8 +480,9 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
     if (!path)
         return Verdict::NotChecked;
     ByteString bytes;
-    if (!ReadWholeFile(*path, bytes)) {
-        platform.ShowStringError(IDS_CANNOT_LOAD_FILE);
+    std::string reason;
+    if (!ReadWholeFile(*path, bytes, reason)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return std::nullopt;
     }
     NullStream trace;
