@@ -5,6 +5,7 @@
 #include "issuing/CertificatePage.h"
 #include "issuing/ControlIds.h"
 #include "issuing/ControlValues.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/DisplayText.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/KeyStore.h"
@@ -50,9 +51,10 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
     const IssuingState& state = sheet.State;
 
     Json cvca;
-    cvca["holderReference"] = EscapeText(linkPage.GetText(IDC_CAR));
+    // From the state: the pages say in words that no trust point or DV exists yet.
+    cvca["holderReference"] = EscapeText(CvcaHolderReference(state.CVCA));
     cvca["algorithm"] = cvcaPage.GetSelectedText(IDC_ALGORITHM);
-    cvca["keySize"] = EscapeText(linkPage.GetText(IDC_ISSUER_KEY_SIZE));
+    cvca["keySize"] = EscapeText(state.CVCA.KeySize);
     cvca["effective"] = FormatDateTime(cvcaPage.GetDate(IDC_EFFECTIVE_DATE));
     cvca["expiry"] = FormatDateTime(cvcaPage.GetDate(IDC_EXPIRY_DATE));
     cvca["rights"] = Rights(cvcaPage);
@@ -60,7 +62,7 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
     cvca["keyOnToken"] = KeyStore::IsTokenKey(state.CVCA.PrivateKeyFile);
 
     Json dv;
-    dv["holderReference"] = EscapeText(isPage.GetText(IDC_CAR));
+    dv["holderReference"] = EscapeText(DvHolderReference(state.DV));
     dv["effective"] = FormatDateTime(state.DV.EffectiveDate);
     dv["expiry"] = FormatDateTime(state.DV.ExpiryDate);
     dv["rights"] = Rights(dvPage);

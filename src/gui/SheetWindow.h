@@ -21,8 +21,9 @@ class QTabBar;
 // The property sheet's window: the four page forms under their tabs, then the Certificates
 // page with the register, a status line that names the files each operation wrote, and OK,
 // Cancel and Apply.
-// A tab change first asks the sheet, which lets the page being left refuse; OK lets the
-// active page run its leave before the window closes, Cancel and the close box do not.
+// A tab change first keeps the edits of the page being left, as Apply does, then asks the
+// sheet, which lets the page refuse; OK keeps the edits (or runs the page's leave) before
+// the window closes; Cancel, Escape and the close box ask first when there are edits.
 class SheetWindow : public QDialog {
     Q_OBJECT
 public:

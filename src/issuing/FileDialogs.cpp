@@ -86,6 +86,13 @@ FileDialogRequest PrivateKeyOpenDialog(IssueKind kind)
     return request;
 }
 
+FileDialogRequest PreviousCertificateDialog(const std::string& title, const std::string& initialName)
+{
+    FileDialogRequest request = CertificateOpenDialog(CertificateFilter, title, initialName);
+    request.previousCertificate = true;
+    return request;
+}
+
 FileDialogRequest RequestOpenDialog(IssueKind kind)
 {
     return CertificateOpenDialog(RequestFilter, TitlesOf(kind).openRequest);

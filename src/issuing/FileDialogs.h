@@ -22,6 +22,8 @@ FileDialogRequest CertificateImportDialog(IssueKind kind);
 FileDialogRequest CertificateOpenDialog(const std::string& filter, const std::string& title = {},
                                         const std::string& initialName = {});
 FileDialogRequest PrivateKeyOpenDialog(IssueKind kind);
+// The previous certificate of a request's holder, which checks the request's outer signature.
+FileDialogRequest PreviousCertificateDialog(const std::string& title, const std::string& initialName);
 // A received request of that kind.
 FileDialogRequest RequestOpenDialog(IssueKind kind);
 // The certificate issued for a request, proposed as the request's holder reference.

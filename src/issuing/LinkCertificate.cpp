@@ -64,7 +64,8 @@ void LinkCertificate::OnSetActive()
         m_domainParametersAlways = m_sheet.State.LinkDraft.DomainParametersAlways;
     }
     RefillKeySizes(AlgorithmFromIndex(m_newAlgorithm), true);
-    m_newKeySize = OfferedKeySize(AlgorithmFromIndex(m_newAlgorithm), m_newKeySize);
+    if (!HasTrustPoint(cvca))
+        m_newKeySize = OfferedKeySize(AlgorithmFromIndex(m_newAlgorithm), m_newKeySize);
     UpdateData(false);
 }
 

@@ -51,8 +51,12 @@ void TrustPointPage::OnSetActive()
     m_certificateFile = cvca.CertificateFile;
     if (m_sheet.State.CvcaDraft.Kept)
         TakeDraft(m_sheet.State.CvcaDraft, EditedFields());
-    // A stored key size that names no size of the algorithm shows the family's default.
-    RefillKeySizes(AlgorithmFromIndex(m_algorithm), true);
+    const SignatureAlgorithm algorithm = AlgorithmFromIndex(m_algorithm);
+    ShowKeySizes(algorithm);
+    m_keySizesShown = algorithm;
+    // Before any trust point the stored default names no curve: the family's default is shown.
+    if (!HasTrustPoint(cvca))
+        m_keySize = OfferedKeySize(algorithm, m_keySize);
     UpdateData(false);
 }
 
@@ -198,7 +202,8 @@ void TrustPointPage::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
         return;
     ShowKeySizes(algorithm);
     m_keySizesShown = algorithm;
-    m_keySize = OfferedKeySize(algorithm, m_keySize);
+    if (std::find(sizes.begin(), sizes.end(), m_keySize) == sizes.end())
+        m_keySize = OfferedKeySize(algorithm, m_keySize);
 }
 
 void TrustPointPage::Commit()

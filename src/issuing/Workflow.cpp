@@ -476,7 +476,7 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
         request.GetOuterSignature().empty())
         return Verdict::NotApplicable;
     const std::optional<std::string> path = platform.ChooseFile(
-        CertificateOpenDialog(CertificateFilter, order.previousCertificateTitle, request.GetOuterCAR() + ".cvcert"));
+        PreviousCertificateDialog(order.previousCertificateTitle, request.GetOuterCAR() + ".cvcert"));
     if (!path)
         return Verdict::NotChecked;
     ByteString bytes;

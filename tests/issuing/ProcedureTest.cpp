@@ -251,8 +251,9 @@ TEST_F(ProcedureTest, ACertificateFromAnAuthenticatedRequest)
 
     const std::vector<FileDialogRequest>& dialogs = m_ui.FileRequests();
     ASSERT_EQ(dialogs.size(), 6u); // CVCA, DV, request, then the three of this run
-    EXPECT_EQ(dialogs[3].filter, "CV Cert (*.cvcert)|*.cvcert||");
+    EXPECT_EQ(dialogs[3].filter, RequestFilter);
     EXPECT_EQ(dialogs[4].title, "Open previous DV certificate");
+    EXPECT_TRUE(dialogs[4].previousCertificate);
     EXPECT_EQ(dialogs[4].initialName, "DEDVTEST1.cvcert");
     EXPECT_EQ(dialogs[5].initialName, "DEDVTEST2.cvcert");
     EXPECT_FALSE(dialogs[5].open);
