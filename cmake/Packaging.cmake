@@ -8,14 +8,17 @@ set(CPACK_PACKAGE_NAME "kestrum")
 set(CPACK_PACKAGE_VENDOR "halvern")
 set(CPACK_PACKAGE_CONTACT "Kestrum maintainers <kestrum@halvern.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "issues the card-verifiable certificates of the EAC PKI")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Issues the card-verifiable certificates of the EAC PKI (BSI TR-03110)\n"
-    " Kestrum sets up a CVCA trust point, rolls its key over with link certificates,\n"
-    " issues Document Verifier and Inspection System certificates directly or from\n"
-    " received requests, and keeps a register of what it issued. It has a Qt window\n"
-    " (kestrum) and a command line (kestrum-cli) that work on the same settings.")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+       "issues the card-verifiable certificates of the EAC PKI\n"
+       "Kestrum sets up a CVCA trust point (BSI TR-03110), rolls its key over with link\n"
+       "certificates, issues Document Verifier and Inspection System certificates\n"
+       "directly or from received requests, and keeps a register of what it issued.\n"
+       "It has a Qt window (kestrum) and a command line (kestrum-cli) that work on the\n"
+       "same settings.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+# The programs without their debugging information.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://halvern.invalid/kestrum")
 # The libraries the programs link come from dpkg-shlibdeps; the plugins Qt loads at run
