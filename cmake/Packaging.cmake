@@ -28,9 +28,12 @@ one workflow.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The shared libraries' packages come from dpkg-shlibdeps; p11-kit's proxy is the default
+# The programs without their debugging information.
+set(CPACK_STRIP_FILES ON)
+# The shared libraries' packages come from dpkg-shlibdeps; the plugins Qt loads at run time
+# (the window's platform and its SVG icon) are named here. p11-kit's proxy is the default
 # PKCS#11 module, loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "p11-kit-modules")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "opensc, softhsm2")
-include(CPack)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "opensc-pkcs11, softhsm2, openpace")

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Takes pictures of the pages of the real window on a virtual X display and saves them as
 # docs/screenshots/<page>.png, and one of the details of a certificate as details.png.
-# Usage: scripts/screenshots.sh [build directory]
+# With a scale other than 1 (QT_SCALE_FACTOR, e.g. 1.5 or 2) the pictures go to
+# <build directory>/screenshots-<scale>/ instead, for checking the frames at that scale.
+# Usage: scripts/screenshots.sh [build directory] [scale]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build/release}" && pwd)"
 program="$build/src/gui/kestrum"
 cli="$build/src/cli/kestrum-cli"
+scale="${2:-1}"
 out="$root/docs/screenshots"
+[ "$scale" = 1 ] || out="$build/screenshots-$scale"
 [ -x "$program" ] && [ -x "$cli" ] || { echo "no program at $program: build it first (./run.sh or cmake --build)" >&2; exit 1; }
 mkdir -p "$out"
 
@@ -48,7 +52,7 @@ CONF
 shoot() { # working directory, picture name, program options
   local dir="$1" file="$out/$2.png"
   shift 2
-  (cd "$dir" && LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+  (cd "$dir" && LANG=C.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
      xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@" --screenshot "$file")
   echo "$file"
 }

@@ -23,7 +23,7 @@ std::optional<std::string> ConsolePlatform::ChooseFile(const FileDialogRequest& 
         }
         return m_answers.output;
     }
-    return request.title.empty() ? m_answers.input : m_answers.previous;
+    return request.previousCertificate ? m_answers.previous : m_answers.input;
 }
 
 void ConsolePlatform::ShowError(const std::string& text)

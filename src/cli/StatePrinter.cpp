@@ -7,6 +7,7 @@
 #include "issuing/CertificatePage.h"
 #include "issuing/ControlIds.h"
 #include "issuing/ControlValues.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/DisplayText.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/KeyStore.h"
@@ -63,9 +64,10 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
 
     Json cvca;
     cvca["terminalType"] = InfoOf(type).shortName;
-    cvca["holderReference"] = EscapeText(linkPage.GetText(IDC_CAR));
+    // From the state: the pages say in words that no trust point or DV exists yet.
+    cvca["holderReference"] = EscapeText(CvcaHolderReference(state.CVCA));
     cvca["algorithm"] = cvcaPage.GetSelectedText(IDC_ALGORITHM);
-    cvca["keySize"] = EscapeText(linkPage.GetText(IDC_ISSUER_KEY_SIZE));
+    cvca["keySize"] = EscapeText(state.CVCA.KeySize);
     cvca["effective"] = FormatDateTime(cvcaPage.GetDate(IDC_EFFECTIVE_DATE));
     cvca["expiry"] = FormatDateTime(cvcaPage.GetDate(IDC_EXPIRY_DATE));
     cvca["rights"] = Rights(cvcaPage, type);
@@ -73,7 +75,7 @@ Json StatePrinter::Describe(KestrumSheet& sheet)
     cvca["keyOnToken"] = KeyStore::IsTokenKey(state.CVCA.PrivateKeyFile);
 
     Json dv;
-    dv["holderReference"] = EscapeText(isPage.GetText(IDC_CAR));
+    dv["holderReference"] = EscapeText(DvHolderReference(state.DV));
     dv["effective"] = FormatDateTime(state.DV.EffectiveDate);
     dv["expiry"] = FormatDateTime(state.DV.ExpiryDate);
     dv["rights"] = Rights(dvPage, type);

@@ -78,11 +78,31 @@ struct IsState : HolderRights {
     std::string PrivateKeyFile;
 };
 
+// The fields of the CVCA or link page as the operator applied them without issuing: shown
+// instead of the page's proposal until the page issues or imports.
+struct PageDraft : HolderRights {
+    bool Kept = false;
+    TerminalType Type = TerminalType::InspectionSystem;
+    AlgorithmIndex Algorithm{1};
+    std::string KeySize;
+    std::int64_t EffectiveDate = 0;
+    std::int64_t ExpiryDate = 0;
+    std::string CountryCode;
+    std::string MnemonicKey;
+    std::uint32_t SerialNumber = 1;
+    std::uint8_t SerialDigits = 0;
+    std::string KeyToken;
+    // The link page's choice of domain parameters.
+    bool DomainParametersAlways = true;
+};
+
 struct IssuingState {
     CvcaState CVCA;
     DvState DV;
     NextDvState NextDV;
     IsState IS;
+    PageDraft CvcaDraft;
+    PageDraft LinkDraft;
     // The PKCS#11 module through which keys on tokens are reached.
     std::string Pkcs11Module = DefaultPkcs11Module;
 };

@@ -103,6 +103,58 @@ std::optional<RightBits> ParseRights(const std::string& text)
     return std::strtoull(text.c_str(), nullptr, 16);
 }
 
+// A page draft's values under names that start with prefix, after its "Kept" value.
+template <typename Draft, typename Visitor>
+void VisitDraftValues(const std::string& prefix, Draft& draft, Visitor& visit)
+{
+    visit.Type((prefix + "TerminalType").c_str(), draft.Type);
+    visit.Int((prefix + "Algorithm").c_str(), draft.Algorithm.position);
+    visit.Text((prefix + "KeySize").c_str(), draft.KeySize);
+    visit.Date((prefix + "EffectiveDate").c_str(), draft.EffectiveDate);
+    visit.Date((prefix + "ExpiryDate").c_str(), draft.ExpiryDate);
+    visit.Bool((prefix + "AccessDG3").c_str(), draft.AccessDG3);
+    visit.Bool((prefix + "AccessDG4").c_str(), draft.AccessDG4);
+    visit.Rights((prefix + "Rights").c_str(), draft.Rights);
+    visit.Text((prefix + "CountryCode").c_str(), draft.CountryCode);
+    visit.Text((prefix + "MnemonicKey").c_str(), draft.MnemonicKey);
+    visit.Serial((prefix + "SerialNumber").c_str(), draft.SerialNumber, draft.SerialDigits);
+    visit.Text((prefix + "KeyToken").c_str(), draft.KeyToken);
+    visit.Bool((prefix + "DomainParametersAlways").c_str(), draft.DomainParametersAlways);
+}
+
+struct DraftName {
+    const char* prefix;
+    PageDraft IssuingState::*draft;
+};
+const DraftName DraftNames[] = {
+    {"CVCADraft", &IssuingState::CvcaDraft},
+    {"LinkDraft", &IssuingState::LinkDraft},
+};
+
+// Removes the values of a draft that is no longer kept.
+class Remover {
+public:
+    explicit Remover(CConfig& store) : m_store(store) {}
+
+    template <typename T>
+    void Int(const char* name, T&) { m_store.DeleteKey(Section, name, false); }
+    template <typename T>
+    void Bool(const char* name, T&) { m_store.DeleteKey(Section, name, false); }
+    template <typename T>
+    void Text(const char* name, T&) { m_store.DeleteKey(Section, name, false); }
+    template <typename T>
+    void Date(const char* name, T&) { m_store.DeleteKey(Section, name, false); }
+    template <typename T, typename D>
+    void Serial(const char* name, T&, D&) { m_store.DeleteKey(Section, name, false); }
+    template <typename T>
+    void Type(const char* name, T&) { m_store.DeleteKey(Section, name, false); }
+    template <typename T>
+    void Rights(const char* name, T&) { m_store.DeleteKey(Section, name, false); }
+
+private:
+    CConfig& m_store;
+};
+
 // Reads each value the store holds into its member; the others keep theirs.
 class Loader {
 public:
@@ -200,6 +252,12 @@ std::string LoadSettings(IssuingState& state, const std::string& directory)
     VisitNextDv(state, loader);
     VisitIs(state, loader);
     VisitIsKeyFile(state, loader);
+    for (const DraftName& name : DraftNames) {
+        PageDraft& draft = state.*name.draft;
+        loader.Bool(name.prefix, draft.Kept);
+        if (draft.Kept)
+            VisitDraftValues(name.prefix, draft, loader);
+    }
     return failure;
 }
 
@@ -219,6 +277,18 @@ std::optional<SettingsFile> RenderSettings(const IssuingState& state, const std:
     VisitIs(state, saver);
     VisitNextDv(state, saver);
     VisitIsKeyFile(state, saver);
+    // A draft is written only while it is kept, so that files without drafts stay as they were.
+    for (const DraftName& name : DraftNames) {
+        PageDraft draft = state.*name.draft;
+        Remover remover(store);
+        if (draft.Kept) {
+            saver.Bool(name.prefix, true);
+            VisitDraftValues(name.prefix, draft, saver);
+        } else {
+            remover.Bool(name.prefix, draft.Kept);
+            VisitDraftValues(name.prefix, draft, remover);
+        }
+    }
     if (!saver.Unwritten().empty()) {
         reason = "the value " + saver.Unwritten() + " cannot be stored in " + lines.FileName() +
                  " (it holds a line break)";

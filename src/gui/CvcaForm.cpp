@@ -22,6 +22,7 @@ CvcaForm::CvcaForm(QWidget* parent) : PageForm(parent)
 
     QLineEdit* keyPath = MakeEdit(IDC_PRIVATE_KEY_PATH);
     keyPath->setReadOnly(true);
+    keyPath->setFocusPolicy(Qt::NoFocus);
     auto* key = new QHBoxLayout;
     key->addWidget(keyPath, 1);
     key->addWidget(MakeButton(IDC_IMPORT_PRIVATE_KEY, tr("Im&port...")));

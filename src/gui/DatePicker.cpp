@@ -5,10 +5,15 @@
 
 #include "codec/CVDate.h"
 
-namespace {
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent), m_timeOfDay(0, 0)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(DisplayFormat());
+    setDateRange(FirstDate(), LastDate());
+}
 
-// The locale's short date with the year in four digits, so that no century is guessed.
-QString ShortDateFormat()
+// The short date with the year in four digits, so that no century is guessed.
+QString DatePicker::DisplayFormat()
 {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
@@ -16,13 +21,9 @@ QString ShortDateFormat()
     return format;
 }
 
-} // namespace
-
-DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent), m_timeOfDay(0, 0)
+bool DatePicker::focusNextPrevChild(bool next)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(ShortDateFormat());
-    setDateRange(FirstDate(), LastDate());
+    return QWidget::focusNextPrevChild(next);
 }
 
 QDate DatePicker::FirstDate()

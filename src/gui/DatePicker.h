@@ -19,6 +19,12 @@ public:
 
     static QDate FirstDate();
     static QDate LastDate();
+    // The locale's short date format with the year in four digits.
+    static QString DisplayFormat();
+
+protected:
+    // Tab leaves the picker instead of stepping through day, month and year.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QTime m_timeOfDay;

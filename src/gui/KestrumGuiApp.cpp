@@ -37,6 +37,7 @@ int KestrumGuiApp::Run()
 
     // The settings file lives in the working directory of the start.
     QtPlatform platform;
+    platform.SetFolder(QDir::currentPath());
     KestrumSheet sheet(platform, QDir::currentPath().toStdString());
     SheetWindow window(sheet);
     platform.SetParent(&window);

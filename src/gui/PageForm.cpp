@@ -25,9 +25,12 @@ PageForm::PageForm(QWidget* parent) : QWidget(parent)
 QComboBox* PageForm::MakeList(int id)
 {
     auto* list = new QComboBox(this);
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    list->setMinimumContentsLength(8);
+    // As wide as the longest algorithm or curve name whatever the list holds now, so that
+    // the window keeps its width when a list is refilled.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(id == IDC_COUNTRY ? 4 : 16);
     connect(list, QOverload<int>::of(&QComboBox::activated), this, [this, id] { emit ListActivated(id); });
+    connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PageForm::Edited);
     m_controls.Add(id, list);
     return list;
 }
@@ -35,6 +38,7 @@ QComboBox* PageForm::MakeList(int id)
 QLineEdit* PageForm::MakeEdit(int id)
 {
     auto* edit = new QLineEdit(this);
+    connect(edit, &QLineEdit::textChanged, this, &PageForm::Edited);
     m_controls.Add(id, edit);
     return edit;
 }
@@ -42,6 +46,7 @@ QLineEdit* PageForm::MakeEdit(int id)
 SerialEdit* PageForm::MakeSerial(int id, int spinId)
 {
     auto* serial = new SerialEdit(this);
+    connect(serial, &SerialEdit::TextChanged, this, &PageForm::Edited);
     m_controls.Add(id, serial);
     m_controls.Add(spinId, serial);
     return serial;
@@ -50,6 +55,7 @@ SerialEdit* PageForm::MakeSerial(int id, int spinId)
 DatePicker* PageForm::MakeDate(int id)
 {
     auto* picker = new DatePicker(this);
+    connect(picker, &QDateEdit::dateChanged, this, &PageForm::Edited);
     m_controls.Add(id, picker);
     return picker;
 }
@@ -57,6 +63,7 @@ DatePicker* PageForm::MakeDate(int id)
 QCheckBox* PageForm::MakeCheck(int id, const QString& text)
 {
     auto* check = new QCheckBox(text, this);
+    connect(check, &QCheckBox::toggled, this, &PageForm::Edited);
     m_controls.Add(id, check);
     return check;
 }
@@ -66,6 +73,8 @@ QLabel* PageForm::MakeStatic(int id)
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long values wrap instead of widening the window.
+    label->setWordWrap(true);
     m_controls.Add(id, label);
     return label;
 }
@@ -83,6 +92,7 @@ QPushButton* PageForm::MakeButton(int id, const QString& text)
 QRadioButton* PageForm::MakeRadio(int id, const QString& text)
 {
     auto* radio = new QRadioButton(text, this);
+    connect(radio, &QRadioButton::toggled, this, &PageForm::Edited);
     m_controls.Add(id, radio);
     return radio;
 }
@@ -193,12 +203,15 @@ QGroupBox* PageForm::IssuerGroup(const QString& title)
     auto* grid = new QGridLayout;
     AddRow(grid, 0, tr("Algorithm"), MakeStatic(IDC_ISSUER_ALGORITHM));
     AddRow(grid, 1, tr("Key size"), MakeStatic(IDC_ISSUER_KEY_SIZE));
-    AddRow(grid, 2, tr("Effective date"), MakeStatic(IDC_ISSUER_EFFECTIVE));
-    AddRow(grid, 3, tr("Expiration date"), MakeStatic(IDC_ISSUER_EXPIRY));
+    for (const int id : {IDC_ISSUER_EFFECTIVE, IDC_ISSUER_EXPIRY})
+        QtControls::ShowAsDate(MakeStatic(id));
+    AddRow(grid, 2, tr("Effective date"), Control(IDC_ISSUER_EFFECTIVE));
+    AddRow(grid, 3, tr("Expiration date"), Control(IDC_ISSUER_EXPIRY));
     AddRow(grid, 4, tr("CAR"), MakeStatic(IDC_CAR));
     AddRow(grid, 5, tr("Private key"), MakeStatic(IDC_ISSUER_KEY_FILE));
-    // Room for the usual values, so that the window keeps its size when they arrive.
-    grid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("Brainpool P224R1")));
+    // Room for the usual values (the longest: a key file named after a holder reference of
+    // 16 characters), so that the window keeps its size when they arrive.
+    grid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("DECVCATEST00001.pkcs8")));
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(6, 1);
     return Group(title, grid);
@@ -212,13 +225,23 @@ void PageForm::AddValidityRows(QGridLayout* grid, int firstRow)
 
 void PageForm::SetTabOrder(std::initializer_list<int> ids)
 {
-    QWidget* previous = nullptr;
+    m_tabChain.clear();
     for (const int id : ids) {
         QWidget* widget = Control(id);
-        if (widget == nullptr)
+        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus)
             continue;
-        if (previous != nullptr && widget != previous)
-            setTabOrder(previous, widget);
-        previous = widget;
+        if (!m_tabChain.empty() && widget != m_tabChain.back())
+            setTabOrder(m_tabChain.back(), widget);
+        m_tabChain.push_back(widget);
     }
+}
+
+void PageForm::MarkClean()
+{
+    m_clean = m_controls.Values();
+}
+
+bool PageForm::HasEdits() const
+{
+    return m_controls.Values() != m_clean;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <initializer_list>
@@ -36,12 +37,21 @@ public:
 
     // The ids of the buttons that run page operations, in the order shown.
     const std::vector<int>& ButtonIds() const { return m_buttonIds; }
+    // The controls Tab reaches, in reading order.
+    const std::vector<QWidget*>& TabChain() const { return m_tabChain; }
+
+    // The controls as they are now count as what the page shows without edits.
+    void MarkClean();
+    // Whether the operator changed a control since MarkClean.
+    bool HasEdits() const;
 
     // Shows the rights boxes of the terminal type (an IS hierarchy's two data groups, an AT
     // or ST hierarchy's rights) and hides the others.
     virtual void ShowTerminalType(TerminalType type);
 
 signals:
+    // The operator or the page changed a control.
+    void Edited();
     void ButtonClicked(int id);
     // The operator chose another item of a list (not when the program sets it).
     void ListActivated(int id);
@@ -82,4 +92,6 @@ private:
     // What each terminal type shows in the authorization group.
     std::map<TerminalType, std::vector<QWidget*>> m_typeWidgets;
     std::vector<int> m_buttonIds;
+    std::vector<QWidget*> m_tabChain;
+    QStringList m_clean;
 };

@@ -1,12 +1,15 @@
 #include "gui/QtControls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <algorithm>
 #include <stdexcept>
@@ -23,12 +26,26 @@ namespace {
 // The bytes a text control was last given, so that a text from a received file that is
 // not UTF-8 reads back byte for byte as long as the operator leaves it alone.
 constexpr char WrittenBytes[] = "kestrumWrittenBytes";
+constexpr char ShowsDate[] = "kestrumShowsDate";
+
+// "dd.mm.yy" (years 2000 to 2099, as certificates hold them) in the pickers' format;
+// any other text as it is.
+QString PickerDate(const QString& text)
+{
+    const QDate date = QDate::fromString(text, QStringLiteral("dd.MM.yy"));
+    return date.isValid() ? date.addYears(100).toString(DatePicker::DisplayFormat()) : text;
+}
 
 } // namespace
 
 void QtControls::Add(int id, QWidget* widget)
 {
     m_widgets[id] = widget;
+}
+
+void QtControls::ShowAsDate(QWidget* label)
+{
+    label->setProperty(ShowsDate, true);
 }
 
 void QtControls::AddRadioGroup(int firstId, std::vector<QRadioButton*> buttons)
@@ -40,6 +57,24 @@ QWidget* QtControls::Widget(int id) const
 {
     const auto entry = m_widgets.find(id);
     return entry == m_widgets.end() ? nullptr : entry->second;
+}
+
+QStringList QtControls::Values() const
+{
+    QStringList values;
+    for (const auto& [id, widget] : m_widgets) {
+        if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+            values << edit->text();
+        else if (auto* serial = qobject_cast<const SerialEdit*>(widget))
+            values << serial->Text();
+        else if (auto* list = qobject_cast<const QComboBox*>(widget))
+            values << QString::number(list->currentIndex()) + list->currentText();
+        else if (auto* button = qobject_cast<const QAbstractButton*>(widget); button != nullptr && button->isCheckable())
+            values << QString::number(button->isChecked());
+        else if (auto* date = qobject_cast<const DatePicker*>(widget))
+            values << QString::number(date->Timestamp());
+    }
+    return values;
 }
 
 QString QtControls::ToQt(const std::string& text)
@@ -119,6 +154,8 @@ std::string QtControls::ReadText(int id)
     if (auto* serial = qobject_cast<SerialEdit*>(widget))
         return serial->Text().toStdString();
     QLabel* label = Get<QLabel>(id);
+    if (label->property(ShowsDate).toBool())
+        return label->property(WrittenBytes).toByteArray().toStdString();
     return FromQt(*label, label->text());
 }
 
@@ -133,7 +170,8 @@ void QtControls::WriteText(int id, const std::string& value)
     } else if (auto* serial = qobject_cast<SerialEdit*>(widget)) {
         serial->SetText(text);
     } else {
-        Get<QLabel>(id)->setText(text);
+        QLabel* label = Get<QLabel>(id);
+        label->setText(label->property(ShowsDate).toBool() ? PickerDate(text) : text);
     }
 }
 

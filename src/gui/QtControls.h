@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -19,7 +21,13 @@ class QtControls : public DataExchange {
 public:
     void Add(int id, QWidget* widget);
     void AddRadioGroup(int firstId, std::vector<QRadioButton*> buttons);
+    // A static text that shows a date the page logic writes as "dd.mm.yy": shown in the
+    // format of the date pickers, read back as written.
+    static void ShowAsDate(QWidget* label);
     QWidget* Widget(int id) const;
+    // What every input control shows, in the order of the ids: equal lists mean that
+    // nothing was changed.
+    QStringList Values() const;
 
     void ResetList(int id, const std::vector<std::string>& items) override;
     void ResetListInOrder(int id, const std::vector<std::string>& items) override;

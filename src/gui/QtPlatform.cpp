@@ -1,7 +1,6 @@
 #include "gui/QtPlatform.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -69,8 +68,8 @@ std::optional<std::string> QtPlatform::ChooseFile(const FileDialogRequest& reque
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, request.open || !request.overwritePrompt);
-    if (!m_lastDirectory.isEmpty())
-        dialog.setDirectory(m_lastDirectory);
+    if (!m_folder.isEmpty())
+        dialog.setDirectory(m_folder);
     const QStringList filters = NameFilters(request.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
@@ -79,9 +78,7 @@ std::optional<std::string> QtPlatform::ChooseFile(const FileDialogRequest& reque
         dialog.selectFile(QtControls::ToQt(request.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    m_lastDirectory = QFileInfo(chosen).absolutePath();
-    return chosen.toStdString();
+    return dialog.selectedFiles().constFirst().toStdString();
 }
 
 void QtPlatform::ShowError(const std::string& text)

@@ -13,6 +13,8 @@ class QtPlatform : public Platform {
 public:
     // The window the dialogs belong to; before it is set they have no parent.
     void SetParent(QWidget* parent) { m_parent = parent; }
+    // The folder every file dialog starts in: the hierarchy's, whatever folder was used last.
+    void SetFolder(const QString& folder) { m_folder = folder; }
 
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
@@ -28,5 +30,5 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
-    QString m_lastDirectory;
+    QString m_folder;
 };

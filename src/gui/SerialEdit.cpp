@@ -22,6 +22,7 @@ SerialEdit::SerialEdit(QWidget* parent) : QAbstractSpinBox(parent)
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setAccelerated(true);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SerialEdit::TextChanged);
 }
 
 QString SerialEdit::Text() const

@@ -17,6 +17,10 @@ public:
     void fixup(QString& input) const override;
     void stepBy(int steps) override;
 
+signals:
+    // The text changed, by the operator or the program.
+    void TextChanged();
+
 protected:
     StepEnabled stepEnabled() const override;
 };

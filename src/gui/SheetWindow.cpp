@@ -2,11 +2,14 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -19,6 +22,7 @@
 #include "gui/CvcaForm.h"
 #include "gui/InspectionDialog.h"
 #include "gui/LinkForm.h"
+#include "gui/PageStack.h"
 #include "gui/RegisterForm.h"
 #include "gui/WaitCursor.h"
 #include "issuing/CertificatePage.h"
@@ -34,13 +38,19 @@
 #include "issuing/StringTable.h"
 #include "issuing/TrustPointPage.h"
 
+namespace {
+
+// An operation that takes longer reports its files in a message as well.
+constexpr qint64 LongOperationMs = 2000;
+
+} // namespace
+
 SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
-    : QDialog(parent), m_sheet(sheet), m_tabs(new QTabBar), m_pages(new QStackedWidget),
+    : QDialog(parent), m_sheet(sheet), m_tabs(new QTabBar), m_pages(new PageStack),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply)),
       m_certificates(new RegisterForm), m_status(new QLabel)
 {
     setWindowTitle(QString::fromStdString(LoadString(IDS_CAPTION)));
-    m_pages->setFrameShape(QFrame::StyledPanel);
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
 
@@ -48,8 +58,14 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     m_buttons->button(QDialogButtonBox::Apply)->setText(tr("Apply"));
     m_buttons->button(QDialogButtonBox::Apply)->setEnabled(false);
+    // Enter presses none of them.
+    for (QAbstractButton* button : m_buttons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button))
+            push->setAutoDefault(false);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &SheetWindow::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &SheetWindow::reject);
+    connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &SheetWindow::ApplyPage);
+    setWindowIcon(QIcon(QStringLiteral(":/kestrum.svg")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
@@ -59,6 +75,10 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     // Names of files from the operator's dialogs: plain text only.
     m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
+    // Long lists of files wrap; they never widen the window.
+    QSizePolicy statusPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusPolicy.setHeightForWidth(true);
+    m_status->setSizePolicy(statusPolicy);
     layout->addWidget(m_status);
     layout->addWidget(m_buttons);
 
@@ -111,6 +131,11 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     m_tabs->setCurrentIndex(0);
     m_pages->setCurrentIndex(0);
     connect(m_tabs, &QTabBar::currentChanged, this, &SheetWindow::OnTabChanged);
+    for (PageForm* form : m_forms) {
+        form->MarkClean();
+        connect(form, &PageForm::Edited, this, &SheetWindow::UpdateApply);
+    }
+    ChainFocus();
 
     const auto addShortcut = [this](const QKeySequence& keys, int step) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, step] { StepPage(step); });
@@ -118,6 +143,7 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
     addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
 }
 
@@ -154,6 +180,8 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     if (!m_sheet.LoadSettings())
         return;
     m_sheet.TakeWritten();
+    QElapsedTimer elapsed;
+    elapsed.start();
     try {
         operation();
     } catch (const std::exception& failure) {
@@ -161,10 +189,92 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     }
     ShowTerminalType();
     const std::vector<std::string> written = m_sheet.TakeWritten();
+    // An operation that wrote files has shown its results on the page.
+    if (!written.empty())
+        MarkActiveClean();
+    ShowWritten(written, elapsed.elapsed() >= LongOperationMs);
+}
+
+void SheetWindow::ShowWritten(const std::vector<std::string>& written, bool longOperation)
+{
     QStringList names;
     for (const std::string& file : written)
         names << QString::fromStdString(file);
     m_status->setText(names.isEmpty() ? tr("Nothing was written.") : tr("Written: %1").arg(names.join(", ")));
+    if (names.isEmpty() || !longOperation)
+        return;
+    // Whoever waited for it may have looked away: a message that does not block.
+    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(),
+                                tr("The operation is complete. Written:\n%1").arg(names.join(QLatin1Char('\n'))),
+                                QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+PageForm* SheetWindow::ActiveForm() const
+{
+    const int index = m_pages->currentIndex();
+    return index < KestrumSheet::PageCount ? m_forms.at(static_cast<std::size_t>(index)) : nullptr;
+}
+
+void SheetWindow::MarkActiveClean()
+{
+    if (PageForm* form = ActiveForm())
+        form->MarkClean();
+    UpdateApply();
+}
+
+void SheetWindow::UpdateApply()
+{
+    const PageForm* form = ActiveForm();
+    m_buttons->button(QDialogButtonBox::Apply)->setEnabled(form != nullptr && form->HasEdits());
+}
+
+void SheetWindow::ChainFocus()
+{
+    // Hidden pages are skipped: one chain serves them all.
+    QWidget* previous = m_tabs;
+    const auto chain = [&previous](QWidget* next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    for (const PageForm* form : m_forms)
+        for (QWidget* widget : form->TabChain())
+            chain(widget);
+    chain(m_certificates);
+    for (const QDialogButtonBox::StandardButton button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel,
+                                                          QDialogButtonBox::Apply})
+        chain(m_buttons->button(button));
+}
+
+bool SheetWindow::ApplyPage()
+{
+    PageForm* form = ActiveForm();
+    if (form == nullptr)
+        return true;
+    const int index = m_sheet.GetActiveIndex();
+    bool applied = false;
+    RunOperation([this, index, &applied] { applied = m_sheet.Page(index).OnApply(); });
+    if (applied)
+        MarkActiveClean();
+    return applied;
+}
+
+void SheetWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_buttons->button(QDialogButtonBox::Ok)->setDefault(false);
+}
+
+void SheetWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool SheetWindow::SelectPage(int index)
@@ -177,15 +287,19 @@ void SheetWindow::OnTabChanged(int index)
 {
     if (m_reverting)
         return;
+    // Edits of the page being left are kept, as Apply keeps them.
+    const PageForm* leaving = ActiveForm();
+    const bool kept = leaving == nullptr || !leaving->HasEdits() || m_sheet.Page(m_sheet.GetActiveIndex()).OnApply();
     // The Certificates page is no page of the sheet: the sheet's page is left, and stays
     // active underneath, so that coming back activates the page chosen then.
-    const bool left = index == CertificatesTab ? m_sheet.Page(m_sheet.GetActiveIndex()).OnKillActive()
-                                               : m_sheet.SetActivePage(index);
+    const bool left = kept && (index == CertificatesTab ? m_sheet.Page(m_sheet.GetActiveIndex()).OnKillActive()
+                                                        : m_sheet.SetActivePage(index));
     if (left) {
         ShowTerminalType();
         m_pages->setCurrentIndex(index);
         if (index == CertificatesTab)
             ShowRegister();
+        MarkActiveClean();
         return;
     }
     m_reverting = true;
@@ -252,7 +366,7 @@ void SheetWindow::CheckChain()
 void SheetWindow::OpenFile()
 {
     const std::optional<std::string> path =
-        m_sheet.GetPlatform().ChooseFile(CertificateOpenDialog(CertificateFilterWithAll));
+        m_sheet.GetPlatform().ChooseFile(DetailsOpenDialog());
     if (path)
         ShowFileDetails(*path);
 }
@@ -270,12 +384,25 @@ QDialog* SheetWindow::ShowFileDetails(const std::string& path)
 
 void SheetWindow::accept()
 {
-    if (m_sheet.OnOK())
+    const PageForm* form = ActiveForm();
+    if (form != nullptr && form->HasEdits() ? ApplyPage() : m_sheet.OnOK())
         QDialog::accept();
 }
 
 void SheetWindow::reject()
 {
+    const PageForm* form = ActiveForm();
+    if (form != nullptr && form->HasEdits()) {
+        QMessageBox box(QMessageBox::Question, windowTitle(),
+                        tr("The page \"%1\" has changes that were not applied. Save them before closing?")
+                            .arg(m_tabs->tabText(m_tabs->currentIndex())),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Cancel);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !ApplyPage()))
+            return;
+    }
     m_sheet.OnCancel();
     QDialog::reject();
 }

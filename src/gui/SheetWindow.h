@@ -11,16 +11,19 @@
 
 class PageForm;
 class QDialogButtonBox;
+class QKeyEvent;
+class QShowEvent;
 class QLabel;
+class PageStack;
 class RegisterForm;
-class QStackedWidget;
 class QTabBar;
 
 // The property sheet's window: the four page forms under their tabs, then the Certificates
 // page with the register, a status line that names the files each operation wrote, and OK,
 // Cancel and Apply.
-// A tab change first asks the sheet, which lets the page being left refuse; OK lets the
-// active page run its leave before the window closes, Cancel and the close box do not.
+// A tab change first keeps the edits of the page being left, as Apply does, then asks the
+// sheet, which lets the page refuse; OK keeps the edits (or runs the page's leave) before
+// the window closes; Cancel, Escape and the close box ask first when there are edits.
 class SheetWindow : public QDialog {
     Q_OBJECT
 public:
@@ -43,8 +46,20 @@ public:
     // Shows the details of a certificate or request file, as "Open file..." does.
     QDialog* ShowFileDetails(const std::string& path);
 
+    // OK applies the active page's edits (or runs its leave) and closes.
     void accept() override;
+    // Cancel, Escape and the close box: with edits on the active page the operator is asked
+    // whether to apply them, drop them or stay.
     void reject() override;
+
+    // Applies the active page's edits; false when a check refused them.
+    bool ApplyPage();
+
+protected:
+    // Enter never closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
+    // No button is the default: the button box makes OK one when it is shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     using Operations = std::map<int, std::function<void()>>;
@@ -52,6 +67,15 @@ private:
     void AddPage(PageForm* form, const QString& caption);
     void Bind(const PageForm* form, Operations operations);
     void RunOperation(const std::function<void()>& operation);
+    // The form of the active page; nothing on the Certificates page.
+    PageForm* ActiveForm() const;
+    // The active form's controls count as unchanged; Apply follows.
+    void MarkActiveClean();
+    void UpdateApply();
+    // Tab goes through the page before the tab bar and the sheet's buttons.
+    void ChainFocus();
+    // Shows the files written in the status line, and in a message after a long operation.
+    void ShowWritten(const std::vector<std::string>& written, bool longOperation);
     void OnTabChanged(int index);
     // The forms show the rights of the terminal type (the CVCA page: the type chosen in its
     // list), and the terminal page's tab is named after it.
@@ -66,7 +90,7 @@ private:
 
     KestrumSheet& m_sheet;
     QTabBar* m_tabs;
-    QStackedWidget* m_pages;
+    PageStack* m_pages;
     QDialogButtonBox* m_buttons;
     RegisterForm* m_certificates;
     QLabel* m_status;

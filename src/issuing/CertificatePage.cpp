@@ -1,5 +1,6 @@
 #include "issuing/CertificatePage.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "issuing/ControlIds.h"
@@ -23,6 +24,11 @@ void CertificatePage::OnInitDialog()
 bool CertificatePage::OnKillActive()
 {
     return UpdateData(true);
+}
+
+bool CertificatePage::OnApply()
+{
+    return OnKillActive();
 }
 
 bool CertificatePage::UpdateData(bool saveAndValidate)
@@ -49,6 +55,15 @@ void CertificatePage::FillAlgorithmLists(int algorithmListId)
 void CertificatePage::ShowKeySizes(SignatureAlgorithm algorithm)
 {
     Controls().ResetList(IDC_KEY_SIZE, KeySizesFor(algorithm));
+}
+
+std::string CertificatePage::OfferedKeySize(SignatureAlgorithm algorithm, const std::string& keySize)
+{
+    const std::vector<std::string> sizes = KeySizesFor(algorithm);
+    if (std::find(sizes.begin(), sizes.end(), keySize) != sizes.end())
+        return keySize;
+    const std::string familyDefault = IsEcdsaAlgorithm(algorithm) ? "Brainpool P224R1" : "1024";
+    return CanSign(algorithm, familyDefault) || sizes.empty() ? familyDefault : sizes.front();
 }
 
 Platform& CertificatePage::GetPlatform()

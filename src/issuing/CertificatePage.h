@@ -27,6 +27,9 @@ public:
     virtual void OnSetActive() = 0;
     // Leave: read the controls; false refuses to leave the page. The sheet copies nothing.
     virtual bool OnKillActive();
+    // Apply: keeps the page's edits without issuing; false when a check refuses them. The
+    // pages that keep their fields on leave keep them so.
+    virtual bool OnApply();
     // One line per control of the page's binding table.
     virtual bool DoDataExchange(DataExchange& dx) = 0;
 
@@ -39,6 +42,9 @@ protected:
     void FillAlgorithmLists(int algorithmListId);
     // The key size list of a family: the offered curve names or the RSA sizes, none selected.
     void ShowKeySizes(SignatureAlgorithm algorithm);
+    // The key size as one of the algorithm's sizes: itself when it is one, else the
+    // family's default (or the first size when the default cannot sign with it).
+    static std::string OfferedKeySize(SignatureAlgorithm algorithm, const std::string& keySize);
 
     KestrumSheet& m_sheet;
 

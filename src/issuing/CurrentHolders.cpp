@@ -2,6 +2,19 @@
 
 #include "issuing/HolderReference.h"
 
+const char* const NoTrustPointNote = "No CVCA yet: generate or import one on the CVCA page";
+const char* const NoDvNote = "No DV yet: generate or import one on the DV page";
+
+bool HasTrustPoint(const CvcaState& cvca)
+{
+    return !cvca.PrivateKeyFile.empty() || !cvca.CertificateFile.empty();
+}
+
+bool HasDv(const DvState& dv)
+{
+    return !dv.PrivateKeyFile.empty() || !dv.CertificateFile.empty();
+}
+
 std::string CvcaHolderReference(const CvcaState& cvca)
 {
     if (!cvca.HolderReference.empty())

@@ -5,6 +5,7 @@
 #include "issuing/ControlIds.h"
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
+#include "issuing/IssueRules.h"
 #include "issuing/KestrumSheet.h"
 
 namespace {
@@ -26,7 +27,8 @@ void DVCertificatePage::OnSetActive()
 {
     const IssuingState& state = m_sheet.State;
     const CvcaState& cvca = state.CVCA;
-    ShowIssuer({cvca.EffectiveDate, cvca.ExpiryDate}, CvcaHolderReference(cvca), cvca.PrivateKeyFile);
+    ShowIssuer({cvca.EffectiveDate, cvca.ExpiryDate}, CvcaHolderReference(cvca), cvca.PrivateKeyFile,
+               HasTrustPoint(cvca) ? nullptr : NoTrustPointNote);
     m_rights = state.DV.Get(m_type);
     m_country = state.NextDV.CountryCode;
     m_mnemonic = state.NextDV.MnemonicKey;
@@ -34,6 +36,11 @@ void DVCertificatePage::OnSetActive()
     m_serialDigits = state.NextDV.SerialDigits;
     m_effectiveDate = state.NextDV.EffectiveDate;
     m_expiryDate = state.NextDV.ExpiryDate;
+    // Before any proposal the next DV starts with the trust point.
+    if (m_effectiveDate == 0 && m_expiryDate == 0) {
+        m_effectiveDate = cvca.EffectiveDate;
+        m_expiryDate = cvca.EffectiveDate + NextDvValidity;
+    }
     UpdateData(false);
 }
 
@@ -60,7 +67,7 @@ bool DVCertificatePage::DoDataExchange(DataExchange& dx)
 
 bool DVCertificatePage::OnImportPrivateKey()
 {
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_sheet.State.DV.CertificateFile,
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), IssueKind::DV, m_sheet.State.DV.CertificateFile,
                                                                 TrustPointAlgorithm(), m_sheet.State.Pkcs11Module);
     if (!path)
         return false;

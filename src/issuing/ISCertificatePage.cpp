@@ -5,6 +5,7 @@
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/HolderReference.h"
+#include "issuing/IssueRules.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/RegisterRecords.h"
 
@@ -19,7 +20,8 @@ void ISCertificatePage::OnSetActive()
 {
     const IssuingState& state = m_sheet.State;
     const DvState& dv = state.DV;
-    ShowIssuer({dv.EffectiveDate, dv.ExpiryDate}, DvHolderReference(dv), dv.PrivateKeyFile);
+    ShowIssuer({dv.EffectiveDate, dv.ExpiryDate}, DvHolderReference(dv), dv.PrivateKeyFile,
+               HasDv(dv) ? nullptr : NoDvNote);
     m_rights = state.IS.Get(m_type);
     m_country = state.IS.CountryCode;
     m_mnemonic = state.IS.MnemonicKey;
@@ -27,6 +29,11 @@ void ISCertificatePage::OnSetActive()
     m_serialDigits = state.IS.SerialDigits;
     m_effectiveDate = state.IS.EffectiveDate;
     m_expiryDate = state.IS.ExpiryDate;
+    // Before any proposal the IS starts with the trust point.
+    if (m_effectiveDate == 0 && m_expiryDate == 0) {
+        m_effectiveDate = state.CVCA.EffectiveDate;
+        m_expiryDate = state.CVCA.EffectiveDate + IsValidity;
+    }
     m_holderKeyFile = state.IS.PrivateKeyFile;
     UpdateData(false);
 }
@@ -65,7 +72,7 @@ bool ISCertificatePage::DoDataExchange(DataExchange& dx)
 
 bool ISCertificatePage::OnImportPrivateKey()
 {
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), std::string(), TrustPointAlgorithm(),
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), IssueKind::IS, std::string(), TrustPointAlgorithm(),
                                                                 m_sheet.State.Pkcs11Module);
     if (!path)
         return false;

@@ -89,6 +89,9 @@ void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
         State.IS.Set(cvca.Type, GrantableRights(cvca.Type));
     }
     State.CVCA = cvca;
+    // Drafts were made for the trust point that is replaced now.
+    State.CvcaDraft = PageDraft();
+    State.LinkDraft = PageDraft();
     State.NextDV.EffectiveDate = cvca.EffectiveDate;
     State.NextDV.ExpiryDate = cvca.EffectiveDate + NextDvValidity;
     SaveSettings();

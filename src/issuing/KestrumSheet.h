@@ -64,7 +64,8 @@ public:
     void OnCancel() {}
 
     // A new or imported trust point becomes the current CVCA; the next DV certificate is
-    // proposed from its effective date; the settings are saved.
+    // proposed from its effective date; the drafts of the CVCA and link pages end; the
+    // settings are saved.
     void CommitTrustPoint(const CvcaState& cvca);
 
     // Finishes an operation a crash interrupted, then reads the settings; a settings file

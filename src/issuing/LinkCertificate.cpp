@@ -43,6 +43,13 @@ void LinkCertificate::OnSetActive()
     m_cvcaExpiry = FormatDisplayDateUtc(cvca.ExpiryDate);
     m_car = CvcaHolderReference(cvca);
     m_cvcaKeyName = KeyStore::KeyName(cvca.PrivateKeyFile);
+    if (!HasTrustPoint(cvca)) {
+        m_cvcaAlgorithmName.clear();
+        m_cvcaKeySize.clear();
+        m_cvcaEffective.clear();
+        m_cvcaExpiry.clear();
+        m_car = NoTrustPointNote;
+    }
     m_type = cvca.Type;
     m_rights = cvca.Get(cvca.Type);
     m_country = cvca.CountryCode;
@@ -50,11 +57,32 @@ void LinkCertificate::OnSetActive()
     m_serial = cvca.SerialNumber + 1;
     m_serialDigits = cvca.SerialDigits;
     m_newAlgorithm = cvca.Algorithm;
-    RefillKeySizes(AlgorithmFromIndex(m_newAlgorithm), true);
     m_newKeySize = cvca.KeySize;
     m_newEffectiveDate = cvca.ExpiryDate - LinkOverlap;
     m_newExpiryDate = m_newEffectiveDate + LinkValidity;
+    if (m_sheet.State.LinkDraft.Kept) {
+        TakeDraft(m_sheet.State.LinkDraft, EditedFields());
+        m_domainParametersAlways = m_sheet.State.LinkDraft.DomainParametersAlways;
+    }
+    RefillKeySizes(AlgorithmFromIndex(m_newAlgorithm), true);
+    if (!HasTrustPoint(cvca))
+        m_newKeySize = OfferedKeySize(AlgorithmFromIndex(m_newAlgorithm), m_newKeySize);
     UpdateData(false);
+}
+
+DraftFields LinkCertificate::EditedFields()
+{
+    return {m_newAlgorithm, m_newKeySize, m_newEffectiveDate, m_newExpiryDate, m_type, m_rights,
+            m_country,      m_mnemonic,   m_serial,           m_serialDigits,  m_keyToken};
+}
+
+bool LinkCertificate::OnApply()
+{
+    if (!UpdateData(true))
+        return false;
+    m_sheet.State.LinkDraft = MakeDraft(EditedFields());
+    m_sheet.State.LinkDraft.DomainParametersAlways = m_domainParametersAlways;
+    return m_sheet.SaveSettings();
 }
 
 bool LinkCertificate::DoDataExchange(DataExchange& dx)

@@ -7,6 +7,7 @@
 #include "codec/TerminalType.h"
 #include "issuing/CertificatePage.h"
 #include "issuing/IssueFiles.h"
+#include "issuing/PageDrafts.h"
 #include "keys/Catalogue.h"
 
 // The link certificate page (dialog 131): a new CVCA key pair with a link certificate that
@@ -20,6 +21,8 @@ public:
     // The current CVCA shown read-only and the next link proposed.
     void OnSetActive() override;
     bool DoDataExchange(DataExchange& dx) override;
+    // Keeps the edited fields of the next link as the page's draft (saved).
+    bool OnApply() override;
 
     // Selection change in the new algorithm list (1030): only that list is read; the key
     // size list is refilled with the sizes that can sign with the new algorithm, keeping
@@ -34,6 +37,8 @@ private:
     void RefillKeySizes(SignatureAlgorithm algorithm, bool force);
     // The new key becomes the sheet's CVCA; proposes the next DV validity; saves.
     void Commit(const IssueFiles& files);
+    // The fields of the next link a draft keeps (and the domain parameters choice).
+    DraftFields EditedFields();
 
     AlgorithmIndex m_newAlgorithm{0};
     std::string m_newKeySize = "224";

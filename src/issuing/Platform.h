@@ -14,6 +14,7 @@ struct FileDialogRequest {
     std::string initialName;          // initial file name
     std::string filter;               // "description|pattern|...||"; empty: no filter
     bool overwritePrompt = false;     // ask before a save dialog returns an existing file
+    bool previousCertificate = false; // opens the previous certificate of a request's holder
 };
 
 // What the page operations need of a front end: file dialogs, message boxes and PINs. The window,

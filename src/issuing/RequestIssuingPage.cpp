@@ -5,7 +5,6 @@
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/DisplayDate.h"
-#include "issuing/FileDialogs.h"
 #include "issuing/ImportChecks.h"
 #include "issuing/HolderReference.h"
 #include "issuing/IssueFiles.h"
@@ -100,6 +99,7 @@ bool RequestIssuingPage::OnCertificateFromRequest()
         return false;
     }
     FromRequestOrder order;
+    order.kind = m_kind;
     order.previousCertificateTitle = m_previousCertificateTitle;
     order.trustPointAlgorithm = trustPointAlgorithm;
     order.trustPointKeySize = m_trustPointKeySize;
@@ -153,7 +153,7 @@ bool RequestIssuingPage::OnImportCertificate()
         return m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
                                        : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName);
     };
-    return RunCertificateImport(GetPlatform(), CertificateFilter, fields, admit,
+    return RunCertificateImport(GetPlatform(), m_kind, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverImported(certificate);
                                     m_holderReference = certificate.GetCHR();
@@ -190,8 +190,17 @@ SignatureAlgorithm RequestIssuingPage::TrustPointAlgorithm() const
 }
 
 void RequestIssuingPage::ShowIssuer(const Validity& issuer, const std::string& car,
-                                    const std::string& issuerPrivateKeyFile)
+                                    const std::string& issuerPrivateKeyFile, const char* missingNote)
 {
+    if (missingNote != nullptr) {
+        m_trustPointAlgorithm.clear();
+        m_trustPointKeySize.clear();
+        m_issuerEffective.clear();
+        m_issuerExpiry.clear();
+        m_car = missingNote;
+        m_issuerKeyFileName.clear();
+        return;
+    }
     const CvcaState& cvca = m_sheet.State.CVCA;
     m_type = cvca.Type;
     m_trustPointAlgorithm = AlgorithmNameFromIndex(cvca.Algorithm);

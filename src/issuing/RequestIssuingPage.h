@@ -60,8 +60,11 @@ protected:
     // The algorithm of the trust point, which every key the page makes follows.
     SignatureAlgorithm TrustPointAlgorithm() const;
     // The read-only fields: the trust point's algorithm and key size (every key the page
-    // makes follows them), the issuer's dates, holder reference and key file name.
-    void ShowIssuer(const Validity& issuer, const std::string& car, const std::string& issuerPrivateKeyFile);
+    // makes follows them), the issuer's dates, holder reference and key file name. An
+    // issuer that does not exist yet shows missingNote in place of its holder reference
+    // and nothing else.
+    void ShowIssuer(const Validity& issuer, const std::string& car, const std::string& issuerPrivateKeyFile,
+                    const char* missingNote);
     // Writes the fields back unless the operation stopped before writing anything; true
     // when it completed.
     bool Finish(Outcome outcome);

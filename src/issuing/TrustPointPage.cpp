@@ -6,10 +6,9 @@
 #include "issuing/ControlIds.h"
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
-#include "issuing/FileDialogs.h"
 #include "issuing/HierarchyCurve.h"
-#include "issuing/ImportChecks.h"
 #include "issuing/HolderReference.h"
+#include "issuing/ImportChecks.h"
 #include "issuing/KeyOwnership.h"
 #include "issuing/KeyStore.h"
 #include "issuing/KestrumSheet.h"
@@ -75,7 +74,6 @@ void TrustPointPage::OnSetActive()
 {
     const CvcaState& cvca = m_sheet.State.CVCA;
     m_algorithm = cvca.Algorithm;
-    RefillKeySizes(AlgorithmFromIndex(m_algorithm), true);
     m_keySize = cvca.KeySize;
     m_effectiveDate = cvca.EffectiveDate;
     m_expiryDate = cvca.ExpiryDate;
@@ -89,7 +87,31 @@ void TrustPointPage::OnSetActive()
     m_privateKeyFile = cvca.PrivateKeyFile;
     m_holderReference = CvcaHolderReference(cvca);
     m_certificateFile = cvca.CertificateFile;
+    if (m_sheet.State.CvcaDraft.Kept) {
+        TakeDraft(m_sheet.State.CvcaDraft, EditedFields());
+        m_typeName = TypeText(m_type);
+    }
+    const SignatureAlgorithm algorithm = AlgorithmFromIndex(m_algorithm);
+    ShowKeySizes(algorithm);
+    m_keySizesShown = algorithm;
+    // Before any trust point the stored default names no curve: the family's default is shown.
+    if (!HasTrustPoint(cvca))
+        m_keySize = OfferedKeySize(algorithm, m_keySize);
     UpdateData(false);
+}
+
+DraftFields TrustPointPage::EditedFields()
+{
+    return {m_algorithm, m_keySize, m_effectiveDate, m_expiryDate, m_type, m_rights,
+            m_country,   m_mnemonic, m_serial,       m_serialDigits, m_keyToken};
+}
+
+bool TrustPointPage::OnApply()
+{
+    if (!UpdateData(true))
+        return false;
+    m_sheet.State.CvcaDraft = MakeDraft(EditedFields());
+    return m_sheet.SaveSettings();
 }
 
 bool TrustPointPage::DoDataExchange(DataExchange& dx)
@@ -175,7 +197,7 @@ bool TrustPointPage::OnImportCertificate()
             return fault;
         return TrustPointFault(certificate, current.CertificateFile, currentCurve);
     };
-    return RunCertificateImport(GetPlatform(), CertificateFilterWithAll, fields, admit,
+    return RunCertificateImport(GetPlatform(), IssueKind::CVCA, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
                                     TakeOverKey(certificate);
                                     m_type = certificate.HolderAuth().GetTerminalType();
@@ -217,7 +239,7 @@ bool TrustPointPage::OnImportPrivateKey()
 {
     if (!UpdateData(true))
         return false;
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), m_certificateFile, AlgorithmFromIndex(m_algorithm),
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), IssueKind::CVCA, m_certificateFile, AlgorithmFromIndex(m_algorithm),
                                                                 m_sheet.State.Pkcs11Module);
     if (!path)
         return false;
@@ -235,10 +257,8 @@ void TrustPointPage::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
         return;
     ShowKeySizes(algorithm);
     m_keySizesShown = algorithm;
-    if (std::find(sizes.begin(), sizes.end(), m_keySize) != sizes.end())
-        return;
-    const std::string familyDefault = IsEcdsaAlgorithm(algorithm) ? "Brainpool P224R1" : "1024";
-    m_keySize = CanSign(algorithm, familyDefault) || sizes.empty() ? familyDefault : sizes.front();
+    if (std::find(sizes.begin(), sizes.end(), m_keySize) == sizes.end())
+        m_keySize = OfferedKeySize(algorithm, m_keySize);
 }
 
 void TrustPointPage::Commit()

@@ -6,6 +6,7 @@
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
 #include "issuing/CertificatePage.h"
+#include "issuing/PageDrafts.h"
 #include "keys/Catalogue.h"
 
 class CCVCert;
@@ -22,6 +23,8 @@ public:
     // Fields from the sheet's CVCA record, key size list refilled for its family.
     void OnSetActive() override;
     bool DoDataExchange(DataExchange& dx) override;
+    // Keeps the edited fields as the page's draft (saved).
+    bool OnApply() override;
 
     // Selection change in the algorithm list (1004).
     void OnAlgorithmChanged();
@@ -45,6 +48,8 @@ private:
     void TakeOverKey(const CCVCert& certificate);
     // The fields become the sheet's CVCA.
     void Commit();
+    // The fields a draft keeps.
+    DraftFields EditedFields();
 
     AlgorithmIndex m_algorithm{1};
     std::string m_keySize;

@@ -369,7 +369,7 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         CCVCert certificate(trace);
         const ByteString description = AddTerminalExtensions(order.extensions, keyAlgorithm, certificate.Extensions());
 
-        const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
+        const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(order.kind, chr));
         if (!base)
             return Outcome::Stopped;
         const KeySize size = NewKeySize(keyAlgorithm, order.keySize, order.trustPointCertificateFile);
@@ -412,7 +412,7 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
     if (!holder)
         return Outcome::Stopped;
     const std::string& chr = *holder;
-    const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(chr));
+    const std::optional<std::string> base = platform.ChooseFile(RequestSaveDialog(order.kind, chr));
     if (!base)
         return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
@@ -454,11 +454,11 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
     });
 }
 
-bool RunCertificateImport(Platform& platform, const std::string& filter, const HolderFields& fields,
+bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields& fields,
                           const std::function<std::optional<std::string>(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps)
 {
-    const std::optional<std::string> path = platform.ChooseFile(CertificateOpenDialog(filter));
+    const std::optional<std::string> path = platform.ChooseFile(CertificateImportDialog(kind));
     if (!path)
         return false;
     ByteString bytes;
@@ -490,10 +490,10 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, const H
     }
 }
 
-std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile,
+std::optional<std::string> RunPrivateKeyImport(Platform& platform, IssueKind kind, const std::string& certificateFile,
                                                SignatureAlgorithm algorithm, const std::string& pkcs11Module)
 {
-    std::optional<std::string> path = platform.ChooseFile(PrivateKeyOpenDialog());
+    std::optional<std::string> path = platform.ChooseFile(PrivateKeyOpenDialog(kind));
     if (!path)
         return std::nullopt;
     KeyStore store(platform, pkcs11Module);
@@ -517,12 +517,13 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
         request.GetOuterSignature().empty())
         return Verdict::NotApplicable;
     const std::optional<std::string> path = platform.ChooseFile(
-        CertificateOpenDialog(CertificateFilter, order.previousCertificateTitle, request.GetOuterCAR() + ".cvcert"));
+        PreviousCertificateDialog(order.previousCertificateTitle, request.GetOuterCAR() + ".cvcert"));
     if (!path)
         return Verdict::NotChecked;
     ByteString bytes;
-    if (!ReadWholeFile(*path, bytes)) {
-        platform.ShowStringError(IDS_CANNOT_LOAD_FILE);
+    std::string reason;
+    if (!ReadWholeFile(*path, bytes, reason)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return std::nullopt;
     }
     NullStream trace;
@@ -549,7 +550,7 @@ Outcome RunCertificateFromRequest(
             return Outcome::Stopped;
         }
     }
-    const std::optional<std::string> path = platform.ChooseFile(CertificateOpenDialog(CertificateFilter));
+    const std::optional<std::string> path = platform.ChooseFile(RequestOpenDialog(order.kind));
     if (!path)
         return Outcome::Stopped;
     ByteString bytes;
@@ -616,7 +617,7 @@ Outcome RunCertificateFromRequest(
         decide(RequestDecision::Accepted);
 
         const std::optional<std::string> target =
-            platform.ChooseFile(RequestCertificateSaveDialog(request.GetCHR()));
+            platform.ChooseFile(RequestCertificateSaveDialog(order.kind, request.GetCHR()));
         if (!target)
             return Outcome::Stopped;
 

@@ -113,7 +113,7 @@ struct HolderFields {
 // dates into fields; pageSteps (the page's own steps with the certificate and its file,
 // commit and writing the controls) runs last. Every failure shows its message. true when
 // everything ran.
-bool RunCertificateImport(Platform& platform, const std::string& filter, const HolderFields& fields,
+bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields& fields,
                           const std::function<std::optional<std::string>(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps);
 
@@ -121,7 +121,7 @@ bool RunCertificateImport(Platform& platform, const std::string& filter, const H
 // nothing on cancel. A file that is no readable private key, a token key that cannot sign
 // with the algorithm, or a key that is not the key of certificateFile (when that
 // certificate is known), is refused with the reason.
-std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::string& certificateFile,
+std::optional<std::string> RunPrivateKeyImport(Platform& platform, IssueKind kind, const std::string& certificateFile,
                                                SignatureAlgorithm algorithm, const std::string& pkcs11Module);
 
 // A certificate for a received request (DV, IS): checks the inner and outer signatures,
@@ -130,6 +130,7 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, const std::st
 // their English message. checked is told the outcome of the checks and the decision:
 // refused, declined, or accepted (before the certificate is made).
 struct FromRequestOrder {
+    IssueKind kind = IssueKind::DV;
     std::string previousCertificateTitle; // "Open previous DV certificate"
     // The trust point: key type check and the domain parameters of EC keys.
     SignatureAlgorithm trustPointAlgorithm = SignatureAlgorithm::None;

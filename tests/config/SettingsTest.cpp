@@ -269,3 +269,61 @@ TEST_F(SettingsTest, LinkedSettingsFileIsUpdatedWhereItPoints)
 }
 
 } // namespace
+
+namespace {
+
+// The drafts of the CVCA and link pages are written only while kept, and their values go
+// when the draft ends.
+TEST_F(SettingsTest, DraftsAreWrittenWhileKeptAndRemovedAfterwards)
+{
+    const IssuingState defaults = DefaultIssuingState(Start);
+    ASSERT_TRUE(SaveSettings(defaults, m_dir.Path()));
+    const std::string withoutDrafts = ReadText(File());
+    EXPECT_EQ(withoutDrafts.find("Draft"), std::string::npos);
+
+    IssuingState drafted = defaults;
+    PageDraft& draft = drafted.CvcaDraft;
+    draft.Kept = true;
+    draft.Algorithm = AlgorithmIndex{7};
+    draft.KeySize = "2048";
+    draft.EffectiveDate = Start + 5;
+    draft.ExpiryDate = Start + 6;
+    draft.AccessDG3 = false;
+    draft.CountryCode = "FR";
+    draft.MnemonicKey = "NEXT";
+    draft.SerialNumber = 7;
+    draft.SerialDigits = 3;
+    draft.KeyToken = "token";
+    drafted.LinkDraft.Kept = true;
+    drafted.LinkDraft.Type = TerminalType::AuthenticationTerminal;
+    drafted.LinkDraft.Rights = RightBit(0) | RightBit(20);
+    drafted.LinkDraft.Kept = true;
+    drafted.LinkDraft.MnemonicKey = "LINK";
+    drafted.LinkDraft.DomainParametersAlways = false;
+    ASSERT_TRUE(SaveSettings(drafted, m_dir.Path()));
+    const IssuingState loaded = Loaded();
+    const PageDraft& cvca = loaded.CvcaDraft;
+    EXPECT_TRUE(cvca.Kept);
+    EXPECT_EQ(cvca.Algorithm.position, 7);
+    EXPECT_EQ(cvca.KeySize, "2048");
+    EXPECT_EQ(cvca.EffectiveDate, Start + 5);
+    EXPECT_EQ(cvca.ExpiryDate, Start + 6);
+    EXPECT_FALSE(cvca.AccessDG3);
+    EXPECT_EQ(cvca.CountryCode, "FR");
+    EXPECT_EQ(cvca.MnemonicKey, "NEXT");
+    EXPECT_EQ(cvca.SerialNumber, 7u);
+    EXPECT_EQ(cvca.SerialDigits, 3);
+    EXPECT_EQ(cvca.KeyToken, "token");
+    EXPECT_TRUE(loaded.LinkDraft.Kept);
+    EXPECT_EQ(loaded.LinkDraft.MnemonicKey, "LINK");
+    EXPECT_FALSE(loaded.LinkDraft.DomainParametersAlways);
+    EXPECT_EQ(loaded.LinkDraft.Type, TerminalType::AuthenticationTerminal);
+    EXPECT_EQ(loaded.LinkDraft.Rights, RightBit(0) | RightBit(20));
+
+    ASSERT_TRUE(SaveSettings(defaults, m_dir.Path()));
+    EXPECT_EQ(ReadText(File()), withoutDrafts);
+    EXPECT_FALSE(Loaded().CvcaDraft.Kept);
+    EXPECT_FALSE(Loaded().LinkDraft.Kept);
+}
+
+} // namespace

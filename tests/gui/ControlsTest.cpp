@@ -286,10 +286,12 @@ TEST(FormsTest, TheTabKeyFollowsTheFormsReadingOrder)
 {
     const std::vector<int> cvcaOrder = {IDC_ALGORITHM,       IDC_KEY_SIZE,          IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE,
                                         IDC_COUNTRY,         IDC_MNEMONIC,          IDC_SERIAL,         IDC_ACCESS_DG3,
-                                        IDC_ACCESS_DG4,      IDC_PRIVATE_KEY_PATH,  IDC_IMPORT_PRIVATE_KEY,
+                                        IDC_ACCESS_DG4,      IDC_IMPORT_PRIVATE_KEY,
                                         IDC_IMPORT_CVCA_CERT, IDC_GENERATE};
     CvcaForm cvca;
     EXPECT_EQ(TabOrder(cvca, IDC_ALGORITHM, cvcaOrder), cvcaOrder);
+    // The read-only key path is no Tab stop.
+    EXPECT_FALSE(cvca.Control(IDC_PRIVATE_KEY_PATH)->focusPolicy() & Qt::TabFocus);
 
     const std::vector<int> dvOrder = {IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY,     IDC_MNEMONIC,
                                       IDC_SERIAL,         IDC_ACCESS_DG3,  IDC_ACCESS_DG4,  IDC_DOMESTIC_DV,

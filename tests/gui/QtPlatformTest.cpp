@@ -171,3 +171,37 @@ TEST(QtPlatformTest, OverwritingAsksWithTheNamesOfTheFiles)
 }
 
 } // namespace
+
+namespace {
+
+// Every file dialog starts in the hierarchy's folder, whichever folder was chosen last.
+TEST(QtPlatformTest, FileDialogsStartInTheHierarchysFolder)
+{
+    TemporaryDirectory hierarchy;
+    TemporaryDirectory elsewhere;
+    std::ofstream(elsewhere / "other.cvcert") << "x";
+    QtPlatform platform;
+    platform.SetFolder(QString::fromStdString(hierarchy.Path()));
+    FileDialogRequest request;
+    request.filter = "CV Cert (*.cvcert)|*.cvcert||";
+    for (const std::string& pick : {elsewhere / "other.cvcert", std::string()}) {
+        QString folder;
+        ModalAnswers answers;
+        answers.Queue([&folder, pick](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            if (pick.empty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(QString::fromStdString(pick));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        platform.ChooseFile(request);
+        EXPECT_EQ(QFileInfo(folder).canonicalFilePath(),
+                  QFileInfo(QString::fromStdString(hierarchy.Path())).canonicalFilePath());
+    }
+}
+
+} // namespace

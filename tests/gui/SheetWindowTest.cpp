@@ -26,6 +26,7 @@
 #include "gui/RegisterForm.h"
 #include "gui/SerialEdit.h"
 #include "gui/SheetWindow.h"
+#include "gui/SheetWindowFixture.h"
 #include "issuing/ControlIds.h"
 #include "issuing/DataExchange.h"
 #include "issuing/IssueRules.h"
@@ -34,78 +35,6 @@
 #include "support/TemporaryDirectory.h"
 
 namespace {
-
-constexpr int CvcaTab = 0;
-constexpr int LinkTab = 1;
-constexpr int DvTab = 2;
-constexpr int IsTab = 3;
-
-// The operator picks an item of a list: the selection changes and the list reports it.
-void Choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-QStringList Items(const QComboBox* list)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->itemText(i);
-    return items;
-}
-
-// A sheet on a fresh settings directory, shown in its window.
-class SheetWindowTest : public testing::Test {
-protected:
-    void SetUp() override { Open(); }
-
-    void Open()
-    {
-        m_window.reset();
-        m_sheet = std::make_unique<KestrumSheet>(m_platform, m_directory.Path());
-        m_window = std::make_unique<SheetWindow>(*m_sheet);
-        m_window->show();
-        m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    }
-
-    template <typename T>
-    T* Control(int tab, int id) const
-    {
-        T* control = m_window->Form(tab).ControlAs<T>(id);
-        EXPECT_NE(control, nullptr) << "tab " << tab << " control " << id;
-        return control;
-    }
-    QString Text(int tab, int id) const
-    {
-        QWidget* control = m_window->Form(tab).Control(id);
-        if (auto* label = qobject_cast<QLabel*>(control))
-            return label->text();
-        if (auto* serial = qobject_cast<SerialEdit*>(control))
-            return serial->Text();
-        return Control<QLineEdit>(tab, id)->text();
-    }
-    void Click(int tab, int id) { QTest::mouseClick(Control<QPushButton>(tab, id), Qt::LeftButton); }
-    void ClickTab(int tab)
-    {
-        QTabBar* tabs = m_window->Tabs();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-    }
-    IssuingState SavedState() const
-    {
-        IssuingState state;
-        LoadSettings(state, m_directory.Path());
-        return state;
-    }
-
-    TemporaryDirectory m_directory;
-    ScriptedPlatform m_platform;
-    std::unique_ptr<KestrumSheet> m_sheet;
-    std::unique_ptr<SheetWindow> m_window;
-};
 
 TEST_F(SheetWindowTest, FirstStartShowsTheFourPagesAndTheCvcaDefaults)
 {
@@ -131,11 +60,10 @@ TEST_F(SheetWindowTest, FirstStartShowsTheFourPagesAndTheCvcaDefaults)
     EXPECT_EQ(algorithm->currentText(), "ECDSA SHA-224");
     EXPECT_EQ(algorithm->itemText(0), "ECDSA SHA-1");
     EXPECT_EQ(algorithm->itemText(algorithm->count() - 1), "RSA PSS SHA-512");
-    // The stored key size "224" names no curve, so the curve list has no selection.
+    // The stored key size "224" names no curve: the family's default is chosen.
     auto* keySize = Control<QComboBox>(CvcaTab, IDC_KEY_SIZE);
     EXPECT_EQ(keySize->count(), 16);
-    EXPECT_TRUE(Items(keySize).contains("Brainpool P224R1"));
-    EXPECT_EQ(keySize->currentIndex(), -1);
+    EXPECT_EQ(keySize->currentText(), "Brainpool P224R1");
     auto* country = Control<QComboBox>(CvcaTab, IDC_COUNTRY);
     EXPECT_EQ(country->count(), 250);
     EXPECT_EQ(country->itemText(0), "AD");
@@ -264,11 +192,15 @@ TEST_F(SheetWindowTest, TheMnemonicOfTheCvcaTakesTenCharacters)
     EXPECT_EQ(dvMnemonic->text(), "ABCDEFGHIJK");
 }
 
-TEST_F(SheetWindowTest, OkSavesTheActivePageCancelAndTheCloseBoxDoNot)
+TEST_F(SheetWindowTest, OkSavesTheActivePageCancelAndTheCloseBoxDoNotWhenTheEditsAreDiscarded)
 {
     ASSERT_TRUE(m_window->SelectPage(DvTab));
     Control<QLineEdit>(DvTab, IDC_MNEMONIC)->setText("DVCANCEL");
-    m_window->Buttons()->button(QDialogButtonBox::Cancel)->click();
+    {
+        ModalAnswers answers;
+        answers.Press(QMessageBox::Discard);
+        m_window->Buttons()->button(QDialogButtonBox::Cancel)->click();
+    }
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_EQ(m_window->result(), QDialog::Rejected);
     EXPECT_EQ(SavedState().NextDV.MnemonicKey, "DVTEST");
@@ -276,7 +208,11 @@ TEST_F(SheetWindowTest, OkSavesTheActivePageCancelAndTheCloseBoxDoNot)
     Open();
     ASSERT_TRUE(m_window->SelectPage(DvTab));
     Control<QLineEdit>(DvTab, IDC_MNEMONIC)->setText("DVCLOSE");
-    m_window->close();
+    {
+        ModalAnswers answers;
+        answers.Press(QMessageBox::Discard);
+        m_window->close();
+    }
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_EQ(SavedState().NextDV.MnemonicKey, "DVTEST");
 
@@ -379,6 +315,13 @@ TEST_F(SheetWindowTest, CtrlTabAndCtrlPageKeysSwitchPages)
     QTest::keyClick(m_window.get(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(m_window->Tabs()->currentIndex(), IsTab);
     EXPECT_TRUE(m_window->Form(IsTab).isVisible());
+    // Ctrl+Shift+Tab goes back, as the keyboard sends it (Backtab) and as Tab with Shift.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), DvTab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), LinkTab);
+    QTest::keyClick(m_window.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(m_window->Tabs()->currentIndex(), DvTab);
 }
 
 // After every operation the status line names the files it wrote, or that it wrote none.

@@ -11,6 +11,7 @@
 #include "codec/CVReqCert.h"
 #include "issuing/DVCertificatePage.h"
 #include "issuing/DisplayDate.h"
+#include "issuing/FileDialogs.h"
 #include "issuing/IssueRules.h"
 #include "issuing/KestrumSheet.h"
 #include "keys/Catalogue.h"
@@ -327,7 +328,8 @@ TEST_F(DVFromRequestTest, PlainRequestIsIssuedWithTheRequestKeyUnderTheTrustPoin
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_TRUE(dialogs[0].open);
     EXPECT_EQ(dialogs[0].defaultExtension, "cvcert");
-    EXPECT_EQ(dialogs[0].filter, "CV Cert (*.cvcert)|*.cvcert||");
+    EXPECT_EQ(dialogs[0].title, "Open a DV request");
+    EXPECT_EQ(dialogs[0].filter, RequestFilter);
     EXPECT_FALSE(dialogs[1].open);
     EXPECT_EQ(dialogs[1].initialName, "DEDVTEST1.cvcert");
     EXPECT_EQ(dialogs[1].defaultExtension, "cvcert");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SheetFixture.h"
+#include "issuing/CurrentHolders.h"
 #include "issuing/IssueRules.h"
 #include "issuing/LinkCertificate.h"
 #include "issuing/TrustPointPage.h"
@@ -66,7 +67,8 @@ TEST_F(KestrumSheetTest, SwitchingLeavesThenActivates)
 {
     ASSERT_TRUE(Sheet().SetActivePage(1));
     EXPECT_EQ(Sheet().GetActiveIndex(), 1);
-    EXPECT_EQ(LinkControls().GetText(IDC_CAR), "DECVCATEST1");
+    // No trust point exists yet: the page says so in place of its holder reference.
+    EXPECT_EQ(LinkControls().GetText(IDC_CAR), NoTrustPointNote);
 
     // The link page reads its serial as a number and stays when it is none.
     LinkControls().SetText(IDC_SERIAL, "x");

@@ -250,8 +250,9 @@ TEST_F(ProcedureTest, ACertificateFromAnAuthenticatedRequest)
 
     const std::vector<FileDialogRequest>& dialogs = m_ui.FileRequests();
     ASSERT_EQ(dialogs.size(), 6u); // CVCA, DV, request, then the three of this run
-    EXPECT_EQ(dialogs[3].filter, "CV Cert (*.cvcert)|*.cvcert||");
+    EXPECT_EQ(dialogs[3].filter, RequestFilter);
     EXPECT_EQ(dialogs[4].title, "Open previous DV certificate");
+    EXPECT_TRUE(dialogs[4].previousCertificate);
     EXPECT_EQ(dialogs[4].initialName, "DEDVTEST1.cvcert");
     EXPECT_EQ(dialogs[5].initialName, "DEDVTEST2.cvcert");
     EXPECT_FALSE(dialogs[5].open);
@@ -341,7 +342,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
     const auto admitAll = [](CCVCert&) { return std::optional<std::string>(); };
-    EXPECT_TRUE(RunCertificateImport(m_ui, CertificateFilter, fields, admitAll,
+    EXPECT_TRUE(RunCertificateImport(m_ui, IssueKind::DV, fields, admitAll,
                                      [&](const CCVCert& c, const std::string&) { algorithm = c.PublicKey().GetAlgorithm(); }));
     EXPECT_EQ(country, "DE");
     EXPECT_EQ(mnemonic, "DVTEST");
@@ -355,10 +356,10 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     const std::string garbage = m_dir / "garbage.cvcert";
     std::ofstream(garbage) << "garbage";
     m_ui.AnswerFile(garbage);
-    EXPECT_FALSE(RunCertificateImport(m_ui, CertificateFilter, fields, admitAll, [](const CCVCert&, const std::string&) { FAIL(); }));
+    EXPECT_FALSE(RunCertificateImport(m_ui, IssueKind::DV, fields, admitAll, [](const CCVCert&, const std::string&) { FAIL(); }));
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
     EXPECT_FALSE(RunCertificateImport(
-        m_ui, CertificateFilter, fields, [](CCVCert&) { return std::optional<std::string>("not this one"); },
+        m_ui, IssueKind::DV, fields, [](CCVCert&) { return std::optional<std::string>("not this one"); },
         [](const CCVCert&, const std::string&) { FAIL(); }));
     ASSERT_EQ(m_ui.Messages().size(), 2u);
     EXPECT_EQ(m_ui.Messages()[0].stringId, 0);
@@ -388,7 +389,7 @@ TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
     for (const Case& c : cases) {
         m_ui.ClearRecords();
         m_ui.AnswerFile(c.key);
-        const std::optional<std::string> taken = RunPrivateKeyImport(m_ui, c.certificate, SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module);
+        const std::optional<std::string> taken = RunPrivateKeyImport(m_ui, IssueKind::DV, c.certificate, SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module);
         if (!c.refusal) {
             EXPECT_EQ(taken, c.key) << c.key;
             EXPECT_TRUE(m_ui.Messages().empty()) << c.key;
@@ -399,7 +400,7 @@ TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
         EXPECT_NE(m_ui.Messages()[0].text.find(c.refusal), std::string::npos) << m_ui.Messages()[0].text;
     }
     m_ui.AnswerFile(std::nullopt);
-    EXPECT_FALSE(RunPrivateKeyImport(m_ui, "", SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module));
+    EXPECT_FALSE(RunPrivateKeyImport(m_ui, IssueKind::DV, "", SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module));
     EXPECT_EQ(m_ui.FileRequests().back().defaultExtension, "pkcs8");
 }
 

@@ -56,10 +56,10 @@ TEST_F(TrustPointPageTest, FreshStartShowsTheDefaults)
     EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-224");
     EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).front(), "ECDSA SHA-1");
     EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).back(), "RSA PSS SHA-512");
-    // The curves that sign with SHA-224; the stored key size "224" names none, so nothing
-    // is selected.
+    // The curves that sign with SHA-224; the stored key size "224" names none, so the
+    // family's default is selected.
     EXPECT_EQ(KeySizeItems().size(), 16u);
-    EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
     EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "DE");
     EXPECT_EQ(Controls().GetItems(IDC_COUNTRY).size(), CountryCodes().size());
     EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "CVCATEST");
@@ -118,12 +118,12 @@ TEST_F(TrustPointPageTest, GeneratesAnEcdsaTrustPointAndKeepsIt)
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
 }
 
-TEST_F(TrustPointPageTest, FreshStartGeneratesOnBrainpoolP224R1AndStoresAnEmptyKeySize)
+TEST_F(TrustPointPageTest, FreshStartGeneratesOnBrainpoolP224R1AndStoresItsName)
 {
     Generate("DECVCATEST1");
     DecodedCertificate cvca(ReadBytes(Dir() / "DECVCATEST1.cvcert"));
     EXPECT_EQ(IdentifyCurve(cvca.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P224R1"));
-    EXPECT_EQ(State().CVCA.KeySize, "");
+    EXPECT_EQ(State().CVCA.KeySize, "Brainpool P224R1");
 }
 
 TEST_F(TrustPointPageTest, GeneratesAnRsaTrustPointWithTheSizeInItsFileNames)
