@@ -8,9 +8,8 @@
 #    (CVC_d2i_CVC_CERT + CVC_verify_signature): rate ratio Kestrum / libeac (higher is
 #    better), from bench_libeac.
 # 3. A folder of IS certificates under one DV: cvc-print --cvc-dir run once per certificate
-#    against one kestrum-cli verify --dir over the folder (it reads and decodes every file)
-#    plus the in-process decode and verify of each certificate; ratio OpenPACE / Kestrum
-#    (higher is better).
+#    against one kestrum-cli verify --dir over the folder that checks the chain of every IS
+#    certificate; ratio OpenPACE / Kestrum (higher is better).
 # 4. For reference, the raw limits of OpenSSL (openssl speed).
 #
 # usage: bench/side_by_side.sh [build dir] [repetitions] [IS certificates]
@@ -112,12 +111,11 @@ done
 o=$(( ($(now) - start) / 1000000 ))
 cp "$WORK/trust/DECVCA00001" "$folder/DECVCA00001.cvcert"; cp "$WORK/trust/DEDV000001" "$folder/DEDV000001.cvcert"
 start=$(now)
-"$CLI" verify --dir "$folder" "$folder/DEIS00000.cvcert" >/dev/null
-scan=$(( ($(now) - start) / 1000000 ))
-each=$(per_iteration "$WORK/libeac.csv" KestrumVerifyIsRun)
-k=$(awk -v scan="$scan" -v each="$each" -v n="$FOLDER_SIZE" 'BEGIN { printf "%d", scan + each * n / 1000 }')
-printf 'cvc-print per certificate %8s ms   kestrum-cli verify --dir %s ms (folder read %s ms + %s x %s us)   ratio %s\n' \
-    "$o" "$k" "$scan" "$FOLDER_SIZE" "$each" "$(awk -v k="$k" -v o="$o" 'BEGIN { printf "%.1f", o / k }')"
+"$CLI" verify --dir "$folder" "$folder"/DEIS*.cvcert >"$WORK/verify.out" || true
+k=$(( ($(now) - start) / 1000000 ))
+valid=$(grep -c "^chain valid" "$WORK/verify.out")
+printf 'cvc-print per certificate %8s ms   kestrum-cli verify --dir %s ms (%s chains valid)   ratio %s\n' \
+    "$o" "$k" "$valid" "$(awk -v k="$k" -v o="$o" 'BEGIN { printf "%.1f", o / k }')"
 
 echo "== 4. raw limits: openssl speed"
 openssl speed -seconds 2 ecdsabrp256r1 rsa2048 2>/dev/null | grep -E "sign/s|bits"

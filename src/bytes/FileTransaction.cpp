@@ -1,9 +1,12 @@
 #include "bytes/FileTransaction.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,22 +32,57 @@ std::string LinkTarget(const std::string& path)
     return error ? path : resolved.string();
 }
 
-// Creates path afresh (never through a link), writes, flushes and closes it; false with
-// errno, the file removed.
-bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode)
+// A file written and not yet flushed.
+struct WrittenFile {
+    std::string path;
+    int fd;
+};
+
+// Creates path afresh (never through a link) and writes it, leaving it open in files to be
+// flushed; false with errno, the file removed.
+bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, std::vector<WrittenFile>& files)
 {
     ::unlink(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const int error = errno;
-    if (::close(fd) != 0 || !written) {
+    if (!WriteAll(fd, bytes) || ::fchmod(fd, mode) != 0) {
+        const int error = errno;
+        ::close(fd);
         ::unlink(path.c_str());
-        errno = written ? errno : error;
+        errno = error;
         return false;
     }
+    files.push_back({path, fd});
     return true;
+}
+
+// Flushes and closes every file. The flushes run side by side, so that the file system
+// writes its log once for all of them rather than once per file. The first file that
+// failed, with its errno, when any did.
+std::optional<std::pair<std::string, int>> FlushAndClose(std::vector<WrittenFile>& files)
+{
+    std::vector<int> errors(files.size(), 0);
+    const auto flush = [&files, &errors](std::size_t index) {
+        if (::fsync(files[index].fd) != 0)
+            errors[index] = errno;
+    };
+    std::vector<std::thread> flushes;
+    for (std::size_t index = 1; index < files.size(); ++index)
+        flushes.emplace_back(flush, index);
+    if (!files.empty())
+        flush(0);
+    for (std::thread& thread : flushes)
+        thread.join();
+    std::optional<std::pair<std::string, int>> failure;
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        if (::close(files[index].fd) != 0 && errors[index] == 0)
+            errors[index] = errno;
+        if (errors[index] != 0 && !failure)
+            failure = std::make_pair(files[index].path, errors[index]);
+    }
+    files.clear();
+    return failure;
 }
 
 // The mode a new file for target gets: the owner's alone for private files, else that of
@@ -134,20 +172,38 @@ std::optional<Journal> ReadJournal(const std::string& path)
     return journal;
 }
 
-// Replaces the journal by its new state: written beside it, flushed and renamed.
-bool WriteJournal(const std::string& path, const std::string& text)
+// The journal's new state, written beside it and left open in files to be flushed.
+bool StageJournal(const std::string& path, const std::string& text, std::vector<WrittenFile>& files)
+{
+    return WriteNewFile(path + TemporarySuffix, text, OwnerOnlyMode, files);
+}
+
+// Puts the journal's new state, written beside it, in its place; false with errno.
+bool PlaceJournal(const std::string& path)
 {
     const std::string temporary = path + TemporarySuffix;
-    if (!WriteNewFile(temporary, text, OwnerOnlyMode))
+    if (::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    errno = error;
+    return false;
+}
+
+// Writes the journal's state beside it and puts it in place without flushing it; false
+// with errno.
+bool PutJournalUnflushed(const std::string& path, const std::string& text)
+{
+    std::vector<WrittenFile> written;
+    if (!StageJournal(path, text, written))
         return false;
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::close(written.front().fd) != 0) {
         const int error = errno;
-        ::unlink(temporary.c_str());
+        ::unlink((path + TemporarySuffix).c_str());
         errno = error;
         return false;
     }
-    SyncDirectory(DirectoryOf(path));
-    return true;
+    return PlaceJournal(path);
 }
 
 void RemoveJournal(const std::string& path)
@@ -195,21 +251,41 @@ void FileTransaction::Reach(Step step) const
         m_hook(step);
 }
 
-std::optional<FileWriter::Failure> FileTransaction::WriteTemporaries() const
+std::optional<FileWriter::Failure> FileTransaction::WriteTemporaries(const std::string& journal) const
 {
+    std::vector<WrittenFile> written;
+    std::optional<FileWriter::Failure> failure;
     for (const StagedFile& file : m_files) {
         if (!Replaceable(file.target))
-            return SystemFailure(Failure::Step::Create, file.target, errno);
-        if (!WriteNewFile(file.temporary, file.bytes, ModeFor(file.target, file.access)))
-            return SystemFailure(Failure::Step::Write, file.target, errno);
+            failure = SystemFailure(Failure::Step::Create, file.target, errno);
+        else if (!WriteNewFile(file.temporary, file.bytes, ModeFor(file.target, file.access), written))
+            failure = SystemFailure(Failure::Step::Write, file.target, errno);
+        if (failure)
+            break;
     }
-    return std::nullopt;
+    if (!failure && !StageJournal(m_journalPath, journal, written))
+        failure = SystemFailure(Failure::Step::Write, m_journalPath, errno);
+    if (failure) {
+        for (const WrittenFile& file : written)
+            ::close(file.fd);
+        return failure;
+    }
+    const auto flushFailure = FlushAndClose(written);
+    if (flushFailure) {
+        const auto staged = std::find_if(m_files.begin(), m_files.end(), [&flushFailure](const StagedFile& file) {
+            return file.temporary == flushFailure->first;
+        });
+        failure = SystemFailure(Failure::Step::Write, staged == m_files.end() ? m_journalPath : staged->target,
+                                flushFailure->second);
+    }
+    return failure;
 }
 
 void FileTransaction::RemoveTemporaries() const
 {
     for (const StagedFile& file : m_files)
         ::unlink(file.temporary.c_str());
+    ::unlink((m_journalPath + TemporarySuffix).c_str());
 }
 
 std::optional<FileWriter::Failure> FileTransaction::Commit()
@@ -219,24 +295,28 @@ std::optional<FileWriter::Failure> FileTransaction::Commit()
         AppendPath(renames, file.temporary);
         AppendPath(renames, file.target);
     }
+    // The prepared journal only lets Recover remove the temporaries after a kill: it is not
+    // flushed, since no target changes before the committing journal is in place.
     Reach(Step::Journal);
-    if (!WriteJournal(m_journalPath, std::string(Prepared) + "\n" + renames))
+    if (!PutJournalUnflushed(m_journalPath, std::string(Prepared) + "\n" + renames))
         return SystemFailure(Failure::Step::Create, m_journalPath, errno);
 
+    // The temporaries and the committing journal, all flushed before the journal says so.
     Reach(Step::Temporaries);
-    if (const auto failure = WriteTemporaries()) {
+    if (const auto failure = WriteTemporaries(std::string(Committing) + "\n" + renames)) {
         RemoveTemporaries();
         RemoveJournal(m_journalPath);
         return failure;
     }
 
     Reach(Step::Committing);
-    if (!WriteJournal(m_journalPath, std::string(Committing) + "\n" + renames)) {
+    if (!PlaceJournal(m_journalPath)) {
         const int error = errno;
         RemoveTemporaries();
         RemoveJournal(m_journalPath);
         return SystemFailure(Failure::Step::Write, m_journalPath, error);
     }
+    SyncDirectory(DirectoryOf(m_journalPath));
 
     Reach(Step::Renames);
     std::set<std::string> directories;

@@ -11,9 +11,11 @@
 // Recover, either every target holds its old content or every target its new one.
 //
 // Commit writes a journal that names each target and its temporary file (the target's
-// name with ".kestrum-new" added) in the state "prepared", writes and flushes the temporaries,
-// marks the journal "committing", renames every temporary over its target, flushes the
-// folders and removes the journal. Recover finishes what a journal left behind: a
+// name with ".kestrum-new" added) in the state "prepared", writes the temporaries and the
+// journal's next state "committing" and flushes them all together, puts the committing
+// journal in place and flushes its folder, renames every temporary over its target, flushes
+// the folders and removes the journal. The prepared journal is not flushed: it serves to
+// remove the temporaries after a kill, and no target changes before the journal commits. Recover finishes what a journal left behind: a
 // prepared transaction is rolled back (its temporaries removed), a committing one rolled
 // forward (its remaining renames done).
 //
@@ -54,7 +56,8 @@ private:
     };
 
     void Reach(Step step) const;
-    std::optional<FileWriter::Failure> WriteTemporaries() const;
+    // Writes the temporaries and the journal text beside the journal, and flushes them.
+    std::optional<FileWriter::Failure> WriteTemporaries(const std::string& journal) const;
     void RemoveTemporaries() const;
 
     std::string m_journalPath;

@@ -343,8 +343,9 @@ void CommandLine::AddInspectionCommands(CLI::App& app)
     print->callback([this] { m_action = [this] { return RunPrint(); }; });
 
     CLI::App* verify = app.add_subcommand("verify", "check a chain from the CVCA to its last certificate");
-    verify->add_option("CERT", m_chain, "the certificates from the CVCA on, or with --dir only the last one")->required();
-    verify->add_option("--dir", m_directory, "find the issuers in DIR by CAR = CHR")->type_name("DIR");
+    verify->add_option("CERT", m_chain, "the certificates from the CVCA on, or with --dir the last one of each chain")
+        ->required();
+    verify->add_option("--dir", m_directory, "find the issuers in DIR by CAR = CHR, one chain per CERT")->type_name("DIR");
     verify->add_option("--at", m_at, "judge the validity at this moment instead of now: YYYY-MM-DD (local midnight) "
                        "or ISO date-time")->type_name("DATE");
     verify->add_flag("--json", m_json, "print JSON");
@@ -460,26 +461,35 @@ int CommandLine::RunVerify()
         }
         at = *moment;
     }
-    if (!m_directory.empty()) {
-        if (m_chain.size() != 1) {
-            m_errors << "--dir takes the last certificate only\n";
-            return 2;
-        }
-        ProgressLine progress(m_errors, m_errorsIsTerminal);
-        const ChainSearch search = ChainCheck::FindChain(
-            m_directory, m_chain.front(), [&progress](std::size_t done, std::size_t total) { progress.Show(done, total); });
-        for (const std::string& note : search.notes)
-            m_errors << "note: " << note << '\n';
-        if (!search.chain) {
+    if (m_directory.empty())
+        return WriteChain(ChainCheck::Check(m_chain, at)) ? 0 : 1;
+
+    ProgressLine reading(m_errors, m_errorsIsTerminal, "reading the folder", "files");
+    const std::vector<ChainSearch> searches = ChainCheck::FindChains(
+        m_directory, m_chain, [&reading](std::size_t done, std::size_t total) { reading.Show(done, total); });
+    for (const std::string& note : searches.front().notes)
+        m_errors << "note: " << note << '\n';
+    ProgressLine checking(m_errors, m_errorsIsTerminal, "checking the chains", "certificates");
+    CheckedPrefixes issuers;
+    bool valid = true;
+    for (std::size_t done = 0; done < searches.size(); ++done) {
+        const ChainSearch& search = searches[done];
+        if (search.chain)
+            valid = WriteChain(ChainCheck::Check(*search.chain, at, &issuers)) && valid;
+        else {
             m_errors << search.problem << '\n';
-            return 1;
+            valid = false;
         }
-        m_chain = *search.chain;
+        checking.Show(done + 1, searches.size());
     }
-    const ChainResult result = ChainCheck::Check(m_chain, at);
+    return valid ? 0 : 1;
+}
+
+bool CommandLine::WriteChain(const ChainResult& result)
+{
     if (m_json)
         m_out << ChainPrinter::ToJson(result).dump(2) << '\n';
     else
         ChainPrinter::WriteText(m_out, result);
-    return result.valid ? 0 : 1;
+    return result.valid;
 }

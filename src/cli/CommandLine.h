@@ -10,6 +10,8 @@
 #include "cli/PageCommand.h"
 #include "issuing/RegisterQuery.h"
 
+struct ChainResult;
+
 namespace CLI {
 class App;
 }
@@ -47,6 +49,8 @@ private:
     int RunState();
     int RunPrint();
     int RunVerify();
+    // Prints a checked chain as text or JSON; whether it is valid.
+    bool WriteChain(const ChainResult& result);
     // One of the register commands, on a RegisterCommand for the settings folder.
     template <typename Work>
     int RunRegister(const Work& work);

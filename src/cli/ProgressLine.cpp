@@ -1,5 +1,7 @@
 #include "cli/ProgressLine.h"
 
+#include <utility>
+
 namespace {
 
 // Folders with fewer files are read too fast for a progress line.
@@ -9,7 +11,10 @@ constexpr std::size_t Step = 100;
 
 } // namespace
 
-ProgressLine::ProgressLine(std::ostream& out, bool terminal) : m_out(out), m_terminal(terminal) {}
+ProgressLine::ProgressLine(std::ostream& out, bool terminal, std::string doing, std::string items)
+    : m_out(out), m_terminal(terminal), m_doing(std::move(doing)), m_items(std::move(items))
+{
+}
 
 void ProgressLine::Show(std::size_t done, std::size_t total)
 {
@@ -18,5 +23,5 @@ void ProgressLine::Show(std::size_t done, std::size_t total)
     if (done == total)
         m_out << "\r\033[K" << std::flush;
     else if (done % Step == 0)
-        m_out << "\rreading the folder: " << done << " of " << total << " files" << std::flush;
+        m_out << "\r" << m_doing << ": " << done << " of " << total << " " << m_items << std::flush;
 }

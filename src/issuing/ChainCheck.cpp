@@ -4,6 +4,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -293,15 +294,30 @@ bool VerifiesBelow(const std::string& issuerPath, const CCVCert& subject, const 
     return false;
 }
 
+// The certificates of a folder read once, and which of them verify which, for the chains of
+// several certificates.
+struct Folder {
+    std::vector<Candidate> candidates;
+    std::vector<DomainParameters> curves;
+    std::map<std::pair<std::string, std::string>, bool> verifies; // (issuer, subject) paths
+};
+
 // The issuer among options for subject: one whose key verifies it before one that does not,
 // then a self-signed one before others, then the first by file name.
-const Candidate* ChooseIssuer(const std::vector<const Candidate*>& options, const CCVCert& subject,
-                              const std::vector<DomainParameters>& curves)
+const Candidate* ChooseIssuer(const std::vector<const Candidate*>& options, const std::string& subjectPath,
+                              const CCVCert& subject, Folder& folder)
 {
+    // A single option is taken whether or not it verifies: the chain check reports that.
+    if (options.size() == 1)
+        return options.front();
     const Candidate* chosen = nullptr;
     int best = -1;
     for (const Candidate* option : options) {
-        const int rank = (VerifiesBelow(option->path, subject, curves) ? 2 : 0) + (option->car == option->chr ? 1 : 0);
+        const auto key = std::make_pair(option->path, subjectPath);
+        auto known = folder.verifies.find(key);
+        if (known == folder.verifies.end())
+            known = folder.verifies.emplace(key, VerifiesBelow(option->path, subject, folder.curves)).first;
+        const int rank = (known->second ? 2 : 0) + (option->car == option->chr ? 1 : 0);
         if (rank > best) {
             chosen = option;
             best = rank;
@@ -310,33 +326,12 @@ const Candidate* ChooseIssuer(const std::vector<const Candidate*>& options, cons
     return chosen;
 }
 
-} // namespace
-
-ChainSearch ChainCheck::FindChain(const std::string& directory, const std::string& last,
-                                  const ChainProgress& progress)
+// The chain that ends in last, built backwards through the folder's certificates.
+ChainSearch ChainIn(const std::string& directory, Folder& folder, const std::string& last)
 {
     namespace fs = std::filesystem;
     NullStream trace;
     ChainSearch search;
-    const std::optional<std::vector<std::string>> files = FolderFiles(directory, search);
-    if (!files)
-        return search;
-
-    std::vector<Candidate> candidates;
-    std::vector<DomainParameters> curves;
-    for (std::size_t done = 0; done < files->size(); ++done) {
-        const std::string& file = (*files)[done];
-        std::string problem;
-        if (const auto certificate = LoadCertificate(file, trace, problem)) {
-            candidates.push_back({file, certificate->GetCAR(), certificate->GetCHR()});
-            AddCurve(curves, certificate->PublicKey());
-        } else if (problem == UnreadableFile) {
-            search.notes.push_back("skipped " + EscapeText(file) + ": " + problem);
-        }
-        if (progress)
-            progress(done + 1, files->size());
-    }
-
     std::unique_ptr<CCVCert> below = LoadCertificate(last, trace, search.problem);
     if (!below) {
         search.problem = EscapeText(last) + ": " + search.problem;
@@ -347,11 +342,11 @@ ChainSearch ChainCheck::FindChain(const std::string& directory, const std::strin
     std::set<std::string> seen{fs::weakly_canonical(last, error).string()};
     while (below->GetCAR() != below->GetCHR()) {
         std::vector<const Candidate*> options;
-        for (const auto& candidate : candidates) {
+        for (const auto& candidate : folder.candidates) {
             if (candidate.chr == below->GetCAR() && seen.count(fs::weakly_canonical(candidate.path, error).string()) == 0)
                 options.push_back(&candidate);
         }
-        const Candidate* next = ChooseIssuer(options, *below, curves);
+        const Candidate* next = ChooseIssuer(options, chain.front(), *below, folder);
         if (!next) {
             search.problem = "no certificate with the CHR " + EscapeText(below->GetCAR()) + " in " + EscapeText(directory);
             return search;
@@ -369,16 +364,73 @@ ChainSearch ChainCheck::FindChain(const std::string& directory, const std::strin
     return search;
 }
 
-ChainResult ChainCheck::Check(const std::vector<std::string>& paths, std::int64_t at)
+} // namespace
+
+ChainSearch ChainCheck::FindChain(const std::string& directory, const std::string& last,
+                                  const ChainProgress& progress)
+{
+    return FindChains(directory, {last}, progress).front();
+}
+
+std::vector<ChainSearch> ChainCheck::FindChains(const std::string& directory, const std::vector<std::string>& lasts,
+                                                const ChainProgress& progress)
+{
+    NullStream trace;
+    ChainSearch folderSearch;
+    const std::optional<std::vector<std::string>> files = FolderFiles(directory, folderSearch);
+    if (!files)
+        return std::vector<ChainSearch>(std::max<std::size_t>(lasts.size(), 1), folderSearch);
+
+    Folder folder;
+    for (std::size_t done = 0; done < files->size(); ++done) {
+        const std::string& file = (*files)[done];
+        std::string problem;
+        if (const auto certificate = LoadCertificate(file, trace, problem)) {
+            folder.candidates.push_back({file, certificate->GetCAR(), certificate->GetCHR()});
+            AddCurve(folder.curves, certificate->PublicKey());
+        } else if (problem == UnreadableFile) {
+            folderSearch.notes.push_back("skipped " + EscapeText(file) + ": " + problem);
+        }
+        if (progress)
+            progress(done + 1, files->size());
+    }
+
+    std::vector<ChainSearch> searches;
+    for (const std::string& last : lasts) {
+        searches.push_back(ChainIn(directory, folder, last));
+        searches.back().notes = folderSearch.notes;
+    }
+    return searches;
+}
+
+// A certificate checked at the head of a chain, and the domain parameters for the keys below.
+struct CheckedPrefix {
+    ChainLink link;
+    std::shared_ptr<CCVCert> certificate;
+    std::optional<DomainParameters> parameters;
+};
+
+ChainResult ChainCheck::Check(const std::vector<std::string>& paths, std::int64_t at, CheckedPrefixes* known)
 {
     NullStream trace;
     ChainResult result;
     result.at = at;
-    std::vector<std::unique_ptr<CCVCert>> chain;
+    std::vector<std::shared_ptr<CCVCert>> chain;
     std::optional<DomainParameters> trustPointParameters;
-    for (const auto& path : paths) {
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        const std::string& path = paths[index];
+        const std::vector<std::string> prefix(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+        if (known) {
+            const auto found = known->find(prefix);
+            if (found != known->end()) {
+                result.certificates.push_back(found->second->link);
+                chain.push_back(found->second->certificate);
+                trustPointParameters = found->second->parameters;
+                continue;
+            }
+        }
         std::string problem;
-        auto certificate = LoadCertificate(path, trace, problem);
+        std::shared_ptr<CCVCert> certificate = LoadCertificate(path, trace, problem);
         if (!certificate) {
             ChainLink link;
             link.file = path;
@@ -409,6 +461,9 @@ ChainResult ChainCheck::Check(const std::vector<std::string>& paths, std::int64_
         if (ownParameters)
             trustPointParameters = ownParameters;
 
+        // Issuers are kept for the chains that follow; the last certificate is seldom met again.
+        if (known && index + 1 < paths.size())
+            (*known)[prefix] = std::make_shared<const CheckedPrefix>(CheckedPrefix{link, certificate, trustPointParameters});
         result.certificates.push_back(link);
         chain.push_back(std::move(certificate));
     }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +54,10 @@ struct ChainSearch {
     std::vector<std::string> notes;
 };
 
+// The certificates checked at the head of chains, by the files from the trust point on.
+struct CheckedPrefix;
+using CheckedPrefixes = std::map<std::vector<std::string>, std::shared_ptr<const CheckedPrefix>>;
+
 // Told how many folder entries were read of how many.
 using ChainProgress = std::function<void(std::size_t done, std::size_t total)>;
 
@@ -71,7 +77,13 @@ public:
     // read, such as symbolic link loops, are skipped with a note.
     static ChainSearch FindChain(const std::string& directory, const std::string& last,
                                  const ChainProgress& progress = {});
+    // The same for each of lasts, in their order, reading the folder once; each search
+    // carries the folder's notes.
+    static std::vector<ChainSearch> FindChains(const std::string& directory, const std::vector<std::string>& lasts,
+                                               const ChainProgress& progress = {});
 
-    // at: the moment (seconds since the epoch) each certificate must be valid at.
-    static ChainResult Check(const std::vector<std::string>& paths, std::int64_t at);
+    // at: the moment (seconds since the epoch) each certificate must be valid at. With known,
+    // the certificates a chain begins with are checked once for all chains that begin with
+    // the same files (the issuers of a folder of certificates).
+    static ChainResult Check(const std::vector<std::string>& paths, std::int64_t at, CheckedPrefixes* known = nullptr);
 };

@@ -21,6 +21,14 @@ const char* const SettingsFileName = "halvern.conf";
 // The journal of an operation whose files are being replaced.
 const char* const JournalFileName = "halvern.journal";
 
+// The settings file's content; empty when it cannot be read.
+std::string SettingsOnDisk(const std::string& path)
+{
+    ByteString bytes;
+    ReadWholeFile(path, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 } // namespace
 
 KestrumSheet::KestrumSheet(Platform& platform, std::string settingsDirectory)
@@ -155,9 +163,7 @@ void KestrumSheet::NoteSettingsChange(const std::string& path, const std::string
 {
     if (!m_register || m_registerChanged)
         return;
-    ByteString bytes;
-    ReadWholeFile(path, bytes);
-    const std::string names = ChangedSettingNames(std::string(bytes.begin(), bytes.end()), text);
+    const std::string names = ChangedSettingNames(SettingsOnDisk(path), text);
     if (names.empty())
         return;
     m_register->AddEvent(StampNow(), "settings changed", SettingsFileName, names);
@@ -249,6 +255,9 @@ bool KestrumSheet::SaveSettings()
         return true;
     }
     if (settings) {
+        // Settings that are on disk already, and no change to the register, need no writing.
+        if (!m_registerChanged && SettingsOnDisk(settings->path) == settings->text)
+            return true;
         NoteSettingsChange(settings->path, settings->text);
         FileTransaction transaction(JournalPath());
         transaction.Stage(settings->path, settings->text, FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);

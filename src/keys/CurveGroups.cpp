@@ -62,19 +62,21 @@ EcGroup Prepared(EcGroup group)
     return group;
 }
 
-std::optional<EcGroup> ValidatedCatalogueGroup(CryptoPP::RandomNumberGenerator& random, CurveId curve)
+// The catalogue's values are constants, checked once against OpenSSL's by the tests:
+// nothing to validate at run time.
+EcGroup CatalogueValuesGroup(CurveId curve)
 {
     const DomainParameters values = GetCurveParameters(curve);
-    const ECP ec(values.p, values.a, values.b);
-    if (!ec.ValidateParameters(random, 3))
-        return std::nullopt;
-    EcGroup group(ec, ECP::Point(values.Gx, values.Gy), values.r, values.f);
+    EcGroup group(ECP(values.p, values.a, values.b), ECP::Point(values.Gx, values.Gy), values.r, values.f);
     group.SetEncodeAsOID(false);
-    group.Precompute(PrecomputationStorage);
-    // Remembers its level, so that keys made with copies of it skip this check.
-    if (!group.Validate(random, 3))
-        return std::nullopt;
-    return group;
+    return Prepared(group);
+}
+
+// Curves 1 to 13, whose parameters come through their SEC 2 identifiers; the others are
+// built from the catalogue's values.
+bool IsSec2Curve(CurveId curve)
+{
+    return curve >= 1 && curve <= static_cast<CurveId>(Sec2Identifiers.size());
 }
 
 EcGroup Sec2Group(CurveId curve)
@@ -94,20 +96,10 @@ EcGroup PreparedGroup(const EcGroup& parameters)
     return group;
 }
 
-bool IsSec2Curve(CurveId curve)
+std::optional<EcGroup> GroupForKeyGeneration(CurveId curve)
 {
-    return curve >= 1 && curve <= static_cast<CurveId>(Sec2Identifiers.size());
-}
-
-std::optional<EcGroup> GroupForKeyGeneration(CryptoPP::RandomNumberGenerator& random, CurveId curve)
-{
-    // The catalogue's parameters do not change, so neither does the outcome of validating them.
-    static BoundedCache<CurveId, std::optional<EcGroup>> cache;
+    static BoundedCache<CurveId, EcGroup> cache;
     if (curve < 1 || curve > LastCurveId)
         return std::nullopt;
-    return cache.Get(curve, [&]() -> std::optional<EcGroup> {
-        if (IsSec2Curve(curve))
-            return Sec2Group(curve);
-        return ValidatedCatalogueGroup(random, curve);
-    });
+    return cache.Get(curve, [curve] { return IsSec2Curve(curve) ? Sec2Group(curve) : CatalogueValuesGroup(curve); });
 }

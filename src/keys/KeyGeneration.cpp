@@ -50,25 +50,6 @@ KeyPairDer EcKeyPairDer(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
     return {DerOf(privateKey), DerOf(publicKey)};
 }
 
-KeyPairDer OnSec2Curve(CryptoPP::RandomNumberGenerator& random, CurveId curve)
-{
-    CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
-    privateKey.Initialize(random, *GroupForKeyGeneration(random, curve));
-    return EcKeyPairDer(privateKey);
-}
-
-std::optional<KeyPairDer> OnCatalogueValues(CryptoPP::RandomNumberGenerator& random, CurveId curve)
-{
-    const std::optional<EcGroup> parameters = GroupForKeyGeneration(random, curve);
-    if (!parameters)
-        return std::nullopt;
-    CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
-    privateKey.Initialize(random, *parameters);
-    if (!privateKey.Validate(random, 3))
-        return std::nullopt;
-    return EcKeyPairDer(privateKey);
-}
-
 } // namespace
 
 KeyPairDer NewRsaKeyPair(RandomGenerator& random, int modulusBits)
@@ -84,9 +65,9 @@ std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, CurveId curve)
 {
     if (curve < 1 || curve > LastCurveId)
         return std::nullopt;
-    if (IsSec2Curve(curve))
-        return OnSec2Curve(random.Pool(), curve);
-    return OnCatalogueValues(random.Pool(), curve);
+    CryptoPP::DL_PrivateKey_EC<ECP> privateKey;
+    privateKey.Initialize(random.Pool(), *GroupForKeyGeneration(curve));
+    return EcKeyPairDer(privateKey);
 }
 
 std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, const DomainParameters& curve)
@@ -112,11 +93,6 @@ bool GenerateEcKeyPair(RandomGenerator& random, const std::string& privateKeyPat
 {
     if (curve < 1 || curve > LastCurveId)
         return false;
-    // Curves built from the catalogue's values replace both files before they are checked.
-    if (!IsSec2Curve(curve)) {
-        WriteKeyFile(privateKeyPath, std::string(), Access::OwnerOnly);
-        WriteKeyFile(publicKeyPath, std::string(), Access::Usual);
-    }
     const std::optional<KeyPairDer> pair = NewEcKeyPair(random, curve);
     if (!pair)
         return false;

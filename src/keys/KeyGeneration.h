@@ -18,8 +18,7 @@ bool GenerateEcKeyPair(RandomGenerator& random, const std::string& privateKeyPat
                        const std::string& publicKeyPath, CurveId curve);
 
 // A new key pair in memory, as the files above would hold it: the PKCS#8 private key and
-// the SubjectPublicKeyInfo public key, both DER. Nothing for an unknown curve or one that
-// fails validation.
+// the SubjectPublicKeyInfo public key, both DER. Nothing for an unknown curve.
 struct KeyPairDer {
     std::string privateKey;
     std::string publicKey;

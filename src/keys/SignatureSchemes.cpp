@@ -7,10 +7,12 @@
 
 #include <cryptopp/eccrypto.h>
 #include <cryptopp/filters.h>
+#include <cryptopp/modarith.h>
 #include <cryptopp/pssr.h>
 #include <cryptopp/rsa.h>
 #include <cryptopp/sha.h>
 
+#include "keys/CurveArithmetic.h"
 #include "keys/CurveGroups.h"
 
 namespace {
@@ -29,6 +31,71 @@ using CryptoPP::SHA512;
 // More keys than a chain holds; the oldest entry goes first.
 constexpr std::size_t MaximumVerifiers = 32;
 
+// An EC public key that checks signatures with the point arithmetic of CurveArithmetic:
+// Crypto++'s own adds the two multiples in affine coordinates, with an inversion per
+// addition.
+class JacobianPublicKey : public CryptoPP::DL_PublicKey_EC<ECP> {
+public:
+    // Made ready for checks once the key holds its parameters and point.
+    void Prepare() { m_arithmetic = std::make_shared<const CurveArithmetic>(GetGroupParameters().GetCurve()); }
+
+    CryptoPP::ECPPoint CascadeExponentiateBaseAndPublicElement(const CryptoPP::Integer& baseExponent,
+                                                               const CryptoPP::Integer& publicExponent) const override
+    {
+        if (!m_arithmetic)
+            return DL_PublicKey_EC<ECP>::CascadeExponentiateBaseAndPublicElement(baseExponent, publicExponent);
+        return m_arithmetic->LinearCombination(baseExponent, GetGroupParameters().GetSubgroupGenerator(),
+                                               publicExponent, GetPublicElement());
+    }
+
+private:
+    std::shared_ptr<const CurveArithmetic> m_arithmetic;
+};
+
+struct JacobianKeys {
+    using PublicKey = JacobianPublicKey;
+    using PrivateKey = CryptoPP::DL_PrivateKey_EC<ECP>;
+};
+
+// ECDSA whose verifier takes the key above.
+template <typename Hash>
+struct JacobianEcdsa : public CryptoPP::DL_SS<JacobianKeys, CryptoPP::DL_Algorithm_ECDSA<ECP>,
+                                              CryptoPP::DL_SignatureMessageEncodingMethod_DSA, Hash> {
+};
+
+// An RSA public key that keeps its modulus in Montgomery form for its checks: Crypto++'s own
+// prepares it again, with a long division, for every signature.
+class MontgomeryRsaFunction : public CryptoPP::RSAFunction {
+public:
+    // Made ready for checks once the key holds its modulus and exponent.
+    void Prepare()
+    {
+        m_modulus = std::make_shared<const CryptoPP::MontgomeryRepresentation>(GetModulus());
+        m_rSquared = m_modulus->ConvertIn(m_modulus->ConvertIn(CryptoPP::Integer::One()));
+    }
+
+    CryptoPP::Integer ApplyFunction(const CryptoPP::Integer& x) const override
+    {
+        if (!m_modulus)
+            return RSAFunction::ApplyFunction(x);
+        DoQuickSanityCheck();
+        const CryptoPP::Integer reduced = x < GetModulus() ? x : x % GetModulus();
+        // x R mod n without a division: the Montgomery product of x and R^2.
+        const CryptoPP::Integer base = m_modulus->Multiply(reduced, m_rSquared);
+        return m_modulus->ConvertOut(m_modulus->Exponentiate(base, GetPublicExponent()));
+    }
+
+private:
+    std::shared_ptr<const CryptoPP::MontgomeryRepresentation> m_modulus;
+    CryptoPP::Integer m_rSquared; // R^2 mod n
+};
+
+struct MontgomeryRsa {
+    static const char* StaticAlgorithmName() { return "RSA"; }
+    using PublicKey = MontgomeryRsaFunction;
+    using PrivateKey = CryptoPP::InvertibleRSAFunction;
+};
+
 template <typename Key>
 void LoadKey(Key& key, const ByteString& der)
 {
@@ -38,23 +105,24 @@ void LoadKey(Key& key, const ByteString& der)
 
 // EC keys take the prepared group of their curve; RSA keys have nothing to prepare.
 void PrepareKey(CryptoPP::InvertibleRSAFunction&) {}
-void PrepareKey(CryptoPP::RSAFunction&) {}
+
+void PrepareKey(MontgomeryRsaFunction& key)
+{
+    key.Prepare();
+}
 
 void PrepareKey(CryptoPP::DL_PrivateKey_EC<ECP>& key)
 {
     key.AccessGroupParameters() = PreparedGroup(key.GetGroupParameters());
 }
 
-void PrepareKey(CryptoPP::DL_PublicKey_EC<ECP>& key)
+void PrepareKey(JacobianPublicKey& key)
 {
-    const CryptoPP::ECPPoint publicPoint = key.GetPublicElement(); // a copy: Initialize replaces it
-    key.Initialize(PreparedGroup(key.GetGroupParameters()), publicPoint);
+    key.Prepare();
 }
 
-template <typename Scheme>
+template <typename Signer, typename Verifier>
 struct SchemeOps {
-    using Signer = typename Scheme::Signer;
-    using Verifier = typename Scheme::Verifier;
 
     static std::unique_ptr<CryptoPP::PK_Signer> LoadSigner(const ByteString& der)
     {
@@ -74,7 +142,9 @@ struct SchemeOps {
 
     static std::unique_ptr<CryptoPP::PK_Verifier> VerifierOf(const CryptoPP::PK_Signer& signer)
     {
-        return std::make_unique<Verifier>(static_cast<const Signer&>(signer));
+        auto verifier = std::make_unique<Verifier>(static_cast<const Signer&>(signer));
+        PrepareKey(verifier->AccessKey());
+        return verifier;
     }
 
     static int FieldBits(const CryptoPP::PK_Signer& signer)
@@ -86,17 +156,18 @@ struct SchemeOps {
     static int NoFieldBits(const CryptoPP::PK_Signer&) { return 0; }
 };
 
-template <typename Scheme>
+template <typename Standard, typename Hash>
 constexpr SignatureScheme RsaScheme()
 {
-    using Ops = SchemeOps<Scheme>;
+    using Ops = SchemeOps<typename RSASS<Standard, Hash>::Signer,
+                          typename CryptoPP::TF_SS<MontgomeryRsa, Standard, Hash>::Verifier>;
     return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::NoFieldBits, "", 0};
 }
 
-template <typename Scheme>
+template <typename Hash>
 constexpr SignatureScheme EcdsaScheme(const char* hashName, int minimumFieldBits)
 {
-    using Ops = SchemeOps<Scheme>;
+    using Ops = SchemeOps<typename ECDSA<ECP, Hash>::Signer, typename JacobianEcdsa<Hash>::Verifier>;
     return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::FieldBits, hashName, minimumFieldBits};
 }
 
@@ -106,17 +177,17 @@ struct SchemeEntry {
 };
 
 const std::array<SchemeEntry, 11> Schemes = {{
-    {SignatureAlgorithm::RsaV15Sha1, RsaScheme<RSASS<PKCS1v15, SHA1>>()},
-    {SignatureAlgorithm::RsaV15Sha256, RsaScheme<RSASS<PKCS1v15, SHA256>>()},
-    {SignatureAlgorithm::RsaPssSha1, RsaScheme<RSASS<PSS, SHA1>>()},
-    {SignatureAlgorithm::RsaPssSha256, RsaScheme<RSASS<PSS, SHA256>>()},
-    {SignatureAlgorithm::EcdsaSha1, EcdsaScheme<ECDSA<ECP, SHA1>>("", 0)},
-    {SignatureAlgorithm::EcdsaSha224, EcdsaScheme<ECDSA<ECP, SHA224>>("SHA224", 224)},
-    {SignatureAlgorithm::EcdsaSha256, EcdsaScheme<ECDSA<ECP, SHA256>>("SHA256", 256)},
-    {SignatureAlgorithm::EcdsaSha384, EcdsaScheme<ECDSA<ECP, SHA384>>("SHA384", 384)},
-    {SignatureAlgorithm::EcdsaSha512, EcdsaScheme<ECDSA<ECP, SHA512>>("SHA512", 512)},
-    {SignatureAlgorithm::RsaV15Sha512, RsaScheme<RSASS<PKCS1v15, SHA512>>()},
-    {SignatureAlgorithm::RsaPssSha512, RsaScheme<RSASS<PSS, SHA512>>()},
+    {SignatureAlgorithm::RsaV15Sha1, RsaScheme<PKCS1v15, SHA1>()},
+    {SignatureAlgorithm::RsaV15Sha256, RsaScheme<PKCS1v15, SHA256>()},
+    {SignatureAlgorithm::RsaPssSha1, RsaScheme<PSS, SHA1>()},
+    {SignatureAlgorithm::RsaPssSha256, RsaScheme<PSS, SHA256>()},
+    {SignatureAlgorithm::EcdsaSha1, EcdsaScheme<SHA1>("", 0)},
+    {SignatureAlgorithm::EcdsaSha224, EcdsaScheme<SHA224>("SHA224", 224)},
+    {SignatureAlgorithm::EcdsaSha256, EcdsaScheme<SHA256>("SHA256", 256)},
+    {SignatureAlgorithm::EcdsaSha384, EcdsaScheme<SHA384>("SHA384", 384)},
+    {SignatureAlgorithm::EcdsaSha512, EcdsaScheme<SHA512>("SHA512", 512)},
+    {SignatureAlgorithm::RsaV15Sha512, RsaScheme<PKCS1v15, SHA512>()},
+    {SignatureAlgorithm::RsaPssSha512, RsaScheme<PSS, SHA512>()},
 }};
 
 // Verifiers by algorithm and SubjectPublicKeyInfo DER, so that a key checking many

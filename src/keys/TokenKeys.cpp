@@ -52,8 +52,7 @@ ByteString NamedCurveParameters(CurveId curve)
 // The catalogue group of a curve, as the key files encode it; nothing outside the catalogue.
 std::optional<EcGroup> CatalogueGroup(CurveId curve)
 {
-    CryptoPP::AutoSeededRandomPool random;
-    return GroupForKeyGeneration(random, curve);
+    return GroupForKeyGeneration(curve);
 }
 
 // CKA_EC_PARAMS to try for a curve: the named curve first (what most tokens know), then

@@ -187,6 +187,29 @@ TEST_F(Verify, DirTakesTheIssuerWhoseKeyVerifies)
     EXPECT_EQ(result.out.find("A_DV.cvcert"), std::string::npos) << result.out;
 }
 
+// With --dir each certificate given ends a chain of its own, checked from one reading of the
+// folder; one that fails makes the status 1 and the others are still shown.
+TEST_F(Verify, DirChecksOneChainPerCertificate)
+{
+    Build({"dv generate --out DV", "is generate --out IS"});
+    const auto chains = [](const std::string& out) {
+        std::size_t count = 0;
+        for (std::size_t at = out.find("chain valid"); at != std::string::npos; at = out.find("chain valid", at + 1))
+            ++count;
+        return count;
+    };
+    Result result = Cli(std::string("verify ") + Within + "--dir . IS.cvcert DV.cvcert");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(chains(result.out), 2u) << result.out;
+    EXPECT_NE(result.out.find("3 DEISTEST1 IS"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("2 DEDVTEST1 DV"), std::string::npos) << result.out;
+
+    result = Cli(std::string("verify ") + Within + "--dir . missing.cvcert IS.cvcert");
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_EQ(chains(result.out), 1u) << result.out;
+    EXPECT_NE(result.err.find("missing.cvcert: cannot read the file"), std::string::npos) << result.err;
+}
+
 TEST_F(Verify, DirShowsProgressOnATerminalOnly)
 {
     Build({"dv generate --out DV", "is generate --out IS"});

@@ -12,6 +12,7 @@
 #include <cryptopp/rsa.h>
 
 #include "keys/CVPubKeyHolder.h"
+#include "keys/DomainParameters.h"
 #include "KeyTestSupport.h"
 #include "support/ScopedUmask.h"
 
@@ -59,6 +60,21 @@ TEST(KeyGeneration, RsaKeyFilesHoldMatchingPairWithExponent17)
     EXPECT_EQ(privateKey.GetPublicExponent(), CryptoPP::Integer(17));
     CryptoPP::AutoSeededRandomPool random;
     EXPECT_TRUE(privateKey.Validate(random, 2));
+}
+
+// The catalogue's values are constants that key generation takes without checking them:
+// each curve passes Crypto++'s full validation (prime field and order, the base point of
+// that order on the curve).
+TEST(KeyGeneration, EveryCatalogueCurvePassesFullValidation)
+{
+    CryptoPP::AutoSeededRandomPool random;
+    for (CurveId curve = 1; curve <= LastCurveId; ++curve) {
+        SCOPED_TRACE(StandardCurveName(curve));
+        const DomainParameters values = GetCurveParameters(curve);
+        const CryptoPP::DL_GroupParameters_EC<ECP> group(ECP(values.p, values.a, values.b),
+                                                         ECP::Point(values.Gx, values.Gy), values.r, values.f);
+        EXPECT_TRUE(group.Validate(random, 3));
+    }
 }
 
 // Every catalogue curve: explicit parameters in both files, the catalogue's values, and the

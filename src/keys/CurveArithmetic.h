@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include <cryptopp/ecp.h>
+#include <cryptopp/integer.h>
+
+// Point arithmetic on one prime-field curve y^2 = x^3 + ax + b of up to 576 bits, for the
+// sum u1 P + u2 Q that checks a signature: Jacobian coordinates over Montgomery field
+// elements of fixed width, so that the only inversion is the one that returns the affine
+// result (Crypto++'s own point addition inverts once per addition).
+class CurveArithmetic {
+public:
+    explicit CurveArithmetic(const CryptoPP::ECP& curve);
+
+    // u1 P + u2 Q; the identity when the sum is the point at infinity. P and Q lie on the curve.
+    CryptoPP::ECPPoint LinearCombination(const CryptoPP::Integer& u1, const CryptoPP::ECPPoint& P,
+                                         const CryptoPP::Integer& u2, const CryptoPP::ECPPoint& Q) const;
+
+private:
+    static constexpr std::size_t MaxLimbs = 9;
+    using Element = std::array<std::uint64_t, MaxLimbs>;
+    using ProductFunction = Element (*)(const Element&, const Element&, const Element&, std::uint64_t);
+    struct JacobianPoint {
+        Element X, Y, Z; // the point at infinity has Z = 0
+    };
+
+    Element Limbs(const CryptoPP::Integer& value) const;
+    Element ToMontgomery(const CryptoPP::Integer& value) const;
+    CryptoPP::Integer FromMontgomery(const Element& value) const;
+    Element Multiply(const Element& left, const Element& right) const;
+    template <std::size_t N>
+    static Element Product(const Element& left, const Element& right, const Element& p, std::uint64_t inverse);
+    template <std::size_t... Counts>
+    static constexpr std::array<ProductFunction, sizeof...(Counts)> Products(std::index_sequence<Counts...>);
+    Element Add(const Element& left, const Element& right) const;
+    Element Subtract(const Element& left, const Element& right) const;
+    bool IsZero(const Element& value) const;
+    JacobianPoint ToJacobian(const CryptoPP::ECPPoint& point) const;
+    JacobianPoint Double(const JacobianPoint& point) const;
+    JacobianPoint Sum(const JacobianPoint& left, const JacobianPoint& right) const;
+    CryptoPP::ECPPoint Affine(const JacobianPoint& point) const;
+
+    CryptoPP::Integer m_prime;
+    std::size_t m_limbs;
+    Element m_p{};
+    ProductFunction m_product; // Product for the number of limbs
+    std::uint64_t m_inverse; // -p^-1 mod 2^64
+    Element m_r2{};          // R^2 mod p, R = 2^(64 limbs)
+    Element m_a{};           // a in Montgomery form
+    Element m_one{};         // 1 in Montgomery form
+};
