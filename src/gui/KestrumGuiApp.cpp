@@ -2,18 +2,21 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLocale>
 #include <QTimer>
 
 #include <iostream>
 
 #include "gui/QtPlatform.h"
 #include "gui/SheetWindow.h"
+#include "gui/Translations.h"
 
 KestrumGuiApp::KestrumGuiApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("halvern"));
     setApplicationName(QStringLiteral("Kestrum"));
     setApplicationVersion(QStringLiteral(KESTRUM_VERSION));
+    InstallTranslations(*this, QLocale());
 }
 
 int KestrumGuiApp::Run()

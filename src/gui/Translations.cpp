@@ -1,0 +1,30 @@
+#include "gui/Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+// A translator owned by the application, or none when the file has no translation for the
+// locale.
+void InstallTranslator(QCoreApplication& application, const QLocale& locale, const QString& name,
+                       const QString& folder)
+{
+    auto* translator = new QTranslator(&application);
+    if (translator->load(locale, name, QStringLiteral("_"), folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace
+
+void InstallTranslations(QCoreApplication& application, const QLocale& locale)
+{
+    if (locale.language() != QLocale::German)
+        return;
+    InstallTranslator(application, locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    InstallTranslator(application, locale, QStringLiteral("kestrum"), QStringLiteral(":/i18n"));
+}

@@ -1,0 +1,482 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>CertificateForm</name>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="15"/>
+        <source>CVCA Parameter</source>
+        <translation>CVCA-Parameter</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="16"/>
+        <source>DV certificate parameter</source>
+        <translation>DV-Zertifikatsparameter</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="17"/>
+        <source>&amp;Generate DV Certificate</source>
+        <translation>DV-Zertifikat &amp;erzeugen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="19"/>
+        <source>Generate DV &amp;Request</source>
+        <translation>DV-Antrag e&amp;rzeugen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="21"/>
+        <source>Generate DV Cert. from Re&amp;quest</source>
+        <translation>DV-Zert. aus Antrag er&amp;zeugen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="23"/>
+        <source>&amp;Import DV Certificate...</source>
+        <translation>DV-Zertifikat im&amp;portieren...</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="30"/>
+        <source>DVCA Parameter</source>
+        <translation>DVCA-Parameter</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="31"/>
+        <source>IS certificate parameter</source>
+        <translation>IS-Zertifikatsparameter</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="32"/>
+        <source>&amp;Generate IS Certificate</source>
+        <translation>IS-Zertifikat &amp;erzeugen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="34"/>
+        <source>Generate IS &amp;Request</source>
+        <translation>IS-Antrag e&amp;rzeugen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="36"/>
+        <source>Generate IS Cert. from Re&amp;quest</source>
+        <translation>IS-Zert. aus Antrag er&amp;zeugen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="38"/>
+        <source>&amp;Import IS Certificate</source>
+        <translation>IS-Zertifikat im&amp;portieren</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="68"/>
+        <source>&amp;Domestic DV</source>
+        <translation>&amp;Inländischer DV</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="69"/>
+        <source>&amp;Foreign DV</source>
+        <translation>&amp;Ausländischer DV</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="82"/>
+        <source>Import &amp;Private Key</source>
+        <translation>Privaten &amp;Schlüssel importieren</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="112"/>
+        <source>Terms of &amp;usage</source>
+        <translation>&amp;Nutzungsbedingungen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="112"/>
+        <source>a .txt, .html or .pdf file; empty: no description</source>
+        <translation>eine .txt-, .html- oder .pdf-Datei; leer: keine Beschreibung</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="113"/>
+        <source>Issuer name</source>
+        <translation>Name des Ausstellers</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="114"/>
+        <source>Issuer URL</source>
+        <translation>URL des Ausstellers</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="115"/>
+        <source>Subject name</source>
+        <translation>Name des Inhabers</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="116"/>
+        <source>Subject URL</source>
+        <translation>URL des Inhabers</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="117"/>
+        <source>Sector key 1</source>
+        <translation>Sektorschlüssel 1</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="117"/>
+        <source>the first sector public key file; empty: no sector</source>
+        <translation>Datei des ersten öffentlichen Sektorschlüssels; leer: kein Sektor</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="118"/>
+        <source>Sector key 2</source>
+        <translation>Sektorschlüssel 2</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="118"/>
+        <source>the second sector public key file</source>
+        <translation>Datei des zweiten öffentlichen Sektorschlüssels</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="135"/>
+        <source>Certificate Extensions</source>
+        <translation>Zertifikatserweiterungen</translation>
+    </message>
+</context>
+<context>
+    <name>CvcaForm</name>
+    <message>
+        <location filename="../src/gui/CvcaForm.cpp" line="16"/>
+        <source>&amp;Algorithm</source>
+        <translation>&amp;Algorithmus</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CvcaForm.cpp" line="17"/>
+        <source>&amp;Key size</source>
+        <translation>&amp;Schlüsselgröße</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CvcaForm.cpp" line="19"/>
+        <source>&amp;Terminal type</source>
+        <translation>&amp;Terminaltyp</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CvcaForm.cpp" line="28"/>
+        <source>Im&amp;port...</source>
+        <translation>Im&amp;portieren...</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CvcaForm.cpp" line="37"/>
+        <source>&amp;Import CVCA certificate...</source>
+        <translation>CVCA-Zert&amp;ifikat importieren...</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CvcaForm.cpp" line="38"/>
+        <source>&amp;Generate...</source>
+        <translation>&amp;Erzeugen...</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CvcaForm.cpp" line="41"/>
+        <source>CVCA Parameter</source>
+        <translation>CVCA-Parameter</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CvcaForm.cpp" line="43"/>
+        <source>Private Key</source>
+        <translation>Privater Schlüssel</translation>
+    </message>
+</context>
+<context>
+    <name>InspectionDialog</name>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="15"/>
+        <source>Field</source>
+        <translation>Feld</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="15"/>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="27"/>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="61"/>
+        <source>Chain</source>
+        <translation>Kette</translation>
+    </message>
+</context>
+<context>
+    <name>LinkForm</name>
+    <message>
+        <location filename="../src/gui/LinkForm.cpp" line="17"/>
+        <source>&amp;Algorithm</source>
+        <translation>&amp;Algorithmus</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/LinkForm.cpp" line="18"/>
+        <source>&amp;Key size</source>
+        <translation>&amp;Schlüsselgröße</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/LinkForm.cpp" line="20"/>
+        <source>Domain &amp;parameters always</source>
+        <translation>Domänen&amp;parameter immer</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/LinkForm.cpp" line="26"/>
+        <source>&amp;Generate Link Certificate</source>
+        <translation>Link-Zertifikat &amp;erzeugen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/LinkForm.cpp" line="29"/>
+        <source>CVCA Parameter</source>
+        <translation>CVCA-Parameter</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/LinkForm.cpp" line="30"/>
+        <source>Link certificate parameter</source>
+        <translation>Link-Zertifikatsparameter</translation>
+    </message>
+</context>
+<context>
+    <name>PageForm</name>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="118"/>
+        <source>C&amp;ountry</source>
+        <translation>&amp;Land</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="122"/>
+        <source>&amp;Mnemonic ID</source>
+        <translation>&amp;Kennung</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="123"/>
+        <source>&amp;Serial number</source>
+        <translation>Seriennu&amp;mmer</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="125"/>
+        <source>empty: private key file</source>
+        <translation>leer: Datei mit privatem Schlüssel</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="126"/>
+        <source>The label of the PKCS#11 token that makes and keeps the new key (its label is the holder reference), or a whole pkcs11: URI</source>
+        <translation>Das Label des PKCS#11-Tokens, das den neuen Schlüssel erzeugt und verwahrt (sein Label ist die Inhaber-Referenz), oder eine vollständige pkcs11:-URI</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="128"/>
+        <source>New key on &amp;token</source>
+        <translation>Neuer Schlüssel auf T&amp;oken</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="131"/>
+        <source>Certificate Holder Reference</source>
+        <translation>Inhaber-Referenz (CHR)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="137"/>
+        <source>Data Group &amp;3</source>
+        <translation>Datengruppe &amp;3</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="138"/>
+        <source>Data Group &amp;4</source>
+        <translation>Datengruppe &amp;4</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="152"/>
+        <source>Certificate Holder Authorization</source>
+        <translation>Rechte des Inhabers (CHAT)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="173"/>
+        <source>Functions</source>
+        <translation>Funktionen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="174"/>
+        <source>Read access</source>
+        <translation>Lesezugriff</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="175"/>
+        <source>Write access</source>
+        <translation>Schreibzugriff</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="204"/>
+        <source>Algorithm</source>
+        <translation>Algorithmus</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="205"/>
+        <source>Key size</source>
+        <translation>Schlüsselgröße</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="208"/>
+        <source>Effective date</source>
+        <translation>Gültig ab</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="209"/>
+        <source>Expiration date</source>
+        <translation>Gültig bis</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="210"/>
+        <source>CAR</source>
+        <translation>CAR</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="211"/>
+        <source>Private key</source>
+        <translation>Privater Schlüssel</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="222"/>
+        <source>&amp;Effective date</source>
+        <translation>&amp;Gültig ab</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/PageForm.cpp" line="223"/>
+        <source>E&amp;xpiration date</source>
+        <translation>Gültig &amp;bis</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterForm</name>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="59"/>
+        <source>Details...</source>
+        <translation>Details...</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="60"/>
+        <source>Check chain</source>
+        <translation>Kette prüfen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="60"/>
+        <source>Open file...</source>
+        <translation>Datei öffnen...</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="62"/>
+        <source>Holder contains</source>
+        <translation>Inhaber enthält</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="64"/>
+        <source>All roles</source>
+        <translation>Alle Rollen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <source>Holder</source>
+        <translation>Inhaber</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <source>Role</source>
+        <translation>Rolle</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <source>Issuer</source>
+        <translation>Aussteller</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <source>Valid from</source>
+        <translation>Gültig ab</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <source>Valid until</source>
+        <translation>Gültig bis</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <source>Algorithm</source>
+        <translation>Algorithmus</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <source>Rights</source>
+        <translation>Rechte</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="78"/>
+        <source>Show:</source>
+        <translation>Anzeigen:</translation>
+    </message>
+</context>
+<context>
+    <name>SheetWindow</name>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="58"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="59"/>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="89"/>
+        <source>CVCA</source>
+        <translation>CVCA</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="90"/>
+        <source>Link certificates</source>
+        <translation>Link-Zertifikate</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="91"/>
+        <source>DV Certificates</source>
+        <translation>DV-Zertifikate</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="92"/>
+        <source>IS Certificates</source>
+        <translation>IS-Zertifikate</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="93"/>
+        <source>Certificates</source>
+        <translation>Zertifikate</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="203"/>
+        <source>Nothing was written.</source>
+        <translation>Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="203"/>
+        <source>Written: %1</source>
+        <translation>Geschrieben: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="208"/>
+        <source>The operation is complete. Written:
+%1</source>
+        <translation>Der Vorgang ist abgeschlossen. Geschrieben:
+%1</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="317"/>
+        <source>%1 Certificates</source>
+        <translation>%1-Zertifikate</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="335"/>
+        <source>The register could not be read.</source>
+        <translation>Das Register konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="397"/>
+        <source>The page &quot;%1&quot; has changes that were not applied. Save them before closing?</source>
+        <translation>Die Seite „%1“ hat Änderungen, die nicht übernommen wurden. Vor dem Schließen speichern?</translation>
+    </message>
+</context>
+</TS>
