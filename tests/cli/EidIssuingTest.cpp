@@ -149,7 +149,8 @@ TEST_P(EidIssuing, ChainsVerifyWithOpenPaceWithTheirRightsAndExtensions)
     }
     // cvc-print does not compare the hashes: OpenSSL's SHA-256 of the files does.
     const auto ours = nlohmann::json::parse(Cli("print --json TERM.cvcert").out);
-    const auto& extensions = ours["extensions"];
+    // A certificate without extensions has no such member: value() leaves it empty.
+    const auto extensions = ours.value("extensions", nlohmann::json::object());
     if (description) {
         EXPECT_EQ(extensions["0.4.0.127.0.7.3.1.3.1"]["0x80"], Sha256("TERM.desc")) << ours.dump(2);
         EXPECT_EQ(ours["descriptionFile"]["hash"], "VALID") << ours.dump(2);
