@@ -3,6 +3,8 @@
 # docs/screenshots/<page>.png, and one of the details of a certificate as details.png.
 # With a scale other than 1 (QT_SCALE_FACTOR, e.g. 1.5 or 2) the pictures go to
 # <build directory>/screenshots-<scale>/ instead, for checking the frames at that scale.
+# Under a German LANG (LANG=de_DE.UTF-8) the window speaks German and the pictures go to a
+# subfolder de/.
 # Usage: scripts/screenshots.sh [build directory] [scale]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,6 +14,8 @@ cli="$build/src/cli/kestrum-cli"
 scale="${2:-1}"
 out="$root/docs/screenshots"
 [ "$scale" = 1 ] || out="$build/screenshots-$scale"
+lang="${LANG:-C.UTF-8}"
+case "$lang" in de*) out="$out/de" ;; esac
 [ -x "$program" ] && [ -x "$cli" ] || { echo "no program at $program: build it first (./run.sh or cmake --build)" >&2; exit 1; }
 mkdir -p "$out"
 
@@ -52,7 +56,7 @@ CONF
 shoot() { # working directory, picture name, program options
   local dir="$1" file="$out/$2.png"
   shift 2
-  (cd "$dir" && LANG=C.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
+  (cd "$dir" && LANG="$lang" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
      xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@" --screenshot "$file")
   echo "$file"
 }

@@ -148,7 +148,7 @@
     </message>
     <message>
         <location filename="../src/gui/CvcaForm.cpp" line="19"/>
-        <source>&amp;Terminal type</source>
+        <source>Terminal t&amp;ype</source>
         <translation>&amp;Terminaltyp</translation>
     </message>
     <message>
@@ -180,24 +180,228 @@
 <context>
     <name>InspectionDialog</name>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="15"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="16"/>
         <source>Field</source>
         <translation>Feld</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="15"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="16"/>
         <source>Value</source>
         <translation>Wert</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="27"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="28"/>
         <source>Details</source>
         <translation>Details</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="61"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="30"/>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="32"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="38"/>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="38"/>
+        <source>certificate</source>
+        <translation>Zertifikat</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="38"/>
+        <source>request</source>
+        <translation>Antrag</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="39"/>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="40"/>
+        <source>Holder (CHR)</source>
+        <translation>Inhaber (CHR)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="42"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="69"/>
+        <source>Issuer (CAR)</source>
+        <translation>Aussteller (CAR)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="43"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="68"/>
+        <source>Role</source>
+        <translation>Rolle</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="44"/>
+        <source>Rights</source>
+        <translation>Rechte</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="45"/>
+        <source>Valid from</source>
+        <translation>Gültig ab</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="46"/>
+        <source>Valid until</source>
+        <translation>Gültig bis</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="49"/>
+        <source>Signature length</source>
+        <translation>Signaturlänge</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="49"/>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="51"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="76"/>
+        <source>Signature</source>
+        <translation>Signatur</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="53"/>
+        <source>Inner signature</source>
+        <translation>Innere Signatur</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="55"/>
+        <source>Outer CAR</source>
+        <translation>Äußere CAR</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="56"/>
+        <source>Outer signature</source>
+        <translation>Äußere Signatur</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="62"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="64"/>
         <source>Chain</source>
         <translation>Kette</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="64"/>
+        <source>valid at %1</source>
+        <translation>gültig am %1</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="64"/>
+        <source>not valid at %1</source>
+        <translation>nicht gültig am %1</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="70"/>
+        <source>Validity</source>
+        <translation>Gültigkeit</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="71"/>
+        <source>%1 to %2 (%3)</source>
+        <translation>%1 bis %2 (%3)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="78"/>
+        <source>Verdict</source>
+        <translation>Urteil</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="78"/>
+        <source>sound</source>
+        <translation>in Ordnung</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="78"/>
+        <source>broken</source>
+        <translation>fehlerhaft</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="80"/>
+        <source>Finding</source>
+        <translation>Befund</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="95"/>
+        <source>Public key</source>
+        <translation>Öffentlicher Schlüssel</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="95"/>
+        <source>%1, %2 bits</source>
+        <translation>%1, %2 Bit</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="97"/>
+        <source>Modulus</source>
+        <translation>Modulus</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="98"/>
+        <source>Exponent</source>
+        <translation>Exponent</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="102"/>
+        <source>Curve</source>
+        <translation>Kurve</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="103"/>
+        <source>not in the catalogue</source>
+        <translation>nicht im Katalog</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="104"/>
+        <source> (the issuer&apos;s)</source>
+        <translation> (die des Ausstellers)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="106"/>
+        <source>Domain parameters</source>
+        <translation>Domänenparameter</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="106"/>
+        <source>in the key</source>
+        <translation>im Schlüssel</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="106"/>
+        <source>not in the key</source>
+        <translation>nicht im Schlüssel</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="107"/>
+        <source>Point</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="114"/>
+        <source>Checked against</source>
+        <translation>Geprüft gegen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="114"/>
+        <source> (not the CAR)</source>
+        <translation> (nicht die CAR)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/InspectionDialog.cpp" line="116"/>
+        <source>Reason</source>
+        <translation>Grund</translation>
     </message>
 </context>
 <context>
@@ -236,113 +440,138 @@
 <context>
     <name>PageForm</name>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="118"/>
+        <location filename="../src/gui/PageForm.cpp" line="119"/>
         <source>C&amp;ountry</source>
         <translation>&amp;Land</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="122"/>
+        <location filename="../src/gui/PageForm.cpp" line="123"/>
         <source>&amp;Mnemonic ID</source>
         <translation>&amp;Kennung</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="123"/>
+        <location filename="../src/gui/PageForm.cpp" line="124"/>
         <source>&amp;Serial number</source>
         <translation>Seriennu&amp;mmer</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="125"/>
+        <location filename="../src/gui/PageForm.cpp" line="126"/>
         <source>empty: private key file</source>
         <translation>leer: Datei mit privatem Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="126"/>
+        <location filename="../src/gui/PageForm.cpp" line="127"/>
         <source>The label of the PKCS#11 token that makes and keeps the new key (its label is the holder reference), or a whole pkcs11: URI</source>
         <translation>Das Label des PKCS#11-Tokens, das den neuen Schlüssel erzeugt und verwahrt (sein Label ist die Inhaber-Referenz), oder eine vollständige pkcs11:-URI</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="128"/>
+        <location filename="../src/gui/PageForm.cpp" line="129"/>
         <source>New key on &amp;token</source>
         <translation>Neuer Schlüssel auf T&amp;oken</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="131"/>
+        <location filename="../src/gui/PageForm.cpp" line="132"/>
         <source>Certificate Holder Reference</source>
         <translation>Inhaber-Referenz (CHR)</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="137"/>
+        <location filename="../src/gui/PageForm.cpp" line="138"/>
         <source>Data Group &amp;3</source>
         <translation>Datengruppe &amp;3</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="138"/>
+        <location filename="../src/gui/PageForm.cpp" line="139"/>
         <source>Data Group &amp;4</source>
         <translation>Datengruppe &amp;4</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="152"/>
+        <location filename="../src/gui/PageForm.cpp" line="153"/>
         <source>Certificate Holder Authorization</source>
         <translation>Rechte des Inhabers (CHAT)</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="173"/>
+        <location filename="../src/gui/PageForm.cpp" line="174"/>
         <source>Functions</source>
         <translation>Funktionen</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="174"/>
+        <location filename="../src/gui/PageForm.cpp" line="175"/>
         <source>Read access</source>
         <translation>Lesezugriff</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="175"/>
+        <location filename="../src/gui/PageForm.cpp" line="176"/>
         <source>Write access</source>
         <translation>Schreibzugriff</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="204"/>
+        <location filename="../src/gui/PageForm.cpp" line="205"/>
         <source>Algorithm</source>
         <translation>Algorithmus</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="205"/>
+        <location filename="../src/gui/PageForm.cpp" line="206"/>
         <source>Key size</source>
         <translation>Schlüsselgröße</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="208"/>
+        <location filename="../src/gui/PageForm.cpp" line="209"/>
         <source>Effective date</source>
         <translation>Gültig ab</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="209"/>
+        <location filename="../src/gui/PageForm.cpp" line="210"/>
         <source>Expiration date</source>
         <translation>Gültig bis</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="210"/>
+        <location filename="../src/gui/PageForm.cpp" line="211"/>
         <source>CAR</source>
         <translation>CAR</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="211"/>
+        <location filename="../src/gui/PageForm.cpp" line="212"/>
         <source>Private key</source>
         <translation>Privater Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="222"/>
+        <location filename="../src/gui/PageForm.cpp" line="223"/>
         <source>&amp;Effective date</source>
         <translation>&amp;Gültig ab</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="223"/>
+        <location filename="../src/gui/PageForm.cpp" line="224"/>
         <source>E&amp;xpiration date</source>
         <translation>Gültig &amp;bis</translation>
     </message>
 </context>
 <context>
     <name>RegisterForm</name>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="25"/>
+        <source>Any validity</source>
+        <translation>Jede Gültigkeit</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="26"/>
+        <source>Expired</source>
+        <translation>Abgelaufen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="27"/>
+        <source>Expiring within 30 days</source>
+        <translation>Läuft in 30 Tagen ab</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="38"/>
+        <source> (expiring soon)</source>
+        <translation> (läuft bald ab)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="39"/>
+        <source> (expired)</source>
+        <translation> (abgelaufen)</translation>
+    </message>
     <message>
         <location filename="../src/gui/RegisterForm.cpp" line="59"/>
         <source>Details...</source>
@@ -445,6 +674,11 @@
         <location filename="../src/gui/SheetWindow.cpp" line="93"/>
         <source>Certificates</source>
         <translation>Zertifikate</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="177"/>
+        <source>The settings folder could not be locked.</source>
+        <translation>Der Einstellungsordner konnte nicht gesperrt werden.</translation>
     </message>
     <message>
         <location filename="../src/gui/SheetWindow.cpp" line="203"/>

@@ -1,17 +1,12 @@
 #include "errors/FailureText.h"
 
 #include "errors/BaseException.h"
+#include "errors/DisplayLanguage.h"
 #include "errors/Windows1252.h"
-
-namespace {
-
-constexpr int EnglishLanguage = 1;
-
-} // namespace
 
 std::string FailureText(const std::exception& failure)
 {
     const auto* library = dynamic_cast<const halvern::BaseException*>(&failure);
-    return library != nullptr ? halvern::Windows1252ToUtf8(library->GetMessage(EnglishLanguage))
+    return library != nullptr ? halvern::Windows1252ToUtf8(library->GetMessage(DisplayLanguage()))
                               : std::string(failure.what());
 }

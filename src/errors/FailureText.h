@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
-// The text any failure shows to an English-speaking user, in UTF-8: the English message of
-// a library exception, what() of any other (Crypto++, the standard library).
+// The text any failure shows to the user, in UTF-8: the message of a library exception in
+// the display language (English unless the window chose German), what() of any other
+// (Crypto++, the standard library).
 std::string FailureText(const std::exception& failure);

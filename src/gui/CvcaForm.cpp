@@ -16,7 +16,7 @@ CvcaForm::CvcaForm(QWidget* parent) : PageForm(parent)
     AddRow(parameters, 0, tr("&Algorithm"), MakeList(IDC_ALGORITHM));
     AddRow(parameters, 1, tr("&Key size"), MakeList(IDC_KEY_SIZE));
     AddValidityRows(parameters, 2);
-    AddRow(parameters, 4, tr("&Terminal type"), MakeList(IDC_TERMINAL_TYPE));
+    AddRow(parameters, 4, tr("Terminal t&ype"), MakeList(IDC_TERMINAL_TYPE));
     parameters->setColumnStretch(1, 1);
     parameters->setRowStretch(5, 1);
 

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "errors/DisplayLanguage.h"
 #include "issuing/DisplayText.h"
 #include "issuing/RegisterRecords.h"
 
@@ -26,33 +27,33 @@ InspectionDialog::InspectionDialog(const QString& title, QWidget* parent) : QDia
 InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* parent)
     : InspectionDialog(tr("Details"), parent)
 {
-    AddRow("File", EscapeText(d.file));
+    AddRow(tr("File"), EscapeText(d.file));
     if (!d.error.empty())
-        AddRow("Error", d.error);
+        AddRow(tr("Error"), d.error);
     if (d.kind == CertificateDescription::Kind::Unknown) {
         m_tree->expandAll();
         return;
     }
     const bool certificate = d.kind == CertificateDescription::Kind::Certificate;
-    AddRow("Kind", certificate ? "certificate" : "request");
-    AddRow("Profile", std::to_string(d.profile));
-    AddRow("Holder (CHR)", EscapeText(d.chr));
+    AddRow(tr("Kind"), (certificate ? tr("certificate") : tr("request")).toStdString());
+    AddRow(tr("Profile"), std::to_string(d.profile));
+    AddRow(tr("Holder (CHR)"), EscapeText(d.chr));
     if (certificate) {
-        AddRow("Issuer (CAR)", EscapeText(d.car));
-        AddRow("Role", RoleName(d.role, d.terminalType));
-        AddRow("Rights", RightsText(d.terminalType, d.rights));
-        AddRow("Valid from", FormatDay(d.effective));
-        AddRow("Valid until", FormatDay(d.expiry));
+        AddRow(tr("Issuer (CAR)"), EscapeText(d.car));
+        AddRow(tr("Role"), Translate(RoleName(d.role, d.terminalType).c_str()));
+        AddRow(tr("Rights"), RightsText(d.terminalType, d.rights));
+        AddRow(tr("Valid from"), FormatDay(d.effective));
+        AddRow(tr("Valid until"), FormatDay(d.expiry));
     }
     AddKey(d.publicKey);
-    AddRow("Signature length", std::to_string(d.signatureLength) + " bytes");
+    AddRow(tr("Signature length"), tr("%1 bytes").arg(d.signatureLength).toStdString());
     if (certificate) {
-        AddSignature("Signature", d.signature);
+        AddSignature(tr("Signature"), d.signature);
     } else {
-        AddRow("Inner signature", VerdictWord(d.innerSignature));
+        AddRow(tr("Inner signature"), Translate(VerdictWord(d.innerSignature)));
         if (d.outerCar) {
-            AddRow("Outer CAR", EscapeText(*d.outerCar));
-            AddSignature("Outer signature", d.outerSignature);
+            AddRow(tr("Outer CAR"), EscapeText(*d.outerCar));
+            AddSignature(tr("Outer signature"), d.outerSignature);
         }
     }
     m_tree->expandAll();
@@ -60,26 +61,30 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
 
 InspectionDialog::InspectionDialog(const ChainResult& chain, QWidget* parent) : InspectionDialog(tr("Chain"), parent)
 {
-    AddRow("Chain", std::string(chain.valid ? "valid" : "not valid") + " at " + FormatDateTime(chain.at));
+    AddRow(tr("Chain"), (chain.valid ? tr("valid at %1") : tr("not valid at %1")).arg(QString::fromStdString(FormatDateTime(chain.at))).toStdString());
     for (const ChainLink& link : chain.certificates) {
-        QTreeWidgetItem* item = AddRow(link.decoded ? EscapeText(link.chr) : "?", EscapeText(link.file));
+        QTreeWidgetItem* item = AddRow(QString::fromStdString(link.decoded ? EscapeText(link.chr) : "?"), EscapeText(link.file));
         if (link.decoded) {
-            AddRow("Role", RoleName(link.role, link.terminalType), item);
-            AddRow("Issuer (CAR)", EscapeText(link.car), item);
-            AddRow("Validity", FormatDay(link.effective) + " to " + FormatDay(link.expiry) + " (" +
-                                   ValidityWord(link.validityAt) + ")", item);
-            AddRow("Signature", VerdictWord(link.signature), item);
+            AddRow(tr("Role"), Translate(RoleName(link.role, link.terminalType).c_str()), item);
+            AddRow(tr("Issuer (CAR)"), EscapeText(link.car), item);
+            AddRow(tr("Validity"),
+                   tr("%1 to %2 (%3)")
+                       .arg(QString::fromStdString(FormatDay(link.effective)), QString::fromStdString(FormatDay(link.expiry)),
+                            QString::fromStdString(Translate(ValidityWord(link.validityAt))))
+                       .toStdString(),
+                   item);
+            AddRow(tr("Signature"), Translate(VerdictWord(link.signature)), item);
         }
-        AddRow("Verdict", link.findings.empty() ? "sound" : "broken", item);
+        AddRow(tr("Verdict"), (link.findings.empty() ? tr("sound") : tr("broken")).toStdString(), item);
         for (const std::string& finding : link.findings)
-            AddRow("Finding", finding, item);
+            AddRow(tr("Finding"), finding, item);
     }
     m_tree->expandAll();
 }
 
-QTreeWidgetItem* InspectionDialog::AddRow(const std::string& field, const std::string& value, QTreeWidgetItem* under)
+QTreeWidgetItem* InspectionDialog::AddRow(const QString& field, const std::string& value, QTreeWidgetItem* under)
 {
-    const QStringList texts{QString::fromStdString(field), QString::fromStdString(value)};
+    const QStringList texts{field, QString::fromStdString(value)};
     auto* item = under ? new QTreeWidgetItem(under, texts) : new QTreeWidgetItem(m_tree, texts);
     item->setToolTip(1, texts[1]);
     return item;
@@ -87,24 +92,27 @@ QTreeWidgetItem* InspectionDialog::AddRow(const std::string& field, const std::s
 
 void InspectionDialog::AddKey(const PublicKeyDescription& key)
 {
-    QTreeWidgetItem* item = AddRow("Public key", AlgorithmName(key.algorithm) + ", " + std::to_string(key.bits) + " bits");
+    QTreeWidgetItem* item = AddRow(tr("Public key"), tr("%1, %2 bits").arg(QString::fromStdString(AlgorithmName(key.algorithm))).arg(key.bits).toStdString());
     if (!key.modulus.empty()) {
-        AddRow("Modulus", key.modulus, item);
-        AddRow("Exponent", key.exponent, item);
+        AddRow(tr("Modulus"), key.modulus, item);
+        AddRow(tr("Exponent"), key.exponent, item);
         return;
     }
     if (key.curve)
-        AddRow("Curve", (*key.curve == 0 ? std::string("not in the catalogue") : CurveNameFromId(*key.curve)) +
-                            (key.curveFromIssuer ? " (the issuer's)" : ""), item);
-    AddRow("Domain parameters", key.domainParameters ? "in the key" : "not in the key", item);
-    AddRow("Point", key.point, item);
+        AddRow(tr("Curve"),
+               ((*key.curve == 0 ? tr("not in the catalogue") : QString::fromStdString(CurveNameFromId(*key.curve))) +
+                (key.curveFromIssuer ? tr(" (the issuer's)") : QString()))
+                   .toStdString(),
+               item);
+    AddRow(tr("Domain parameters"), (key.domainParameters ? tr("in the key") : tr("not in the key")).toStdString(), item);
+    AddRow(tr("Point"), key.point, item);
 }
 
-void InspectionDialog::AddSignature(const std::string& field, const SignatureCheck& check)
+void InspectionDialog::AddSignature(const QString& field, const SignatureCheck& check)
 {
-    QTreeWidgetItem* item = AddRow(field, VerdictWord(check.verdict));
+    QTreeWidgetItem* item = AddRow(field, Translate(VerdictWord(check.verdict)));
     if (check.issuer)
-        AddRow("Checked against", EscapeText(*check.issuer) + (check.carMatches ? "" : " (not the CAR)"), item);
+        AddRow(tr("Checked against"), EscapeText(*check.issuer) + (check.carMatches ? QString() : tr(" (not the CAR)")).toStdString(), item);
     if (!check.reason.empty())
-        AddRow("Reason", check.reason, item);
+        AddRow(tr("Reason"), check.reason, item);
 }

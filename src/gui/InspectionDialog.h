@@ -21,9 +21,9 @@ public:
 
 private:
     explicit InspectionDialog(const QString& title, QWidget* parent);
-    QTreeWidgetItem* AddRow(const std::string& field, const std::string& value, QTreeWidgetItem* under = nullptr);
+    QTreeWidgetItem* AddRow(const QString& field, const std::string& value, QTreeWidgetItem* under = nullptr);
     void AddKey(const PublicKeyDescription& key);
-    void AddSignature(const std::string& field, const SignatureCheck& check);
+    void AddSignature(const QString& field, const SignatureCheck& check);
 
     QTreeWidget* m_tree;
 };

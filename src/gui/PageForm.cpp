@@ -14,6 +14,7 @@
 #include <QRadioButton>
 
 #include "codec/TerminalRights.h"
+#include "errors/DisplayLanguage.h"
 #include "gui/DatePicker.h"
 #include "gui/SerialEdit.h"
 #include "issuing/ControlIds.h"
@@ -187,7 +188,7 @@ QWidget* PageForm::RightsPanel(TerminalType type)
         auto* grid = new QGridLayout;
         for (std::size_t index = 0; index < members.size(); ++index) {
             const TerminalRight& right = members[index];
-            QCheckBox* box = MakeCheck(RightControlId(type, right.bit), QString::fromUtf8(right.text));
+            QCheckBox* box = MakeCheck(RightControlId(type, right.bit), QString::fromStdString(Translate(right.text)));
             box->setToolTip(QStringLiteral("--") + QString::fromUtf8(right.option));
             const int position = static_cast<int>(index);
             grid->addWidget(box, position / frame.columns, position % frame.columns);

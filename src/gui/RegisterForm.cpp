@@ -22,9 +22,9 @@ struct ExpiryChoice {
     bool soon;
 };
 const ExpiryChoice ExpiryChoices[] = {
-    {"Any validity", false, false},
-    {"Expired", true, false},
-    {"Expiring within 30 days", false, true},
+    {QT_TRANSLATE_NOOP("RegisterForm", "Any validity"), false, false},
+    {QT_TRANSLATE_NOOP("RegisterForm", "Expired"), true, false},
+    {QT_TRANSLATE_NOOP("RegisterForm", "Expiring within 30 days"), false, true},
 };
 
 // How a row is marked: the background and the word after the expiry date.
@@ -35,8 +35,8 @@ struct ExpiryMark {
 };
 const ExpiryMark ExpiryMarks[] = {
     {ExpiryState::Valid, QColor(), ""},
-    {ExpiryState::ExpiringSoon, QColor(255, 236, 179), " (expiring soon)"},
-    {ExpiryState::Expired, QColor(255, 205, 210), " (expired)"},
+    {ExpiryState::ExpiringSoon, QColor(255, 236, 179), QT_TRANSLATE_NOOP("RegisterForm", " (expiring soon)")},
+    {ExpiryState::Expired, QColor(255, 205, 210), QT_TRANSLATE_NOOP("RegisterForm", " (expired)")},
 };
 
 const ExpiryMark& MarkOf(ExpiryState state)
@@ -128,7 +128,7 @@ void RegisterForm::ShowRows()
             QString::fromStdString(certificate.role),
             Shown(certificate.car),
             QString::fromStdString(FormatDay(certificate.effective)),
-            QString::fromStdString(FormatDay(certificate.expiry) + mark.suffix),
+            QString::fromStdString(FormatDay(certificate.expiry)) + tr(mark.suffix),
             QString::fromStdString(certificate.algorithm),
             QString::fromStdString(certificate.rights),
         };

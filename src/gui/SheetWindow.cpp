@@ -174,7 +174,7 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     // and starts from the settings as they are now.
     const FolderLock lock(m_sheet.GetSettingsDirectory());
     if (!lock.Held()) {
-        m_sheet.GetPlatform().ShowError("The settings folder could not be locked.\n" + lock.Reason());
+        m_sheet.GetPlatform().ShowError(tr("The settings folder could not be locked.").toStdString() + "\n" + lock.Reason());
         return;
     }
     if (!m_sheet.LoadSettings())

@@ -9,6 +9,7 @@
 #include "bytes/WholeFile.h"
 #include "codec/CVReqCert.h"
 #include "codec/ObjectIdentifier.h"
+#include "errors/DisplayLanguage.h"
 #include "errors/FailureText.h"
 #include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
@@ -115,7 +116,7 @@ SignatureCheck CheckSignature(const CCVCert& subject, CCVCert& issuer)
         parameters = subject.PublicKey().KnownDomainParameters();
     if (!issuer.PublicKey().CompleteDomainParameters(parameters)) {
         check.verdict = Verdict::NotChecked;
-        check.reason = "the issuer's EC key has no domain parameters";
+        check.reason = Translate("the issuer's EC key has no domain parameters");
     } else {
         check.verdict = VerdictOf(subject.Verify(issuer));
     }
@@ -231,7 +232,7 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
     description.file = path;
     ByteString bytes;
     if (!ReadWholeFile(path, bytes)) {
-        description.error = "cannot read the file";
+        description.error = Translate("cannot read the file");
         return description;
     }
 
@@ -242,12 +243,12 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
         ByteString issuerBytes;
         try {
             if (!ReadWholeFile(m_issuerPath, issuerBytes)) {
-                description.error = "cannot read the issuer file " + EscapeText(m_issuerPath);
+                description.error = TranslateFilled("cannot read the issuer file %1", {EscapeText(m_issuerPath)});
                 return description;
             }
             issuer.Decode(issuerBytes);
         } catch (const std::exception& error) {
-            description.error = "issuer " + EscapeText(m_issuerPath) + ": " + FailureText(error);
+            description.error = TranslateFilled("issuer %1: %2", {EscapeText(m_issuerPath), FailureText(error)});
             return description;
         }
     }

@@ -12,6 +12,7 @@
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
+#include "errors/DisplayLanguage.h"
 #include "errors/FailureText.h"
 #include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
@@ -65,23 +66,23 @@ struct DateFinding {
 const DateFinding DateFindings[] = {
     {DateRule::EffectiveNotBeforeExpiry,
      [](const Validity& subject, const Validity&) {
-         return "the effective date " + FormatDay(subject.effective) + " is not before the expiry " +
-             FormatDay(subject.expiry);
+         return TranslateFilled("the effective date %1 is not before the expiry %2",
+                                {FormatDay(subject.effective), FormatDay(subject.expiry)});
      }},
     {DateRule::EffectiveBeforeIssuerEffective,
      [](const Validity& subject, const Validity& issuer) {
-         return "the effective date " + FormatDay(subject.effective) + " is before the issuer's effective date " +
-             FormatDay(issuer.effective);
+         return TranslateFilled("the effective date %1 is before the issuer's effective date %2",
+                                {FormatDay(subject.effective), FormatDay(issuer.effective)});
      }},
     {DateRule::EffectiveAfterIssuerExpiry,
      [](const Validity& subject, const Validity& issuer) {
-         return "the effective date " + FormatDay(subject.effective) + " is after the issuer's expiry " +
-             FormatDay(issuer.expiry);
+         return TranslateFilled("the effective date %1 is after the issuer's expiry %2",
+                                {FormatDay(subject.effective), FormatDay(issuer.expiry)});
      }},
     {DateRule::ExpiryAfterIssuerExpiry,
      [](const Validity& subject, const Validity& issuer) {
-         return "the validity exceeds the issuer's: expiry " + FormatDay(subject.expiry) + " after " +
-             FormatDay(issuer.expiry);
+         return TranslateFilled("the validity exceeds the issuer's: expiry %1 after %2",
+                                {FormatDay(subject.expiry), FormatDay(issuer.expiry)});
      }},
 };
 
@@ -151,25 +152,29 @@ void CheckRole(ChainLink& link, const CCVCert& subject, const CCVCert* issuer)
 {
     const Level level = LevelOf(subject.HolderAuth().GetRole()).level;
     if (level == Level::Unknown) {
-        link.findings.push_back("the role is unknown");
+        link.findings.push_back(Translate("the role is unknown"));
         return;
     }
     if (!issuer) {
         if (level != Level::TrustPoint)
-            link.findings.push_back("the chain does not begin with a CVCA certificate");
+            link.findings.push_back(Translate("the chain does not begin with a CVCA certificate"));
         if (subject.GetCAR() != subject.GetCHR())
-            link.findings.push_back("the first certificate is not self-signed (CAR " + EscapeText(subject.GetCAR()) + ")");
+            link.findings.push_back(
+                TranslateFilled("the first certificate is not self-signed (CAR %1)", {EscapeText(subject.GetCAR())}));
         return;
     }
     if (level == Level::DocumentVerifier && subject.GetCAR() == subject.GetCHR())
-        link.findings.push_back("the DV names itself as its issuer (CHR and CAR " + EscapeText(subject.GetCHR()) + ")");
+        link.findings.push_back(
+            TranslateFilled("the DV names itself as its issuer (CHR and CAR %1)", {EscapeText(subject.GetCHR())}));
     const std::uint8_t issuerRole = issuer->HolderAuth().GetRole();
     if (!MayFollow(LevelOf(issuerRole).level, level))
-        link.findings.push_back("the role " + RoleName(subject.HolderAuth().GetRole(), link.terminalType) +
-                                " cannot follow the role " + RoleName(issuerRole, issuer->HolderAuth().GetTerminalType()));
+        link.findings.push_back(TranslateFilled(
+            "the role %1 cannot follow the role %2",
+            {Translate(RoleName(subject.HolderAuth().GetRole(), link.terminalType).c_str()),
+             Translate(RoleName(issuerRole, issuer->HolderAuth().GetTerminalType()).c_str())}));
     if (subject.GetCAR() != issuer->GetCHR())
-        link.findings.push_back("the CAR " + EscapeText(subject.GetCAR()) + " is not the issuer's CHR " +
-                                EscapeText(issuer->GetCHR()));
+        link.findings.push_back(TranslateFilled("the CAR %1 is not the issuer's CHR %2",
+                                                {EscapeText(subject.GetCAR()), EscapeText(issuer->GetCHR())}));
 }
 
 // The first moment after a day: a certificate is valid through its expiry day.
@@ -191,10 +196,11 @@ void CheckMoment(ChainLink& link, std::int64_t at)
 {
     if (at < link.effective) {
         link.validityAt = ValidityAt::NotYetValid;
-        link.findings.push_back("not yet valid at " + FormatDateTime(at) + ": effective from " + FormatDay(link.effective));
+        link.findings.push_back(
+            TranslateFilled("not yet valid at %1: effective from %2", {FormatDateTime(at), FormatDay(link.effective)}));
     } else if (at >= EndOfDay(link.expiry)) {
         link.validityAt = ValidityAt::Expired;
-        link.findings.push_back("expired at " + FormatDateTime(at) + ": valid until " + FormatDay(link.expiry));
+        link.findings.push_back(TranslateFilled("expired at %1: valid until %2", {FormatDateTime(at), FormatDay(link.expiry)}));
     }
 }
 
@@ -212,14 +218,14 @@ Verdict CheckSignature(ChainLink& link, const CCVCert& subject, CCVCert& issuer,
 {
     try {
         if (!issuer.PublicKey().CompleteDomainParameters(parameters)) {
-            link.findings.push_back("the signature cannot be checked: no domain parameters for the issuer's key");
+            link.findings.push_back(Translate("the signature cannot be checked: no domain parameters for the issuer's key"));
             return Verdict::NotChecked;
         }
         if (subject.Verify(issuer))
             return Verdict::Valid;
-        link.findings.push_back("the signature does not verify");
+        link.findings.push_back(Translate("the signature does not verify"));
     } catch (const std::exception& error) {
-        link.findings.push_back("the signature cannot be checked: " + FailureText(error));
+        link.findings.push_back(TranslateFilled("the signature cannot be checked: %1", {FailureText(error)}));
         return Verdict::NotChecked;
     }
     return Verdict::Invalid;
@@ -348,7 +354,8 @@ ChainSearch ChainIn(const std::string& directory, Folder& folder, const std::str
         }
         const Candidate* next = ChooseIssuer(options, chain.front(), *below, folder);
         if (!next) {
-            search.problem = "no certificate with the CHR " + EscapeText(below->GetCAR()) + " in " + EscapeText(directory);
+            search.problem =
+                TranslateFilled("no certificate with the CHR %1 in %2", {EscapeText(below->GetCAR()), EscapeText(directory)});
             return search;
         }
         chain.insert(chain.begin(), next->path);
@@ -434,7 +441,7 @@ ChainResult ChainCheck::Check(const std::vector<std::string>& paths, std::int64_
         if (!certificate) {
             ChainLink link;
             link.file = path;
-            link.findings.push_back("cannot be decoded: " + problem);
+            link.findings.push_back(TranslateFilled("cannot be decoded: %1", {problem}));
             result.certificates.push_back(link);
             break;
         }
@@ -451,7 +458,7 @@ ChainResult ChainCheck::Check(const std::vector<std::string>& paths, std::int64_
         try {
             ownParameters = certificate->PublicKey().KnownDomainParameters();
         } catch (const std::exception& error) {
-            link.findings.push_back("the public key is unusable: " + FailureText(error));
+            link.findings.push_back(TranslateFilled("the public key is unusable: %1", {FailureText(error)}));
         }
         if (chain.empty())
             trustPointParameters = ownParameters;

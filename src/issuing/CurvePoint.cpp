@@ -1,6 +1,8 @@
 #include "issuing/CurvePoint.h"
 
+#include "errors/DisplayLanguage.h"
+
 std::string PointCompletionProblem(const CCVPubKeyHolder& key, const std::optional<DomainParameters>& parameters)
 {
-    return key.FitsDomainParameters(parameters) ? std::string() : "the public point does not lie on the issuer's curve";
+    return key.FitsDomainParameters(parameters) ? std::string() : Translate("the public point does not lie on the issuer's curve");
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "config/SerialText.h"
+#include "errors/DisplayLanguage.h"
 
 namespace {
 
@@ -63,17 +64,17 @@ std::size_t CharacterCount(const std::string& text)
 
 std::string DataExchange::MaxCharsPrompt(int max)
 {
-    return "Please enter no more than " + std::to_string(max) + " characters.";
+    return TranslateFilled("Please enter no more than %1 characters.", {std::to_string(max)});
 }
 
 std::string DataExchange::NumberPrompt()
 {
-    return "Please enter a positive integer.";
+    return Translate("Please enter a positive integer.");
 }
 
 std::string DataExchange::RangePrompt(std::uint32_t min, std::uint32_t max)
 {
-    return "Please enter an integer between " + std::to_string(min) + " and " + std::to_string(max) + ".";
+    return TranslateFilled("Please enter an integer between %1 and %2.", {std::to_string(min), std::to_string(max)});
 }
 
 bool DataExchange::Text(int id, std::string& value)

@@ -1,5 +1,7 @@
 #include "issuing/FileDialogs.h"
 
+#include "errors/DisplayLanguage.h"
+
 const char* const CertificateFilter = "CV Cert (*.cvcert)|*.cvcert||";
 const char* const CertificateFilterWithAll = "CV Cert (*.cvcert)|*.cvcert|all (*.*)|*.*||";
 const char* const PrivateKeyFilter = "pkcs8 (*.pkcs8)|*.pkcs8|all (*.*)|*.*||";
@@ -42,9 +44,9 @@ FileDialogRequest BaseSaveDialog(const char* title, const std::string& holderRef
 {
     FileDialogRequest request;
     request.open = false;
-    request.title = title;
+    request.title = Translate(title);
     request.initialName = holderReference;
-    request.filter = IssueFilesFilter;
+    request.filter = Translate(IssueFilesFilter);
     return request;
 }
 
@@ -70,19 +72,19 @@ FileDialogRequest CertificateOpenDialog(const std::string& filter, const std::st
                                         const std::string& initialName)
 {
     FileDialogRequest request;
-    request.title = title;
+    request.title = Translate(title.c_str());
     request.defaultExtension = "cvcert";
     request.initialName = initialName;
-    request.filter = filter;
+    request.filter = Translate(filter.c_str());
     return request;
 }
 
 FileDialogRequest PrivateKeyOpenDialog(IssueKind kind)
 {
     FileDialogRequest request;
-    request.title = TitlesOf(kind).importKey;
+    request.title = Translate(TitlesOf(kind).importKey);
     request.defaultExtension = "pkcs8";
-    request.filter = PrivateKeyFilter;
+    request.filter = Translate(PrivateKeyFilter);
     return request;
 }
 
@@ -102,10 +104,10 @@ FileDialogRequest RequestCertificateSaveDialog(IssueKind kind, const std::string
 {
     FileDialogRequest request;
     request.open = false;
-    request.title = TitlesOf(kind).requestCertificate;
+    request.title = Translate(TitlesOf(kind).requestCertificate);
     request.defaultExtension = "cvcert";
     request.initialName = requestHolderReference + ".cvcert";
-    request.filter = CertificateFilter;
+    request.filter = Translate(CertificateFilter);
     request.overwritePrompt = true;
     return request;
 }

@@ -1,5 +1,7 @@
 #include "issuing/HolderReferenceRules.h"
 
+#include "errors/DisplayLanguage.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -44,11 +46,12 @@ std::optional<std::string> LengthFault(const LengthRule& rule)
 {
     const std::size_t count = Characters(rule.text).size();
     if (count == 0 && rule.least > 0)
-        return std::string("the ") + rule.name + " is empty";
+        return TranslateFilled("the %1 is empty", {Translate(rule.name)});
     if (count < rule.least || count > rule.most) {
-        const std::string range = rule.least == rule.most ? std::to_string(rule.most)
-                                                          : std::to_string(rule.least) + " to " + std::to_string(rule.most);
-        return std::string("the ") + rule.name + " has " + std::to_string(count) + " characters, not " + range;
+        const std::string range = rule.least == rule.most
+                                      ? std::to_string(rule.most)
+                                      : TranslateFilled("%1 to %2", {std::to_string(rule.least), std::to_string(rule.most)});
+        return TranslateFilled("the %1 has %2 characters, not %3", {Translate(rule.name), std::to_string(count), range});
     }
     return std::nullopt;
 }
@@ -60,10 +63,10 @@ std::optional<std::string> HolderReferenceFault(const std::string& reference)
     const std::vector<std::uint32_t> characters = Characters(reference);
     for (const std::uint32_t character : characters)
         if (IsControl(character))
-            return std::string("the holder reference holds a control character");
+            return Translate("the holder reference holds a control character");
     if (characters.size() > MaxHolderReferenceChars)
-        return "the holder reference \"" + reference + "\" is longer than " + std::to_string(MaxHolderReferenceChars) +
-            " characters";
+        return TranslateFilled("the holder reference \"%1\" is longer than %2 characters",
+                               {reference, std::to_string(MaxHolderReferenceChars)});
     return std::nullopt;
 }
 

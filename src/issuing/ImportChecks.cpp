@@ -5,6 +5,7 @@
 
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
+#include "errors/DisplayLanguage.h"
 #include "issuing/DisplayText.h"
 
 std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vector<std::uint8_t>& roles,
@@ -13,8 +14,10 @@ std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vect
     const std::uint8_t role = certificate.HolderAuth().GetRole();
     if (std::find(roles.begin(), roles.end(), role) != roles.end())
         return std::nullopt;
-    return "the certificate of " + EscapeText(certificate.GetCHR()) + " has the role " +
-        RoleName(role, certificate.HolderAuth().GetTerminalType()) + ", not " + pageRole;
+    return TranslateFilled("the certificate of %1 has the role %2, not %3",
+                           {EscapeText(certificate.GetCHR()),
+                            Translate(RoleName(role, certificate.HolderAuth().GetTerminalType()).c_str()),
+                            pageRole});
 }
 
 std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, TerminalType type)
@@ -22,8 +25,8 @@ std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, Termina
     const TerminalType own = certificate.HolderAuth().GetTerminalType();
     if (own == type)
         return std::nullopt;
-    return "the certificate of " + EscapeText(certificate.GetCHR()) + " is of the terminal type " +
-        InfoOf(own).shortName + ", not " + InfoOf(type).shortName + " as the hierarchy";
+    return TranslateFilled("the certificate of %1 is of the terminal type %2, not %3 as the hierarchy",
+                           {EscapeText(certificate.GetCHR()), InfoOf(own).shortName, InfoOf(type).shortName});
 }
 
 std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
@@ -31,24 +34,27 @@ std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::stri
 {
     if (certificate.GetCAR() == certificate.GetCHR())
         return std::nullopt;
-    const std::string continues = "the link certificate continues " + EscapeText(certificate.GetCAR());
+    const std::string car = EscapeText(certificate.GetCAR());
     ByteString bytes;
     if (trustPointCertificateFile.empty() || !ReadWholeFile(trustPointCertificateFile, bytes))
-        return continues + ", whose certificate is not known here";
+        return TranslateFilled("the link certificate continues %1, whose certificate is not known here", {car});
     NullStream trace;
     CCVCert trustPoint(trace);
     try {
         trustPoint.Decode(bytes);
     } catch (const std::exception&) {
-        return continues + ", whose certificate " + trustPointCertificateFile + " cannot be read";
+        return TranslateFilled("the link certificate continues %1, whose certificate %2 cannot be read",
+                               {car, trustPointCertificateFile});
     }
     if (trustPoint.GetCHR() != certificate.GetCAR())
-        return continues + ", not the current trust point " + EscapeText(trustPoint.GetCHR());
+        return TranslateFilled("the link certificate continues %1, not the current trust point %2",
+                               {car, EscapeText(trustPoint.GetCHR())});
     std::optional<DomainParameters> curve = trustPoint.PublicKey().KnownDomainParameters();
     if (!curve)
         curve = trustPointCurve;
     if (!trustPoint.PublicKey().CompleteDomainParameters(curve) ||
         !certificate.PublicKey().CompleteDomainParameters(curve) || !certificate.Verify(trustPoint))
-        return "the link certificate does not verify with the trust point " + EscapeText(trustPoint.GetCHR());
+        return TranslateFilled("the link certificate does not verify with the trust point %1",
+                               {EscapeText(trustPoint.GetCHR())});
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "bytes/FileWriter.h"
 #include "bytes/WholeFile.h"
 #include "config/Settings.h"
+#include "errors/DisplayLanguage.h"
 #include "issuing/DVCertificatePage.h"
 #include "issuing/ISCertificatePage.h"
 #include "issuing/IssueRules.h"
@@ -124,18 +125,18 @@ bool KestrumSheet::LoadSettings()
 {
     std::string reason;
     if (!FileTransaction::Recover(JournalPath(), reason)) {
-        m_platform.ShowError("The settings could not be read.\n" + reason);
+        m_platform.ShowError(Translate("The settings could not be read.") + "\n" + reason);
         return false;
     }
     reason = ::LoadSettings(State, m_settingsDirectory);
     if (!reason.empty()) {
-        m_platform.ShowError("The settings could not be read.\n" + reason);
+        m_platform.ShowError(Translate("The settings could not be read.") + "\n" + reason);
         return false;
     }
     reason = ReloadRegister();
     if (reason.empty())
         return true;
-    m_platform.ShowError("The register could not be read.\n" + reason);
+    m_platform.ShowError(Translate("The register could not be read.") + "\n" + reason);
     return false;
 }
 
@@ -197,7 +198,7 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
         reason = failure.what();
         ReloadRegister();
     }
-    m_platform.ShowError("The register could not be written.\n" + reason);
+    m_platform.ShowError(Translate("The register could not be written.") + "\n" + reason);
     return false;
 }
 
@@ -266,8 +267,9 @@ bool KestrumSheet::SaveSettings()
         if (reason.empty())
             return true;
     }
-    m_platform.ShowError("The settings could not be saved to " + m_settingsDirectory + "/" + SettingsFileName + ".\n" +
-                         reason);
+    m_platform.ShowError(
+        TranslateFilled("The settings could not be saved to %1.", {m_settingsDirectory + "/" + SettingsFileName}) + "\n" +
+        reason);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
+#include "errors/DisplayLanguage.h"
 #include "keys/DomainParameters.h"
 #include "keys/PrivateKeyFile.h"
 
@@ -29,7 +30,7 @@ std::optional<std::string> PartFault(const PrivateKeyPublicPart& part, const std
             return std::nullopt;
     } catch (const std::exception&) {
     }
-    return "the key " + keyName + " does not belong to " + certificate.GetCHR();
+    return TranslateFilled("the key %1 does not belong to %2", {keyName, certificate.GetCHR()});
 }
 
 // Decodes the certificate in the file; false when it cannot be read or decoded.
@@ -51,9 +52,9 @@ bool ReadCertificate(const std::string& certificateFile, CCVCert& certificate)
 std::optional<std::string> PrivateKeyFault(const std::string& privateKeyFile)
 {
     if (privateKeyFile.empty())
-        return std::string("no private key file is known");
+        return Translate("no private key file is known");
     if (!ReadPrivateKeyPublicPart(privateKeyFile))
-        return "the file " + privateKeyFile + " is no readable RSA or EC private key";
+        return TranslateFilled("the file %1 is no readable RSA or EC private key", {privateKeyFile});
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #include "issuing/KeyStore.h"
 
+#include "errors/DisplayLanguage.h"
 #include "errors/ExceptionTmpl.h"
+#include "errors/FailureText.h"
 #include "issuing/IssueFiles.h"
 #include "issuing/KeyOwnership.h"
 #include "issuing/Platform.h"
@@ -53,10 +55,10 @@ std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference
     try {
         const std::optional<PrivateKeyPublicPart> part = PublicKeyInfoPart(m_tokens.Open(reference, algorithm)->PublicKey().info);
         if (!part)
-            return "the token gives no readable public key for " + KeyName(reference);
+            return TranslateFilled("the token gives no readable public key for %1", {KeyName(reference)});
         return PublicPartFault(*part, KeyName(reference), certificateFile);
     } catch (const halvern::CTokenException& refusal) {
-        std::string text = refusal.GetMessage(halvern::LanguageEnglish);
+        std::string text = FailureText(refusal);
         if (!text.empty() && text.back() == '.')
             text.pop_back();
         return text;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "codec/CVHolderAuth.h"
+#include "errors/DisplayLanguage.h"
 #include "issuing/ControlIds.h"
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
@@ -48,7 +49,7 @@ void LinkCertificate::OnSetActive()
         m_cvcaKeySize.clear();
         m_cvcaEffective.clear();
         m_cvcaExpiry.clear();
-        m_car = NoTrustPointNote;
+        m_car = Translate(NoTrustPointNote);
     }
     m_type = cvca.Type;
     m_rights = cvca.Get(cvca.Type);

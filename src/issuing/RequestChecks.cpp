@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "errors/DisplayLanguage.h"
 #include "issuing/DisplayText.h"
 
 std::optional<std::string> RequestKeyFault(const CCVPubKeyHolder& requestKey, SignatureAlgorithm trustPointAlgorithm,
@@ -9,16 +10,17 @@ std::optional<std::string> RequestKeyFault(const CCVPubKeyHolder& requestKey, Si
 {
     const SignatureAlgorithm algorithm = requestKey.GetAlgorithm();
     if (algorithm != trustPointAlgorithm)
-        return "the request's key uses " + AlgorithmName(algorithm) + ", the trust point's key " +
-            AlgorithmName(trustPointAlgorithm);
+        return TranslateFilled("the request's key uses %1, the trust point's key %2",
+                               {AlgorithmName(algorithm), AlgorithmName(trustPointAlgorithm)});
     if (IsEcdsaAlgorithm(algorithm) && requestKey.IsPointOnly() && trustPointCurve &&
         !requestKey.FitsDomainParameters(trustPointCurve))
-        return "the request's key does not lie on the trust point's curve " + CurveDescription(*trustPointCurve);
+        return TranslateFilled("the request's key does not lie on the trust point's curve %1",
+                               {CurveDescription(*trustPointCurve)});
     const std::optional<DomainParameters> requestCurve = requestKey.KnownDomainParameters();
     if (!IsEcdsaAlgorithm(algorithm) || !requestCurve || !trustPointCurve || SameCurve(*requestCurve, *trustPointCurve))
         return std::nullopt;
-    return "the request's key lies on " + CurveDescription(*requestCurve) + ", the trust point's key on " +
-        CurveDescription(*trustPointCurve);
+    return TranslateFilled("the request's key lies on %1, the trust point's key on %2",
+                           {CurveDescription(*requestCurve), CurveDescription(*trustPointCurve)});
 }
 
 std::optional<std::string> HolderTakenFault(const std::string& holderReference,
@@ -26,5 +28,5 @@ std::optional<std::string> HolderTakenFault(const std::string& holderReference,
 {
     if (std::find(issuers.begin(), issuers.end(), holderReference) == issuers.end())
         return std::nullopt;
-    return "the holder reference " + EscapeText(holderReference) + " is that of an issuer in this hierarchy";
+    return TranslateFilled("the holder reference %1 is that of an issuer in this hierarchy", {EscapeText(holderReference)});
 }

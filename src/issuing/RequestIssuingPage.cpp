@@ -1,6 +1,7 @@
 #include "issuing/RequestIssuingPage.h"
 
 #include "codec/CVCert.h"
+#include "errors/DisplayLanguage.h"
 #include "issuing/ControlIds.h"
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
@@ -197,7 +198,7 @@ void RequestIssuingPage::ShowIssuer(const Validity& issuer, const std::string& c
         m_trustPointKeySize.clear();
         m_issuerEffective.clear();
         m_issuerExpiry.clear();
-        m_car = missingNote;
+        m_car = Translate(missingNote);
         m_issuerKeyFileName.clear();
         return;
     }

@@ -6,6 +6,7 @@
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "codec/TerminalRights.h"
+#include "errors/DisplayLanguage.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ std::string RightNotHeld(const TerminalRight& right)
 {
     for (const RightFinding& finding : RightFindings) {
         if (finding.type == right.type && finding.bit == right.bit)
-            return finding.text;
+            return Translate(finding.text);
     }
-    return std::string("the right ") + right.option + " (" + right.text + ") is not held by the issuer";
+    return TranslateFilled("the right %1 (%2) is not held by the issuer", {right.option, Translate(right.text)});
 }
 
 } // namespace
@@ -37,8 +38,8 @@ std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHo
 {
     const TerminalType type = subject.GetTerminalType();
     if (type != issuer.GetTerminalType())
-        return {std::string("the terminal type ") + InfoOf(type).shortName + " is not the issuer's " +
-                InfoOf(issuer.GetTerminalType()).shortName};
+        return {TranslateFilled("the terminal type %1 is not the issuer's %2",
+                                {InfoOf(type).shortName, InfoOf(issuer.GetTerminalType()).shortName})};
     std::vector<std::string> findings;
     const RightBits beyond = subject.GetRights() & ~issuer.GetRights();
     for (const TerminalRight& right : RightsOf(type)) {

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "errors/DisplayLanguage.h"
+
 namespace {
 
 const std::map<int, const char*> Strings = {
@@ -42,7 +44,7 @@ const std::map<int, const char*> Strings = {
 std::string LoadString(int id)
 {
     const auto entry = Strings.find(id);
-    return entry == Strings.end() ? std::string() : std::string(entry->second);
+    return entry == Strings.end() ? std::string() : Translate(entry->second);
 }
 
 std::string FormatString(int id, const std::vector<std::string>& arguments)

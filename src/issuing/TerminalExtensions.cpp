@@ -8,6 +8,7 @@
 #include "bytes/WholeFile.h"
 #include "codec/CVExtensions.h"
 #include "codec/DescriptionDocument.h"
+#include "errors/DisplayLanguage.h"
 #include "keys/Digest.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string FormatOfTerms(const std::string& path)
         if (extension == kind.extension)
             return kind.format;
     }
-    throw std::runtime_error("the terms of usage " + path + " are no .txt, .html or .pdf file");
+    throw std::runtime_error(TranslateFilled("the terms of usage %1 are no .txt, .html or .pdf file", {path}));
 }
 
 ByteString ReadFile(const std::string& path, const char* what)
@@ -39,7 +40,7 @@ ByteString ReadFile(const std::string& path, const char* what)
     ByteString bytes;
     std::string reason;
     if (!ReadWholeFile(path, bytes, reason))
-        throw std::runtime_error(std::string("the ") + what + " " + path + " cannot be read: " + reason);
+        throw std::runtime_error(TranslateFilled("the %1 %2 cannot be read: %3", {Translate(what), path, reason}));
     return bytes;
 }
 
@@ -47,11 +48,12 @@ ByteString Description(const TerminalExtensionsOrder& order)
 {
     if (order.termsFile.empty()) {
         if (!(order.issuerName + order.issuerUrl + order.subjectName + order.subjectUrl).empty())
-            throw std::runtime_error("the certificate description needs its terms of usage (a .txt, .html or .pdf file)");
+            throw std::runtime_error(
+                Translate("the certificate description needs its terms of usage (a .txt, .html or .pdf file)"));
         return {};
     }
     if (order.issuerName.empty() || order.subjectName.empty())
-        throw std::runtime_error("the certificate description needs the names of the issuer and the subject");
+        throw std::runtime_error(Translate("the certificate description needs the names of the issuer and the subject"));
     DescriptionDocument document;
     document.format = FormatOfTerms(order.termsFile);
     document.issuerName = order.issuerName;
@@ -68,7 +70,7 @@ std::vector<std::string> SectorKeyFiles(const TerminalExtensionsOrder& order)
     std::copy_if(order.sectorKeyFiles.begin(), order.sectorKeyFiles.end(), std::back_inserter(files),
                  [](const std::string& file) { return !file.empty(); });
     if (files.size() > MaxSectorKeys)
-        throw std::runtime_error("a terminal sector names at most two sector public keys");
+        throw std::runtime_error(Translate("a terminal sector names at most two sector public keys"));
     return files;
 }
 

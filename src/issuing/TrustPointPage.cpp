@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/CVCert.h"
+#include "errors/DisplayLanguage.h"
 #include "issuing/ControlIds.h"
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
@@ -38,7 +39,7 @@ std::string TypeText(TerminalType type)
 {
     for (const TypeItem& item : TypeItems) {
         if (item.type == type)
-            return item.text;
+            return Translate(item.text);
     }
     return {};
 }
@@ -47,7 +48,7 @@ std::string TypeText(TerminalType type)
 TerminalType TypeOfText(const std::string& text, TerminalType shown)
 {
     for (const TypeItem& item : TypeItems) {
-        if (text == item.text)
+        if (text == Translate(item.text))
             return item.type;
     }
     return shown;
@@ -66,7 +67,7 @@ void TrustPointPage::OnInitDialog()
     FillAlgorithmLists(IDC_ALGORITHM);
     std::vector<std::string> types;
     for (const TypeItem& item : TypeItems)
-        types.push_back(item.text);
+        types.push_back(Translate(item.text));
     Controls().ResetList(IDC_TERMINAL_TYPE, types);
 }
 

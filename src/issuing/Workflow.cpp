@@ -9,6 +9,7 @@
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "codec/CVReqCert.h"
+#include "errors/DisplayLanguage.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
 #include "issuing/DisplayText.h"
@@ -197,7 +198,7 @@ std::optional<NewKeys> NewKeyFiles(Platform& platform, RandomGenerator& random, 
     const std::optional<KeyPairDer> pair =
         ecdsa ? NewEcKeyPairOn(random, size) : NewRsaKeyPair(random, RsaKeyBits(keySize));
     if (!pair)
-        throw std::runtime_error("no key pair could be made on the curve " + CurveDescription(*size.curve));
+        throw std::runtime_error(TranslateFilled("no key pair could be made on the curve %1", {CurveDescription(*size.curve)}));
     transaction.Stage(files.privateKey, pair->privateKey, FileWriter::Access::OwnerOnly);
     transaction.Stage(files.publicKey, pair->publicKey);
     return NewKeys{files, ByteString(pair->privateKey), ByteString(pair->publicKey)};
@@ -297,9 +298,9 @@ void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
     if (!issuer.PublicKey().CompleteDomainParameters(domain))
         return;
     if (!issued.Verify(issuer))
-        throw std::runtime_error("the new certificate does not verify with its issuer's certificate");
+        throw std::runtime_error(Translate("the new certificate does not verify with its issuer's certificate"));
     if (!issued.PublicKey().FitsDomainParameters(domain))
-        throw std::runtime_error("the new certificate's public point does not lie on its issuer's curve");
+        throw std::runtime_error(Translate("the new certificate's public point does not lie on its issuer's curve"));
 }
 
 // Signs the certificate with the issuer's private key, loaded into its signing key holder,
@@ -596,8 +597,8 @@ Outcome RunCertificateFromRequest(
         const std::optional<Verdict> outer = CheckOuterSignature(platform, order, request, domain);
         if (!outer)
             return Outcome::Stopped;
-        const std::string summary =
-            std::string("Inner Sign::") + VerdictWord(inner) + "\r\nOuter Sign::" + VerdictWord(*outer);
+        const std::string summary = TranslateFilled("Inner Sign::%1", {Translate(VerdictWord(inner))}) + "\r\n" +
+                                    TranslateFilled("Outer Sign::%1", {Translate(VerdictWord(*outer))});
         const auto decide = [&](const char* decision) {
             checked(RequestRow(request.GetCHR(), Text(bytes), *path,
                                std::string("inner ") + VerdictWord(inner) + ", outer " + VerdictWord(*outer), decision,
@@ -609,8 +610,9 @@ Outcome RunCertificateFromRequest(
             return Outcome::Stopped;
         }
         const std::string question =
-            "Cert: " + EscapeText(request.GetCHR()) + "\r\n" + summary + "\r\n\r\n" + LoadString(IDS_GENERATE_FOR_REQUEST);
-        if (!platform.AskYesNo(question, "Generate certificate")) {
+            TranslateFilled("Cert: %1", {EscapeText(request.GetCHR())}) + "\r\n" + summary + "\r\n\r\n" +
+            LoadString(IDS_GENERATE_FOR_REQUEST);
+        if (!platform.AskYesNo(question, Translate("Generate certificate"))) {
             decide(RequestDecision::Declined);
             return Outcome::Declined;
         }

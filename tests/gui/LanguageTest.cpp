@@ -5,10 +5,22 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 
 #include "SheetWindowFixture.h"
+#include "codec/TerminalRights.h"
+#include "errors/DisplayLanguage.h"
+#include "errors/ExceptionTmpl.h"
+#include "errors/FailureText.h"
+#include "errors/MessageRow.h"
 #include "gui/Translations.h"
+#include "issuing/ControlIds.h"
+#include "issuing/StringTable.h"
+#include "issuing/Verdict.h"
 
 namespace {
 
@@ -26,6 +38,7 @@ protected:
             QCoreApplication::removeTranslator(translator);
             delete translator;
         }
+        SetDisplayLanguage(halvern::LanguageEnglish, {});
     }
 };
 
@@ -82,5 +95,67 @@ TEST_P(GermanWindow, SpeaksTheLanguageOfTheLocale)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GermanWindow, testing::Values(QLocale::English, QLocale::German));
+
+// The texts that come from below the window follow it too: the fresh start's note, the
+// terminal types and rights, the file dialog titles and the library's messages.
+TEST_P(GermanWindow, TextsFromBelowTheWindowFollowIt)
+{
+    const bool german = GetParam() == QLocale::German;
+    ASSERT_TRUE(m_window->SelectPage(DvTab));
+    EXPECT_EQ(Text(DvTab, IDC_CAR).toStdString(), german ? "Noch keine CVCA: auf der Seite CVCA erzeugen oder importieren"
+                                                         : "No CVCA yet: generate or import one on the CVCA page");
+    m_platform.AnswerFile(std::nullopt);
+    Click(DvTab, IDC_IMPORT_DV_CERT);
+    ASSERT_FALSE(m_platform.FileRequests().empty());
+    EXPECT_EQ(m_platform.FileRequests().back().title, german ? "DV-Zertifikat öffnen" : "Open a DV certificate");
+
+    ASSERT_TRUE(m_window->SelectPage(CvcaTab));
+    EXPECT_TRUE(Items(Control<QComboBox>(CvcaTab, IDC_TERMINAL_TYPE)).contains(german ? "IS (Inspektionssystem)" : "IS (Inspection System)"));
+    const halvern::ExceptionTmpl<halvern::CCVCertErrorCodes> shortBuffer("Origin.cpp", 42, 11);
+    EXPECT_EQ(FailureText(shortBuffer), german ? "Nicht genügend Bytes im Puffer vorhanden oder Data Objekt länge ungültig."
+                                               : "Not enough bytes in buffer or data object length invalid.");
+}
+
+// With German chosen, every text the layers below the window give to translation has a
+// German text: those passed to Translate in the sources, the string table, the rights and
+// the verdicts.
+class GermanTexts : public LanguageTest {};
+
+std::vector<std::string> TranslatedLiterals()
+{
+    std::vector<std::string> texts;
+    const std::regex call(R"re(Translate(?:Filled)?\(\s*"((?:[^"\\]|\\.)*)")re");
+    for (const char* layer : {"errors", "bytes", "keys", "codec", "config", "issuing"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(KESTRUM_SOURCE_DIR) + "/" + layer)) {
+            std::ifstream file(entry.path());
+            const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            for (std::sregex_iterator match(source.begin(), source.end(), call), end; match != end; ++match)
+                texts.push_back(std::regex_replace((*match)[1].str(), std::regex(R"(\\")"), "\""));
+        }
+    }
+    return texts;
+}
+
+TEST_P(GermanTexts, EveryTextBelowTheWindowHasAGermanText)
+{
+    std::vector<std::string> texts = TranslatedLiterals();
+    EXPECT_GT(texts.size(), 30u);
+    for (int id = IDS_EFFECTIVE_NOT_BEFORE_EXPIRY; id <= IDS_GENERATE_FOR_REQUEST; ++id) {
+        SetDisplayLanguage(halvern::LanguageEnglish, {});
+        const std::string english = LoadString(id);
+        InstallTranslations(*qApp, QLocale(GetParam()));
+        if (!english.empty())
+            EXPECT_NE(LoadString(id), english) << id;
+    }
+    for (const TerminalType type : {TerminalType::InspectionSystem, TerminalType::AuthenticationTerminal, TerminalType::SignatureTerminal})
+        for (const TerminalRight& right : RightsOf(type))
+            texts.push_back(right.text);
+    for (const Verdict verdict : {Verdict::Valid, Verdict::Invalid, Verdict::NotChecked, Verdict::NotApplicable})
+        texts.push_back(VerdictWord(verdict));
+    for (const std::string& text : texts)
+        EXPECT_NE(Translate(text.c_str()), text) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GermanTexts, testing::Values(QLocale::German));
 
 } // namespace
