@@ -467,7 +467,7 @@
     <message>
         <location filename="../src/gui/PageForm.cpp" line="129"/>
         <source>New key on &amp;token</source>
-        <translation>Neuer Schlüssel auf T&amp;oken</translation>
+        <translation>Schlüssel auf T&amp;oken</translation>
     </message>
     <message>
         <location filename="../src/gui/PageForm.cpp" line="132"/>

@@ -21,6 +21,16 @@ QString DatePicker::DisplayFormat()
     return format;
 }
 
+QString DatePicker::DayText(std::int64_t timestamp)
+{
+    return QDateTime::fromSecsSinceEpoch(timestamp).date().toString(DisplayFormat());
+}
+
+QString DatePicker::MomentText(std::int64_t timestamp)
+{
+    return QDateTime::fromSecsSinceEpoch(timestamp).toString(DisplayFormat() + QStringLiteral(" HH:mm:ss"));
+}
+
 bool DatePicker::focusNextPrevChild(bool next)
 {
     return QWidget::focusNextPrevChild(next);

@@ -21,6 +21,10 @@ public:
     static QDate LastDate();
     // The locale's short date format with the year in four digits.
     static QString DisplayFormat();
+    // The local day of a time stamp in that format, as the window shows every date.
+    static QString DayText(std::int64_t timestamp);
+    // The local day and time of a time stamp, the day in that format.
+    static QString MomentText(std::int64_t timestamp);
 
 protected:
     // Tab leaves the picker instead of stepping through day, month and year.

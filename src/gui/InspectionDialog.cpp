@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "errors/DisplayLanguage.h"
+#include "gui/DatePicker.h"
 #include "issuing/DisplayText.h"
 #include "issuing/RegisterRecords.h"
 
@@ -42,8 +43,8 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
         AddRow(tr("Issuer (CAR)"), EscapeText(d.car));
         AddRow(tr("Role"), Translate(RoleName(d.role, d.terminalType).c_str()));
         AddRow(tr("Rights"), RightsText(d.terminalType, d.rights));
-        AddRow(tr("Valid from"), FormatDay(d.effective));
-        AddRow(tr("Valid until"), FormatDay(d.expiry));
+        AddRow(tr("Valid from"), DatePicker::DayText(d.effective).toStdString());
+        AddRow(tr("Valid until"), DatePicker::DayText(d.expiry).toStdString());
     }
     AddKey(d.publicKey);
     AddRow(tr("Signature length"), tr("%1 bytes").arg(d.signatureLength).toStdString());
@@ -61,7 +62,7 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
 
 InspectionDialog::InspectionDialog(const ChainResult& chain, QWidget* parent) : InspectionDialog(tr("Chain"), parent)
 {
-    AddRow(tr("Chain"), (chain.valid ? tr("valid at %1") : tr("not valid at %1")).arg(QString::fromStdString(FormatDateTime(chain.at))).toStdString());
+    AddRow(tr("Chain"), (chain.valid ? tr("valid at %1") : tr("not valid at %1")).arg(DatePicker::MomentText(chain.at)).toStdString());
     for (const ChainLink& link : chain.certificates) {
         QTreeWidgetItem* item = AddRow(QString::fromStdString(link.decoded ? EscapeText(link.chr) : "?"), EscapeText(link.file));
         if (link.decoded) {
@@ -69,7 +70,7 @@ InspectionDialog::InspectionDialog(const ChainResult& chain, QWidget* parent) : 
             AddRow(tr("Issuer (CAR)"), EscapeText(link.car), item);
             AddRow(tr("Validity"),
                    tr("%1 to %2 (%3)")
-                       .arg(QString::fromStdString(FormatDay(link.effective)), QString::fromStdString(FormatDay(link.expiry)),
+                       .arg(DatePicker::DayText(link.effective), DatePicker::DayText(link.expiry),
                             QString::fromStdString(Translate(ValidityWord(link.validityAt))))
                        .toStdString(),
                    item);

@@ -1,5 +1,8 @@
 #include "gui/RegisterForm.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QColor>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,6 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "errors/DisplayLanguage.h"
+#include "gui/DatePicker.h"
 #include "issuing/DisplayText.h"
 #include "issuing/RegisterQuery.h"
 
@@ -46,6 +51,19 @@ const ExpiryMark& MarkOf(ExpiryState state)
             return mark;
     return ExpiryMarks[0];
 }
+
+// A cell that sorts by a key of its own: dates in the locale's format do not sort as text.
+class KeyedItem : public QTableWidgetItem {
+public:
+    KeyedItem(const QString& text, QString key) : QTableWidgetItem(text), m_key(std::move(key)) {}
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return m_key < static_cast<const KeyedItem&>(other).m_key;
+    }
+
+private:
+    QString m_key;
+};
 
 QString Shown(const std::string& text)
 {
@@ -125,15 +143,19 @@ void RegisterForm::ShowRows()
         const ExpiryMark& mark = MarkOf(ExpiryAt(certificate, m_now));
         const QString texts[ColumnCount] = {
             Shown(certificate.chr),
-            QString::fromStdString(certificate.role),
+            QString::fromStdString(Translate(certificate.role.c_str())),
             Shown(certificate.car),
-            QString::fromStdString(FormatDay(certificate.effective)),
-            QString::fromStdString(FormatDay(certificate.expiry)) + tr(mark.suffix),
+            DatePicker::DayText(certificate.effective),
+            DatePicker::DayText(certificate.expiry) + tr(mark.suffix),
             QString::fromStdString(certificate.algorithm),
             QString::fromStdString(certificate.rights),
         };
+        QString keys[ColumnCount];
+        std::copy(std::begin(texts), std::end(texts), std::begin(keys));
+        keys[ValidFrom] = QString::fromStdString(FormatDay(certificate.effective));
+        keys[ValidUntil] = QString::fromStdString(FormatDay(certificate.expiry));
         for (int column = 0; column < ColumnCount; ++column) {
-            auto* item = new QTableWidgetItem(texts[column]);
+            auto* item = new KeyedItem(texts[column], keys[column]);
             item->setData(Qt::UserRole, row);
             if (mark.background.isValid())
                 item->setBackground(mark.background);
