@@ -450,7 +450,7 @@ bool CanSign(SignatureAlgorithm algorithm, const std::string& keySizeText)
     if (entry == nullptr)
         return false;
     if (entry->family == KeyFamily::Ec)
-        return static_cast<int>(GetCurveParameters(CurveIdFromName(keySizeText)).r.BitCount()) >= entry->hashBits;
+        return CanSignOn(algorithm, GetCurveParameters(CurveIdFromName(keySizeText)));
     return RsaKeyBits(keySizeText) >= MinimumRsaBits(*entry);
 }
 
@@ -504,6 +504,11 @@ bool SameCurve(const DomainParameters& left, const DomainParameters& right)
 {
     return left.p == right.p && left.a == right.a && left.b == right.b && left.Gx == right.Gx &&
         left.Gy == right.Gy && left.r == right.r;
+}
+
+bool CanSignOn(SignatureAlgorithm algorithm, const DomainParameters& curve)
+{
+    return static_cast<int>(curve.r.BitCount()) >= HashBits(algorithm);
 }
 
 std::string CurveDescription(const DomainParameters& parameters)

@@ -19,5 +19,8 @@ DomainParameters GetCurveParameters(CurveId id);
 // One curve: the same field, coefficients, base point and order (a certificate may leave
 // the cofactor out).
 bool SameCurve(const DomainParameters& left, const DomainParameters& right);
+// Whether a key on the curve signs with the algorithm: the base point order is at least as
+// long as the algorithm's hash.
+bool CanSignOn(SignatureAlgorithm algorithm, const DomainParameters& curve);
 // The curve's catalogue name, or "an unknown curve of <bits> bits".
 std::string CurveDescription(const DomainParameters& parameters);
