@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,19 +164,24 @@ void PageForm::ShowTerminalType(TerminalType type)
 
 QWidget* PageForm::RightsPanel(TerminalType type)
 {
-    // The frames and how many columns their boxes take.
+    // The frames, how many columns their boxes take and where they stand: functions above
+    // write access on the left, read access beside both, so that the page stays narrow
+    // enough for a small screen.
     const struct {
         RightGroup group;
         const char* title;
         int columns;
+        int row;
+        int column;
+        int rowSpan;
     } frames[] = {
-        {RightGroup::Functions, QT_TR_NOOP("Functions"), 2},
-        {RightGroup::Read, QT_TR_NOOP("Read access"), 3},
-        {RightGroup::Write, QT_TR_NOOP("Write access"), 1},
+        {RightGroup::Functions, QT_TR_NOOP("Functions"), 2, 0, 0, 1},
+        {RightGroup::Write, QT_TR_NOOP("Write access"), 2, 1, 0, 1},
+        {RightGroup::Read, QT_TR_NOOP("Read access"), 3, 0, 1, 2},
     };
     auto* panel = new QWidget(this);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QGridLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
     const std::vector<TerminalRight> rights = RightsOf(type);
     for (const auto& frame : frames) {
         std::vector<TerminalRight> members;
@@ -193,9 +197,10 @@ QWidget* PageForm::RightsPanel(TerminalType type)
             const int position = static_cast<int>(index);
             grid->addWidget(box, position / frame.columns, position % frame.columns);
         }
-        row->addWidget(Group(tr(frame.title), grid), frame.columns);
+        grid->setRowStretch(grid->rowCount(), 1);
+        layout->addWidget(Group(tr(frame.title), grid), frame.row, frame.column, frame.rowSpan, 1);
     }
-    row->addStretch(1);
+    layout->setColumnStretch(2, 1);
     return panel;
 }
 
