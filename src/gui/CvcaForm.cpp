@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "issuing/ControlIds.h"
 
@@ -27,22 +26,20 @@ CvcaForm::CvcaForm(QWidget* parent) : PageForm(parent)
     key->addWidget(keyPath, 1);
     key->addWidget(MakeButton(IDC_IMPORT_PRIVATE_KEY, tr("Im&port...")));
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(HolderReferenceGroup(MnemonicLimit));
-    right->addWidget(AuthorizationGroup());
-    right->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(MakeButton(IDC_IMPORT_CVCA_CERT, tr("&Import CVCA certificate...")));
     buttons->addWidget(MakeButton(IDC_GENERATE, tr("&Generate...")));
 
+    // The holder's rights take the page's whole width: an authentication terminal's are many.
     auto* page = new QGridLayout(this);
     page->addWidget(Group(tr("CVCA Parameter"), parameters), 0, 0);
-    page->addLayout(right, 0, 1);
-    page->addWidget(Group(tr("Private Key"), key), 1, 0, 1, 2);
-    page->setRowStretch(2, 1);
-    page->addLayout(buttons, 3, 0, 1, 2);
+    page->addWidget(HolderReferenceGroup(MnemonicLimit), 0, 1);
+    page->addWidget(AuthorizationGroup(), 1, 0, 1, 2);
+    page->addWidget(Group(tr("Private Key"), key), 2, 0, 1, 2);
+    page->setRowStretch(3, 1);
+    page->addLayout(buttons, 4, 0, 1, 2);
     page->setColumnStretch(0, 1);
     page->setColumnStretch(1, 1);
 

@@ -25,13 +25,14 @@ LinkForm::LinkForm(QWidget* parent) : PageForm(parent)
     buttons->addStretch(1);
     buttons->addWidget(MakeButton(IDC_GENERATE, tr("&Generate Link Certificate")));
 
+    // The holder's rights take the page's whole width: an authentication terminal's are many.
     auto* page = new QGridLayout(this);
-    page->addWidget(IssuerGroup(tr("CVCA Parameter")), 0, 0);
+    page->addWidget(IssuerGroup(tr("CVCA Parameter")), 0, 0, 2, 1);
     page->addWidget(Group(tr("Link certificate parameter"), parameters), 0, 1);
-    page->addWidget(HolderReferenceGroup(0), 1, 0);
-    page->addWidget(AuthorizationGroup(), 1, 1);
-    page->setRowStretch(2, 1);
-    page->addLayout(buttons, 3, 0, 1, 2);
+    page->addWidget(HolderReferenceGroup(0), 1, 1);
+    page->addWidget(AuthorizationGroup(), 2, 0, 1, 2);
+    page->setRowStretch(3, 1);
+    page->addLayout(buttons, 4, 0, 1, 2);
     page->setColumnStretch(0, 1);
     page->setColumnStretch(1, 1);
 
