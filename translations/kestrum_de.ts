@@ -137,42 +137,42 @@
 <context>
     <name>CvcaForm</name>
     <message>
-        <location filename="../src/gui/CvcaForm.cpp" line="16"/>
+        <location filename="../src/gui/CvcaForm.cpp" line="15"/>
         <source>&amp;Algorithm</source>
         <translation>&amp;Algorithmus</translation>
     </message>
     <message>
-        <location filename="../src/gui/CvcaForm.cpp" line="17"/>
+        <location filename="../src/gui/CvcaForm.cpp" line="16"/>
         <source>&amp;Key size</source>
         <translation>&amp;Schlüsselgröße</translation>
     </message>
     <message>
-        <location filename="../src/gui/CvcaForm.cpp" line="19"/>
+        <location filename="../src/gui/CvcaForm.cpp" line="18"/>
         <source>Terminal t&amp;ype</source>
         <translation>&amp;Terminaltyp</translation>
     </message>
     <message>
-        <location filename="../src/gui/CvcaForm.cpp" line="28"/>
+        <location filename="../src/gui/CvcaForm.cpp" line="27"/>
         <source>Im&amp;port...</source>
         <translation>Im&amp;portieren...</translation>
     </message>
     <message>
-        <location filename="../src/gui/CvcaForm.cpp" line="37"/>
+        <location filename="../src/gui/CvcaForm.cpp" line="32"/>
         <source>&amp;Import CVCA certificate...</source>
         <translation>CVCA-Zert&amp;ifikat importieren...</translation>
     </message>
     <message>
-        <location filename="../src/gui/CvcaForm.cpp" line="38"/>
+        <location filename="../src/gui/CvcaForm.cpp" line="33"/>
         <source>&amp;Generate...</source>
         <translation>&amp;Erzeugen...</translation>
     </message>
     <message>
-        <location filename="../src/gui/CvcaForm.cpp" line="41"/>
+        <location filename="../src/gui/CvcaForm.cpp" line="37"/>
         <source>CVCA Parameter</source>
         <translation>CVCA-Parameter</translation>
     </message>
     <message>
-        <location filename="../src/gui/CvcaForm.cpp" line="43"/>
+        <location filename="../src/gui/CvcaForm.cpp" line="40"/>
         <source>Private Key</source>
         <translation>Privater Schlüssel</translation>
     </message>
@@ -180,226 +180,226 @@
 <context>
     <name>InspectionDialog</name>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="16"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="17"/>
         <source>Field</source>
         <translation>Feld</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="16"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="17"/>
         <source>Value</source>
         <translation>Wert</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="28"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="29"/>
         <source>Details</source>
         <translation>Details</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="30"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="31"/>
         <source>File</source>
         <translation>Datei</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="32"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="33"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="38"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="39"/>
         <source>Kind</source>
         <translation>Art</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="38"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="39"/>
         <source>certificate</source>
         <translation>Zertifikat</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="38"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="39"/>
         <source>request</source>
         <translation>Antrag</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="39"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="40"/>
         <source>Profile</source>
         <translation>Profil</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="40"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="41"/>
         <source>Holder (CHR)</source>
         <translation>Inhaber (CHR)</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="42"/>
-        <location filename="../src/gui/InspectionDialog.cpp" line="69"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="43"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="70"/>
         <source>Issuer (CAR)</source>
         <translation>Aussteller (CAR)</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="43"/>
-        <location filename="../src/gui/InspectionDialog.cpp" line="68"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="44"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="69"/>
         <source>Role</source>
         <translation>Rolle</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="44"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="45"/>
         <source>Rights</source>
         <translation>Rechte</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="45"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="46"/>
         <source>Valid from</source>
         <translation>Gültig ab</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="46"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="47"/>
         <source>Valid until</source>
         <translation>Gültig bis</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="49"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="50"/>
         <source>Signature length</source>
         <translation>Signaturlänge</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="49"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="50"/>
         <source>%1 bytes</source>
         <translation>%1 Bytes</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="51"/>
-        <location filename="../src/gui/InspectionDialog.cpp" line="76"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="52"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="77"/>
         <source>Signature</source>
         <translation>Signatur</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="53"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="54"/>
         <source>Inner signature</source>
         <translation>Innere Signatur</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="55"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="56"/>
         <source>Outer CAR</source>
         <translation>Äußere CAR</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="56"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="57"/>
         <source>Outer signature</source>
         <translation>Äußere Signatur</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="62"/>
-        <location filename="../src/gui/InspectionDialog.cpp" line="64"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="63"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="65"/>
         <source>Chain</source>
         <translation>Kette</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="64"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="65"/>
         <source>valid at %1</source>
         <translation>gültig am %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="64"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="65"/>
         <source>not valid at %1</source>
         <translation>nicht gültig am %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="70"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="71"/>
         <source>Validity</source>
         <translation>Gültigkeit</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="71"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="72"/>
         <source>%1 to %2 (%3)</source>
         <translation>%1 bis %2 (%3)</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="78"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="79"/>
         <source>Verdict</source>
         <translation>Urteil</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="78"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="79"/>
         <source>sound</source>
         <translation>in Ordnung</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="78"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="79"/>
         <source>broken</source>
         <translation>fehlerhaft</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="80"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="81"/>
         <source>Finding</source>
         <translation>Befund</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="95"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="96"/>
         <source>Public key</source>
         <translation>Öffentlicher Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="95"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="96"/>
         <source>%1, %2 bits</source>
         <translation>%1, %2 Bit</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="97"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="98"/>
         <source>Modulus</source>
         <translation>Modulus</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="98"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="99"/>
         <source>Exponent</source>
         <translation>Exponent</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="102"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="103"/>
         <source>Curve</source>
         <translation>Kurve</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="103"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="104"/>
         <source>not in the catalogue</source>
         <translation>nicht im Katalog</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="104"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="105"/>
         <source> (the issuer&apos;s)</source>
         <translation> (die des Ausstellers)</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="106"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="108"/>
         <source>Domain parameters</source>
         <translation>Domänenparameter</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="106"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="108"/>
         <source>in the key</source>
         <translation>im Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="106"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="108"/>
         <source>not in the key</source>
         <translation>nicht im Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="107"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="109"/>
         <source>Point</source>
         <translation>Punkt</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="114"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="116"/>
         <source>Checked against</source>
         <translation>Geprüft gegen</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="114"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="116"/>
         <source> (not the CAR)</source>
         <translation> (nicht die CAR)</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="116"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="118"/>
         <source>Reason</source>
         <translation>Grund</translation>
     </message>
@@ -427,12 +427,12 @@
         <translation>Link-Zertifikat &amp;erzeugen</translation>
     </message>
     <message>
-        <location filename="../src/gui/LinkForm.cpp" line="29"/>
+        <location filename="../src/gui/LinkForm.cpp" line="30"/>
         <source>CVCA Parameter</source>
         <translation>CVCA-Parameter</translation>
     </message>
     <message>
-        <location filename="../src/gui/LinkForm.cpp" line="30"/>
+        <location filename="../src/gui/LinkForm.cpp" line="31"/>
         <source>Link certificate parameter</source>
         <translation>Link-Zertifikatsparameter</translation>
     </message>
@@ -440,107 +440,107 @@
 <context>
     <name>PageForm</name>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="119"/>
+        <location filename="../src/gui/PageForm.cpp" line="118"/>
         <source>C&amp;ountry</source>
         <translation>&amp;Land</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="123"/>
+        <location filename="../src/gui/PageForm.cpp" line="122"/>
         <source>&amp;Mnemonic ID</source>
         <translation>&amp;Kennung</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="124"/>
+        <location filename="../src/gui/PageForm.cpp" line="123"/>
         <source>&amp;Serial number</source>
         <translation>Seriennu&amp;mmer</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="126"/>
+        <location filename="../src/gui/PageForm.cpp" line="125"/>
         <source>empty: private key file</source>
         <translation>leer: Datei mit privatem Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="127"/>
+        <location filename="../src/gui/PageForm.cpp" line="126"/>
         <source>The label of the PKCS#11 token that makes and keeps the new key (its label is the holder reference), or a whole pkcs11: URI</source>
         <translation>Das Label des PKCS#11-Tokens, das den neuen Schlüssel erzeugt und verwahrt (sein Label ist die Inhaber-Referenz), oder eine vollständige pkcs11:-URI</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="129"/>
+        <location filename="../src/gui/PageForm.cpp" line="128"/>
         <source>New key on &amp;token</source>
         <translation>Schlüssel auf T&amp;oken</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="132"/>
+        <location filename="../src/gui/PageForm.cpp" line="131"/>
         <source>Certificate Holder Reference</source>
         <translation>Inhaber-Referenz (CHR)</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="138"/>
+        <location filename="../src/gui/PageForm.cpp" line="137"/>
         <source>Data Group &amp;3</source>
         <translation>Datengruppe &amp;3</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="139"/>
+        <location filename="../src/gui/PageForm.cpp" line="138"/>
         <source>Data Group &amp;4</source>
         <translation>Datengruppe &amp;4</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="153"/>
+        <location filename="../src/gui/PageForm.cpp" line="152"/>
         <source>Certificate Holder Authorization</source>
         <translation>Rechte des Inhabers (CHAT)</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="174"/>
+        <location filename="../src/gui/PageForm.cpp" line="178"/>
         <source>Functions</source>
         <translation>Funktionen</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="175"/>
+        <location filename="../src/gui/PageForm.cpp" line="180"/>
         <source>Read access</source>
         <translation>Lesezugriff</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="176"/>
+        <location filename="../src/gui/PageForm.cpp" line="179"/>
         <source>Write access</source>
         <translation>Schreibzugriff</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="205"/>
+        <location filename="../src/gui/PageForm.cpp" line="210"/>
         <source>Algorithm</source>
         <translation>Algorithmus</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="206"/>
+        <location filename="../src/gui/PageForm.cpp" line="211"/>
         <source>Key size</source>
         <translation>Schlüsselgröße</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="209"/>
+        <location filename="../src/gui/PageForm.cpp" line="214"/>
         <source>Effective date</source>
         <translation>Gültig ab</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="210"/>
+        <location filename="../src/gui/PageForm.cpp" line="215"/>
         <source>Expiration date</source>
         <translation>Gültig bis</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="211"/>
+        <location filename="../src/gui/PageForm.cpp" line="216"/>
         <source>CAR</source>
         <translation>CAR</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="212"/>
+        <location filename="../src/gui/PageForm.cpp" line="217"/>
         <source>Private key</source>
         <translation>Privater Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="223"/>
+        <location filename="../src/gui/PageForm.cpp" line="228"/>
         <source>&amp;Effective date</source>
         <translation>&amp;Gültig ab</translation>
     </message>
     <message>
-        <location filename="../src/gui/PageForm.cpp" line="224"/>
+        <location filename="../src/gui/PageForm.cpp" line="229"/>
         <source>E&amp;xpiration date</source>
         <translation>Gültig &amp;bis</translation>
     </message>
@@ -548,92 +548,92 @@
 <context>
     <name>RegisterForm</name>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="25"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="30"/>
         <source>Any validity</source>
         <translation>Jede Gültigkeit</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="26"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="31"/>
         <source>Expired</source>
         <translation>Abgelaufen</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="27"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="32"/>
         <source>Expiring within 30 days</source>
         <translation>Läuft in 30 Tagen ab</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="38"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="43"/>
         <source> (expiring soon)</source>
         <translation> (läuft bald ab)</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="39"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="44"/>
         <source> (expired)</source>
         <translation> (abgelaufen)</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="59"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="77"/>
         <source>Details...</source>
         <translation>Details...</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="60"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="78"/>
         <source>Check chain</source>
         <translation>Kette prüfen</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="60"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="78"/>
         <source>Open file...</source>
         <translation>Datei öffnen...</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="62"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="80"/>
         <source>Holder contains</source>
         <translation>Inhaber enthält</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="64"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="82"/>
         <source>All roles</source>
         <translation>Alle Rollen</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="87"/>
         <source>Holder</source>
         <translation>Inhaber</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="87"/>
         <source>Role</source>
         <translation>Rolle</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="87"/>
         <source>Issuer</source>
         <translation>Aussteller</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="87"/>
         <source>Valid from</source>
         <translation>Gültig ab</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="87"/>
         <source>Valid until</source>
         <translation>Gültig bis</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="87"/>
         <source>Algorithm</source>
         <translation>Algorithmus</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="69"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="87"/>
         <source>Rights</source>
         <translation>Rechte</translation>
     </message>
     <message>
-        <location filename="../src/gui/RegisterForm.cpp" line="78"/>
+        <location filename="../src/gui/RegisterForm.cpp" line="96"/>
         <source>Show:</source>
         <translation>Anzeigen:</translation>
     </message>
