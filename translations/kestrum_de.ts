@@ -546,6 +546,44 @@
     </message>
 </context>
 <context>
+    <name>QtPlatform</name>
+    <message>
+        <location filename="../src/gui/QtPlatform.cpp" line="67"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/QtPlatform.cpp" line="68"/>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/QtPlatform.cpp" line="100"/>
+        <source>This file exists already:</source>
+        <translation>Diese Datei gibt es bereits:</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/QtPlatform.cpp" line="101"/>
+        <source>These files exist already:</source>
+        <translation>Diese Dateien gibt es bereits:</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/QtPlatform.cpp" line="106"/>
+        <source>Do you want to overwrite it?</source>
+        <translation>Möchten Sie sie überschreiben?</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/QtPlatform.cpp" line="107"/>
+        <source>Do you want to overwrite them?</source>
+        <translation>Möchten Sie sie überschreiben?</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/QtPlatform.cpp" line="114"/>
+        <source>PIN of token %1:</source>
+        <translation>PIN des Tokens %1:</translation>
+    </message>
+</context>
+<context>
     <name>RegisterForm</name>
     <message>
         <location filename="../src/gui/RegisterForm.cpp" line="30"/>

@@ -1,5 +1,6 @@
 #include "gui/QtPlatform.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -63,7 +64,8 @@ std::optional<std::string> QtPlatform::ChooseFile(const FileDialogRequest& reque
     const ArrowCursor arrow;
     QFileDialog dialog(m_parent, QString::fromStdString(request.title));
     if (request.title.empty())
-        dialog.setWindowTitle(request.open ? QStringLiteral("Open") : QStringLiteral("Save As"));
+        dialog.setWindowTitle(request.open ? QCoreApplication::translate("QtPlatform", "Open")
+                                            : QCoreApplication::translate("QtPlatform", "Save As"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -94,19 +96,22 @@ bool QtPlatform::AskYesNo(const std::string& text, const std::string& caption)
 
 QString QtPlatform::OverwriteQuestion(const std::vector<std::string>& existingFiles)
 {
-    QString text = existingFiles.size() == 1 ? QStringLiteral("This file exists already:\n")
-                                             : QStringLiteral("These files exist already:\n");
+    const bool one = existingFiles.size() == 1;
+    QString text = one ? QCoreApplication::translate("QtPlatform", "This file exists already:")
+                       : QCoreApplication::translate("QtPlatform", "These files exist already:");
+    text += QStringLiteral("\n");
     for (const std::string& file : existingFiles)
         text += QStringLiteral("\n") + QtControls::ToQt(file);
-    return text + (existingFiles.size() == 1 ? QStringLiteral("\n\nDo you want to overwrite it?")
-                                             : QStringLiteral("\n\nDo you want to overwrite them?"));
+    return text + QStringLiteral("\n\n") +
+           (one ? QCoreApplication::translate("QtPlatform", "Do you want to overwrite it?")
+                : QCoreApplication::translate("QtPlatform", "Do you want to overwrite them?"));
 }
 
 std::optional<Pin> QtPlatform::AskPin(const std::string& token)
 {
     QInputDialog dialog(m_parent);
     dialog.setWindowTitle(Caption());
-    dialog.setLabelText(QStringLiteral("PIN of token %1:").arg(QtControls::ToQt(token)));
+    dialog.setLabelText(QCoreApplication::translate("QtPlatform", "PIN of token %1:").arg(QtControls::ToQt(token)));
     dialog.setTextEchoMode(QLineEdit::Password);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

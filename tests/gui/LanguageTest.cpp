@@ -17,6 +17,7 @@
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
 #include "errors/MessageRow.h"
+#include "gui/QtPlatform.h"
 #include "gui/Translations.h"
 #include "issuing/ControlIds.h"
 #include "issuing/StringTable.h"
@@ -111,6 +112,8 @@ TEST_P(GermanWindow, TextsFromBelowTheWindowFollowIt)
 
     ASSERT_TRUE(m_window->SelectPage(CvcaTab));
     EXPECT_TRUE(Items(Control<QComboBox>(CvcaTab, IDC_TERMINAL_TYPE)).contains(german ? "IS (Inspektionssystem)" : "IS (Inspection System)"));
+    EXPECT_TRUE(QtPlatform::OverwriteQuestion({"DV.cvcert"})
+                    .startsWith(german ? "Diese Datei gibt es bereits:" : "This file exists already:"));
     const halvern::ExceptionTmpl<halvern::CCVCertErrorCodes> shortBuffer("Origin.cpp", 42, 11);
     EXPECT_EQ(FailureText(shortBuffer), german ? "Nicht genügend Bytes im Puffer vorhanden oder Data Objekt länge ungültig."
                                                : "Not enough bytes in buffer or data object length invalid.");
