@@ -449,8 +449,11 @@ bool CanSign(SignatureAlgorithm algorithm, const std::string& keySizeText)
     const AlgorithmEntry* entry = FindByCode(algorithm);
     if (entry == nullptr)
         return false;
-    if (entry->family == KeyFamily::Ec)
-        return static_cast<int>(GetCurveParameters(CurveIdFromName(keySizeText)).r.BitCount()) >= entry->hashBits;
+    if (entry->family == KeyFamily::Ec) {
+        // The order alone: the lists ask this of every curve, and need no other parameter.
+        const CurveEntry* curve = FindCurve(CurveIdFromName(keySizeText));
+        return curve && static_cast<int>(FromHex(curve->r).BitCount()) >= entry->hashBits;
+    }
     return RsaKeyBits(keySizeText) >= MinimumRsaBits(*entry);
 }
 
