@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <mutex>
 
 #include "bytes/ByteString.h"
 
@@ -336,16 +337,15 @@ DomainParameters ParametersOf(const CurveEntry& curve)
             FromHex(curve.Gy), FromHex(curve.r), FromHex(curve.f)};
 }
 
-// The parameters of all catalogue curves, converted once.
-const std::vector<DomainParameters>& AllParameters()
+// The parameters of a catalogue curve, converted at their first use: a command needs one
+// or two curves, not the whole catalogue.
+const DomainParameters& CataloguedParameters(const CurveEntry& curve)
 {
-    static const std::vector<DomainParameters> all = [] {
-        std::vector<DomainParameters> result;
-        for (const CurveEntry& curve : Curves)
-            result.push_back(ParametersOf(curve));
-        return result;
-    }();
-    return all;
+    static std::array<std::once_flag, LastCurveId> converted;
+    static std::array<DomainParameters, LastCurveId> parameters;
+    const auto index = static_cast<std::size_t>(curve.id - 1);
+    std::call_once(converted[index], [&] { parameters[index] = ParametersOf(curve); });
+    return parameters[index];
 }
 
 bool SameParameters(const DomainParameters& x, const DomainParameters& y)
@@ -490,17 +490,17 @@ std::string StandardCurveName(CurveId id)
 
 CurveId IdentifyCurve(const DomainParameters& parameters)
 {
-    const std::vector<DomainParameters>& all = AllParameters();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (SameParameters(all[i], parameters))
-            return Curves[i].id;
+    for (const CurveEntry& curve : Curves) {
+        if (FromHex(curve.p) == parameters.p && SameParameters(CataloguedParameters(curve), parameters))
+            return curve.id;
     }
     return 0;
 }
 
 DomainParameters GetCurveParameters(CurveId id)
 {
-    return FindCurve(id) ? AllParameters()[static_cast<std::size_t>(id - 1)] : DomainParameters{};
+    const CurveEntry* curve = FindCurve(id);
+    return curve ? CataloguedParameters(*curve) : DomainParameters{};
 }
 
 bool SameCurve(const DomainParameters& left, const DomainParameters& right)
