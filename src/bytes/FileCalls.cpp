@@ -1,6 +1,7 @@
 #include "bytes/FileCalls.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -42,4 +43,11 @@ void SyncDirectory(const std::string& directory)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+std::string RandomEnding(std::random_device& random)
+{
+    char ending[16];
+    std::snprintf(ending, sizeof ending, ".%08x", static_cast<unsigned>(random()));
+    return ending;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -19,3 +20,6 @@ bool WriteAll(int fd, std::string_view bytes);
 // Makes the renames in a folder last; the new content is in place whether or not this
 // succeeds.
 void SyncDirectory(const std::string& directory);
+
+// A random name ending for temporary files: a dot and eight hexadecimal digits.
+std::string RandomEnding(std::random_device& random);

@@ -206,15 +206,38 @@ bool PutJournalUnflushed(const std::string& path, const std::string& text)
     return PlaceJournal(path);
 }
 
+// Flushes each folder once, however the paths name it ("." and its full path).
+void SyncDirectories(const std::set<std::string>& directories)
+{
+    std::set<std::pair<dev_t, ino_t>> synced;
+    for (const std::string& directory : directories) {
+        struct stat status {};
+        if (::stat(directory.c_str(), &status) == 0 && !synced.insert({status.st_dev, status.st_ino}).second)
+            continue;
+        SyncDirectory(directory);
+    }
+}
+
 void RemoveJournal(const std::string& path)
 {
     ::unlink(path.c_str());
     SyncDirectory(DirectoryOf(path));
 }
 
+// The ending of this transaction's temporaries: ".kestrum-new" and a random part, so that
+// no later transaction writes a file that an old journal names.
+std::string TemporaryEnding()
+{
+    std::random_device random;
+    return TemporarySuffix + RandomEnding(random);
+}
+
 } // namespace
 
-FileTransaction::FileTransaction(std::string journalPath) : m_journalPath(std::move(journalPath)) {}
+FileTransaction::FileTransaction(std::string journalPath)
+    : m_journalPath(std::move(journalPath)), m_temporaryEnding(TemporaryEnding())
+{
+}
 
 void FileTransaction::Stage(const std::string& target, std::string bytes, FileWriter::Access access,
                             FileWriter::Links links)
@@ -226,7 +249,7 @@ void FileTransaction::Stage(const std::string& target, std::string bytes, FileWr
             file.access = access;
             return;
         }
-    m_files.push_back({path, path + TemporarySuffix, std::move(bytes), access});
+    m_files.push_back({path, path + m_temporaryEnding, std::move(bytes), access});
 }
 
 std::vector<std::string> FileTransaction::Targets() const
@@ -326,10 +349,11 @@ std::optional<FileWriter::Failure> FileTransaction::Commit()
             return SystemFailure(Failure::Step::Write, file.target, errno);
         directories.insert(DirectoryOf(file.target));
     }
-    for (const std::string& directory : directories)
-        SyncDirectory(directory);
+    SyncDirectories(directories);
     Reach(Step::Done);
-    RemoveJournal(m_journalPath);
+    // The removal needs no flush: a journal that comes back after a crash names only
+    // temporaries that are gone, renamed, and its recovery changes nothing.
+    ::unlink(m_journalPath.c_str());
     return std::nullopt;
 }
 
@@ -356,8 +380,7 @@ bool FileTransaction::Recover(const std::string& journalPath, std::string& reaso
             return false;
         }
     }
-    for (const std::string& directory : directories)
-        SyncDirectory(directory);
+    SyncDirectories(directories);
     RemoveJournal(journalPath);
     return true;
 }

@@ -11,13 +11,15 @@
 // Recover, either every target holds its old content or every target its new one.
 //
 // Commit writes a journal that names each target and its temporary file (the target's
-// name with ".kestrum-new" added) in the state "prepared", writes the temporaries and the
-// journal's next state "committing" and flushes them all together, puts the committing
-// journal in place and flushes its folder, renames every temporary over its target, flushes
-// the folders and removes the journal. The prepared journal is not flushed: it serves to
-// remove the temporaries after a kill, and no target changes before the journal commits. Recover finishes what a journal left behind: a
-// prepared transaction is rolled back (its temporaries removed), a committing one rolled
-// forward (its remaining renames done).
+// name with ".kestrum-new" and a part random for each transaction added) in the state
+// "prepared", writes the temporaries and the journal's next state "committing" and flushes
+// them all together, puts the committing journal in place and flushes its folder, renames
+// every temporary over its target, flushes each folder once and removes the journal. The
+// prepared journal is not flushed: it serves to remove the temporaries after a kill, and no
+// target changes before the journal commits. Nor is the removal: a journal back after a
+// crash names temporaries that no longer exist. Recover finishes what a journal left
+// behind: a prepared transaction is rolled back (its temporaries removed), a committing one
+// rolled forward (its remaining renames done).
 //
 // A target that is a symbolic link is replaced as a link, never written through; only a
 // file staged with Links::WriteAtTarget replaces the file its links end at.
@@ -61,6 +63,7 @@ private:
     void RemoveTemporaries() const;
 
     std::string m_journalPath;
+    std::string m_temporaryEnding;
     std::vector<StagedFile> m_files;
     std::function<void(Step)> m_hook;
 };

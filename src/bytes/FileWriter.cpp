@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -43,9 +42,7 @@ int CreateTemporaryBeside(const std::string& path, mode_t mode, std::string& nam
 {
     std::random_device random;
     for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-        name = path + suffix;
+        name = path + RandomEnding(random);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;

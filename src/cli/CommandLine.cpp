@@ -1,6 +1,7 @@
 #include "bytes/FolderLock.h"
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <ctime>
@@ -234,6 +235,20 @@ CommandLine::CommandLine(std::ostream& out, std::ostream& errors, std::istream& 
 {
 }
 
+// The commands in the order the help lists them, each with what it adds to its command.
+const CommandLine::Command CommandLine::Commands[] = {
+    {"cvca", "CVCA page: the trust point", &CommandLine::FillCvca},
+    {"link", "link certificate page: replace the trust point's key", &CommandLine::FillLink},
+    {"dv", "DV page: Document Verifier certificates under the trust point", &CommandLine::FillDv},
+    {"is", "IS page (the terminal page of AT and ST hierarchies): terminal certificates under the current DV",
+     &CommandLine::FillIs},
+    {"state", "the issuing state as the pages show it", &CommandLine::FillState},
+    {"print", "every field of a certificate or request", &CommandLine::FillPrint},
+    {"verify", "check a chain from the CVCA to its last certificate", &CommandLine::FillVerify},
+    {"register", "the register of the certificates issued, requests and imports", &CommandLine::FillRegister},
+    {"audit", "the audit log of the register", &CommandLine::FillAudit},
+};
+
 int CommandLine::Run(int argc, char** argv)
 {
     CLI::App app{"Issues and checks the card-verifiable certificates of the EAC PKI: a CVCA trust point, link, "
@@ -242,9 +257,14 @@ int CommandLine::Run(int argc, char** argv)
                  "kestrum-cli"};
     app.set_version_flag("--version", std::string("kestrum-cli ") + KESTRUM_VERSION);
     app.require_subcommand(1);
-    AddPageCommands(app);
-    AddInspectionCommands(app);
-    AddRegisterCommands(app);
+    // Every command is listed, but only the one the arguments name gets its options and
+    // operations: making those of all page commands costs more than a short run itself.
+    const char* const* named = std::find_if(argv + 1, argv + argc, [](const char* word) { return word[0] != '-'; });
+    for (const Command& row : Commands) {
+        CLI::App* command = app.add_subcommand(row.name, row.description);
+        if (named != argv + argc && *named == std::string(row.name))
+            (this->*row.fill)(*command);
+    }
     app.footer(Example);
     try {
         app.parse(argc, argv);
@@ -254,65 +274,74 @@ int CommandLine::Run(int argc, char** argv)
     return m_action ? m_action() : 2;
 }
 
-void CommandLine::AddPageCommands(CLI::App& app)
+void CommandLine::FillCvca(CLI::App& cvca)
 {
-    CLI::App* cvca = app.add_subcommand("cvca", "CVCA page: the trust point");
-    AddKeyOptions(*cvca, m_page.settings);
-    AddHolderOptions(*cvca, m_page);
-    AddTokenOptions(*cvca, m_page.settings);
+    AddKeyOptions(cvca, m_page.settings);
+    AddHolderOptions(cvca, m_page);
+    AddTokenOptions(cvca, m_page.settings);
     PageSettings& cvcaSettings = m_page.settings;
-    cvca->add_option_function<std::string>(
+    cvca.add_option_function<std::string>(
             "--type", [&cvcaSettings](const std::string& type) { cvcaSettings.terminalType = type; },
             "the terminal type of the hierarchy: IS (inspection systems, the default), AT (authentication "
             "terminals) or ST (signature terminals)")
         ->check(CLI::IsMember({"IS", "AT", "ST"}))
         ->type_name("TYPE");
-    AddOperation(*cvca, "generate", "generate the key pair and the self-signed CVCA certificate", PageIndex::Cvca,
+    AddOperation(cvca, "generate", "generate the key pair and the self-signed CVCA certificate", PageIndex::Cvca,
                  PageOperation::Generate);
-    AddOperation(*cvca, "import-cert", "take over the holder, rights, dates and algorithm of a CVCA certificate",
+    AddOperation(cvca, "import-cert", "take over the holder, rights, dates and algorithm of a CVCA certificate",
                  PageIndex::Cvca, PageOperation::ImportCertificate, "FILE");
-    AddOperation(*cvca, "import-key", "take a private key file as the CVCA key", PageIndex::Cvca,
+    AddOperation(cvca, "import-key", "take a private key file as the CVCA key", PageIndex::Cvca,
                  PageOperation::ImportKey, "FILE");
+}
 
-    CLI::App* link = app.add_subcommand("link", "link certificate page: replace the trust point's key");
-    AddKeyOptions(*link, m_page.settings);
-    AddHolderOptions(*link, m_page);
-    AddTokenOptions(*link, m_page.settings);
+void CommandLine::FillLink(CLI::App& link)
+{
+    AddKeyOptions(link, m_page.settings);
+    AddHolderOptions(link, m_page);
+    AddTokenOptions(link, m_page.settings);
     PageSettings& linkSettings = m_page.settings;
-    link->add_option_function<std::string>(
+    link.add_option_function<std::string>(
             "--domain-parameters",
             [&linkSettings](const std::string& when) { linkSettings.domainParametersAlways = when == "always"; },
             "always (the default: peers can follow the link) or when-key-changes (only for a new algorithm or "
             "key size)")
         ->check(CLI::IsMember({"always", "when-key-changes"}))
         ->type_name("WHEN");
-    AddOperation(*link, "generate", "new CVCA key pair and a link certificate signed by the current CVCA key",
+    AddOperation(link, "generate", "new CVCA key pair and a link certificate signed by the current CVCA key",
                  PageIndex::Link, PageOperation::Generate);
+}
 
-    for (const auto& [name, index] : {std::pair{"dv", PageIndex::Dv}, std::pair{"is", PageIndex::Is}}) {
-        const bool dv = index == PageIndex::Dv;
-        CLI::App* holder = app.add_subcommand(name, dv ? "DV page: Document Verifier certificates under the trust point"
-                                                       : "IS page (the terminal page of AT and ST hierarchies): terminal "
-                                                         "certificates under the current DV");
-        AddHolderOptions(*holder, m_page);
-        AddTokenOptions(*holder, m_page.settings);
-        AddRequestOptions(*holder, m_page);
-        if (!dv)
-            AddExtensionOptions(*holder, m_page.settings);
-        if (dv) {
-            PageSettings& settings = m_page.settings;
-            holder->add_flag_callback("--domestic", [&settings] { settings.foreign = false; }, "a domestic DV");
-            holder->add_flag_callback("--foreign", [&settings] { settings.foreign = true; }, "a foreign DV");
-        }
-        AddOperation(*holder, "generate", "generate a key pair and a certificate signed by the issuer", index,
-                     PageOperation::Generate);
-        AddOperation(*holder, "request", "generate a key pair and a certificate request", index, PageOperation::Request);
-        AddOperation(*holder, "from-request", "check a received request and issue a certificate for it", index,
-                     PageOperation::FromRequest, "REQUEST");
-        AddOperation(*holder, "import-cert", "take over a certificate as the current one", index,
-                     PageOperation::ImportCertificate, "FILE");
-        AddOperation(*holder, "import-key", "take a private key file", index, PageOperation::ImportKey, "FILE");
+void CommandLine::FillDv(CLI::App& dv)
+{
+    FillHolderPage(dv, PageIndex::Dv);
+}
+
+void CommandLine::FillIs(CLI::App& is)
+{
+    FillHolderPage(is, PageIndex::Is);
+}
+
+void CommandLine::FillHolderPage(CLI::App& holder, PageIndex index)
+{
+    const bool dv = index == PageIndex::Dv;
+    AddHolderOptions(holder, m_page);
+    AddTokenOptions(holder, m_page.settings);
+    AddRequestOptions(holder, m_page);
+    if (!dv)
+        AddExtensionOptions(holder, m_page.settings);
+    if (dv) {
+        PageSettings& settings = m_page.settings;
+        holder.add_flag_callback("--domestic", [&settings] { settings.foreign = false; }, "a domestic DV");
+        holder.add_flag_callback("--foreign", [&settings] { settings.foreign = true; }, "a foreign DV");
     }
+    AddOperation(holder, "generate", "generate a key pair and a certificate signed by the issuer", index,
+                 PageOperation::Generate);
+    AddOperation(holder, "request", "generate a key pair and a certificate request", index, PageOperation::Request);
+    AddOperation(holder, "from-request", "check a received request and issue a certificate for it", index,
+                 PageOperation::FromRequest, "REQUEST");
+    AddOperation(holder, "import-cert", "take over a certificate as the current one", index,
+                 PageOperation::ImportCertificate, "FILE");
+    AddOperation(holder, "import-key", "take a private key file", index, PageOperation::ImportKey, "FILE");
 }
 
 void CommandLine::AddOperation(CLI::App& page, const char* name, const char* description, PageIndex index,
@@ -328,36 +357,37 @@ void CommandLine::AddOperation(CLI::App& page, const char* name, const char* des
     command->callback([this, index, operation] { m_action = [this, index, operation] { return RunPage(index, operation); }; });
 }
 
-void CommandLine::AddInspectionCommands(CLI::App& app)
+void CommandLine::FillState(CLI::App& state)
 {
-    CLI::App* state = app.add_subcommand("state", "the issuing state as the pages show it");
-    state->add_flag("--json", m_json, "print JSON");
-    state->callback([this] { m_action = [this] { return RunState(); }; });
-
-    CLI::App* print = app.add_subcommand("print", "every field of a certificate or request");
-    print->add_option("FILE", m_inputFile, "certificate or request file")->required();
-    print->add_option("--issuer", m_issuer, "issuer certificate: check the signature (a request's outer signature)")
-        ->type_name("CERT");
-    print->add_flag("--trace", m_trace, "show the decoder's trace lines");
-    print->add_flag("--json", m_json, "print JSON");
-    print->callback([this] { m_action = [this] { return RunPrint(); }; });
-
-    CLI::App* verify = app.add_subcommand("verify", "check a chain from the CVCA to its last certificate");
-    verify->add_option("CERT", m_chain, "the certificates from the CVCA on, or with --dir the last one of each chain")
-        ->required();
-    verify->add_option("--dir", m_directory, "find the issuers in DIR by CAR = CHR, one chain per CERT")->type_name("DIR");
-    verify->add_option("--at", m_at, "judge the validity at this moment instead of now: YYYY-MM-DD (local midnight) "
-                       "or ISO date-time")->type_name("DATE");
-    verify->add_flag("--json", m_json, "print JSON");
-    verify->callback([this] { m_action = [this] { return RunVerify(); }; });
+    state.add_flag("--json", m_json, "print JSON");
+    state.callback([this] { m_action = [this] { return RunState(); }; });
 }
 
-void CommandLine::AddRegisterCommands(CLI::App& app)
+void CommandLine::FillPrint(CLI::App& print)
 {
-    CLI::App* registerCommand =
-        app.add_subcommand("register", "the register of the certificates issued, requests and imports");
-    registerCommand->require_subcommand(1);
-    CLI::App* list = registerCommand->add_subcommand("list", "the certificates issued, one line each");
+    print.add_option("FILE", m_inputFile, "certificate or request file")->required();
+    print.add_option("--issuer", m_issuer, "issuer certificate: check the signature (a request's outer signature)")
+        ->type_name("CERT");
+    print.add_flag("--trace", m_trace, "show the decoder's trace lines");
+    print.add_flag("--json", m_json, "print JSON");
+    print.callback([this] { m_action = [this] { return RunPrint(); }; });
+}
+
+void CommandLine::FillVerify(CLI::App& verify)
+{
+    verify.add_option("CERT", m_chain, "the certificates from the CVCA on, or with --dir the last one of each chain")
+        ->required();
+    verify.add_option("--dir", m_directory, "find the issuers in DIR by CAR = CHR, one chain per CERT")->type_name("DIR");
+    verify.add_option("--at", m_at, "judge the validity at this moment instead of now: YYYY-MM-DD (local midnight) "
+                      "or ISO date-time")->type_name("DATE");
+    verify.add_flag("--json", m_json, "print JSON");
+    verify.callback([this] { m_action = [this] { return RunVerify(); }; });
+}
+
+void CommandLine::FillRegister(CLI::App& registerCommand)
+{
+    registerCommand.require_subcommand(1);
+    CLI::App* list = registerCommand.add_subcommand("list", "the certificates issued, one line each");
     RegisterFilter& filter = m_filter;
     list->add_option_function<std::string>("--role", [&filter](const std::string& role) { filter.role = role; },
                                            "only CVCA, DV or IS certificates")
@@ -376,23 +406,25 @@ void CommandLine::AddRegisterCommands(CLI::App& app)
         m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.List(m_filter, m_json); }); };
     });
 
-    CLI::App* show = registerCommand->add_subcommand("show", "what the register holds on one holder");
+    CLI::App* show = registerCommand.add_subcommand("show", "what the register holds on one holder");
     show->add_option("CHR", m_holder, "the holder reference")->required();
     show->add_flag("--json", m_json, "print JSON");
     show->callback([this] {
         m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.Show(m_holder, m_json); }); };
     });
 
-    CLI::App* import = registerCommand->add_subcommand(
+    CLI::App* import = registerCommand.add_subcommand(
         "import", "take the certificates of a folder into the register (a hierarchy started before it)");
     import->add_option("DIR", m_directory, "the folder")->required();
     import->callback([this] {
         m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.Import(m_directory); }); };
     });
+}
 
-    CLI::App* audit = app.add_subcommand("audit", "the audit log of the register");
-    audit->require_subcommand(1);
-    CLI::App* verify = audit->add_subcommand("verify", "check that no entry was changed, removed or moved");
+void CommandLine::FillAudit(CLI::App& audit)
+{
+    audit.require_subcommand(1);
+    CLI::App* verify = audit.add_subcommand("verify", "check that no entry was changed, removed or moved");
     verify->callback([this] {
         m_action = [this] { return RunRegister([](RegisterCommand& c) { return c.VerifyAudit(); }); };
     });

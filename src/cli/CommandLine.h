@@ -39,11 +39,26 @@ public:
     };
 
 private:
-    void AddPageCommands(CLI::App& app);
+    // A command: its name and description, and what adds its options and operations.
+    struct Command {
+        const char* name;
+        const char* description;
+        void (CommandLine::*fill)(CLI::App& command);
+    };
+    static const Command Commands[];
+
+    void FillCvca(CLI::App& cvca);
+    void FillLink(CLI::App& link);
+    void FillDv(CLI::App& dv);
+    void FillIs(CLI::App& is);
+    void FillHolderPage(CLI::App& holder, PageIndex index);
     void AddOperation(CLI::App& page, const char* name, const char* description, PageIndex index,
                       PageOperation operation, const char* fileName = nullptr);
-    void AddInspectionCommands(CLI::App& app);
-    void AddRegisterCommands(CLI::App& app);
+    void FillState(CLI::App& state);
+    void FillPrint(CLI::App& print);
+    void FillVerify(CLI::App& verify);
+    void FillRegister(CLI::App& registerCommand);
+    void FillAudit(CLI::App& audit);
 
     int RunPage(PageIndex index, PageOperation operation);
     int RunState();

@@ -97,23 +97,25 @@ Register Register::Load(const std::string& path)
 Register Register::FromImage(const std::string& image, const std::string& name)
 {
     Register result(OpenMemory());
-    if (!image.empty()) {
-        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
-        if (!copy)
-            throw std::runtime_error(name + ": the register does not fit in memory");
-        std::memcpy(copy, image.data(), image.size());
-        if (sqlite3_deserialize(result.m_database.get(), "main", copy, static_cast<sqlite3_int64>(image.size()),
-                                static_cast<sqlite3_int64>(image.size()),
-                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
-            throw std::runtime_error(name + ": the register cannot be read");
-        SqlStatement check(result.m_database.get(), "PRAGMA quick_check");
-        SqlStatement tables(result.m_database.get(),
-                            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                            "('issued', 'requests', 'imports', 'audit')");
-        if (check.Step() != SQLITE_ROW || check.Text(0) != "ok" || tables.Step() != SQLITE_ROW || tables.Int(0) != 4)
-            throw std::runtime_error(name + ": the file is no register or is damaged");
+    // A new register gets the tables; one read is checked to have them.
+    if (image.empty()) {
+        result.Execute(Schema);
+        return result;
     }
-    result.Execute(Schema);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (!copy)
+        throw std::runtime_error(name + ": the register does not fit in memory");
+    std::memcpy(copy, image.data(), image.size());
+    if (sqlite3_deserialize(result.m_database.get(), "main", copy, static_cast<sqlite3_int64>(image.size()),
+                            static_cast<sqlite3_int64>(image.size()),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+        throw std::runtime_error(name + ": the register cannot be read");
+    SqlStatement check(result.m_database.get(), "PRAGMA quick_check");
+    SqlStatement tables(result.m_database.get(),
+                        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                        "('issued', 'requests', 'imports', 'audit')");
+    if (check.Step() != SQLITE_ROW || check.Text(0) != "ok" || tables.Step() != SQLITE_ROW || tables.Int(0) != 4)
+        throw std::runtime_error(name + ": the file is no register or is damaged");
     return result;
 }
 

@@ -116,7 +116,7 @@ KeySize NewKeySize(SignatureAlgorithm algorithm, const std::string& keySize, con
 void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const KeySize& size)
 {
     const int bits = size.curve ? static_cast<int>(size.curve->r.BitCount()) : RsaKeyBits(size.text);
-    const bool signs = size.curve ? CanSignOn(algorithm, *size.curve) : CanSign(algorithm, size.text);
+    const bool signs = size.curve ? CanSignOn(algorithm, size.curve->r) : CanSign(algorithm, size.text);
     if (!signs)
         throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
 }

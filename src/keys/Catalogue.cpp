@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <mutex>
 
 #include "bytes/ByteString.h"
 
@@ -336,16 +337,15 @@ DomainParameters ParametersOf(const CurveEntry& curve)
             FromHex(curve.Gy), FromHex(curve.r), FromHex(curve.f)};
 }
 
-// The parameters of all catalogue curves, converted once.
-const std::vector<DomainParameters>& AllParameters()
+// The parameters of a catalogue curve, converted at their first use: a command needs one
+// or two curves, not the whole catalogue.
+const DomainParameters& CataloguedParameters(const CurveEntry& curve)
 {
-    static const std::vector<DomainParameters> all = [] {
-        std::vector<DomainParameters> result;
-        for (const CurveEntry& curve : Curves)
-            result.push_back(ParametersOf(curve));
-        return result;
-    }();
-    return all;
+    static std::array<std::once_flag, LastCurveId> converted;
+    static std::array<DomainParameters, LastCurveId> parameters;
+    const auto index = static_cast<std::size_t>(curve.id - 1);
+    std::call_once(converted[index], [&] { parameters[index] = ParametersOf(curve); });
+    return parameters[index];
 }
 
 bool SameParameters(const DomainParameters& x, const DomainParameters& y)
@@ -449,8 +449,11 @@ bool CanSign(SignatureAlgorithm algorithm, const std::string& keySizeText)
     const AlgorithmEntry* entry = FindByCode(algorithm);
     if (entry == nullptr)
         return false;
-    if (entry->family == KeyFamily::Ec)
-        return CanSignOn(algorithm, GetCurveParameters(CurveIdFromName(keySizeText)));
+    if (entry->family == KeyFamily::Ec) {
+        // The order alone: the lists ask this of every curve, and need no other parameter.
+        const CurveEntry* curve = FindCurve(CurveIdFromName(keySizeText));
+        return curve && CanSignOn(algorithm, FromHex(curve->r));
+    }
     return RsaKeyBits(keySizeText) >= MinimumRsaBits(*entry);
 }
 
@@ -487,17 +490,17 @@ std::string StandardCurveName(CurveId id)
 
 CurveId IdentifyCurve(const DomainParameters& parameters)
 {
-    const std::vector<DomainParameters>& all = AllParameters();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (SameParameters(all[i], parameters))
-            return Curves[i].id;
+    for (const CurveEntry& curve : Curves) {
+        if (FromHex(curve.p) == parameters.p && SameParameters(CataloguedParameters(curve), parameters))
+            return curve.id;
     }
     return 0;
 }
 
 DomainParameters GetCurveParameters(CurveId id)
 {
-    return FindCurve(id) ? AllParameters()[static_cast<std::size_t>(id - 1)] : DomainParameters{};
+    const CurveEntry* curve = FindCurve(id);
+    return curve ? CataloguedParameters(*curve) : DomainParameters{};
 }
 
 bool SameCurve(const DomainParameters& left, const DomainParameters& right)
@@ -506,9 +509,9 @@ bool SameCurve(const DomainParameters& left, const DomainParameters& right)
         left.Gy == right.Gy && left.r == right.r;
 }
 
-bool CanSignOn(SignatureAlgorithm algorithm, const DomainParameters& curve)
+bool CanSignOn(SignatureAlgorithm algorithm, const CryptoPP::Integer& order)
 {
-    return static_cast<int>(curve.r.BitCount()) >= HashBits(algorithm);
+    return static_cast<int>(order.BitCount()) >= HashBits(algorithm);
 }
 
 std::string CurveDescription(const DomainParameters& parameters)

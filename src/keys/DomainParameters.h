@@ -19,8 +19,8 @@ DomainParameters GetCurveParameters(CurveId id);
 // One curve: the same field, coefficients, base point and order (a certificate may leave
 // the cofactor out).
 bool SameCurve(const DomainParameters& left, const DomainParameters& right);
-// Whether a key on the curve signs with the algorithm: the base point order is at least as
-// long as the algorithm's hash.
-bool CanSignOn(SignatureAlgorithm algorithm, const DomainParameters& curve);
+// Whether a key on a curve with this base point order signs with the algorithm: the order
+// is at least as long as the algorithm's hash.
+bool CanSignOn(SignatureAlgorithm algorithm, const CryptoPP::Integer& order);
 // The curve's catalogue name, or "an unknown curve of <bits> bits".
 std::string CurveDescription(const DomainParameters& parameters);

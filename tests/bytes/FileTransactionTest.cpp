@@ -137,7 +137,10 @@ TEST_F(FileTransactionTest, KillBetweenRenamesRollsForward)
         ::_exit(0);
     }
     ::waitpid(child, nullptr, 0);
-    fs::rename(m_dir / "ca.pub.kestrum-new", m_dir / "ca.pub");
+    const std::set<std::string> left = Entries(m_dir.Path());
+    const auto temporary = left.lower_bound("ca.pub.kestrum-new");
+    ASSERT_TRUE(temporary != left.end() && temporary->rfind("ca.pub.kestrum-new", 0) == 0);
+    fs::rename(m_dir / *temporary, m_dir / "ca.pub");
     std::string reason;
     EXPECT_TRUE(FileTransaction::Recover(Journal(), reason)) << reason;
     EXPECT_EQ(Generation(), "new");
