@@ -42,6 +42,12 @@ bool ISCertificatePage::OnKillActive()
 {
     if (!UpdateData(true))
         return false;
+    KeepValues();
+    return true;
+}
+
+void ISCertificatePage::KeepValues()
+{
     IsState& is = m_sheet.State.IS;
     is.EffectiveDate = m_effectiveDate;
     is.ExpiryDate = m_expiryDate;
@@ -52,7 +58,6 @@ bool ISCertificatePage::OnKillActive()
     is.SerialDigits = m_serialDigits;
     is.PrivateKeyFile = m_holderKeyFile;
     m_sheet.SaveSettings();
-    return true;
 }
 
 bool ISCertificatePage::DoDataExchange(DataExchange& dx)
@@ -121,9 +126,12 @@ std::string ISCertificatePage::PreviousHolderReference() const
     return ComposeHolderReference(m_country, m_mnemonic, m_serial - 1, m_serialDigits);
 }
 
+// The next serial is kept together with the certificate it follows: a cancel or a crash
+// afterwards must not propose the same holder reference again.
 void ISCertificatePage::Conclude()
 {
     AdvanceIS();
+    KeepValues();
 }
 
 TerminalExtensionsOrder ISCertificatePage::Extensions() const

@@ -41,5 +41,9 @@ protected:
     TerminalExtensionsOrder Extensions() const override;
 
 private:
+    // The page's values become the sheet's IS values and are saved (within the operation's
+    // transaction while one is open).
+    void KeepValues();
+
     TerminalExtensionsOrder m_extensions;
 };

@@ -147,9 +147,9 @@ TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
         }
         ++serial;
     }
-    // Nothing reached the sheet: the IS values are kept on leave only.
-    EXPECT_EQ(State().IS.SerialNumber, 1u);
-    EXPECT_EQ(State().IS.PrivateKeyFile, "");
+    // Each certificate's values and the serial after it reached the sheet with it.
+    EXPECT_EQ(State().IS.SerialNumber, 11u);
+    EXPECT_EQ(State().IS.PrivateKeyFile, Dir() / "DEISTEST10.pkcs8");
     ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     EXPECT_EQ(State().IS.SerialNumber, 11u);
     EXPECT_EQ(State().IS.PrivateKeyFile, Dir() / "DEISTEST10.pkcs8");
@@ -191,7 +191,7 @@ TEST_F(ISCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
     EXPECT_EQ(first.request.GetCHR(), "DEISTEST1");
     EXPECT_EQ(first.request.GetOuterCAR(), "");
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
-    EXPECT_EQ(State().IS.SerialNumber, 1u);
+    EXPECT_EQ(State().IS.SerialNumber, 2u);
 
     MakeRequest(Page(), "DEISTEST2");
     DecodedRequest second(ReadBytes(Dir() / "DEISTEST2_Req.cvcert"));
@@ -215,7 +215,7 @@ TEST_F(ISCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
     EXPECT_TRUE(SignedByDv(issued.certificate));
     // The requester's holder, then the advance.
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
-    EXPECT_EQ(State().IS.SerialNumber, 1u);
+    EXPECT_EQ(State().IS.SerialNumber, 3u);
 }
 
 TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)
@@ -234,7 +234,7 @@ TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "08.06.27");
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "11.07.27");
     EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
-    EXPECT_EQ(State().IS.SerialNumber, 1u);
+    EXPECT_EQ(State().IS.SerialNumber, 13u);
 
     // An IS certificate of our own; a file that is no certificate shows the library's text.
     Ui().AnswerFile(Dir() / "DEISTEST1");
@@ -280,22 +280,26 @@ TEST_F(ISCertificatePageTest, RightsSurviveSwitchingPages)
     EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
 }
 
-TEST_F(ISCertificatePageTest, CancelDropsTheAdvanceAndOkKeepsIt)
+// A cancel after issuing keeps the certificate's serial advance, so that the next IS never
+// gets the holder reference of one already issued; edits made afterwards are dropped.
+TEST_F(ISCertificatePageTest, CancelKeepsTheAdvanceOfAnIssuedCertificate)
 {
     Ui().AnswerFile(Dir() / "DEISTEST1");
     ASSERT_TRUE(Page().OnGenerateCertificate());
+    Controls().SetText(IDC_MNEMONIC, "EDITED");
     Sheet().OnCancel();
     OpenSheet();
-    EXPECT_EQ(State().IS.SerialNumber, 1u);
+    EXPECT_EQ(State().IS.SerialNumber, 2u);
+    EXPECT_EQ(State().IS.MnemonicKey, "ISTEST");
+    EXPECT_EQ(State().IS.PrivateKeyFile, Dir() / "DEISTEST1.pkcs8");
 
     ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
-    Ui().AnswerFile(Dir() / "DEISTEST1");
-    Ui().AnswerOverwrite(true);
+    Ui().AnswerFile(Dir() / "DEISTEST2");
     ASSERT_TRUE(Page().OnGenerateCertificate());
     ASSERT_TRUE(Sheet().OnOK());
     OpenSheet();
-    EXPECT_EQ(State().IS.SerialNumber, 2u);
-    EXPECT_EQ(State().IS.PrivateKeyFile, Dir() / "DEISTEST1.pkcs8");
+    EXPECT_EQ(State().IS.SerialNumber, 3u);
+    EXPECT_EQ(State().IS.PrivateKeyFile, Dir() / "DEISTEST2.pkcs8");
 
     // The leave is refused while the serial is no number.
     ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
