@@ -41,7 +41,7 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
     AddRow(tr("Holder (CHR)"), EscapeText(d.chr));
     if (certificate) {
         AddRow(tr("Issuer (CAR)"), EscapeText(d.car));
-        AddRow(tr("Role"), Translate(RoleName(d.role, d.terminalType).c_str()));
+        AddRow(tr("Role"), ShownRoleName(d.role, d.terminalType));
         AddRow(tr("Rights"), RightsText(d.terminalType, d.rights));
         AddRow(tr("Valid from"), DatePicker::DayText(d.effective).toStdString());
         AddRow(tr("Valid until"), DatePicker::DayText(d.expiry).toStdString());
@@ -66,7 +66,7 @@ InspectionDialog::InspectionDialog(const ChainResult& chain, QWidget* parent) : 
     for (const ChainLink& link : chain.certificates) {
         QTreeWidgetItem* item = AddRow(QString::fromStdString(link.decoded ? EscapeText(link.chr) : "?"), EscapeText(link.file));
         if (link.decoded) {
-            AddRow(tr("Role"), Translate(RoleName(link.role, link.terminalType).c_str()), item);
+            AddRow(tr("Role"), ShownRoleName(link.role, link.terminalType), item);
             AddRow(tr("Issuer (CAR)"), EscapeText(link.car), item);
             AddRow(tr("Validity"),
                    tr("%1 to %2 (%3)")

@@ -170,8 +170,8 @@ void CheckRole(ChainLink& link, const CCVCert& subject, const CCVCert* issuer)
     if (!MayFollow(LevelOf(issuerRole).level, level))
         link.findings.push_back(TranslateFilled(
             "the role %1 cannot follow the role %2",
-            {Translate(RoleName(subject.HolderAuth().GetRole(), link.terminalType).c_str()),
-             Translate(RoleName(issuerRole, issuer->HolderAuth().GetTerminalType()).c_str())}));
+            {ShownRoleName(subject.HolderAuth().GetRole(), link.terminalType),
+             ShownRoleName(issuerRole, issuer->HolderAuth().GetTerminalType())}));
     if (subject.GetCAR() != issuer->GetCHR())
         link.findings.push_back(TranslateFilled("the CAR %1 is not the issuer's CHR %2",
                                                 {EscapeText(subject.GetCAR()), EscapeText(issuer->GetCHR())}));

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "codec/CVHolderAuth.h"
+#include "errors/DisplayLanguage.h"
 
 std::string EscapeText(const std::string& text)
 {
@@ -61,4 +62,9 @@ std::string RoleName(std::uint8_t role, TerminalType type)
     default:
         return "unknown";
     }
+}
+
+std::string ShownRoleName(std::uint8_t role, TerminalType type)
+{
+    return Translate(RoleName(role, type).c_str());
 }

@@ -19,3 +19,5 @@ std::string FormatDateTime(std::int64_t timestamp);
 // "CVCA", "DV (domestic)", "DV (foreign)", the terminal type's "IS", "AT" or "ST", or
 // "unknown" for a holder role byte.
 std::string RoleName(std::uint8_t role, TerminalType type);
+// The same name in the display language, for what the operator reads; records keep RoleName.
+std::string ShownRoleName(std::uint8_t role, TerminalType type);

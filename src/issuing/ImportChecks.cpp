@@ -16,7 +16,7 @@ std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vect
         return std::nullopt;
     return TranslateFilled("the certificate of %1 has the role %2, not %3",
                            {EscapeText(certificate.GetCHR()),
-                            Translate(RoleName(role, certificate.HolderAuth().GetTerminalType()).c_str()),
+                            ShownRoleName(role, certificate.HolderAuth().GetTerminalType()),
                             pageRole});
 }
 

@@ -143,13 +143,13 @@ TEST_P(GermanTexts, EveryTextBelowTheWindowHasAGermanText)
 {
     std::vector<std::string> texts = TranslatedLiterals();
     EXPECT_GT(texts.size(), 30u);
+    // The string table's English texts, read before German is chosen again.
+    SetDisplayLanguage(halvern::LanguageEnglish, {});
     for (int id = IDS_EFFECTIVE_NOT_BEFORE_EXPIRY; id <= IDS_GENERATE_FOR_REQUEST; ++id) {
-        SetDisplayLanguage(halvern::LanguageEnglish, {});
-        const std::string english = LoadString(id);
-        InstallTranslations(*qApp, QLocale(GetParam()));
-        if (!english.empty())
-            EXPECT_NE(LoadString(id), english) << id;
+        if (!LoadString(id).empty())
+            texts.push_back(LoadString(id));
     }
+    InstallTranslations(*qApp, QLocale(GetParam()));
     for (const TerminalType type : {TerminalType::InspectionSystem, TerminalType::AuthenticationTerminal, TerminalType::SignatureTerminal})
         for (const TerminalRight& right : RightsOf(type))
             texts.push_back(right.text);
