@@ -241,3 +241,68 @@ CryptoPP::ECPPoint CurveArithmetic::LinearCombination(const Integer& u1, const C
     }
     return Affine(sum);
 }
+
+CurveArithmetic::Element CurveArithmetic::Inverse(const Element& value) const
+{
+    return ToMontgomery(FromMontgomery(value).InverseMod(m_prime));
+}
+
+// Every multiple made affine with one inversion for all (Montgomery's trick): the running
+// products of the Z, one inverse of the last, and each Z's inverse peeled off from it.
+std::optional<CurveArithmetic::Multiples> CurveArithmetic::Precompute(const CryptoPP::ECPPoint& P, unsigned bits) const
+{
+    constexpr unsigned Digits = 15;
+    Multiples multiples;
+    multiples.m_windows = (bits + 3) / 4;
+    std::vector<JacobianPoint>& points = multiples.m_points;
+    points.reserve(multiples.m_windows * Digits);
+    JacobianPoint base = ToJacobian(P);
+    for (unsigned window = 0; window < multiples.m_windows; ++window) {
+        JacobianPoint multiple = base;
+        points.push_back(multiple);
+        for (unsigned digit = 2; digit <= Digits; ++digit) {
+            multiple = Sum(multiple, base);
+            points.push_back(multiple);
+        }
+        base = Sum(multiple, base);
+    }
+    std::vector<Element> products;
+    products.reserve(points.size());
+    Element product = m_one;
+    for (const JacobianPoint& point : points) {
+        if (IsZero(point.Z))
+            return std::nullopt;
+        product = Multiply(product, point.Z);
+        products.push_back(product);
+    }
+    Element inverse = Inverse(product);
+    for (std::size_t i = points.size(); i-- > 0;) {
+        JacobianPoint& point = points[i];
+        const Element zInverse = i == 0 ? inverse : Multiply(inverse, products[i - 1]);
+        inverse = Multiply(inverse, point.Z);
+        const Element zInverse2 = Multiply(zInverse, zInverse);
+        point = {Multiply(point.X, zInverse2), Multiply(point.Y, Multiply(zInverse2, zInverse)), m_one};
+    }
+    return multiples;
+}
+
+// One addition per nonzero digit of four bits: the digit's multiple of its window.
+void CurveArithmetic::AddMultiple(JacobianPoint& sum, const Integer& k, const Multiples& multiples) const
+{
+    for (unsigned window = 0; window < multiples.m_windows; ++window) {
+        const auto digit = static_cast<unsigned>(k.GetBits(4 * window, 4));
+        if (digit != 0)
+            sum = Sum(sum, multiples.m_points[15 * window + digit - 1]);
+    }
+}
+
+std::optional<CryptoPP::ECPPoint> CurveArithmetic::LinearCombination(const Integer& u1, const Multiples& P,
+                                                                     const Integer& u2, const Multiples& Q) const
+{
+    if (u1.IsNegative() || u2.IsNegative() || u1.BitCount() > 4 * P.m_windows || u2.BitCount() > 4 * Q.m_windows)
+        return std::nullopt;
+    JacobianPoint sum{m_one, m_one, Element{}};
+    AddMultiple(sum, u1, P);
+    AddMultiple(sum, u2, Q);
+    return Affine(sum);
+}

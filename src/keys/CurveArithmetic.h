@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <cryptopp/ecp.h>
 #include <cryptopp/integer.h>
@@ -13,13 +15,6 @@
 // elements of fixed width, so that the only inversion is the one that returns the affine
 // result (Crypto++'s own point addition inverts once per addition).
 class CurveArithmetic {
-public:
-    explicit CurveArithmetic(const CryptoPP::ECP& curve);
-
-    // u1 P + u2 Q; the identity when the sum is the point at infinity. P and Q lie on the curve.
-    CryptoPP::ECPPoint LinearCombination(const CryptoPP::Integer& u1, const CryptoPP::ECPPoint& P,
-                                         const CryptoPP::Integer& u2, const CryptoPP::ECPPoint& Q) const;
-
 private:
     static constexpr std::size_t MaxLimbs = 9;
     using Element = std::array<std::uint64_t, MaxLimbs>;
@@ -27,6 +22,32 @@ private:
     struct JacobianPoint {
         Element X, Y, Z; // the point at infinity has Z = 0
     };
+
+public:
+    // The multiples d 16^i P (d = 1 to 15) of a point that many checks multiply, for
+    // multiples of up to 4 windows bits: a multiple then takes one addition per four bits
+    // and no doubling.
+    class Multiples {
+    private:
+        friend class CurveArithmetic;
+        unsigned m_windows = 0;
+        std::vector<JacobianPoint> m_points; // window i, digit d at 15 i + d - 1; all with Z = 1
+    };
+
+    explicit CurveArithmetic(const CryptoPP::ECP& curve);
+
+    // u1 P + u2 Q; the identity when the sum is the point at infinity. P and Q lie on the curve.
+    CryptoPP::ECPPoint LinearCombination(const CryptoPP::Integer& u1, const CryptoPP::ECPPoint& P,
+                                         const CryptoPP::Integer& u2, const CryptoPP::ECPPoint& Q) const;
+    // The multiples of P for multiples of up to `bits` bits; nothing when one of them is the
+    // point at infinity (a point outside the group of a prime order above them).
+    std::optional<Multiples> Precompute(const CryptoPP::ECPPoint& P, unsigned bits) const;
+    // u1 P + u2 Q from the multiples of P and Q; nothing when u1 or u2 has more bits than they
+    // cover.
+    std::optional<CryptoPP::ECPPoint> LinearCombination(const CryptoPP::Integer& u1, const Multiples& P,
+                                                        const CryptoPP::Integer& u2, const Multiples& Q) const;
+
+private:
 
     Element Limbs(const CryptoPP::Integer& value) const;
     Element ToMontgomery(const CryptoPP::Integer& value) const;
@@ -43,6 +64,8 @@ private:
     JacobianPoint Double(const JacobianPoint& point) const;
     JacobianPoint Sum(const JacobianPoint& left, const JacobianPoint& right) const;
     CryptoPP::ECPPoint Affine(const JacobianPoint& point) const;
+    Element Inverse(const Element& value) const;
+    void AddMultiple(JacobianPoint& sum, const CryptoPP::Integer& k, const Multiples& multiples) const;
 
     CryptoPP::Integer m_prime;
     std::size_t m_limbs;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include <cryptopp/eccrypto.h>
 #include <cryptopp/filters.h>
@@ -34,22 +36,71 @@ constexpr std::size_t MaximumVerifiers = 32;
 // An EC public key that checks signatures with the point arithmetic of CurveArithmetic:
 // Crypto++'s own adds the two multiples in affine coordinates, with an inversion per
 // addition.
+// A key that checks many signatures (the issuer of a folder of certificates) also keeps the
+// multiples of the base point and of its own point after a few checks: each check then adds
+// table entries instead of doubling.
 class JacobianPublicKey : public CryptoPP::DL_PublicKey_EC<ECP> {
 public:
     // Made ready for checks once the key holds its parameters and point.
-    void Prepare() { m_arithmetic = std::make_shared<const CurveArithmetic>(GetGroupParameters().GetCurve()); }
+    void Prepare()
+    {
+        m_arithmetic = std::make_shared<const CurveArithmetic>(GetGroupParameters().GetCurve());
+        m_cache = std::make_shared<MultiplesCache>();
+    }
 
     CryptoPP::ECPPoint CascadeExponentiateBaseAndPublicElement(const CryptoPP::Integer& baseExponent,
                                                                const CryptoPP::Integer& publicExponent) const override
     {
         if (!m_arithmetic)
             return DL_PublicKey_EC<ECP>::CascadeExponentiateBaseAndPublicElement(baseExponent, publicExponent);
-        return m_arithmetic->LinearCombination(baseExponent, GetGroupParameters().GetSubgroupGenerator(),
-                                               publicExponent, GetPublicElement());
+        const CryptoPP::ECPPoint& G = GetGroupParameters().GetSubgroupGenerator();
+        if (const std::shared_ptr<const PointMultiples> multiples = CountCheck(G)) {
+            const std::optional<CryptoPP::ECPPoint> sum =
+                m_arithmetic->LinearCombination(baseExponent, multiples->base, publicExponent, multiples->own);
+            if (sum)
+                return *sum;
+        }
+        return m_arithmetic->LinearCombination(baseExponent, G, publicExponent, GetPublicElement());
     }
 
 private:
+    // The tables cost about as much as a dozen checks.
+    static constexpr unsigned ChecksBeforeMultiples = 16;
+
+    struct PointMultiples {
+        CurveArithmetic::Multiples base;
+        CurveArithmetic::Multiples own;
+    };
+    // Shared by the copies of the key; a cached verifier may be used from more than one thread.
+    struct MultiplesCache {
+        std::mutex mutex;
+        unsigned checks = 0;
+        std::shared_ptr<const PointMultiples> multiples;
+    };
+
+    // The multiples once this key has checked enough signatures to pay for them.
+    std::shared_ptr<const PointMultiples> CountCheck(const CryptoPP::ECPPoint& G) const
+    {
+        const std::lock_guard<std::mutex> lock(m_cache->mutex);
+        if (!m_cache->multiples && ++m_cache->checks == ChecksBeforeMultiples)
+            m_cache->multiples = MakeMultiples(G);
+        return m_cache->multiples;
+    }
+
+    // Nothing when the point has a multiple at infinity below the order: such a key checks
+    // as before.
+    std::shared_ptr<const PointMultiples> MakeMultiples(const CryptoPP::ECPPoint& G) const
+    {
+        const unsigned bits = GetGroupParameters().GetSubgroupOrder().BitCount();
+        std::optional<CurveArithmetic::Multiples> base = m_arithmetic->Precompute(G, bits);
+        std::optional<CurveArithmetic::Multiples> own = m_arithmetic->Precompute(GetPublicElement(), bits);
+        if (!base || !own)
+            return nullptr;
+        return std::make_shared<const PointMultiples>(PointMultiples{std::move(*base), std::move(*own)});
+    }
+
     std::shared_ptr<const CurveArithmetic> m_arithmetic;
+    std::shared_ptr<MultiplesCache> m_cache;
 };
 
 struct JacobianKeys {

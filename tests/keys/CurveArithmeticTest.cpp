@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <cryptopp/eccrypto.h>
@@ -42,13 +44,28 @@ TEST(CurveArithmetic, AgreesWithCryptoppOnEveryCatalogueCurve)
             {n - 1, G, Integer::One()},
             {Integer::Zero(), Q, Integer::Zero()},
         };
+        const unsigned bits = n.BitCount();
+        const std::optional<CurveArithmetic::Multiples> multiplesOfG = arithmetic.Precompute(G, bits);
+        ASSERT_TRUE(multiplesOfG);
         for (const auto& row : cases) {
             const ECPPoint expected = ec.CascadeScalarMultiply(G, row.u1, row.q, row.u2);
             const ECPPoint sum = arithmetic.LinearCombination(row.u1, G, row.u2, row.q);
             EXPECT_EQ(sum.identity, expected.identity);
             EXPECT_EQ(sum.x, expected.x);
             EXPECT_EQ(sum.y, expected.y);
+            // The same sum from the tables of both points.
+            const std::optional<CurveArithmetic::Multiples> multiplesOfQ = arithmetic.Precompute(row.q, bits);
+            ASSERT_TRUE(multiplesOfQ);
+            const std::optional<ECPPoint> fromTables =
+                arithmetic.LinearCombination(row.u1, *multiplesOfG, row.u2, *multiplesOfQ);
+            ASSERT_TRUE(fromTables);
+            EXPECT_EQ(fromTables->identity, expected.identity);
+            EXPECT_EQ(fromTables->x, expected.x);
+            EXPECT_EQ(fromTables->y, expected.y);
         }
+        // A multiple longer than the tables cover is left to the doubling path.
+        EXPECT_FALSE(arithmetic.LinearCombination(Integer::Power2(4 * ((bits + 3) / 4)), *multiplesOfG, Integer::One(),
+                                                  *multiplesOfG));
     }
 }
 

@@ -123,6 +123,27 @@ TEST(SignKeyHolder, EcdsaSignaturesKeepTheirLengthWithSmallRorS)
     EXPECT_TRUE(leadingZero) << "no signature with a leading zero byte in r or s";
 }
 
+// A key that checks many signatures switches to its tables of multiples after a few checks;
+// before and after, it accepts each signature over its own message only.
+TEST(SignKeyHolder, ManyChecksWithOneKeyStayExact)
+{
+    const struct {
+        SignatureAlgorithm algorithm;
+        CurveId curve;
+    } cases[] = {{SignatureAlgorithm::EcdsaSha256, 20}, {SignatureAlgorithm::EcdsaSha256, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StandardCurveName(c.curve));
+        std::ostringstream trace;
+        const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(c.curve);
+        const CCVSignKeyHolder signer = SignerFor(trace, c.algorithm, files);
+        for (std::uint8_t i = 0; i < 40; ++i) {
+            ByteString message = Message;
+            message.Append(i);
+            keytest::ExpectVerifiesOnlyMessage(c.algorithm, files, message, signer.Sign(message));
+        }
+    }
+}
+
 TEST(SignKeyHolder, PssIsRandomizedPkcs1IsNot)
 {
     std::ostringstream trace;
