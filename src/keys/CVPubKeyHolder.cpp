@@ -13,6 +13,7 @@
 #include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/DerEncoding.h"
+#include "keys/IntegerBytes.h"
 #include "keys/SignatureSchemes.h"
 
 namespace {
@@ -71,7 +72,7 @@ ByteString UnsignedBytes(const Integer& value, std::size_t length)
 {
     ByteString bytes;
     bytes.Resize(length);
-    value.Encode(bytes.data(), bytes.size());
+    WriteIntegerBytes(value, bytes.data(), bytes.size());
     return bytes;
 }
 
@@ -90,7 +91,7 @@ ByteString PointBytes(const CryptoPP::ECPPoint& point, std::size_t fieldLength)
 
 Integer IntegerOf(const ByteString& bytes)
 {
-    return Integer(bytes.data(), bytes.size());
+    return IntegerFromBytes(bytes.data(), bytes.size());
 }
 
 template <typename Key>
@@ -126,11 +127,28 @@ ByteString EcPublicKeyDer(const DomainParameters& d, const CryptoPP::ECPPoint& p
     return ByteString(DerOf(key));
 }
 
-ByteString RsaPublicKeyDer(const Integer& n, const Integer& e)
+// A DER INTEGER of unsigned big-endian bytes: leading zero bytes dropped, one put back before
+// a set top bit, and a single zero byte for zero.
+ByteString DerUnsignedInteger(const ByteString& bytes)
 {
-    CryptoPP::RSAFunction key;
-    key.Initialize(n, e);
-    return ByteString(DerOf(key));
+    std::size_t first = 0;
+    while (first < bytes.size() && bytes[first] == 0)
+        ++first;
+    ByteString value = bytes.Sub(first);
+    if (value.empty() || (value[0] & 0x80) != 0)
+        value = ByteString{0x00} + value;
+    return EncodeDataObject(0x02, value);
+}
+
+// The SubjectPublicKeyInfo of an RSA key, as Crypto++ writes it, from the bytes of its modulus
+// and exponent: decoding a certificate then takes no trip through Crypto++'s streams.
+ByteString RsaPublicKeyDer(const ByteString& modulus, const ByteString& exponent)
+{
+    // SEQUENCE { OID rsaEncryption (1.2.840.113549.1.1.1), NULL }
+    static const ByteString RsaEncryption = {0x30, 0x0D, 0x06, 0x09, 0x2A, 0x86, 0x48, 0x86,
+                                             0xF7, 0x0D, 0x01, 0x01, 0x01, 0x05, 0x00};
+    const ByteString key = EncodeDataObject(0x30, DerUnsignedInteger(modulus) + DerUnsignedInteger(exponent));
+    return EncodeDataObject(0x30, RsaEncryption + EncodeDataObject(0x03, ByteString{0x00} + key));
 }
 
 // Reads the next data object and checks its tag, as the key elements are read.
@@ -279,9 +297,9 @@ void CCVPubKeyHolder::Decode(const ByteString& content)
 void CCVPubKeyHolder::DecodeRsaKey(ByteString& buffer)
 {
     m_trace << "RSA key present" << '\n';
-    const Integer n = IntegerOf(ReadElement(buffer, 0x81, m_trace));
-    const Integer e = IntegerOf(ReadElement(buffer, 0x82, m_trace));
-    m_keyBytes = ConvertCryptoErrors([&] { return RsaPublicKeyDer(n, e); });
+    const ByteString n = ReadElement(buffer, 0x81, m_trace);
+    const ByteString e = ReadElement(buffer, 0x82, m_trace);
+    m_keyBytes = RsaPublicKeyDer(n, e);
 }
 
 void CCVPubKeyHolder::DecodeEcKey(ByteString& buffer)
@@ -404,7 +422,7 @@ RsaPublicKey CCVPubKeyHolder::GetRsaKey() const
 
 void CCVPubKeyHolder::SetRsaKey(const RsaPublicKey& key)
 {
-    m_keyBytes = ConvertCryptoErrors([&] { return RsaPublicKeyDer(key.n, key.e); }, &m_trace);
+    m_keyBytes = RsaPublicKeyDer(UnsignedBytes(key.n), UnsignedBytes(key.e));
 }
 
 int CCVPubKeyHolder::GetKeyBits() const

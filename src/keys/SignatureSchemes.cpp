@@ -16,6 +16,7 @@
 
 #include "keys/CurveArithmetic.h"
 #include "keys/CurveGroups.h"
+#include "keys/IntegerBytes.h"
 
 namespace {
 
@@ -130,13 +131,31 @@ public:
         if (!m_modulus)
             return RSAFunction::ApplyFunction(x);
         DoQuickSanityCheck();
+        // The representation keeps its results in a workspace of its own: each check takes a
+        // copy, so that copies of the key may check at the same time.
+        const CryptoPP::MontgomeryRepresentation modulus(*m_modulus);
         const CryptoPP::Integer reduced = x < GetModulus() ? x : x % GetModulus();
         // x R mod n without a division: the Montgomery product of x and R^2.
-        const CryptoPP::Integer base = m_modulus->Multiply(reduced, m_rSquared);
-        return m_modulus->ConvertOut(m_modulus->Exponentiate(base, GetPublicExponent()));
+        const CryptoPP::Integer base = modulus.Multiply(reduced, m_rSquared);
+        return modulus.ConvertOut(PowerOf(modulus, base, GetPublicExponent()));
     }
 
 private:
+    // base^exponent by squaring from the top bit down: a public exponent is short and sparse
+    // (65537 takes 16 squares and one product), where Crypto++'s windows would first invert
+    // the base.
+    static CryptoPP::Integer PowerOf(const CryptoPP::MontgomeryRepresentation& modulus,
+                                     const CryptoPP::Integer& base, const CryptoPP::Integer& exponent)
+    {
+        CryptoPP::Integer power = base;
+        for (unsigned bit = exponent.BitCount() - 1; bit-- > 0;) {
+            power = modulus.Square(power);
+            if (exponent.GetBit(bit))
+                power = modulus.Multiply(power, base);
+        }
+        return power;
+    }
+
     std::shared_ptr<const CryptoPP::MontgomeryRepresentation> m_modulus;
     CryptoPP::Integer m_rSquared; // R^2 mod n
 };
@@ -145,6 +164,37 @@ struct MontgomeryRsa {
     static const char* StaticAlgorithmName() { return "RSA"; }
     using PublicKey = MontgomeryRsaFunction;
     using PrivateKey = CryptoPP::InvertibleRSAFunction;
+};
+
+// An RSA verifier over the key above that reads the signature and writes the message
+// representative in memory; Crypto++'s own passes both through a stream a byte at a time.
+// A signature at or above the modulus is refused, as other tools refuse it, rather than
+// reduced.
+template <typename Standard, typename Hash>
+class DirectRsaVerifier : public CryptoPP::TF_SS<MontgomeryRsa, Standard, Hash>::Verifier {
+public:
+    using Base = typename CryptoPP::TF_SS<MontgomeryRsa, Standard, Hash>::Verifier;
+    using Base::Base;
+
+    void InputSignature(CryptoPP::PK_MessageAccumulator& messageAccumulator, const CryptoPP::byte* signature,
+                        size_t signatureLength) const override
+    {
+        auto& accumulator = static_cast<CryptoPP::PK_MessageAccumulatorBase&>(messageAccumulator);
+        const auto hashIdentifier = this->GetHashIdentifier();
+        const unsigned representativeBits = static_cast<unsigned>(this->MessageRepresentativeBitLength());
+        if (representativeBits < this->GetMessageEncodingInterface().MinRepresentativeBitLength(
+                                     hashIdentifier.second, accumulator.AccessHash().DigestSize()))
+            throw CryptoPP::PK_SignatureScheme::KeyTooShort();
+        accumulator.m_representative.New(this->MessageRepresentativeLength());
+        const CryptoPP::Integer value = IntegerFromBytes(signature, signatureLength);
+        CryptoPP::Integer representative;
+        if (value < this->GetKey().GetModulus())
+            representative = this->GetKey().ApplyFunction(value);
+        // Too long a representative checks as zero, which no encoding accepts.
+        if (representative.BitCount() > representativeBits)
+            representative = CryptoPP::Integer::Zero();
+        WriteIntegerBytes(representative, accumulator.m_representative.data(), accumulator.m_representative.size());
+    }
 };
 
 template <typename Key>
@@ -210,8 +260,7 @@ struct SchemeOps {
 template <typename Standard, typename Hash>
 constexpr SignatureScheme RsaScheme()
 {
-    using Ops = SchemeOps<typename RSASS<Standard, Hash>::Signer,
-                          typename CryptoPP::TF_SS<MontgomeryRsa, Standard, Hash>::Verifier>;
+    using Ops = SchemeOps<typename RSASS<Standard, Hash>::Signer, DirectRsaVerifier<Standard, Hash>>;
     return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::NoFieldBits, "", 0};
 }
 

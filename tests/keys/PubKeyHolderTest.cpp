@@ -5,12 +5,14 @@
 
 #include <cryptopp/cryptlib.h>
 #include <cryptopp/ecp.h>
+#include <cryptopp/rsa.h>
 
 #include "support/DataObjectTags.h"
 #include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
+#include "keys/DerEncoding.h"
 #include "keys/DomainParameters.h"
 #include "KeyTestSupport.h"
 
@@ -175,6 +177,32 @@ TEST(PubKeyHolderDecode, SmallRsaKeyIsTakenAsItStands)
     EXPECT_EQ(key.e, CryptoPP::Integer(3));
     EXPECT_EQ(holder.Encode(), content);
     EXPECT_EQ(holder.GetKeyBits(), 8);
+}
+
+// The key info written while decoding is the one Crypto++ writes for the same numbers, also
+// for elements with leading zero bytes, a set top bit or the value zero.
+TEST(PubKeyHolderDecode, RsaKeyInfoIsCryptoppsDer)
+{
+    const struct {
+        const char* modulus;
+        const char* exponent;
+    } cases[] = {
+        {"05", "03"},
+        {"80", "01 00 01"},
+        {"00 00 C3 51 07", "00 03"},
+        {"7F FF FF FF FF FF FF FF FF", "81"},
+        {"00", "00"},
+    };
+    for (const auto& c : cases) {
+        const ByteString modulus = ByteString::FromHex(c.modulus);
+        const ByteString exponent = ByteString::FromHex(c.exponent);
+        std::ostringstream trace;
+        CCVPubKeyHolder holder(trace);
+        holder.Decode(ByteString::FromHex(RsaSha1Oid) + EncodeDataObject(0x81, modulus) + EncodeDataObject(0x82, exponent));
+        CryptoPP::RSAFunction key;
+        key.Initialize(CryptoPP::Integer(modulus.data(), modulus.size()), CryptoPP::Integer(exponent.data(), exponent.size()));
+        EXPECT_EQ(holder.GetKeyBytes(), ByteString(DerOf(key))) << c.modulus;
+    }
 }
 
 TEST(PubKeyHolderDecode, EveryAlgorithmEndingSetsItsCode)
