@@ -79,14 +79,17 @@ CurveArithmetic::Element CurveArithmetic::Multiply(const Element& left, const El
 }
 
 // Montgomery multiplication for N limbs, coarsely integrated operand scanning: left x right / R
-// mod p. A fixed N lets the compiler unroll the loops.
+// mod p. A fixed N lets the compiler unroll the loops, which it does at -O2 only when asked:
+// unrolled, the limbs stay in registers and a product takes about half the time.
 template <std::size_t N>
 CurveArithmetic::Element CurveArithmetic::Product(const Element& left, const Element& right, const Element& p,
                                                   std::uint64_t inverse)
 {
     std::array<std::uint64_t, N + 2> t{};
+#pragma GCC unroll 9
     for (std::size_t i = 0; i < N; ++i) {
         std::uint64_t carry = 0;
+#pragma GCC unroll 9
         for (std::size_t j = 0; j < N; ++j) {
             const Wide sum = static_cast<Wide>(left[j]) * right[i] + t[j] + carry;
             t[j] = static_cast<std::uint64_t>(sum);
@@ -99,6 +102,7 @@ CurveArithmetic::Element CurveArithmetic::Product(const Element& left, const Ele
         const std::uint64_t m = t[0] * inverse;
         sum = static_cast<Wide>(m) * p[0] + t[0];
         carry = static_cast<std::uint64_t>(sum >> LimbBits);
+#pragma GCC unroll 9
         for (std::size_t j = 1; j < N; ++j) {
             sum = static_cast<Wide>(m) * p[j] + t[j] + carry;
             t[j - 1] = static_cast<std::uint64_t>(sum);
