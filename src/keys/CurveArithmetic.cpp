@@ -28,11 +28,18 @@ std::uint64_t SubtractLimbs(const std::uint64_t* left, const std::uint64_t* righ
 
 } // namespace
 
+bool CurveArithmetic::Handles(const CryptoPP::ECP& curve)
+{
+    const Integer& prime = curve.GetField().GetModulus();
+    const std::size_t limbs = (prime.BitCount() + LimbBits - 1) / LimbBits;
+    return limbs != 0 && limbs <= MaxLimbs && prime.IsOdd();
+}
+
 CurveArithmetic::CurveArithmetic(const CryptoPP::ECP& curve) : m_prime(curve.GetField().GetModulus())
 {
-    m_limbs = (m_prime.BitCount() + LimbBits - 1) / LimbBits;
-    if (m_limbs == 0 || m_limbs > MaxLimbs || m_prime.IsEven())
+    if (!Handles(curve))
         throw std::invalid_argument("no odd prime of at most 576 bits");
+    m_limbs = (m_prime.BitCount() + LimbBits - 1) / LimbBits;
     const Integer r = Integer::Power2(LimbBits * m_limbs);
     m_p = Limbs(m_prime);
     m_product = Products(std::make_index_sequence<MaxLimbs>())[m_limbs - 1];

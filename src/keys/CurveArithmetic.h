@@ -34,6 +34,9 @@ public:
         std::vector<JacobianPoint> m_points; // window i, digit d at 15 i + d - 1; all with Z = 1
     };
 
+    // Whether the arithmetic takes the curve: a prime field of an odd prime of at most 576 bits.
+    static bool Handles(const CryptoPP::ECP& curve);
+    // Raises std::invalid_argument for a curve it does not handle.
     explicit CurveArithmetic(const CryptoPP::ECP& curve);
 
     // u1 P + u2 Q; the identity when the sum is the point at infinity. P and Q lie on the curve.

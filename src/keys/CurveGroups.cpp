@@ -9,6 +9,7 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/oids.h>
 
+#include "keys/CurveArithmetic.h"
 #include "keys/DerEncoding.h"
 #include "keys/DomainParameters.h"
 
@@ -87,6 +88,14 @@ EcGroup Sec2Group(CurveId curve)
 }
 
 } // namespace
+
+CryptoPP::ECPPoint BaseMultiple(const EcGroup& group, const CryptoPP::Integer& exponent)
+{
+    if (exponent.IsNegative() || !CurveArithmetic::Handles(group.GetCurve()))
+        return group.ExponentiateBase(exponent);
+    const CryptoPP::ECPPoint& base = group.GetSubgroupGenerator();
+    return CurveArithmetic(group.GetCurve()).LinearCombination(exponent, base, CryptoPP::Integer::Zero(), base);
+}
 
 EcGroup PreparedGroup(const EcGroup& parameters)
 {

@@ -14,6 +14,10 @@ using EcGroup = CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>;
 // Points kept per table: Crypto++'s default, which about halves the cost of a multiplication.
 constexpr unsigned PrecomputationStorage = 16;
 
+// exponent x the group's base point, in the Jacobian coordinates of CurveArithmetic where it
+// handles the curve: Crypto++'s own adds affine points, with an inversion per addition.
+CryptoPP::ECPPoint BaseMultiple(const EcGroup& group, const CryptoPP::Integer& exponent);
+
 // The prepared group equal to parameters, its encoding included.
 EcGroup PreparedGroup(const EcGroup& parameters);
 

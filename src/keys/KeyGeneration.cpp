@@ -46,7 +46,7 @@ KeyPairDer EcKeyPairDer(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
     // write the same explicit parameters, cofactor included.
     const EcGroup& parameters = privateKey.GetGroupParameters();
     CryptoPP::DL_PublicKey_EC<ECP> publicKey;
-    publicKey.Initialize(parameters, parameters.ExponentiateBase(privateKey.GetPrivateExponent()));
+    publicKey.Initialize(parameters, BaseMultiple(parameters, privateKey.GetPrivateExponent()));
     return {DerOf(privateKey), DerOf(publicKey)};
 }
 

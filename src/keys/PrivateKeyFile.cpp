@@ -5,6 +5,7 @@
 #include <cryptopp/rsa.h>
 
 #include "bytes/WholeFile.h"
+#include "keys/CurveGroups.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::optional<PrivateKeyPublicPart> EcPart(const ByteString& der)
     if (!LoadKey(key, der))
         return std::nullopt;
     const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>& group = key.GetGroupParameters();
-    return EcPartOf(group, group.ExponentiateBase(key.GetPrivateExponent()));
+    return EcPartOf(group, BaseMultiple(group, key.GetPrivateExponent()));
 }
 
 } // namespace

@@ -222,6 +222,18 @@ void PrepareKey(JacobianPublicKey& key)
     key.Prepare();
 }
 
+// The public half of a private key.
+void AssignPublicKey(MontgomeryRsaFunction& key, const CryptoPP::InvertibleRSAFunction& privateKey)
+{
+    key.AssignFrom(privateKey);
+}
+
+void AssignPublicKey(JacobianPublicKey& key, const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
+{
+    const EcGroup& group = privateKey.GetGroupParameters();
+    key.Initialize(group, BaseMultiple(group, privateKey.GetPrivateExponent()));
+}
+
 template <typename Signer, typename Verifier>
 struct SchemeOps {
 
@@ -243,7 +255,8 @@ struct SchemeOps {
 
     static std::unique_ptr<CryptoPP::PK_Verifier> VerifierOf(const CryptoPP::PK_Signer& signer)
     {
-        auto verifier = std::make_unique<Verifier>(static_cast<const Signer&>(signer));
+        auto verifier = std::make_unique<Verifier>();
+        AssignPublicKey(verifier->AccessKey(), static_cast<const Signer&>(signer).GetKey());
         PrepareKey(verifier->AccessKey());
         return verifier;
     }

@@ -6,6 +6,7 @@
 #include <cryptopp/osrng.h>
 
 #include "keys/CurveArithmetic.h"
+#include "keys/CurveGroups.h"
 #include "keys/DomainParameters.h"
 
 namespace {
@@ -62,6 +63,15 @@ TEST(CurveArithmetic, AgreesWithCryptoppOnEveryCatalogueCurve)
             EXPECT_EQ(fromTables->identity, expected.identity);
             EXPECT_EQ(fromTables->x, expected.x);
             EXPECT_EQ(fromTables->y, expected.y);
+        }
+        // The base multiple of new keys and key files.
+        const std::optional<EcGroup> group = GroupForKeyGeneration(curve);
+        ASSERT_TRUE(group);
+        for (const Integer& exponent : {Integer::One(), u, n - 1}) {
+            const ECPPoint expected = group->ExponentiateBase(exponent);
+            const ECPPoint multiple = BaseMultiple(*group, exponent);
+            EXPECT_EQ(multiple.x, expected.x);
+            EXPECT_EQ(multiple.y, expected.y);
         }
         // A multiple longer than the tables cover is left to the doubling path.
         EXPECT_FALSE(arithmetic.LinearCombination(Integer::Power2(4 * ((bits + 3) / 4)), *multiplesOfG, Integer::One(),
