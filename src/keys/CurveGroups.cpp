@@ -3,14 +3,11 @@
 #include <array>
 #include <deque>
 #include <mutex>
-#include <string>
 
 #include <cryptopp/asn.h>
-#include <cryptopp/filters.h>
 #include <cryptopp/oids.h>
 
 #include "keys/CurveArithmetic.h"
-#include "keys/DerEncoding.h"
 #include "keys/DomainParameters.h"
 
 namespace {
@@ -57,12 +54,6 @@ private:
     std::deque<std::pair<Key, Value>> m_entries;
 };
 
-EcGroup Prepared(EcGroup group)
-{
-    group.Precompute(PrecomputationStorage);
-    return group;
-}
-
 // The catalogue's values are constants, checked once against OpenSSL's by the tests:
 // nothing to validate at run time.
 EcGroup CatalogueValuesGroup(CurveId curve)
@@ -70,7 +61,7 @@ EcGroup CatalogueValuesGroup(CurveId curve)
     const DomainParameters values = GetCurveParameters(curve);
     EcGroup group(ECP(values.p, values.a, values.b), ECP::Point(values.Gx, values.Gy), values.r, values.f);
     group.SetEncodeAsOID(false);
-    return Prepared(group);
+    return group;
 }
 
 // Curves 1 to 13, whose parameters come through their SEC 2 identifiers; the others are
@@ -84,7 +75,7 @@ EcGroup Sec2Group(CurveId curve)
 {
     EcGroup group(Sec2Identifiers[static_cast<std::size_t>(curve - 1)]());
     group.SetEncodeAsOID(false);
-    return Prepared(group);
+    return group;
 }
 
 } // namespace
@@ -95,14 +86,6 @@ CryptoPP::ECPPoint BaseMultiple(const EcGroup& group, const CryptoPP::Integer& e
         return group.ExponentiateBase(exponent);
     const CryptoPP::ECPPoint& base = group.GetSubgroupGenerator();
     return CurveArithmetic(group.GetCurve()).LinearCombination(exponent, base, CryptoPP::Integer::Zero(), base);
-}
-
-EcGroup PreparedGroup(const EcGroup& parameters)
-{
-    static BoundedCache<std::string, EcGroup> cache;
-    EcGroup group = cache.Get(DerOf(parameters), [&] { return Prepared(parameters); });
-    group.SetPointCompression(parameters.GetPointCompression());
-    return group;
 }
 
 std::optional<EcGroup> GroupForKeyGeneration(CurveId curve)

@@ -204,24 +204,6 @@ void LoadKey(Key& key, const ByteString& der)
     key.Load(source);
 }
 
-// EC keys take the prepared group of their curve; RSA keys have nothing to prepare.
-void PrepareKey(CryptoPP::InvertibleRSAFunction&) {}
-
-void PrepareKey(MontgomeryRsaFunction& key)
-{
-    key.Prepare();
-}
-
-void PrepareKey(CryptoPP::DL_PrivateKey_EC<ECP>& key)
-{
-    key.AccessGroupParameters() = PreparedGroup(key.GetGroupParameters());
-}
-
-void PrepareKey(JacobianPublicKey& key)
-{
-    key.Prepare();
-}
-
 // The public half of a private key.
 void AssignPublicKey(MontgomeryRsaFunction& key, const CryptoPP::InvertibleRSAFunction& privateKey)
 {
@@ -241,7 +223,6 @@ struct SchemeOps {
     {
         auto signer = std::make_unique<Signer>();
         LoadKey(signer->AccessKey(), der);
-        PrepareKey(signer->AccessKey());
         return signer;
     }
 
@@ -249,7 +230,7 @@ struct SchemeOps {
     {
         auto verifier = std::make_unique<Verifier>();
         LoadKey(verifier->AccessKey(), der);
-        PrepareKey(verifier->AccessKey());
+        verifier->AccessKey().Prepare();
         return verifier;
     }
 
@@ -257,7 +238,7 @@ struct SchemeOps {
     {
         auto verifier = std::make_unique<Verifier>();
         AssignPublicKey(verifier->AccessKey(), static_cast<const Signer&>(signer).GetKey());
-        PrepareKey(verifier->AccessKey());
+        verifier->AccessKey().Prepare();
         return verifier;
     }
 
