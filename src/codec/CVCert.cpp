@@ -107,6 +107,9 @@ void CCVCert::Decode(const ByteString& bytes)
 void CCVCert::ReadExtensions(ByteString& body)
 {
     m_extensions.Clear();
+    // Most certificates end before this point: nothing to read.
+    if (body.empty())
+        return;
     // Anything but a complete 0x65 data object is left for the check of leftover bytes.
     ByteString rest = body;
     std::uint16_t tag = 0;

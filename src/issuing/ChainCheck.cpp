@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
@@ -274,11 +275,23 @@ void AddCurve(std::vector<DomainParameters>& curves, const CCVPubKeyHolder& key)
     }
 }
 
+// A certificate of the folder, or the last one of a chain, by what a chain search needs.
 struct Candidate {
     std::string path;
     std::string car;
     std::string chr;
+    std::optional<std::string> canonical; // the path with links resolved, once asked for
 };
+
+// The path of candidate with symbolic links resolved, found once.
+const std::string& CanonicalPath(Candidate& candidate)
+{
+    if (!candidate.canonical) {
+        std::error_code error;
+        candidate.canonical = std::filesystem::weakly_canonical(candidate.path, error).string();
+    }
+    return *candidate.canonical;
+}
 
 // Whether the key of the certificate in issuerPath verifies subject; a bare point is tried
 // with each curve known.
@@ -300,29 +313,47 @@ bool VerifiesBelow(const std::string& issuerPath, const CCVCert& subject, const 
     return false;
 }
 
-// The certificates of a folder read once, and which of them verify which, for the chains of
-// several certificates.
+// The certificates of a folder read once, indexed by CHR (in file name order) and by path,
+// and which of them verify which, for the chains of several certificates.
 struct Folder {
     std::vector<Candidate> candidates;
+    std::map<std::string, std::vector<std::size_t>> byChr;
+    std::map<std::string, std::size_t> byPath;
     std::vector<DomainParameters> curves;
     std::map<std::pair<std::string, std::string>, bool> verifies; // (issuer, subject) paths
 };
 
-// The issuer among options for subject: one whose key verifies it before one that does not,
-// then a self-signed one before others, then the first by file name.
+void AddCandidate(Folder& folder, Candidate candidate)
+{
+    const std::size_t index = folder.candidates.size();
+    folder.byChr[candidate.chr].push_back(index);
+    folder.byPath.emplace(candidate.path, index);
+    folder.candidates.push_back(std::move(candidate));
+}
+
+// The issuer among options for the certificate in subjectPath: one whose key verifies it
+// before one that does not, then a self-signed one before others, then the first by file
+// name. Nothing, with the problem, when the subject must be decoded to choose and cannot be.
 const Candidate* ChooseIssuer(const std::vector<const Candidate*>& options, const std::string& subjectPath,
-                              const CCVCert& subject, Folder& folder)
+                              Folder& folder, std::string& problem)
 {
     // A single option is taken whether or not it verifies: the chain check reports that.
     if (options.size() == 1)
         return options.front();
+    NullStream trace;
+    std::unique_ptr<CCVCert> subject;
     const Candidate* chosen = nullptr;
     int best = -1;
     for (const Candidate* option : options) {
         const auto key = std::make_pair(option->path, subjectPath);
         auto known = folder.verifies.find(key);
-        if (known == folder.verifies.end())
-            known = folder.verifies.emplace(key, VerifiesBelow(option->path, subject, folder.curves)).first;
+        if (known == folder.verifies.end()) {
+            if (!subject && !(subject = LoadCertificate(subjectPath, trace, problem))) {
+                problem = EscapeText(subjectPath) + ": " + problem;
+                return nullptr;
+            }
+            known = folder.verifies.emplace(key, VerifiesBelow(option->path, *subject, folder.curves)).first;
+        }
         const int rank = (known->second ? 2 : 0) + (option->car == option->chr ? 1 : 0);
         if (rank > best) {
             chosen = option;
@@ -332,40 +363,55 @@ const Candidate* ChooseIssuer(const std::vector<const Candidate*>& options, cons
     return chosen;
 }
 
+// The last certificate of a chain: the folder's entry when it is one of the folder's files,
+// else the one read from its file into outside. Nothing, with the problem, when it cannot be
+// decoded.
+Candidate* LastOfChain(Folder& folder, const std::string& last, std::optional<Candidate>& outside, std::string& problem)
+{
+    const auto found = folder.byPath.find(last);
+    if (found != folder.byPath.end())
+        return &folder.candidates[found->second];
+    NullStream trace;
+    const std::unique_ptr<CCVCert> certificate = LoadCertificate(last, trace, problem);
+    if (!certificate) {
+        problem = EscapeText(last) + ": " + problem;
+        return nullptr;
+    }
+    outside = Candidate{last, certificate->GetCAR(), certificate->GetCHR(), std::nullopt};
+    return &*outside;
+}
+
 // The chain that ends in last, built backwards through the folder's certificates.
 ChainSearch ChainIn(const std::string& directory, Folder& folder, const std::string& last)
 {
-    namespace fs = std::filesystem;
-    NullStream trace;
     ChainSearch search;
-    std::unique_ptr<CCVCert> below = LoadCertificate(last, trace, search.problem);
-    if (!below) {
-        search.problem = EscapeText(last) + ": " + search.problem;
+    std::optional<Candidate> outside;
+    Candidate* lastCandidate = LastOfChain(folder, last, outside, search.problem);
+    if (!lastCandidate)
         return search;
-    }
     std::vector<std::string> chain{last};
-    std::error_code error;
-    std::set<std::string> seen{fs::weakly_canonical(last, error).string()};
-    while (below->GetCAR() != below->GetCHR()) {
+    std::set<std::string> seen{CanonicalPath(*lastCandidate)};
+    const Candidate* below = lastCandidate;
+    while (below->car != below->chr) {
         std::vector<const Candidate*> options;
-        for (const auto& candidate : folder.candidates) {
-            if (candidate.chr == below->GetCAR() && seen.count(fs::weakly_canonical(candidate.path, error).string()) == 0)
-                options.push_back(&candidate);
+        const auto issuers = folder.byChr.find(below->car);
+        if (issuers != folder.byChr.end()) {
+            for (const std::size_t index : issuers->second) {
+                Candidate& candidate = folder.candidates[index];
+                if (seen.count(CanonicalPath(candidate)) == 0)
+                    options.push_back(&candidate);
+            }
         }
-        const Candidate* next = ChooseIssuer(options, chain.front(), *below, folder);
+        const Candidate* next = ChooseIssuer(options, below->path, folder, search.problem);
         if (!next) {
-            search.problem =
-                TranslateFilled("no certificate with the CHR %1 in %2", {EscapeText(below->GetCAR()), EscapeText(directory)});
+            if (search.problem.empty())
+                search.problem = TranslateFilled("no certificate with the CHR %1 in %2",
+                                                 {EscapeText(below->car), EscapeText(directory)});
             return search;
         }
         chain.insert(chain.begin(), next->path);
-        seen.insert(fs::weakly_canonical(next->path, error).string());
-        std::string problem;
-        below = LoadCertificate(next->path, trace, problem);
-        if (!below) {
-            search.problem = EscapeText(next->path) + ": " + problem;
-            return search;
-        }
+        seen.insert(*next->canonical); // found when it became an option
+        below = next;
     }
     search.chain = chain;
     return search;
@@ -393,7 +439,7 @@ std::vector<ChainSearch> ChainCheck::FindChains(const std::string& directory, co
         const std::string& file = (*files)[done];
         std::string problem;
         if (const auto certificate = LoadCertificate(file, trace, problem)) {
-            folder.candidates.push_back({file, certificate->GetCAR(), certificate->GetCHR()});
+            AddCandidate(folder, {file, certificate->GetCAR(), certificate->GetCHR(), std::nullopt});
             AddCurve(folder.curves, certificate->PublicKey());
         } else if (problem == UnreadableFile) {
             folderSearch.notes.push_back("skipped " + EscapeText(file) + ": " + problem);

@@ -311,6 +311,47 @@ TEST_F(FindChainTest, EntriesThatCannotBeReadAreSkippedWithANote)
         EXPECT_EQ(reported[i], i + 1);
 }
 
+// A last certificate that is not one of the folder's files, by its place or by the spelling
+// of its path, is read from its file; among issuers of one holder the one whose key verifies
+// it is still taken.
+TEST_F(FindChainTest, ALastNotAmongTheFolderFilesIsReadFromItsFile)
+{
+    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
+    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    m_files.Write("A_OTHER", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "otherdv", "cvca"});
+    m_files.Write("M_DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
+    std::filesystem::create_directory(m_files.Path("outside"));
+    const std::string outside =
+        m_files.Write("outside/IS", {"DEDV1", "DEIS1", RoleInspectionSystem, true, false, start, dvEnd, "is", "dv"});
+    for (const std::string& last : {outside, m_files.Directory() + "/./IS.cvcert"}) {
+        const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), last);
+        ASSERT_TRUE(search.chain) << last << ' ' << search.problem;
+        EXPECT_EQ(*search.chain,
+                  (std::vector<std::string>{m_files.Path("CVCA.cvcert"), m_files.Path("M_DV.cvcert"), last}));
+    }
+
+    const std::string broken = m_files.Store("BROKEN", ByteString{0x7F, 0x21, 0x01});
+    const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), broken);
+    EXPECT_FALSE(search.chain);
+    EXPECT_EQ(search.problem.rfind(broken + ": ", 0), 0u) << search.problem;
+}
+
+// Two certificates that name each other as issuer end the search at the first one met
+// again, also through a symbolic link to it and under another spelling of its path.
+TEST_F(FindChainTest, ACycleEndsAtTheCertificateMetAgainThroughLinks)
+{
+    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
+    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    const std::string x = m_files.Write("X", {"DEY1", "DEX1", RoleDomesticDV, true, true, start, dvEnd, "x", "y"});
+    m_files.Write("Y", {"DEX1", "DEY1", RoleDomesticDV, true, true, start, dvEnd, "y", "x"});
+    std::filesystem::create_symlink(x, m_files.Path("XLINK.cvcert"));
+    for (const std::string& last : {x, m_files.Directory() + "/./X.cvcert", m_files.Path("XLINK.cvcert")}) {
+        const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), last);
+        EXPECT_FALSE(search.chain) << last;
+        EXPECT_EQ(search.problem, "no certificate with the CHR DEX1 in " + m_files.Directory()) << last;
+    }
+}
+
 } // namespace
 
 // The eID chains cvc-create made: the type of each certificate is its issuer's, and its
