@@ -85,9 +85,10 @@ if [ ! -x "$LIBEAC_BENCH" ]; then
     exit 0
 fi
 
-# Median time per iteration in microseconds of one benchmark in bench_libeac's CSV output.
+# Median time per iteration in microseconds of one benchmark in bench_libeac's CSV output;
+# a single repetition has no median row, only the run itself.
 per_iteration() { # csv name
-    awk -F, -v name="\"$2_median\"" '$1 == name { print $4 }' "$1"
+    awk -F, -v median="\"$2_median\"" -v run="\"$2\"" '$1 == median || $1 == run { time = $4 } END { print time }' "$1"
 }
 
 echo "== 2. decode and verify a DV certificate in process, median of $REPETITIONS repetitions"
