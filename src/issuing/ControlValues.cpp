@@ -24,9 +24,16 @@ Value Lookup(const Map& map, int id, Value fallback)
 
 bool ControlValues::ListOrder(const std::string& left, const std::string& right)
 {
-    const std::string l = Lowered(left);
-    const std::string r = Lowered(right);
-    return l != r ? l < r : left < right;
+    // Compared in place: sorting the country list at every start made copies by the thousand.
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    const std::size_t common = std::min(left.size(), right.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const int l = lower(left[i]);
+        const int r = lower(right[i]);
+        if (l != r)
+            return l < r;
+    }
+    return left.size() != right.size() ? left.size() < right.size() : left < right;
 }
 
 int ControlValues::FindPrefix(const std::vector<std::string>& items, const std::string& prefix)
