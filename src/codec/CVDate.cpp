@@ -1,6 +1,10 @@
 #include "codec/CVDate.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "errors/ExceptionTmpl.h"
 
@@ -40,6 +44,36 @@ bool LocalMidnight(int year, int month, int day, std::int64_t& date)
         }
     }
     return false;
+}
+
+// LocalMidnight, kept per thread for the time zone that TZ names: mktime reads the zone's file
+// again at every call, which made it the dearest step of decoding a certificate, and the
+// certificates read together mostly share their dates. A change of TZ starts afresh.
+bool KnownLocalMidnight(int year, int month, int day, std::int64_t& date)
+{
+    struct Memo {
+        std::string zone; // "=" and TZ's value, or empty when TZ is not set
+        std::map<int, std::optional<std::int64_t>> midnights;
+    };
+    constexpr std::size_t MaximumDays = 4096;
+    thread_local Memo memo;
+    const char* variable = std::getenv("TZ");
+    const std::string zone = variable ? std::string("=") + variable : std::string();
+    if (zone != memo.zone || memo.midnights.size() >= MaximumDays) {
+        memo.zone = zone;
+        memo.midnights.clear();
+    }
+    const int key = (year * 100 + month) * 100 + day;
+    auto found = memo.midnights.find(key);
+    if (found == memo.midnights.end()) {
+        std::int64_t midnight = 0;
+        const bool exists = LocalMidnight(year, month, day, midnight);
+        found = memo.midnights.emplace(key, exists ? std::optional<std::int64_t>(midnight) : std::nullopt).first;
+    }
+    if (!found->second)
+        return false;
+    date = *found->second;
+    return true;
 }
 
 } // namespace
@@ -82,7 +116,7 @@ void CCVDate::Decode(const ByteString& value)
         throw HALVERN_ERROR(CCVDateException, 10).AddParameter(yy).AddParameter(mm).AddParameter(dd);
     }
     std::int64_t date = 0;
-    if (!LocalMidnight(FirstYear + yy, mm, dd, date)) {
+    if (!KnownLocalMidnight(FirstYear + yy, mm, dd, date)) {
         *m_trace << "invalid gregorian date" << std::endl;
         throw HALVERN_ERROR(CCVDateException, 11);
     }

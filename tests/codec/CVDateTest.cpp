@@ -116,6 +116,8 @@ TEST(CVDate, DecodeStoresStandardMidnight)
         {"Europe/Berlin", {0x04, 0x00, 0x00, 0x07, 0x01, 0x05}, 2225919600},
         {"Europe/Dublin", {0x02, 0x00, 0x00, 0x01, 0x01, 0x05}, 1579046400},
         {"Europe/Dublin", {0x04, 0x00, 0x00, 0x07, 0x01, 0x05}, 2225919600},
+        // The same day again after the zone changed back.
+        {"UTC", {0x01, 0x00, 0x00, 0x03, 0x00, 0x07}, 1267920000},
     };
     for (const auto& c : cases) {
         const ZoneGuard zone(c.zone);
