@@ -28,10 +28,15 @@ std::uint64_t SubtractLimbs(const std::uint64_t* left, const std::uint64_t* righ
 
 } // namespace
 
+std::size_t CurveArithmetic::LimbCount(const Integer& prime)
+{
+    return (prime.BitCount() + LimbBits - 1) / LimbBits;
+}
+
 bool CurveArithmetic::Handles(const CryptoPP::ECP& curve)
 {
     const Integer& prime = curve.GetField().GetModulus();
-    const std::size_t limbs = (prime.BitCount() + LimbBits - 1) / LimbBits;
+    const std::size_t limbs = LimbCount(prime);
     return limbs != 0 && limbs <= MaxLimbs && prime.IsOdd();
 }
 
@@ -39,7 +44,7 @@ CurveArithmetic::CurveArithmetic(const CryptoPP::ECP& curve) : m_prime(curve.Get
 {
     if (!Handles(curve))
         throw std::invalid_argument("no odd prime of at most 576 bits");
-    m_limbs = (m_prime.BitCount() + LimbBits - 1) / LimbBits;
+    m_limbs = LimbCount(m_prime);
     const Integer r = Integer::Power2(LimbBits * m_limbs);
     m_p = Limbs(m_prime);
     m_product = Products(std::make_index_sequence<MaxLimbs>())[m_limbs - 1];

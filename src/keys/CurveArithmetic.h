@@ -51,7 +51,7 @@ public:
                                                         const CryptoPP::Integer& u2, const Multiples& Q) const;
 
 private:
-
+    static std::size_t LimbCount(const CryptoPP::Integer& prime);
     Element Limbs(const CryptoPP::Integer& value) const;
     Element ToMontgomery(const CryptoPP::Integer& value) const;
     CryptoPP::Integer FromMontgomery(const Element& value) const;

@@ -173,9 +173,6 @@ struct MontgomeryRsa {
 template <typename Standard, typename Hash>
 class DirectRsaVerifier : public CryptoPP::TF_SS<MontgomeryRsa, Standard, Hash>::Verifier {
 public:
-    using Base = typename CryptoPP::TF_SS<MontgomeryRsa, Standard, Hash>::Verifier;
-    using Base::Base;
-
     void InputSignature(CryptoPP::PK_MessageAccumulator& messageAccumulator, const CryptoPP::byte* signature,
                         size_t signatureLength) const override
     {
