@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -40,7 +41,7 @@ struct WrittenFile {
 
 // Creates path afresh (never through a link) and writes it, leaving it open in files to be
 // flushed; false with errno, the file removed.
-bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, std::vector<WrittenFile>& files)
+bool WriteNewFile(const std::string& path, std::string_view bytes, mode_t mode, std::vector<WrittenFile>& files)
 {
     ::unlink(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -239,8 +240,19 @@ FileTransaction::FileTransaction(std::string journalPath)
 {
 }
 
-void FileTransaction::Stage(const std::string& target, std::string bytes, FileWriter::Access access,
-                            FileWriter::Links links)
+void FileTransaction::Stage(const std::string& target, const std::string& bytes, FileWriter::Links links)
+{
+    Add(target, SecretBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        FileWriter::Access::Usual, links);
+}
+
+void FileTransaction::Stage(const std::string& target, SecretBytes bytes)
+{
+    Add(target, std::move(bytes), FileWriter::Access::OwnerOnly, FileWriter::Links::Replace);
+}
+
+void FileTransaction::Add(const std::string& target, SecretBytes bytes, FileWriter::Access access,
+                          FileWriter::Links links)
 {
     const std::string path = links == FileWriter::Links::WriteAtTarget ? LinkTarget(target) : target;
     for (StagedFile& file : m_files)
@@ -264,7 +276,8 @@ std::optional<std::string> FileTransaction::Staged(const std::string& target) co
 {
     for (const StagedFile& file : m_files)
         if (file.target == target)
-            return file.bytes;
+            return file.access == FileWriter::Access::OwnerOnly ? std::nullopt
+                                                                : std::optional<std::string>(file.bytes.View());
     return std::nullopt;
 }
 
@@ -281,7 +294,7 @@ std::optional<FileWriter::Failure> FileTransaction::WriteTemporaries(const std::
     for (const StagedFile& file : m_files) {
         if (!Replaceable(file.target))
             failure = SystemFailure(Failure::Step::Create, file.target, errno);
-        else if (!WriteNewFile(file.temporary, file.bytes, ModeFor(file.target, file.access), written))
+        else if (!WriteNewFile(file.temporary, file.bytes.View(), ModeFor(file.target, file.access), written))
             failure = SystemFailure(Failure::Step::Write, file.target, errno);
         if (failure)
             break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bytes/FileWriter.h"
+#include "bytes/SecretBytes.h"
 
 // Replaces several files together: after a failure, or a crash at any moment followed by
 // Recover, either every target holds its old content or every target its new one.
@@ -31,12 +32,15 @@ public:
     explicit FileTransaction(std::string journalPath);
 
     // Adds a file to the transaction; staging a target again replaces its bytes.
-    void Stage(const std::string& target, std::string bytes, FileWriter::Access access = FileWriter::Access::Usual,
+    void Stage(const std::string& target, const std::string& bytes,
                FileWriter::Links links = FileWriter::Links::Replace);
+    // Adds a private file (a private key file), the owner's alone; its bytes stay in their
+    // wiping buffer until the transaction ends, and leave it only into the file.
+    void Stage(const std::string& target, SecretBytes bytes);
     bool Empty() const { return m_files.empty(); }
     // The targets staged, in the order of staging.
     std::vector<std::string> Targets() const;
-    // The bytes staged for target; nothing when it is not staged.
+    // The bytes staged for target; nothing when it is not staged or is a private file.
     std::optional<std::string> Staged(const std::string& target) const;
 
     // Nothing when every file holds its new bytes; otherwise the failure, naming the file
@@ -53,9 +57,12 @@ private:
     struct StagedFile {
         std::string target;
         std::string temporary;
-        std::string bytes;
+        // Every file's bytes are wiped when the transaction ends, the public ones too.
+        SecretBytes bytes;
         FileWriter::Access access;
     };
+
+    void Add(const std::string& target, SecretBytes bytes, FileWriter::Access access, FileWriter::Links links);
 
     void Reach(Step step) const;
     // Writes the temporaries and the journal text beside the journal, and flushes them.

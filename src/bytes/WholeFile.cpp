@@ -2,47 +2,87 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "bytes/FileWriter.h"
 
-bool ReadWholeFile(const std::string& path, ByteString& out)
+namespace {
+
+// Reads size bytes of fd into data, going on after short reads and interruptions; false
+// when the file ends early or a read fails.
+bool ReadAll(int fd, std::uint8_t* data, std::size_t size)
 {
-    std::string ignored;
-    return ReadWholeFile(path, out, ignored);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
-bool ReadWholeFile(const std::string& path, ByteString& out, std::string& reason)
+// A buffer of size bytes to read into.
+void MakeBuffer(ByteString& buffer, std::size_t size)
 {
-    std::error_code error;
-    const bool regular = std::filesystem::is_regular_file(path, error);
-    if (error) {
-        reason = path + ": " + error.message();
-        return false;
-    }
-    if (!regular) {
-        reason = path + ": not a regular file";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    buffer.Resize(size);
+}
+
+void MakeBuffer(SecretBytes& buffer, std::size_t size)
+{
+    buffer = SecretBytes(size);
+}
+
+// The whole regular file at path, read with system calls straight into out's kind of buffer.
+// A pipe is opened without waiting for a writer, and refused as no regular file.
+template <typename Buffer>
+bool ReadInto(const std::string& path, Buffer& out, std::string& reason)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         reason = path + ": " + std::strerror(errno);
         return false;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    ByteString content;
-    if (size >= 0)
-        content.Resize(static_cast<std::size_t>(size));
-    if (size < 0 || (size > 0 && !file.read(reinterpret_cast<char*>(content.data()), size))) {
-        reason = path + ": the file could not be read";
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    Buffer content;
+    bool read = false;
+    if (regular) {
+        MakeBuffer(content, static_cast<std::size_t>(status.st_size));
+        read = ReadAll(fd, content.data(), content.size());
+    }
+    ::close(fd);
+    if (!read) {
+        reason = path + (regular ? ": the file could not be read" : ": not a regular file");
         return false;
     }
     out = std::move(content);
     return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, ByteString& out)
+{
+    std::string ignored;
+    return ReadInto(path, out, ignored);
+}
+
+bool ReadWholeFile(const std::string& path, ByteString& out, std::string& reason)
+{
+    return ReadInto(path, out, reason);
+}
+
+bool ReadWholeFile(const std::string& path, SecretBytes& out)
+{
+    std::string ignored;
+    return ReadInto(path, out, ignored);
 }
 
 bool WriteWholeFile(const ByteString& data, const std::string& path)

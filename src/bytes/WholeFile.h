@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bytes/ByteString.h"
+#include "bytes/SecretBytes.h"
 
 // A whole file as one byte string. Failure is the result; nothing is raised.
 
@@ -11,6 +12,9 @@ bool ReadWholeFile(const std::string& path, ByteString& out);
 // The same; on failure reason names the file and why, such as
 // "in/dv.cvcert: Permission denied" or "in/dir: not a regular file".
 bool ReadWholeFile(const std::string& path, ByteString& out, std::string& reason);
+// The same for a file of secret bytes (a private key file): they go from the file straight
+// into the wiping buffer, through no other buffer.
+bool ReadWholeFile(const std::string& path, SecretBytes& out);
 // Replaces the file as a whole through the file writer (bytes/FileWriter.h).
 bool WriteWholeFile(const ByteString& data, const std::string& path);
 // The same; on failure reason names the file and the system's reason, such as

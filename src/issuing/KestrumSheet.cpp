@@ -155,8 +155,7 @@ std::string KestrumSheet::ReloadRegister()
 void KestrumSheet::StageRegister(FileTransaction& transaction) const
 {
     if (m_register && m_registerChanged)
-        transaction.Stage(RegisterPath(), m_register->Image(), FileWriter::Access::Usual,
-                          FileWriter::Links::WriteAtTarget);
+        transaction.Stage(RegisterPath(), m_register->Image(), FileWriter::Links::WriteAtTarget);
 }
 
 // A save outside an operation that changes values is an audit event of its own.
@@ -250,8 +249,7 @@ bool KestrumSheet::SaveSettings()
     if (m_transaction) {
         if (!settings)
             throw std::runtime_error(reason);
-        m_transaction->Stage(settings->path, settings->text, FileWriter::Access::Usual,
-                             FileWriter::Links::WriteAtTarget);
+        m_transaction->Stage(settings->path, settings->text, FileWriter::Links::WriteAtTarget);
         StageRegister(*m_transaction);
         return true;
     }
@@ -261,7 +259,7 @@ bool KestrumSheet::SaveSettings()
             return true;
         NoteSettingsChange(settings->path, settings->text);
         FileTransaction transaction(JournalPath());
-        transaction.Stage(settings->path, settings->text, FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);
+        transaction.Stage(settings->path, settings->text, FileWriter::Links::WriteAtTarget);
         StageRegister(transaction);
         reason = CommitAlone(transaction);
         if (reason.empty())

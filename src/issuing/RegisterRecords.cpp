@@ -63,8 +63,9 @@ std::string RightsText(TerminalType type, RightBits rights)
 ImportedFile ImportedRow(const std::string& kind, const std::string& chr, const std::string& path,
                          const RegisterStamp& stamp)
 {
-    ByteString bytes;
-    const std::string sha256 = ReadWholeFile(path, bytes) ? Sha256Hex(std::string(bytes.begin(), bytes.end())) : "";
+    // The file may be a private key file: its bytes go only into a wiping buffer.
+    SecretBytes bytes;
+    const std::string sha256 = ReadWholeFile(path, bytes) ? Sha256Hex(bytes.View()) : "";
     return {kind, chr, RegisterPathOf(path), sha256, stamp};
 }
 

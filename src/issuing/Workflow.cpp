@@ -6,6 +6,7 @@
 
 #include "bytes/FileTransaction.h"
 #include "bytes/NullStream.h"
+#include "bytes/SecretBytes.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "codec/CVReqCert.h"
@@ -162,16 +163,17 @@ std::string Text(const ByteString& bytes)
 // token that tokenUri names stages only its public key file, and files.privateKey is its URI.
 struct NewKeys {
     IssueFiles files;
-    ByteString privateKey; // empty for a key on a token
+    SecretBytes privateKey; // empty for a key on a token
     ByteString publicKey;
 
-    // The holder signs with the new key.
-    void SignWith(CCVSignKeyHolder& holder, KeyStore& keys, SignatureAlgorithm algorithm) const
+    // The holder signs with the new key: its bytes move into the holder, kept nowhere else
+    // but in the transaction.
+    void SignWith(CCVSignKeyHolder& holder, KeyStore& keys, SignatureAlgorithm algorithm)
     {
         if (KeyStore::IsTokenKey(files.privateKey))
             keys.LoadSigningKey(holder, files.privateKey, algorithm);
         else
-            holder.SetPrivateKey(privateKey);
+            holder.SetPrivateKey(std::move(privateKey));
     }
 };
 // A certificate with a description writes it beside itself.
@@ -193,15 +195,15 @@ std::optional<NewKeys> NewKeyFiles(Platform& platform, RandomGenerator& random, 
     if (!tokenUri.empty()) {
         const ByteString publicKey = keys.Generate(tokenUri, algorithm, TokenKeySize(size));
         transaction.Stage(files.publicKey, Text(publicKey));
-        return NewKeys{files, ByteString(), publicKey};
+        return NewKeys{files, SecretBytes(), publicKey};
     }
-    const std::optional<KeyPairDer> pair =
+    std::optional<KeyPairDer> pair =
         ecdsa ? NewEcKeyPairOn(random, size) : NewRsaKeyPair(random, RsaKeyBits(keySize));
     if (!pair)
         throw std::runtime_error(TranslateFilled("no key pair could be made on the curve %1", {CurveDescription(*size.curve)}));
-    transaction.Stage(files.privateKey, pair->privateKey, FileWriter::Access::OwnerOnly);
+    transaction.Stage(files.privateKey, pair->privateKey.Duplicate());
     transaction.Stage(files.publicKey, pair->publicKey);
-    return NewKeys{files, ByteString(pair->privateKey), ByteString(pair->publicKey)};
+    return NewKeys{files, std::move(pair->privateKey), ByteString(pair->publicKey)};
 }
 
 // Every text the operation stores (holder reference, file paths) must read back as
@@ -303,12 +305,14 @@ void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
         throw std::runtime_error(Translate("the new certificate's public point does not lie on its issuer's curve"));
 }
 
-// Signs the certificate with the issuer's private key, loaded into its signing key holder,
-// and checks it with the issuer's certificate; the encoded certificate.
+// Signs the certificate with the issuer's private key, loaded into its signing key holder
+// and wiped there once the signature is made, and checks it with the issuer's certificate;
+// the encoded certificate.
 ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
 {
     certificate.SigningKey().SetAlgorithm(signer.algorithm);
     const ByteString encoded = certificate.Encode();
+    certificate.SigningKey().ForgetPrivateKey();
     RefuseEmptySignature(certificate.GetSignature());
     RefuseUnverifiable(encoded, signer);
     return encoded;
@@ -374,7 +378,7 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         if (!base)
             return Outcome::Stopped;
         const KeySize size = NewKeySize(keyAlgorithm, order.keySize, order.trustPointCertificateFile);
-        const std::optional<NewKeys> keys =
+        std::optional<NewKeys> keys =
             NewKeyFiles(platform, random, transaction, store,
                         selfSigned ? IssueOperation::GenerateCvca : IssueOperation::Generate, *base, keyAlgorithm, size,
                         KeyStore::NewKeyUri(order.newKeyToken, chr), !description.empty());
@@ -428,7 +432,7 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
             store.LoadSigningKey(request.OuterSigningKey(), order.previousPrivateKeyFile, algorithm);
             request.SetOuterCAR(order.previousHolderReference);
         }
-        const std::optional<NewKeys> keys =
+        std::optional<NewKeys> keys =
             NewKeyFiles(platform, random, transaction, store, IssueOperation::Request, *base, algorithm,
                         NewKeySize(algorithm, order.keySize, order.trustPointCertificateFile),
                         KeyStore::NewKeyUri(order.newKeyToken, chr));
@@ -444,6 +448,8 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
         request.SigningKey().SetAlgorithm(algorithm);
         keys->SignWith(request.SigningKey(), store, algorithm);
         const ByteString encoded = request.Encode(authenticated);
+        request.SigningKey().ForgetPrivateKey();
+        request.OuterSigningKey().ForgetPrivateKey();
         RefuseEmptySignature(request.GetSignature());
         if (authenticated)
             RefuseEmptySignature(request.GetOuterSignature());

@@ -11,10 +11,11 @@ namespace {
 
 constexpr unsigned SignatureSeedBytes = 32;
 
-bool LoadKeyFile(const std::string& path, std::optional<ByteString>& keyBytes)
+template <typename Bytes>
+bool LoadKeyFile(const std::string& path, std::optional<Bytes>& keyBytes)
 {
     keyBytes.reset();
-    ByteString content;
+    Bytes content;
     if (!ReadWholeFile(path, content))
         return false;
     keyBytes = std::move(content);
@@ -62,7 +63,9 @@ ByteString CCVSignKeyHolder::Sign(const ByteString& message) const
 
 ByteString CCVSignKeyHolder::SignWithFile(const SignatureScheme& scheme, const ByteString& message) const
 {
-    const std::unique_ptr<CryptoPP::PK_Signer> signer = scheme.loadSigner(*m_privateKey);
+    // The Crypto++ key exists from here to the signature only; its integers wipe themselves
+    // when it goes.
+    std::unique_ptr<CryptoPP::PK_Signer> signer = scheme.loadSigner(*m_privateKey);
     const std::shared_ptr<const CryptoPP::PK_Verifier> verifier =
         m_publicKey ? CachedVerifier(m_algorithm, *m_publicKey) : scheme.verifierOf(*signer);
     RefuseShortField(scheme, scheme.fieldBits(*signer));
@@ -72,6 +75,7 @@ ByteString CCVSignKeyHolder::SignWithFile(const SignatureScheme& scheme, const B
     signature.Resize(signer->MaxSignatureLength());
     const std::size_t length = signer->SignMessage(random, message.data(), message.size(), signature.data());
     signature.Resize(length);
+    signer.reset();
     return Checked(*verifier, message, std::move(signature));
 }
 

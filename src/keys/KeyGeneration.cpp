@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include <cryptopp/eccrypto.h>
 #include <cryptopp/files.h>
@@ -24,7 +25,7 @@ constexpr long RsaPublicExponent = 17;
 // Replaces the file by bytes through the file writer. Failures raise Crypto++'s file
 // exceptions, as its FileSink does: OpenErr when the file cannot be created, WriteErr
 // when it cannot be written.
-void WriteKeyFile(const std::string& path, const std::string& bytes, Access access)
+void WriteKeyFile(const std::string& path, std::string_view bytes, Access access)
 {
     const std::optional<FileWriter::Failure> failure = FileWriter(access).Write(path, bytes);
     if (!failure)
@@ -36,7 +37,7 @@ void WriteKeyFile(const std::string& path, const std::string& bytes, Access acce
 
 void WriteKeyPair(const KeyPairDer& pair, const std::string& privateKeyPath, const std::string& publicKeyPath)
 {
-    WriteKeyFile(privateKeyPath, pair.privateKey, Access::OwnerOnly);
+    WriteKeyFile(privateKeyPath, pair.privateKey.View(), Access::OwnerOnly);
     WriteKeyFile(publicKeyPath, pair.publicKey, Access::Usual);
 }
 
@@ -47,7 +48,7 @@ KeyPairDer EcKeyPairDer(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
     const EcGroup& parameters = privateKey.GetGroupParameters();
     CryptoPP::DL_PublicKey_EC<ECP> publicKey;
     publicKey.Initialize(parameters, BaseMultiple(parameters, privateKey.GetPrivateExponent()));
-    return {DerOf(privateKey), DerOf(publicKey)};
+    return {SecretDerOf(privateKey), DerOf(publicKey)};
 }
 
 } // namespace
@@ -58,7 +59,7 @@ KeyPairDer NewRsaKeyPair(RandomGenerator& random, int modulusBits)
     privateKey.Initialize(random.Pool(), static_cast<unsigned>(std::max(modulusBits, 0)),
                           CryptoPP::Integer(RsaPublicExponent));
     const CryptoPP::RSAFunction publicKey(privateKey);
-    return {DerOf(privateKey), DerOf(publicKey)};
+    return {SecretDerOf(privateKey), DerOf(publicKey)};
 }
 
 std::optional<KeyPairDer> NewEcKeyPair(RandomGenerator& random, CurveId curve)

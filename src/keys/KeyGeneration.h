@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "bytes/SecretBytes.h"
 #include "keys/Catalogue.h"
 #include "keys/DomainParameters.h"
 
@@ -20,7 +21,7 @@ bool GenerateEcKeyPair(RandomGenerator& random, const std::string& privateKeyPat
 // A new key pair in memory, as the files above would hold it: the PKCS#8 private key and
 // the SubjectPublicKeyInfo public key, both DER. Nothing for an unknown curve.
 struct KeyPairDer {
-    std::string privateKey;
+    SecretBytes privateKey;
     std::string publicKey;
 };
 KeyPairDer NewRsaKeyPair(RandomGenerator& random, int modulusBits);

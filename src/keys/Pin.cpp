@@ -1,32 +1,12 @@
 #include "keys/Pin.h"
 
-#include <cryptopp/misc.h>
-
-Pin::Pin(std::string& text) : m_bytes(text.begin(), text.end())
+Pin::Pin(std::string& text) : m_bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size())
 {
     WipeText(text);
 }
 
-Pin::~Pin()
-{
-    Wipe();
-}
-
-Pin& Pin::operator=(Pin&& other) noexcept
-{
-    Wipe();
-    m_bytes = std::move(other.m_bytes);
-    return *this;
-}
-
-void Pin::Wipe()
-{
-    CryptoPP::SecureWipeBuffer(m_bytes.data(), m_bytes.size());
-    m_bytes.clear();
-}
-
 void WipeText(std::string& text)
 {
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<unsigned char*>(text.data()), text.size());
+    WipeBytes(text.data(), text.size());
     text.clear();
 }

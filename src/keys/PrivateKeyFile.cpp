@@ -9,8 +9,8 @@
 
 namespace {
 
-template <typename Key>
-bool LoadKey(Key& key, const ByteString& der)
+template <typename Key, typename Bytes>
+bool LoadKey(Key& key, const Bytes& der)
 {
     try {
         CryptoPP::StringSource source(der.data(), der.size(), true);
@@ -29,7 +29,7 @@ PrivateKeyPublicPart RsaPartOf(const CryptoPP::RSAFunction& key)
     return part;
 }
 
-std::optional<PrivateKeyPublicPart> RsaPart(const ByteString& der)
+std::optional<PrivateKeyPublicPart> RsaPart(const SecretBytes& der)
 {
     CryptoPP::RSA::PrivateKey key;
     if (!LoadKey(key, der))
@@ -49,7 +49,7 @@ PrivateKeyPublicPart EcPartOf(const CryptoPP::DL_GroupParameters_EC<CryptoPP::EC
     return part;
 }
 
-std::optional<PrivateKeyPublicPart> EcPart(const ByteString& der)
+std::optional<PrivateKeyPublicPart> EcPart(const SecretBytes& der)
 {
     CryptoPP::DL_PrivateKey_EC<CryptoPP::ECP> key;
     if (!LoadKey(key, der))
@@ -62,7 +62,7 @@ std::optional<PrivateKeyPublicPart> EcPart(const ByteString& der)
 
 std::optional<PrivateKeyPublicPart> ReadPrivateKeyPublicPart(const std::string& path)
 {
-    ByteString der;
+    SecretBytes der;
     if (!ReadWholeFile(path, der) || der.empty())
         return std::nullopt;
     if (std::optional<PrivateKeyPublicPart> rsa = RsaPart(der))

@@ -2,7 +2,7 @@
 
 #include <cryptopp/sha.h>
 
-std::string Sha256Hex(const std::string& bytes)
+std::string Sha256Hex(std::string_view bytes)
 {
     CryptoPP::byte digest[CryptoPP::SHA256::DIGESTSIZE];
     CryptoPP::SHA256().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());

@@ -194,8 +194,8 @@ public:
     }
 };
 
-template <typename Key>
-void LoadKey(Key& key, const ByteString& der)
+template <typename Key, typename Bytes>
+void LoadKey(Key& key, const Bytes& der)
 {
     CryptoPP::StringSource source(der.data(), der.size(), true);
     key.Load(source);
@@ -216,7 +216,7 @@ void AssignPublicKey(JacobianPublicKey& key, const CryptoPP::DL_PrivateKey_EC<EC
 template <typename Signer, typename Verifier>
 struct SchemeOps {
 
-    static std::unique_ptr<CryptoPP::PK_Signer> LoadSigner(const ByteString& der)
+    static std::unique_ptr<CryptoPP::PK_Signer> LoadSigner(const SecretBytes& der)
     {
         auto signer = std::make_unique<Signer>();
         LoadKey(signer->AccessKey(), der);

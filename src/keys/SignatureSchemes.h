@@ -5,6 +5,7 @@
 #include <cryptopp/cryptlib.h>
 
 #include "bytes/ByteString.h"
+#include "bytes/SecretBytes.h"
 #include "keys/Catalogue.h"
 
 // The Crypto++ signer and verifier of each signature algorithm, shared by the two key
@@ -12,7 +13,7 @@
 // algorithm's family.
 struct SignatureScheme {
     // From the DER of a PKCS#8 PrivateKeyInfo.
-    std::unique_ptr<CryptoPP::PK_Signer> (*loadSigner)(const ByteString& privateKeyInfo);
+    std::unique_ptr<CryptoPP::PK_Signer> (*loadSigner)(const SecretBytes& privateKeyInfo);
     // From the DER of an X.509 SubjectPublicKeyInfo.
     std::unique_ptr<CryptoPP::PK_Verifier> (*loadVerifier)(const ByteString& publicKeyInfo);
     // From the public half of the signer's own key.

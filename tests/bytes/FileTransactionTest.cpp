@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FreedBuffer.h"
 #include "bytes/FileTransaction.h"
 #include "support/TemporaryDirectory.h"
 
@@ -53,10 +54,14 @@ protected:
     FileTransaction NewTransaction() const
     {
         FileTransaction transaction(Journal());
-        for (const char* name : Names)
-            transaction.Stage(m_dir / name, std::string("new ") + name,
-                              name == std::string("ca.pkcs8") ? FileWriter::Access::OwnerOnly
-                                                              : FileWriter::Access::Usual);
+        for (const char* name : Names) {
+            const std::string bytes = std::string("new ") + name;
+            if (name == std::string("ca.pkcs8"))
+                transaction.Stage(m_dir / name,
+                                  SecretBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+            else
+                transaction.Stage(m_dir / name, bytes);
+        }
         return transaction;
     }
 
@@ -86,6 +91,28 @@ TEST_F(FileTransactionTest, CommitReplacesEveryFileAndLeavesNothingElse)
     EXPECT_EQ(Generation(), "new");
     EXPECT_EQ(Entries(m_dir.Path()), Targets());
     EXPECT_EQ(fs::status(m_dir / "ca.pkcs8").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A private file's bytes stay in the wiping buffer they were staged in: never handed out
+// as text, and wiped when the transaction ends, committed or not.
+TEST_F(FileTransactionTest, PrivateFileBytesStayInTheirWipingBuffer)
+{
+    const std::string key = "private key bytes";
+    for (const bool commit : {false, true}) {
+        SecretBytes secret(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
+        FreedBuffer buffer(secret.data(), secret.size());
+        {
+            FileTransaction transaction(Journal());
+            transaction.Stage(m_dir / "ca.pkcs8", std::move(secret));
+            EXPECT_FALSE(transaction.Staged(m_dir / "ca.pkcs8"));
+            if (commit) {
+                ASSERT_FALSE(transaction.Commit());
+            }
+            EXPECT_FALSE(buffer.Freed());
+        }
+        EXPECT_TRUE(buffer.FreedWiped()) << commit;
+        EXPECT_EQ(ReadText(m_dir / "ca.pkcs8"), commit ? key : "old ca.pkcs8");
+    }
 }
 
 // A kill before each step of the commit, then recovery: all old before the journal says
