@@ -205,6 +205,13 @@ TEST(SignKeyHolder, MissingPrivateKeyFailsWithCode10)
     // Without a private key even an unknown algorithm is an error.
     signer.SetAlgorithm(SignatureAlgorithm::None);
     EXPECT_EQ(CaughtKeyHolderError([&] { signer.Sign(Message); }).GetCode(), 10);
+
+    // A key forgotten once its signature is made signs no more.
+    signer.SetAlgorithm(SignatureAlgorithm::RsaV15Sha1);
+    ASSERT_TRUE(signer.LoadPrivateKeyFile(SharedKeys::Instance().Rsa(1024).privateKey));
+    EXPECT_EQ(signer.Sign(Message).size(), 128u);
+    signer.ForgetPrivateKey();
+    EXPECT_EQ(CaughtKeyHolderError([&] { signer.Sign(Message); }).GetCode(), 10);
 }
 
 TEST(SignKeyHolder, UnknownAlgorithmGivesEmptySignature)
