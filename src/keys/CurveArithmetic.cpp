@@ -266,7 +266,7 @@ CryptoPP::ECPPoint CurveArithmetic::Affine(const JacobianPoint& point) const
 // Both multiples at once (Shamir's trick): one doubling per bit, and an addition of P, Q or
 // P + Q where the bits of u1 and u2 ask for it.
 CryptoPP::ECPPoint CurveArithmetic::LinearCombination_vartime(const Integer& u1, const CryptoPP::ECPPoint& P,
-                                                      const Integer& u2, const CryptoPP::ECPPoint& Q) const
+                                                              const Integer& u2, const CryptoPP::ECPPoint& Q) const
 {
     Observe(u1, u2);
     const JacobianPoint p = ToJacobian(P);
@@ -289,7 +289,8 @@ CurveArithmetic::Element CurveArithmetic::Inverse(const Element& value) const
 
 // Every multiple made affine with one inversion for all (Montgomery's trick): the running
 // products of the Z, one inverse of the last, and each Z's inverse peeled off from it.
-std::optional<CurveArithmetic::Multiples> CurveArithmetic::Precompute_vartime(const CryptoPP::ECPPoint& P, unsigned bits) const
+std::optional<CurveArithmetic::Multiples> CurveArithmetic::Precompute_vartime(const CryptoPP::ECPPoint& P,
+                                                                             unsigned bits) const
 {
     constexpr unsigned Digits = 15;
     Multiples multiples;
@@ -337,7 +338,8 @@ void CurveArithmetic::AddMultiple(JacobianPoint& sum, const Integer& k, const Mu
 }
 
 std::optional<CryptoPP::ECPPoint> CurveArithmetic::LinearCombination_vartime(const Integer& u1, const Multiples& P,
-                                                                     const Integer& u2, const Multiples& Q) const
+                                                                             const Integer& u2,
+                                                                             const Multiples& Q) const
 {
     Observe(u1, u2);
     if (u1.IsNegative() || u2.IsNegative() || u1.BitCount() > 4 * P.m_windows || u2.BitCount() > 4 * Q.m_windows)

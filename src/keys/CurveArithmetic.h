@@ -53,14 +53,15 @@ public:
 
     // u1 P + u2 Q; the identity when the sum is the point at infinity. P and Q lie on the curve.
     CryptoPP::ECPPoint LinearCombination_vartime(const CryptoPP::Integer& u1, const CryptoPP::ECPPoint& P,
-                                         const CryptoPP::Integer& u2, const CryptoPP::ECPPoint& Q) const;
+                                                 const CryptoPP::Integer& u2, const CryptoPP::ECPPoint& Q) const;
     // The multiples of P for multiples of up to `bits` bits; nothing when one of them is the
     // point at infinity (a point outside the group of a prime order above them).
     std::optional<Multiples> Precompute_vartime(const CryptoPP::ECPPoint& P, unsigned bits) const;
     // u1 P + u2 Q from the multiples of P and Q; nothing when u1 or u2 has more bits than they
     // cover.
     std::optional<CryptoPP::ECPPoint> LinearCombination_vartime(const CryptoPP::Integer& u1, const Multiples& P,
-                                                        const CryptoPP::Integer& u2, const Multiples& Q) const;
+                                                                const CryptoPP::Integer& u2,
+                                                                const Multiples& Q) const;
 
 private:
     static void Observe(const CryptoPP::Integer& u1, const CryptoPP::Integer& u2);

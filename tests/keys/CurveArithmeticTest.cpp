@@ -54,7 +54,8 @@ TEST(CurveArithmetic, AgreesWithCryptoppOnEveryCatalogueCurve)
             EXPECT_EQ(sum.x, expected.x);
             EXPECT_EQ(sum.y, expected.y);
             // The same sum from the tables of both points.
-            const std::optional<CurveArithmetic::Multiples> multiplesOfQ = arithmetic.Precompute_vartime(row.q, bits);
+            const std::optional<CurveArithmetic::Multiples> multiplesOfQ =
+                arithmetic.Precompute_vartime(row.q, bits);
             ASSERT_TRUE(multiplesOfQ);
             const std::optional<ECPPoint> fromTables =
                 arithmetic.LinearCombination_vartime(row.u1, *multiplesOfG, row.u2, *multiplesOfQ);
@@ -64,8 +65,8 @@ TEST(CurveArithmetic, AgreesWithCryptoppOnEveryCatalogueCurve)
             EXPECT_EQ(fromTables->y, expected.y);
         }
         // A multiple longer than the tables cover is left to the doubling path.
-        EXPECT_FALSE(arithmetic.LinearCombination_vartime(Integer::Power2(4 * ((bits + 3) / 4)), *multiplesOfG, Integer::One(),
-                                                  *multiplesOfG));
+        EXPECT_FALSE(arithmetic.LinearCombination_vartime(Integer::Power2(4 * ((bits + 3) / 4)), *multiplesOfG,
+                                                          Integer::One(), *multiplesOfG));
     }
 }
 

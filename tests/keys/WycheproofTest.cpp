@@ -67,12 +67,13 @@ struct HashEntry {
     SignatureAlgorithm ecdsa, pkcs1, pss;
 };
 
+using Algorithm = SignatureAlgorithm;
 const HashEntry Hashes[] = {
-    {"SHA-1", 20, SignatureAlgorithm::EcdsaSha1, SignatureAlgorithm::RsaV15Sha1, SignatureAlgorithm::RsaPssSha1},
-    {"SHA-224", 28, SignatureAlgorithm::EcdsaSha224, SignatureAlgorithm::None, SignatureAlgorithm::None},
-    {"SHA-256", 32, SignatureAlgorithm::EcdsaSha256, SignatureAlgorithm::RsaV15Sha256, SignatureAlgorithm::RsaPssSha256},
-    {"SHA-384", 48, SignatureAlgorithm::EcdsaSha384, SignatureAlgorithm::None, SignatureAlgorithm::None},
-    {"SHA-512", 64, SignatureAlgorithm::EcdsaSha512, SignatureAlgorithm::RsaV15Sha512, SignatureAlgorithm::RsaPssSha512},
+    {"SHA-1", 20, Algorithm::EcdsaSha1, Algorithm::RsaV15Sha1, Algorithm::RsaPssSha1},
+    {"SHA-224", 28, Algorithm::EcdsaSha224, Algorithm::None, Algorithm::None},
+    {"SHA-256", 32, Algorithm::EcdsaSha256, Algorithm::RsaV15Sha256, Algorithm::RsaPssSha256},
+    {"SHA-384", 48, Algorithm::EcdsaSha384, Algorithm::None, Algorithm::None},
+    {"SHA-512", 64, Algorithm::EcdsaSha512, Algorithm::RsaV15Sha512, Algorithm::RsaPssSha512},
 };
 
 const HashEntry* FindHash(const std::string& name)
