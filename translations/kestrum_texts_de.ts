@@ -212,6 +212,14 @@
         <translation>die Nutzungsbedingungen %1 sind keine .txt-, .html- oder .pdf-Datei</translation>
     </message>
     <message>
+        <source>the certificate cannot be read: %1</source>
+        <translation>das Zertifikat kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>the certificate %1 cannot be decoded: %2</source>
+        <translation>das Zertifikat %1 kann nicht decodiert werden: %2</translation>
+    </message>
+    <message>
         <source>the %1 %2 cannot be read: %3</source>
         <translation>%1 %2 kann nicht gelesen werden: %3</translation>
     </message>

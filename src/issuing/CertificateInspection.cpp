@@ -99,8 +99,8 @@ PublicKeyDescription DescribeKey(const CCVPubKeyHolder& key, const std::optional
             description.curve = IdentifyCurve(*curve);
             description.curveFromIssuer = !own;
         }
-        description.bits = key.GetKeyBits();
-        description.point = PointHex(key.GetPublicPoint());
+        description.bits = curve ? static_cast<int>(curve->p.BitCount()) : key.GetKeyBits();
+        description.point = PointHex(key.GetPublicPoint(), curve ? curve->p.ByteCount() : 0);
     }
     return description;
 }

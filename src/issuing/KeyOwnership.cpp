@@ -6,6 +6,7 @@
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "errors/DisplayLanguage.h"
+#include "errors/FailureText.h"
 #include "keys/DomainParameters.h"
 #include "keys/PrivateKeyFile.h"
 
@@ -22,29 +23,36 @@ bool SameKey(const PrivateKeyPublicPart& part, const CCVPubKeyHolder& key)
     return !domain || SameCurve(*domain, part.domain);
 }
 
-std::optional<std::string> PartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
-                                     const CCVCert& certificate)
+std::optional<std::string> NotTheKey(const std::string& keyName, const CCVCert& certificate)
 {
-    try {
-        if (SameKey(part, certificate.PublicKey()))
-            return std::nullopt;
-    } catch (const std::exception&) {
-    }
     return TranslateFilled("the key %1 does not belong to %2", {keyName, certificate.GetCHR()});
 }
 
-// Decodes the certificate in the file; false when it cannot be read or decoded.
-bool ReadCertificate(const std::string& certificateFile, CCVCert& certificate)
+// Runs the comparison; a certificate key that cannot take part (a broken key, a key that
+// cannot sign with the certificate's algorithm) is a fault with its reason.
+template <typename Compare>
+std::optional<std::string> Fault(Compare compare, const std::string& keyName, const CCVCert& certificate)
+{
+    try {
+        return compare() ? std::nullopt : NotTheKey(keyName, certificate);
+    } catch (const std::exception& failure) {
+        return NotTheKey(keyName, certificate).value() + ": " + FailureText(failure);
+    }
+}
+
+// The certificate in the file, or why it cannot be read or decoded.
+std::optional<std::string> ReadCertificate(const std::string& certificateFile, CCVCert& certificate)
 {
     ByteString bytes;
-    if (certificateFile.empty() || !ReadWholeFile(certificateFile, bytes))
-        return false;
+    std::string reason;
+    if (!ReadWholeFile(certificateFile, bytes, reason))
+        return TranslateFilled("the certificate cannot be read: %1", {reason});
     try {
         certificate.Decode(bytes);
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& failure) {
+        return TranslateFilled("the certificate %1 cannot be decoded: %2", {certificateFile, FailureText(failure)});
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -53,33 +61,39 @@ std::optional<std::string> PrivateKeyFault(const std::string& privateKeyFile)
 {
     if (privateKeyFile.empty())
         return Translate("no private key file is known");
-    if (!ReadPrivateKeyPublicPart(privateKeyFile))
+    if (!ReadPrivateKeyKind(privateKeyFile))
         return TranslateFilled("the file %1 is no readable RSA or EC private key", {privateKeyFile});
     return std::nullopt;
 }
 
 std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certificate)
 {
-    const std::optional<PrivateKeyPublicPart> part = ReadPrivateKeyPublicPart(privateKeyFile);
-    if (!part)
-        return PrivateKeyFault(privateKeyFile);
-    return PartFault(*part, privateKeyFile, certificate);
+    if (std::optional<std::string> fault = PrivateKeyFault(privateKeyFile))
+        return fault;
+    return Fault([&] { return SignsFor(privateKeyFile, certificate.PublicKey()); }, privateKeyFile, certificate);
 }
 
 std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, const std::string& certificateFile)
 {
+    if (std::optional<std::string> fault = PrivateKeyFault(privateKeyFile))
+        return fault;
+    if (certificateFile.empty())
+        return std::nullopt;
     NullStream trace;
     CCVCert certificate(trace);
-    return ReadCertificate(certificateFile, certificate) ? KeyOwnershipFault(privateKeyFile, certificate)
-                                                        : PrivateKeyFault(privateKeyFile);
+    if (std::optional<std::string> fault = ReadCertificate(certificateFile, certificate))
+        return fault;
+    return KeyOwnershipFault(privateKeyFile, certificate);
 }
 
 std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
                                            const std::string& certificateFile)
 {
+    if (certificateFile.empty())
+        return std::nullopt;
     NullStream trace;
     CCVCert certificate(trace);
-    if (!ReadCertificate(certificateFile, certificate))
-        return std::nullopt;
-    return PartFault(part, keyName, certificate);
+    if (std::optional<std::string> fault = ReadCertificate(certificateFile, certificate))
+        return fault;
+    return Fault([&] { return SameKey(part, certificate.PublicKey()); }, keyName, certificate);
 }

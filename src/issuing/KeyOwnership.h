@@ -6,18 +6,21 @@
 class CCVCert;
 struct PrivateKeyPublicPart;
 
-// Whether a private key file belongs to a certificate. The reasons are ready to follow a
-// message ("the key does not belong to DECVCATEST1").
+// Whether a private key belongs to a certificate. The reasons are ready to follow a message
+// ("the key does not belong to DECVCATEST1"). A key file proves it by signing a fresh
+// challenge that the certificate's public key verifies; a public key file beside it proves
+// nothing and is not read.
 
 // Why the file is no private key the program can sign with; nothing when it is one.
 std::optional<std::string> PrivateKeyFault(const std::string& privateKeyFile);
 // Why the private key is not the key of the certificate (including PrivateKeyFault);
-// nothing when its public half is the certificate's public key.
+// nothing when it signs what the certificate's key verifies.
 std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certificate);
-// The same for the certificate in a file; nothing as well when that file cannot be read or
-// decoded (the certificate is not known).
+// The same for the certificate in a file; a certificate file that cannot be read or decoded
+// is a fault with its reason. Without a certificate file only the key is checked.
 std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, const std::string& certificateFile);
-// Why the public half of the key named keyName (a key on a token) is not the key of the
-// certificate in the file; nothing as well when the certificate is not known.
+// Why the public half of the key named keyName (a key on a token, whose public key the token
+// gives) is not the key of the certificate in the file; a certificate file that cannot be
+// read or decoded is a fault with its reason, no certificate file none.
 std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
                                            const std::string& certificateFile);

@@ -428,14 +428,15 @@ void CCVPubKeyHolder::SetRsaKey(const RsaPublicKey& key)
 int CCVPubKeyHolder::GetKeyBits() const
 {
     if (IsRsaAlgorithm(m_algorithm))
-        return 8 * static_cast<int>(ReadRsaKey(nullptr).n.ByteCount());
+        return static_cast<int>(ReadRsaKey(nullptr).n.BitCount());
     if (!IsEcdsaAlgorithm(m_algorithm))
         return 0;
-    if (m_pointOnly)
-        return 8 * static_cast<int>(m_publicPoint.x.ByteCount());
-    const ByteString& der = RequireKeyBytes();
-    return ConvertCryptoErrors(
-        [&] { return 8 * static_cast<int>(LoadKey<EcPublicKey>(der).GetPublicElement().x.ByteCount()); });
+    if (m_pointOnly) {
+        if (m_pointFieldLength == 0)
+            throw HALVERN_ERROR(CKeyHolderException, 14);
+        return 8 * static_cast<int>(m_pointFieldLength);
+    }
+    return static_cast<int>(GetDomainParameters().p.BitCount());
 }
 
 bool CCVPubKeyHolder::Verify(const ByteString& message, const ByteString& signature) const

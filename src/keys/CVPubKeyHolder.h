@@ -53,6 +53,9 @@ public:
     void SetPublicPoint(const CryptoPP::ECPPoint& point);
     RsaPublicKey GetRsaKey() const;
     void SetRsaKey(const RsaPublicKey& key);
+    // The key's size: the bit length of an RSA modulus or of the prime of an EC key's curve.
+    // A point-only key knows no curve: the width its coordinates were written with, which is
+    // the field's byte length, in bits (code 14 for a point set directly).
     int GetKeyBits() const;
 
     bool Verify(const ByteString& message, const ByteString& signature) const;

@@ -22,13 +22,6 @@ bool LoadKeyFile(const std::string& path, std::optional<Bytes>& keyBytes)
     return true;
 }
 
-// The hash and key size rule.
-void RefuseShortField(const SignatureScheme& scheme, int fieldBits)
-{
-    if (fieldBits < scheme.minimumFieldBits)
-        throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(scheme.hashName).AddParameter(fieldBits);
-}
-
 // The fresh signature, once the verifier has accepted it.
 ByteString Checked(const CryptoPP::PK_Verifier& verifier, const ByteString& message, ByteString signature)
 {
@@ -68,7 +61,7 @@ ByteString CCVSignKeyHolder::SignWithFile(const SignatureScheme& scheme, const B
     std::unique_ptr<CryptoPP::PK_Signer> signer = scheme.loadSigner(*m_privateKey);
     const std::shared_ptr<const CryptoPP::PK_Verifier> verifier =
         m_publicKey ? CachedVerifier(m_algorithm, *m_publicKey) : scheme.verifierOf(*signer);
-    RefuseShortField(scheme, scheme.fieldBits(*signer));
+    RefuseUnfitKey(m_algorithm, scheme.signerKeyBits(*signer));
 
     CryptoPP::AutoSeededRandomPool random(false, SignatureSeedBytes);
     ByteString signature;
@@ -84,7 +77,7 @@ ByteString CCVSignKeyHolder::SignWithFile(const SignatureScheme& scheme, const B
 ByteString CCVSignKeyHolder::SignOnToken(const SignatureScheme& scheme, const ByteString& message) const
 {
     ByteString signature = m_tokenKey->Sign(m_algorithm, message);
-    RefuseShortField(scheme, m_tokenKey->PublicKey().fieldBits);
+    RefuseUnfitKey(m_algorithm, scheme.verifierKeyBits(*CachedVerifier(m_algorithm, m_tokenKey->PublicKey().info)));
     const ByteString& publicKey = m_publicKey ? *m_publicKey : m_tokenKey->PublicKey().info;
     return Checked(*CachedVerifier(m_algorithm, publicKey), message, std::move(signature));
 }

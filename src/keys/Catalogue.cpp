@@ -454,7 +454,15 @@ bool CanSign(SignatureAlgorithm algorithm, const std::string& keySizeText)
         const CurveEntry* curve = FindCurve(CurveIdFromName(keySizeText));
         return curve && CanSignOn(algorithm, FromHex(curve->r));
     }
-    return RsaKeyBits(keySizeText) >= MinimumRsaBits(*entry);
+    return CanSignWithKeyBits(algorithm, RsaKeyBits(keySizeText));
+}
+
+bool CanSignWithKeyBits(SignatureAlgorithm algorithm, int keyBits)
+{
+    const AlgorithmEntry* entry = FindByCode(algorithm);
+    if (entry == nullptr)
+        return false;
+    return keyBits >= (entry->family == KeyFamily::Ec ? entry->hashBits : MinimumRsaBits(*entry));
 }
 
 std::vector<std::string> KeySizesFor(SignatureAlgorithm algorithm)

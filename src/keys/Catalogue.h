@@ -71,6 +71,9 @@ int HashBits(SignatureAlgorithm algorithm);
 // algorithm: an ECDSA curve's base point order is at least as long as the hash; an RSA
 // modulus holds the padding (PSS: the hash twice and two bytes).
 bool CanSign(SignatureAlgorithm algorithm, const std::string& keySizeText);
+// The same rule for a key whose deciding length is keyBits: the base point order of an EC
+// key, the modulus of an RSA key, in bits. Signing refuses exactly what this refuses.
+bool CanSignWithKeyBits(SignatureAlgorithm algorithm, int keyBits);
 // The key sizes of the algorithm's family that can sign with it, in list order.
 std::vector<std::string> KeySizesFor(SignatureAlgorithm algorithm);
 

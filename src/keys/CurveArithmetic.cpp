@@ -26,7 +26,30 @@ std::uint64_t SubtractLimbs(const std::uint64_t* left, const std::uint64_t* righ
     return borrow;
 }
 
+#ifdef KESTRUM_ARITHMETIC_OBSERVER
+CurveArithmetic::Observer& TheObserver()
+{
+    static CurveArithmetic::Observer observer;
+    return observer;
+}
+#endif
+
 } // namespace
+
+#ifdef KESTRUM_ARITHMETIC_OBSERVER
+void CurveArithmetic::SetObserver(Observer observer)
+{
+    TheObserver() = std::move(observer);
+}
+
+void CurveArithmetic::Observe(const Integer& u1, const Integer& u2)
+{
+    if (TheObserver())
+        TheObserver()(u1, u2);
+}
+#else
+void CurveArithmetic::Observe(const Integer&, const Integer&) {}
+#endif
 
 std::size_t CurveArithmetic::LimbCount(const Integer& prime)
 {
@@ -242,9 +265,10 @@ CryptoPP::ECPPoint CurveArithmetic::Affine(const JacobianPoint& point) const
 
 // Both multiples at once (Shamir's trick): one doubling per bit, and an addition of P, Q or
 // P + Q where the bits of u1 and u2 ask for it.
-CryptoPP::ECPPoint CurveArithmetic::LinearCombination(const Integer& u1, const CryptoPP::ECPPoint& P,
-                                                      const Integer& u2, const CryptoPP::ECPPoint& Q) const
+CryptoPP::ECPPoint CurveArithmetic::LinearCombination_vartime(const Integer& u1, const CryptoPP::ECPPoint& P,
+                                                              const Integer& u2, const CryptoPP::ECPPoint& Q) const
 {
+    Observe(u1, u2);
     const JacobianPoint p = ToJacobian(P);
     const JacobianPoint q = ToJacobian(Q);
     const JacobianPoint table[4] = {{m_one, m_one, Element{}}, p, q, ToJacobian(Affine(Sum(p, q)))};
@@ -265,7 +289,8 @@ CurveArithmetic::Element CurveArithmetic::Inverse(const Element& value) const
 
 // Every multiple made affine with one inversion for all (Montgomery's trick): the running
 // products of the Z, one inverse of the last, and each Z's inverse peeled off from it.
-std::optional<CurveArithmetic::Multiples> CurveArithmetic::Precompute(const CryptoPP::ECPPoint& P, unsigned bits) const
+std::optional<CurveArithmetic::Multiples> CurveArithmetic::Precompute_vartime(const CryptoPP::ECPPoint& P,
+                                                                             unsigned bits) const
 {
     constexpr unsigned Digits = 15;
     Multiples multiples;
@@ -312,9 +337,11 @@ void CurveArithmetic::AddMultiple(JacobianPoint& sum, const Integer& k, const Mu
     }
 }
 
-std::optional<CryptoPP::ECPPoint> CurveArithmetic::LinearCombination(const Integer& u1, const Multiples& P,
-                                                                     const Integer& u2, const Multiples& Q) const
+std::optional<CryptoPP::ECPPoint> CurveArithmetic::LinearCombination_vartime(const Integer& u1, const Multiples& P,
+                                                                             const Integer& u2,
+                                                                             const Multiples& Q) const
 {
+    Observe(u1, u2);
     if (u1.IsNegative() || u2.IsNegative() || u1.BitCount() > 4 * P.m_windows || u2.BitCount() > 4 * Q.m_windows)
         return std::nullopt;
     JacobianPoint sum{m_one, m_one, Element{}};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,6 +15,10 @@
 // sum u1 P + u2 Q that checks a signature: Jacobian coordinates over Montgomery field
 // elements of fixed width, so that the only inversion is the one that returns the affine
 // result (Crypto++'s own point addition inverts once per addition).
+// PUBLIC VALUES ONLY: the operations (named _vartime) branch on the bits of their multiples
+// and pick table entries by them, so their time tells the multiples. They check signatures,
+// whose points and multiples are public; a private exponent or a nonce must never reach them
+// (those go through Crypto++'s own operations).
 class CurveArithmetic {
 private:
     static constexpr std::size_t MaxLimbs = 9;
@@ -34,23 +39,32 @@ public:
         std::vector<JacobianPoint> m_points; // window i, digit d at 15 i + d - 1; all with Z = 1
     };
 
+#ifdef KESTRUM_ARITHMETIC_OBSERVER
+    // Test builds only: called with the multiples u1 and u2 of every sum, so that tests can
+    // show which values reach this arithmetic. Nothing observes when observer is empty.
+    using Observer = std::function<void(const CryptoPP::Integer& u1, const CryptoPP::Integer& u2)>;
+    static void SetObserver(Observer observer);
+#endif
+
     // Whether the arithmetic takes the curve: a prime field of an odd prime of at most 576 bits.
     static bool Handles(const CryptoPP::ECP& curve);
     // Raises std::invalid_argument for a curve it does not handle.
     explicit CurveArithmetic(const CryptoPP::ECP& curve);
 
     // u1 P + u2 Q; the identity when the sum is the point at infinity. P and Q lie on the curve.
-    CryptoPP::ECPPoint LinearCombination(const CryptoPP::Integer& u1, const CryptoPP::ECPPoint& P,
-                                         const CryptoPP::Integer& u2, const CryptoPP::ECPPoint& Q) const;
+    CryptoPP::ECPPoint LinearCombination_vartime(const CryptoPP::Integer& u1, const CryptoPP::ECPPoint& P,
+                                                 const CryptoPP::Integer& u2, const CryptoPP::ECPPoint& Q) const;
     // The multiples of P for multiples of up to `bits` bits; nothing when one of them is the
     // point at infinity (a point outside the group of a prime order above them).
-    std::optional<Multiples> Precompute(const CryptoPP::ECPPoint& P, unsigned bits) const;
+    std::optional<Multiples> Precompute_vartime(const CryptoPP::ECPPoint& P, unsigned bits) const;
     // u1 P + u2 Q from the multiples of P and Q; nothing when u1 or u2 has more bits than they
     // cover.
-    std::optional<CryptoPP::ECPPoint> LinearCombination(const CryptoPP::Integer& u1, const Multiples& P,
-                                                        const CryptoPP::Integer& u2, const Multiples& Q) const;
+    std::optional<CryptoPP::ECPPoint> LinearCombination_vartime(const CryptoPP::Integer& u1, const Multiples& P,
+                                                                const CryptoPP::Integer& u2,
+                                                                const Multiples& Q) const;
 
 private:
+    static void Observe(const CryptoPP::Integer& u1, const CryptoPP::Integer& u2);
     static std::size_t LimbCount(const CryptoPP::Integer& prime);
     Element Limbs(const CryptoPP::Integer& value) const;
     Element ToMontgomery(const CryptoPP::Integer& value) const;

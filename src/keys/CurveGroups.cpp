@@ -5,7 +5,6 @@
 #include <cryptopp/asn.h>
 #include <cryptopp/oids.h>
 
-#include "keys/CurveArithmetic.h"
 #include "keys/DomainParameters.h"
 
 namespace {
@@ -46,14 +45,6 @@ EcGroup Sec2Group(CurveId curve)
 }
 
 } // namespace
-
-CryptoPP::ECPPoint BaseMultiple(const EcGroup& group, const CryptoPP::Integer& exponent)
-{
-    if (exponent.IsNegative() || !CurveArithmetic::Handles(group.GetCurve()))
-        return group.ExponentiateBase(exponent);
-    const CryptoPP::ECPPoint& base = group.GetSubgroupGenerator();
-    return CurveArithmetic(group.GetCurve()).LinearCombination(exponent, base, CryptoPP::Integer::Zero(), base);
-}
 
 std::optional<EcGroup> GroupForKeyGeneration(CurveId curve)
 {

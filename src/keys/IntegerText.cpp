@@ -29,11 +29,11 @@ std::string IntegerDecimal(const CryptoPP::Integer& value)
     return digits;
 }
 
-std::string PointHex(const CryptoPP::ECPPoint& point)
+std::string PointHex(const CryptoPP::ECPPoint& point, std::size_t coordinateBytes)
 {
     std::string x = IntegerHex(point.x);
     std::string y = IntegerHex(point.y);
-    const std::size_t width = std::max(x.size(), y.size());
+    const std::size_t width = std::max({2 * coordinateBytes, x.size(), y.size()});
     x.insert(0, width - x.size(), '0');
     y.insert(0, width - y.size(), '0');
     return "04" + x + y;

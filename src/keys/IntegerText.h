@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <cryptopp/ecp.h>
@@ -11,6 +12,7 @@
 std::string IntegerHex(const CryptoPP::Integer& value);
 // The decimal digits of a non-negative integer.
 std::string IntegerDecimal(const CryptoPP::Integer& value);
-// "04", x, y in hexadecimal (IntegerHex), the shorter coordinate padded with zeros to the
-// length of the longer one.
-std::string PointHex(const CryptoPP::ECPPoint& point);
+// "04", x, y in hexadecimal (IntegerHex), each coordinate padded with zeros to the field's
+// byte length coordinateBytes (0 when the curve is not known), and never shorter than the
+// longer coordinate.
+std::string PointHex(const CryptoPP::ECPPoint& point, std::size_t coordinateBytes);

@@ -44,10 +44,11 @@ void WriteKeyPair(const KeyPairDer& pair, const std::string& privateKeyPath, con
 KeyPairDer EcKeyPairDer(const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
 {
     // The public key takes a full copy of the private key's parameters, so that both files
-    // write the same explicit parameters, cofactor included.
+    // write the same explicit parameters, cofactor included. Its point is Crypto++'s own
+    // multiple of the base point: the private exponent goes through nothing else.
     const EcGroup& parameters = privateKey.GetGroupParameters();
     CryptoPP::DL_PublicKey_EC<ECP> publicKey;
-    publicKey.Initialize(parameters, BaseMultiple(parameters, privateKey.GetPrivateExponent()));
+    publicKey.Initialize(parameters, parameters.ExponentiateBase(privateKey.GetPrivateExponent()));
     return {SecretDerOf(privateKey), DerOf(publicKey)};
 }
 

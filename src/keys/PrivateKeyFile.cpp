@@ -1,13 +1,20 @@
 #include "keys/PrivateKeyFile.h"
 
+#include <utility>
+
 #include <cryptopp/eccrypto.h>
 #include <cryptopp/filters.h>
+#include <cryptopp/osrng.h>
 #include <cryptopp/rsa.h>
 
+#include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
-#include "keys/CurveGroups.h"
+#include "keys/CVSignKeyHolder.h"
 
 namespace {
+
+// A challenge as long as the longest hash: nobody can have signed it before.
+constexpr std::size_t ChallengeBytes = 64;
 
 template <typename Key, typename Bytes>
 bool LoadKey(Key& key, const Bytes& der)
@@ -21,62 +28,96 @@ bool LoadKey(Key& key, const Bytes& der)
     }
 }
 
-PrivateKeyPublicPart RsaPartOf(const CryptoPP::RSAFunction& key)
-{
-    PrivateKeyPublicPart part;
-    part.rsa = true;
-    part.rsaKey = {key.GetModulus(), key.GetPublicExponent()};
-    return part;
-}
-
-std::optional<PrivateKeyPublicPart> RsaPart(const SecretBytes& der)
-{
-    CryptoPP::RSA::PrivateKey key;
-    if (!LoadKey(key, der))
-        return std::nullopt;
-    return RsaPartOf(key);
-}
-
-PrivateKeyPublicPart EcPartOf(const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>& group,
-                              const CryptoPP::ECPPoint& point)
+DomainParameters ParametersOf(const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>& group)
 {
     const CryptoPP::ECP& curve = group.GetCurve();
     const CryptoPP::ECPPoint& base = group.GetSubgroupGenerator();
-    PrivateKeyPublicPart part;
-    part.point = point;
-    part.domain = {curve.GetField().GetModulus(), curve.GetA(), curve.GetB(), base.x, base.y,
-                   group.GetSubgroupOrder(), group.GetCofactor()};
-    return part;
+    return {curve.GetField().GetModulus(), curve.GetA(), curve.GetB(), base.x, base.y,
+            group.GetSubgroupOrder(), group.GetCofactor()};
 }
 
-std::optional<PrivateKeyPublicPart> EcPart(const SecretBytes& der)
+std::optional<PrivateKeyKind> KindOf(const SecretBytes& der)
 {
-    CryptoPP::DL_PrivateKey_EC<CryptoPP::ECP> key;
-    if (!LoadKey(key, der))
+    CryptoPP::RSA::PrivateKey rsa;
+    if (LoadKey(rsa, der))
+        return PrivateKeyKind{true, {}};
+    CryptoPP::DL_PrivateKey_EC<CryptoPP::ECP> ec;
+    if (LoadKey(ec, der))
+        return PrivateKeyKind{false, ParametersOf(ec.GetGroupParameters())};
+    return std::nullopt;
+}
+
+ByteString FreshChallenge()
+{
+    CryptoPP::AutoSeededRandomPool random;
+    ByteString challenge;
+    challenge.Resize(ChallengeBytes);
+    random.GenerateBlock(challenge.data(), challenge.size());
+    return challenge;
+}
+
+// The certificate's key ready to verify; nothing when a point-only key cannot lie on the
+// private key's curve (or the families differ).
+std::optional<CCVPubKeyHolder> VerifyingKey(const CCVPubKeyHolder& key, const PrivateKeyKind& kind)
+{
+    if (kind.rsa != IsRsaAlgorithm(key.GetAlgorithm()))
         return std::nullopt;
-    const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>& group = key.GetGroupParameters();
-    return EcPartOf(group, BaseMultiple(group, key.GetPrivateExponent()));
+    CCVPubKeyHolder completed = key;
+    if (kind.rsa || !key.IsPointOnly())
+        return completed;
+    if (!completed.FitsDomainParameters(kind.domain))
+        return std::nullopt;
+    completed.CompleteDomainParameters(kind.domain);
+    return completed;
 }
 
 } // namespace
 
-std::optional<PrivateKeyPublicPart> ReadPrivateKeyPublicPart(const std::string& path)
+std::optional<PrivateKeyPublicPart> PublicKeyInfoPart(const ByteString& publicKeyInfo)
+{
+    CryptoPP::RSAFunction rsa;
+    if (LoadKey(rsa, publicKeyInfo)) {
+        PrivateKeyPublicPart part;
+        part.rsa = true;
+        part.rsaKey = {rsa.GetModulus(), rsa.GetPublicExponent()};
+        return part;
+    }
+    CryptoPP::DL_PublicKey_EC<CryptoPP::ECP> ec;
+    if (!LoadKey(ec, publicKeyInfo))
+        return std::nullopt;
+    PrivateKeyPublicPart part;
+    part.point = ec.GetPublicElement();
+    part.domain = ParametersOf(ec.GetGroupParameters());
+    return part;
+}
+
+std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path)
 {
     SecretBytes der;
     if (!ReadWholeFile(path, der) || der.empty())
         return std::nullopt;
-    if (std::optional<PrivateKeyPublicPart> rsa = RsaPart(der))
-        return rsa;
-    return EcPart(der);
+    return KindOf(der);
 }
 
-std::optional<PrivateKeyPublicPart> PublicKeyInfoPart(const ByteString& publicKeyInfo)
+bool SignsFor(const std::string& privateKeyFile, const CCVPubKeyHolder& key)
 {
-    CryptoPP::RSAFunction rsa;
-    if (LoadKey(rsa, publicKeyInfo))
-        return RsaPartOf(rsa);
-    CryptoPP::DL_PublicKey_EC<CryptoPP::ECP> ec;
-    if (!LoadKey(ec, publicKeyInfo))
-        return std::nullopt;
-    return EcPartOf(ec.GetGroupParameters(), ec.GetPublicElement());
+    SecretBytes der;
+    if (!ReadWholeFile(privateKeyFile, der) || der.empty())
+        return false;
+    const std::optional<PrivateKeyKind> kind = KindOf(der);
+    if (!kind)
+        return false;
+    const std::optional<CCVPubKeyHolder> verifying = VerifyingKey(key, *kind);
+    if (!verifying)
+        return false;
+    NullStream trace;
+    CCVSignKeyHolder signer(trace);
+    signer.SetAlgorithm(key.GetAlgorithm());
+    signer.SetPrivateKey(std::move(der));
+    const ByteString challenge = FreshChallenge();
+    try {
+        return verifying->Verify(challenge, signer.Sign(challenge));
+    } catch (const CryptoPP::Exception&) {
+        return false;
+    }
 }

@@ -8,7 +8,8 @@
 #include "keys/CVPubKeyHolder.h"
 #include "keys/DomainParameters.h"
 
-// The public half of a private key, to compare with the key of a certificate.
+// The public half of a key on a token, as the token gives it, to compare with the key of a
+// certificate.
 struct PrivateKeyPublicPart {
     bool rsa = false;
     RsaPublicKey rsaKey;      // RSA
@@ -16,8 +17,24 @@ struct PrivateKeyPublicPart {
     DomainParameters domain;  // EC
 };
 
-// The public half of the PKCS#8 private key in a file (RSA, or EC over a prime field);
-// nothing when the file cannot be read or holds no such key.
-std::optional<PrivateKeyPublicPart> ReadPrivateKeyPublicPart(const std::string& path);
-// The same for the DER of an X.509 SubjectPublicKeyInfo (the public key of a key on a token).
+// The public half in the DER of an X.509 SubjectPublicKeyInfo; nothing when it holds no RSA
+// or prime-field EC key.
 std::optional<PrivateKeyPublicPart> PublicKeyInfoPart(const ByteString& publicKeyInfo);
+
+// What a PKCS#8 private key file tells without its secret: the key family and, for EC, the
+// curve's parameters.
+struct PrivateKeyKind {
+    bool rsa = false;
+    DomainParameters domain; // EC
+};
+
+// The kind of the private key in a file; nothing when the file cannot be read or holds no RSA
+// or prime-field EC private key.
+std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path);
+
+// Whether the private key in the file is the private half of key: the private key signs a
+// fresh random challenge with key's algorithm (Crypto++'s signer, as every signature is made)
+// and key verifies it. A point-only EC key is completed with the private key's curve first.
+// The private key goes through Crypto++ only; no public half is computed from it. Raises the
+// signer's CKeyHolderException when the key cannot sign with the algorithm (code 12).
+bool SignsFor(const std::string& privateKeyFile, const CCVPubKeyHolder& key);

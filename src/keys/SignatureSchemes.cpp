@@ -14,6 +14,7 @@
 #include <cryptopp/rsa.h>
 #include <cryptopp/sha.h>
 
+#include "errors/ExceptionTmpl.h"
 #include "keys/CurveArithmetic.h"
 #include "keys/CurveGroups.h"
 #include "keys/IntegerBytes.h"
@@ -30,22 +31,28 @@ using CryptoPP::SHA224;
 using CryptoPP::SHA256;
 using CryptoPP::SHA384;
 using CryptoPP::SHA512;
+using halvern::CKeyHolderException;
 
 // More keys than a chain holds; the oldest entry goes first.
 constexpr std::size_t MaximumVerifiers = 32;
 
 // An EC public key that checks signatures with the point arithmetic of CurveArithmetic:
 // Crypto++'s own adds the two multiples in affine coordinates, with an inversion per
-// addition.
+// addition. The multiples of a check are public (derived from the message, the signature
+// and the order), as that arithmetic requires.
 // A key that checks many signatures (the issuer of a folder of certificates) also keeps the
 // multiples of the base point and of its own point after a few checks: each check then adds
 // table entries instead of doubling.
 class JacobianPublicKey : public CryptoPP::DL_PublicKey_EC<ECP> {
 public:
-    // Made ready for checks once the key holds its parameters and point.
+    // Made ready for checks once the key holds its parameters and point. A curve that
+    // CurveArithmetic does not take (over 576 bits) is checked by Crypto++'s own arithmetic.
     void Prepare()
     {
-        m_arithmetic = std::make_shared<const CurveArithmetic>(GetGroupParameters().GetCurve());
+        const ECP& curve = GetGroupParameters().GetCurve();
+        if (!CurveArithmetic::Handles(curve))
+            return;
+        m_arithmetic = std::make_shared<const CurveArithmetic>(curve);
         m_cache = std::make_shared<MultiplesCache>();
     }
 
@@ -57,11 +64,11 @@ public:
         const CryptoPP::ECPPoint& G = GetGroupParameters().GetSubgroupGenerator();
         if (const std::shared_ptr<const PointMultiples> multiples = CountCheck(G)) {
             const std::optional<CryptoPP::ECPPoint> sum =
-                m_arithmetic->LinearCombination(baseExponent, multiples->base, publicExponent, multiples->own);
+                m_arithmetic->LinearCombination_vartime(baseExponent, multiples->base, publicExponent, multiples->own);
             if (sum)
                 return *sum;
         }
-        return m_arithmetic->LinearCombination(baseExponent, G, publicExponent, GetPublicElement());
+        return m_arithmetic->LinearCombination_vartime(baseExponent, G, publicExponent, GetPublicElement());
     }
 
 private:
@@ -93,8 +100,8 @@ private:
     std::shared_ptr<const PointMultiples> MakeMultiples(const CryptoPP::ECPPoint& G) const
     {
         const unsigned bits = GetGroupParameters().GetSubgroupOrder().BitCount();
-        std::optional<CurveArithmetic::Multiples> base = m_arithmetic->Precompute(G, bits);
-        std::optional<CurveArithmetic::Multiples> own = m_arithmetic->Precompute(GetPublicElement(), bits);
+        std::optional<CurveArithmetic::Multiples> base = m_arithmetic->Precompute_vartime(G, bits);
+        std::optional<CurveArithmetic::Multiples> own = m_arithmetic->Precompute_vartime(GetPublicElement(), bits);
         if (!base || !own)
             return nullptr;
         return std::make_shared<const PointMultiples>(PointMultiples{std::move(*base), std::move(*own)});
@@ -207,10 +214,23 @@ void AssignPublicKey(MontgomeryRsaFunction& key, const CryptoPP::InvertibleRSAFu
     key.AssignFrom(privateKey);
 }
 
+// The point comes from Crypto++'s own multiplication: the private exponent never reaches
+// CurveArithmetic, which may see public values only.
 void AssignPublicKey(JacobianPublicKey& key, const CryptoPP::DL_PrivateKey_EC<ECP>& privateKey)
 {
     const EcGroup& group = privateKey.GetGroupParameters();
-    key.Initialize(group, BaseMultiple(group, privateKey.GetPrivateExponent()));
+    key.Initialize(group, group.ExponentiateBase(privateKey.GetPrivateExponent()));
+}
+
+// The length that decides whether a key can sign: the modulus, or the base point order.
+int KeyBits(const CryptoPP::RSAFunction& key)
+{
+    return static_cast<int>(key.GetModulus().BitCount());
+}
+
+int KeyBits(const CryptoPP::DL_Key<CryptoPP::ECPPoint>& key)
+{
+    return static_cast<int>(key.GetAbstractGroupParameters().GetSubgroupOrder().BitCount());
 }
 
 template <typename Signer, typename Verifier>
@@ -239,27 +259,29 @@ struct SchemeOps {
         return verifier;
     }
 
-    static int FieldBits(const CryptoPP::PK_Signer& signer)
+    static int SignerKeyBits(const CryptoPP::PK_Signer& signer)
     {
-        const auto& key = static_cast<const Signer&>(signer).GetKey();
-        return 8 * static_cast<int>(key.GetGroupParameters().GetCurve().GetField().GetModulus().ByteCount());
+        return KeyBits(static_cast<const Signer&>(signer).GetKey());
     }
 
-    static int NoFieldBits(const CryptoPP::PK_Signer&) { return 0; }
+    static int VerifierKeyBits(const CryptoPP::PK_Verifier& verifier)
+    {
+        return KeyBits(static_cast<const Verifier&>(verifier).GetKey());
+    }
 };
 
 template <typename Standard, typename Hash>
-constexpr SignatureScheme RsaScheme()
+constexpr SignatureScheme RsaScheme(const char* hashName)
 {
     using Ops = SchemeOps<typename RSASS<Standard, Hash>::Signer, DirectRsaVerifier<Standard, Hash>>;
-    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::NoFieldBits, "", 0};
+    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::SignerKeyBits, Ops::VerifierKeyBits, hashName};
 }
 
 template <typename Hash>
-constexpr SignatureScheme EcdsaScheme(const char* hashName, int minimumFieldBits)
+constexpr SignatureScheme EcdsaScheme(const char* hashName)
 {
     using Ops = SchemeOps<typename ECDSA<ECP, Hash>::Signer, typename JacobianEcdsa<Hash>::Verifier>;
-    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::FieldBits, hashName, minimumFieldBits};
+    return {Ops::LoadSigner, Ops::LoadVerifier, Ops::VerifierOf, Ops::SignerKeyBits, Ops::VerifierKeyBits, hashName};
 }
 
 struct SchemeEntry {
@@ -268,17 +290,17 @@ struct SchemeEntry {
 };
 
 const std::array<SchemeEntry, 11> Schemes = {{
-    {SignatureAlgorithm::RsaV15Sha1, RsaScheme<PKCS1v15, SHA1>()},
-    {SignatureAlgorithm::RsaV15Sha256, RsaScheme<PKCS1v15, SHA256>()},
-    {SignatureAlgorithm::RsaPssSha1, RsaScheme<PSS, SHA1>()},
-    {SignatureAlgorithm::RsaPssSha256, RsaScheme<PSS, SHA256>()},
-    {SignatureAlgorithm::EcdsaSha1, EcdsaScheme<SHA1>("", 0)},
-    {SignatureAlgorithm::EcdsaSha224, EcdsaScheme<SHA224>("SHA224", 224)},
-    {SignatureAlgorithm::EcdsaSha256, EcdsaScheme<SHA256>("SHA256", 256)},
-    {SignatureAlgorithm::EcdsaSha384, EcdsaScheme<SHA384>("SHA384", 384)},
-    {SignatureAlgorithm::EcdsaSha512, EcdsaScheme<SHA512>("SHA512", 512)},
-    {SignatureAlgorithm::RsaV15Sha512, RsaScheme<PKCS1v15, SHA512>()},
-    {SignatureAlgorithm::RsaPssSha512, RsaScheme<PSS, SHA512>()},
+    {SignatureAlgorithm::RsaV15Sha1, RsaScheme<PKCS1v15, SHA1>("SHA1")},
+    {SignatureAlgorithm::RsaV15Sha256, RsaScheme<PKCS1v15, SHA256>("SHA256")},
+    {SignatureAlgorithm::RsaPssSha1, RsaScheme<PSS, SHA1>("SHA1")},
+    {SignatureAlgorithm::RsaPssSha256, RsaScheme<PSS, SHA256>("SHA256")},
+    {SignatureAlgorithm::EcdsaSha1, EcdsaScheme<SHA1>("SHA1")},
+    {SignatureAlgorithm::EcdsaSha224, EcdsaScheme<SHA224>("SHA224")},
+    {SignatureAlgorithm::EcdsaSha256, EcdsaScheme<SHA256>("SHA256")},
+    {SignatureAlgorithm::EcdsaSha384, EcdsaScheme<SHA384>("SHA384")},
+    {SignatureAlgorithm::EcdsaSha512, EcdsaScheme<SHA512>("SHA512")},
+    {SignatureAlgorithm::RsaV15Sha512, RsaScheme<PKCS1v15, SHA512>("SHA512")},
+    {SignatureAlgorithm::RsaPssSha512, RsaScheme<PSS, SHA512>("SHA512")},
 }};
 
 // Verifiers by algorithm and SubjectPublicKeyInfo DER, so that a key checking many
@@ -330,6 +352,13 @@ std::shared_ptr<const CryptoPP::PK_Verifier> CachedVerifier(SignatureAlgorithm a
     static VerifierCache cache;
     const SignatureScheme* scheme = FindSignatureScheme(algorithm);
     return scheme ? cache.Get(algorithm, *scheme, publicKeyInfo) : nullptr;
+}
+
+void RefuseUnfitKey(SignatureAlgorithm algorithm, int keyBits)
+{
+    const SignatureScheme* scheme = FindSignatureScheme(algorithm);
+    if (scheme && !CanSignWithKeyBits(algorithm, keyBits))
+        throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(scheme->hashName).AddParameter(keyBits);
 }
 
 bool VerifySignature(const CryptoPP::PK_Verifier& verifier, const ByteString& message,

@@ -18,12 +18,18 @@ struct SignatureScheme {
     std::unique_ptr<CryptoPP::PK_Verifier> (*loadVerifier)(const ByteString& publicKeyInfo);
     // From the public half of the signer's own key.
     std::unique_ptr<CryptoPP::PK_Verifier> (*verifierOf)(const CryptoPP::PK_Signer& signer);
-    // 8 x the byte length of the prime of the signer's curve; 0 for RSA.
-    int (*fieldBits)(const CryptoPP::PK_Signer& signer);
-    // The hash-size rule: signing needs at least minimumFieldBits (0: no rule).
+    // The length that decides whether a key can sign with the algorithm (CanSignWithKeyBits):
+    // the bits of the base point order of an EC key, of the modulus of an RSA key. Of the
+    // signer's key, and of a verifier's key made by loadVerifier.
+    int (*signerKeyBits)(const CryptoPP::PK_Signer& signer);
+    int (*verifierKeyBits)(const CryptoPP::PK_Verifier& verifier);
+    // The hash's name in the refusal ("SHA256").
     const char* hashName;
-    int minimumFieldBits;
 };
+
+// Raises code 12 (the hash's name and keyBits) when a key whose deciding length is keyBits
+// cannot sign with the algorithm: signing refuses exactly what CanSign refuses.
+void RefuseUnfitKey(SignatureAlgorithm algorithm, int keyBits);
 
 // nullptr for codes outside 1 to 11.
 const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm);

@@ -13,7 +13,6 @@ class TokenSession;
 struct TokenPublicKey {
     ByteString info;            // X.509 SubjectPublicKeyInfo DER, EC parameters explicit
     bool rsa = false;
-    int fieldBits = 0;          // EC: 8 x the byte length of the curve's prime
     std::size_t orderBytes = 0; // EC: the byte length of the base point order
 };
 

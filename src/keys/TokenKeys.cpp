@@ -146,7 +146,6 @@ public:
         key.Initialize(group, point);
         TokenPublicKey publicKey;
         publicKey.info = ByteString(DerOf(key));
-        publicKey.fieldBits = 8 * static_cast<int>(group.GetCurve().GetField().GetModulus().ByteCount());
         publicKey.orderBytes = group.GetSubgroupOrder().ByteCount();
         return publicKey;
     }

@@ -6,7 +6,6 @@
 #include <cryptopp/osrng.h>
 
 #include "keys/CurveArithmetic.h"
-#include "keys/CurveGroups.h"
 #include "keys/DomainParameters.h"
 
 namespace {
@@ -46,36 +45,28 @@ TEST(CurveArithmetic, AgreesWithCryptoppOnEveryCatalogueCurve)
             {Integer::Zero(), Q, Integer::Zero()},
         };
         const unsigned bits = n.BitCount();
-        const std::optional<CurveArithmetic::Multiples> multiplesOfG = arithmetic.Precompute(G, bits);
+        const std::optional<CurveArithmetic::Multiples> multiplesOfG = arithmetic.Precompute_vartime(G, bits);
         ASSERT_TRUE(multiplesOfG);
         for (const auto& row : cases) {
             const ECPPoint expected = ec.CascadeScalarMultiply(G, row.u1, row.q, row.u2);
-            const ECPPoint sum = arithmetic.LinearCombination(row.u1, G, row.u2, row.q);
+            const ECPPoint sum = arithmetic.LinearCombination_vartime(row.u1, G, row.u2, row.q);
             EXPECT_EQ(sum.identity, expected.identity);
             EXPECT_EQ(sum.x, expected.x);
             EXPECT_EQ(sum.y, expected.y);
             // The same sum from the tables of both points.
-            const std::optional<CurveArithmetic::Multiples> multiplesOfQ = arithmetic.Precompute(row.q, bits);
+            const std::optional<CurveArithmetic::Multiples> multiplesOfQ =
+                arithmetic.Precompute_vartime(row.q, bits);
             ASSERT_TRUE(multiplesOfQ);
             const std::optional<ECPPoint> fromTables =
-                arithmetic.LinearCombination(row.u1, *multiplesOfG, row.u2, *multiplesOfQ);
+                arithmetic.LinearCombination_vartime(row.u1, *multiplesOfG, row.u2, *multiplesOfQ);
             ASSERT_TRUE(fromTables);
             EXPECT_EQ(fromTables->identity, expected.identity);
             EXPECT_EQ(fromTables->x, expected.x);
             EXPECT_EQ(fromTables->y, expected.y);
         }
-        // The base multiple of new keys and key files.
-        const std::optional<EcGroup> group = GroupForKeyGeneration(curve);
-        ASSERT_TRUE(group);
-        for (const Integer& exponent : {Integer::One(), u, n - 1}) {
-            const ECPPoint expected = group->ExponentiateBase(exponent);
-            const ECPPoint multiple = BaseMultiple(*group, exponent);
-            EXPECT_EQ(multiple.x, expected.x);
-            EXPECT_EQ(multiple.y, expected.y);
-        }
         // A multiple longer than the tables cover is left to the doubling path.
-        EXPECT_FALSE(arithmetic.LinearCombination(Integer::Power2(4 * ((bits + 3) / 4)), *multiplesOfG, Integer::One(),
-                                                  *multiplesOfG));
+        EXPECT_FALSE(arithmetic.LinearCombination_vartime(Integer::Power2(4 * ((bits + 3) / 4)), *multiplesOfG,
+                                                          Integer::One(), *multiplesOfG));
     }
 }
 

@@ -176,7 +176,7 @@ TEST(PubKeyHolderDecode, SmallRsaKeyIsTakenAsItStands)
     EXPECT_EQ(key.n, CryptoPP::Integer(5));
     EXPECT_EQ(key.e, CryptoPP::Integer(3));
     EXPECT_EQ(holder.Encode(), content);
-    EXPECT_EQ(holder.GetKeyBits(), 8);
+    EXPECT_EQ(holder.GetKeyBits(), 3);
 }
 
 // The key info written while decoding is the one Crypto++ writes for the same numbers, also
@@ -256,7 +256,9 @@ TEST(PubKeyHolderDecode, RealKeysRoundTrip)
         EXPECT_EQ(decoded.GetAlgorithm(), c.algorithm);
         EXPECT_EQ(decoded.GetWithDomainParameters(), c.withDomainParameters);
         EXPECT_EQ(decoded.Encode(), content);
-        EXPECT_EQ(decoded.GetKeyBits(), source.holder.GetKeyBits());
+        // A bare point knows its field's size only to the byte it is written with.
+        const int bits = source.holder.GetKeyBits();
+        EXPECT_EQ(decoded.GetKeyBits(), decoded.IsPointOnly() ? (bits + 7) / 8 * 8 : bits);
         if (c.withDomainParameters) {
             EXPECT_EQ(trace.str(), "ECDSA key present\nDomain parameters  present\n");
             EXPECT_EQ(IdentifyCurve(decoded.GetDomainParameters()), IdentifyCurve(source.holder.GetDomainParameters()));
@@ -306,7 +308,8 @@ TEST(PubKeyHolderEncode, PointCoordinatesArePaddedToTheLongerOne)
     EXPECT_EQ(point[0], 0x04);
     EXPECT_EQ(point[1], 0x00);
     EXPECT_EQ(point[2], 0x77);
-    EXPECT_EQ(holder.GetKeyBits(), 248);
+    // A point set directly knows no field, so no key size.
+    EXPECT_EQ(FailureOf([&] { holder.GetKeyBits(); }, trace).code, 14);
 
     holder.SetPublicPoint(CryptoPP::ECPPoint(x31, y31));
     point = ValueOf(holder.Encode(), 0x86);
@@ -342,6 +345,50 @@ TEST(PubKeyHolderEncode, PointCoordinatesArePaddedToTheFieldLength)
         CCVPubKeyHolder decoded(trace);
         decoded.Decode(EncodeDataObject(0x06, ValueOf(content, 0x06)) + EncodeDataObject(0x86, written));
         EXPECT_EQ(ValueOf(decoded.Encode(), 0x86), written);
+    }
+}
+
+// A key's size is its curve's field size or its modulus length, never the length of one of
+// its numbers: about one key in 256 has an x coordinate with a leading zero byte.
+TEST(PubKeyHolderKeys, KeySizeIsTheFieldSizeOrTheModulusLength)
+{
+    const DomainParameters brainpool = GetCurveParameters(CurveIdFromName("Brainpool P256R1"));
+    const CryptoPP::ECP group(brainpool.p, brainpool.a, brainpool.b);
+    // 39178 G on brainpoolP256r1 has x and y of 31 bytes.
+    const CryptoPP::ECPPoint shortPoint =
+        group.ScalarMultiply(CryptoPP::ECPPoint(brainpool.Gx, brainpool.Gy), 39178);
+    ASSERT_EQ(shortPoint.x.ByteCount(), 31u);
+    std::ostringstream trace;
+    CCVPubKeyHolder shortKey(trace);
+    shortKey.SetAlgorithm(SignatureAlgorithm::EcdsaSha256);
+    shortKey.SetPublicPoint(shortPoint);
+    shortKey.SetDomainParameters(brainpool);
+
+    const LoadedHolder secp112r1(SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Ec(1));
+    const LoadedHolder secp521r1(SignatureAlgorithm::EcdsaSha512, SharedKeys::Instance().Ec(13));
+    const LoadedHolder rsa(SignatureAlgorithm::RsaV15Sha256, SharedKeys::Instance().Rsa(1280));
+    const struct {
+        const char* name;
+        const CCVPubKeyHolder& holder;
+        int bits;
+    } cases[] = {
+        {"brainpoolP256r1, x with a leading zero byte", shortKey, 256},
+        {"secp112r1", secp112r1.holder, 112},
+        {"secp521r1", secp521r1.holder, 521},
+        {"RSA 1280", rsa.holder, 1280},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.holder.GetKeyBits(), c.bits) << c.name;
+        // Written with and without domain parameters and read back: a bare point is as wide
+        // as its field.
+        for (const bool withDomainParameters : {true, false}) {
+            CCVPubKeyHolder written = c.holder;
+            written.SetWithDomainParameters(withDomainParameters);
+            CCVPubKeyHolder decoded(trace);
+            decoded.Decode(written.Encode());
+            const int expected = withDomainParameters || c.bits % 8 == 0 ? c.bits : (c.bits + 7) / 8 * 8;
+            EXPECT_EQ(decoded.GetKeyBits(), expected) << c.name << ", domain parameters " << withDomainParameters;
+        }
     }
 }
 

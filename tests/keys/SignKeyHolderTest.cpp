@@ -7,6 +7,7 @@
 #include "errors/ExceptionTmpl.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
+#include "keys/DomainParameters.h"
 #include "KeyTestSupport.h"
 
 using keytest::SharedKeys;
@@ -87,7 +88,7 @@ TEST(SignKeyHolder, HashLongerThanCurveIsRefused)
         });
     EXPECT_EQ(sha224.GetCode(), 12);
     EXPECT_EQ(sha224.GetParameters(), (std::vector<std::string>{"SHA224", "192"}));
-    // SHA-1 has no such rule, also on a 160-bit curve; secp521r1 counts 528 bits.
+    // SHA-1 on a curve of a 161-bit order (secp160k1); secp521r1's order has 521 bits.
     EXPECT_EQ(SignerFor(trace, SignatureAlgorithm::EcdsaSha1, SharedKeys::Instance().Ec(6)).Sign(Message).size(),
               42u);
     EXPECT_EQ(SignerFor(trace, SignatureAlgorithm::EcdsaSha256, SharedKeys::Instance().Ec(13)).Sign(Message).size(),
@@ -106,6 +107,47 @@ TEST(SignKeyHolder, HashLongerThanCurveIsRefused)
             [&] { SignerFor(trace, c.algorithm, SharedKeys::Instance().Ec(c.curve)).Sign(Message); });
         EXPECT_EQ(refused.GetCode(), 12);
         EXPECT_EQ(refused.GetParameters(), c.parameters);
+    }
+}
+
+// Signing refuses exactly what the key size lists refuse (CanSign), with code 12 naming the
+// hash and the key's deciding length: on every catalogue curve with every ECDSA hash (SHA-1
+// on the 112- and 128-bit curves included), and with RSA keys too short for the padding.
+TEST(SignKeyHolder, SigningRefusesExactlyWhatCanSignRefuses)
+{
+    std::ostringstream trace;
+    const SignatureAlgorithm ecdsa[] = {SignatureAlgorithm::EcdsaSha1, SignatureAlgorithm::EcdsaSha224,
+                                        SignatureAlgorithm::EcdsaSha256, SignatureAlgorithm::EcdsaSha384,
+                                        SignatureAlgorithm::EcdsaSha512};
+    for (CurveId curve = 1; curve <= LastCurveId; ++curve) {
+        const CryptoPP::Integer order = GetCurveParameters(curve).r;
+        for (const SignatureAlgorithm algorithm : ecdsa) {
+            SCOPED_TRACE(StandardCurveName(curve) + " " + AlgorithmName(algorithm));
+            const CCVSignKeyHolder signer = SignerFor(trace, algorithm, SharedKeys::Instance().Ec(curve));
+            if (CanSignOn(algorithm, order)) {
+                EXPECT_FALSE(signer.Sign(Message).empty());
+                continue;
+            }
+            const CKeyHolderException refused = CaughtKeyHolderError([&] { signer.Sign(Message); });
+            EXPECT_EQ(refused.GetCode(), 12);
+            EXPECT_EQ(refused.GetParameters().at(1), std::to_string(order.BitCount()));
+        }
+    }
+    const SignatureAlgorithm rsa[] = {SignatureAlgorithm::RsaV15Sha1, SignatureAlgorithm::RsaV15Sha256,
+                                      SignatureAlgorithm::RsaV15Sha512, SignatureAlgorithm::RsaPssSha1,
+                                      SignatureAlgorithm::RsaPssSha256, SignatureAlgorithm::RsaPssSha512};
+    for (const int bits : {1024, 1280}) {
+        for (const SignatureAlgorithm algorithm : rsa) {
+            SCOPED_TRACE(std::to_string(bits) + " " + AlgorithmName(algorithm));
+            const CCVSignKeyHolder signer = SignerFor(trace, algorithm, SharedKeys::Instance().Rsa(bits));
+            if (CanSign(algorithm, std::to_string(bits))) {
+                EXPECT_EQ(signer.Sign(Message).size(), static_cast<std::size_t>(bits / 8));
+                continue;
+            }
+            const CKeyHolderException refused = CaughtKeyHolderError([&] { signer.Sign(Message); });
+            EXPECT_EQ(refused.GetCode(), 12);
+            EXPECT_EQ(refused.GetParameters(), (std::vector<std::string>{"SHA512", std::to_string(bits)}));
+        }
     }
 }
 

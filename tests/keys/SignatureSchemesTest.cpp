@@ -1,12 +1,15 @@
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <cryptopp/eccrypto.h>
 #include <cryptopp/osrng.h>
 #include <cryptopp/pssr.h>
 #include <cryptopp/rsa.h>
 #include <cryptopp/sha.h>
 
+#include "keys/CVPubKeyHolder.h"
 #include "keys/DerEncoding.h"
 #include "keys/SignatureSchemes.h"
 
@@ -103,3 +106,63 @@ TEST(SignatureSchemes, RsaSignatureAtOrAboveTheModulusIsRefused)
         break;
     }
 }
+
+namespace {
+
+// A curve over a 607-bit prime, beyond the 576 bits the project's arithmetic takes:
+// y^2 = x^3 + x over p = 396 q - 1 with q a 598-bit prime; the curve has p + 1 points, and
+// G = 396 P for a point P has order q. Made for this test alone; signatures on it are
+// checked by Crypto++'s own arithmetic.
+const char* const BigPrime =
+    "43272ea3e1de25acd411ff9dc1b8496b5de13c5c1ba80b7cc7aa475701976c13bbf20c6cb4f44c53"
+    "2c06b952b8c481d866ed0da02ea0fd33a6cd17b2f8133d2dba6ee118355534dabe821b23";
+const char* const BigOrder =
+    "2b697dd3f6dd2fa0dbd7eb10a69b56403cb0a3244598983bfa9c9fe57fbc64e5f8350a9e31bf8bd8"
+    "ad44fe44fde90e1f4a4babb7b6b5a64597ca673d64e5a641c383277ed77ce6b19cc5e3";
+const char* const BigGx =
+    "3013b0b52c44560b12545989c590b0324cc565b11e89ddde258ee50fa32fe203eec74e91c0816682"
+    "d478181056517b01a505740348f08561a7062cb5a36ea87441ff84179cb028409099a3fc";
+const char* const BigGy =
+    "4959f2011959c555d0333d7ade938b64a32d2ba79536183f7ad8c69864f0fc9c9edc75cdcf94e18d"
+    "3a6a15a70f9cfd2e373b08b722fdd39b78ed19ec85f6bd930dd11e30c219c0f69af0acf";
+
+Integer HexInteger(const char* hex)
+{
+    return Integer((std::string(hex) + "h").c_str());
+}
+
+TEST(SignatureSchemes, CurvesBeyondTheArithmeticAreCheckedByCryptopp)
+{
+    const CryptoPP::ECP curve(HexInteger(BigPrime), Integer::One(), Integer::Zero());
+    const CryptoPP::ECPPoint G(HexInteger(BigGx), HexInteger(BigGy));
+    ASSERT_TRUE(curve.VerifyPoint(G));
+    CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP> group(curve, G, HexInteger(BigOrder), Integer(396));
+    group.SetEncodeAsOID(false);
+    ASSERT_TRUE(curve.ScalarMultiply(G, HexInteger(BigOrder)).identity);
+
+    CryptoPP::AutoSeededRandomPool rng;
+    CryptoPP::ECDSA<CryptoPP::ECP, CryptoPP::SHA256>::PrivateKey privateKey;
+    privateKey.Initialize(rng, group);
+    CryptoPP::ECDSA<CryptoPP::ECP, CryptoPP::SHA256>::PublicKey publicKey;
+    privateKey.MakePublicKey(publicKey);
+    const CryptoPP::ECDSA<CryptoPP::ECP, CryptoPP::SHA256>::Signer signer(privateKey);
+    const std::string message = "7F4E 05 5F29 01 00 42";
+    std::string signature(signer.MaxSignatureLength(), '\0');
+    signature.resize(signer.SignMessage(rng, reinterpret_cast<const CryptoPP::byte*>(message.data()), message.size(),
+                                        reinterpret_cast<CryptoPP::byte*>(&signature[0])));
+
+    const auto verifier =
+        FindSignatureScheme(SignatureAlgorithm::EcdsaSha256)->loadVerifier(ByteString(DerOf(publicKey)));
+    EXPECT_TRUE(VerifySignature(*verifier, ByteString(message), ByteString(signature)));
+    EXPECT_FALSE(VerifySignature(*verifier, ByteString(message + "."), ByteString(signature)));
+    // A public key holder with its cached verifier, also once that would make its tables.
+    std::ostringstream trace;
+    CCVPubKeyHolder holder(trace);
+    holder.SetAlgorithm(SignatureAlgorithm::EcdsaSha256);
+    holder.SetKeyBytes(ByteString(DerOf(publicKey)));
+    EXPECT_EQ(holder.GetKeyBits(), 607);
+    for (int check = 0; check < 20; ++check)
+        EXPECT_TRUE(holder.Verify(ByteString(message), ByteString(signature)));
+}
+
+} // namespace
