@@ -84,7 +84,7 @@ TEST(DescriptionDocument, WritesEachFormatAsItReadsBack)
         const char* issuerUrl;
         const char* terms; // six bytes
     } cases[] = {{"plain text", 0x0C, "https://issuer.example", "terms\n"},
-                 {"HTML", 0x16, "", "<p>a\n"},
+                 {"HTML", 0x16, "", "<p>ab\n"},
                  {"PDF", 0x04, "http://a.b", "%PDF-1"}};
     for (const auto& c : cases) {
         DescriptionDocument document;
