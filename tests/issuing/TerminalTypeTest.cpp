@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
+#include "bytes/DataObject.h"
 #include "codec/CVExtensions.h"
 #include "codec/DescriptionDocument.h"
 #include "codec/TerminalRights.h"
