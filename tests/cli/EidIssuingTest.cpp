@@ -77,8 +77,8 @@ protected:
     // A new brainpoolP256r1 public key made by OpenSSL, as X.509 SubjectPublicKeyInfo DER.
     void WriteSectorKey(const std::string& name) const
     {
-        const Result made = Shell("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 | openssl pkey "
-                                  "-pubout -outform DER -out " + name);
+        const Result made = Shell("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -out " + name +
+                                  ".pem && openssl pkey -in " + name + ".pem -pubout -outform DER -out " + name);
         ASSERT_EQ(made.status, 0) << made.err;
     }
 
