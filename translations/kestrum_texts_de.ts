@@ -236,6 +236,54 @@
         <translation>ein Terminalsektor nennt höchstens zwei öffentliche Sektorschlüssel</translation>
     </message>
     <message>
+        <source>the issuer name</source>
+        <translation>der Name des Ausstellers</translation>
+    </message>
+    <message>
+        <source>the issuer URL</source>
+        <translation>die URL des Ausstellers</translation>
+    </message>
+    <message>
+        <source>the subject name</source>
+        <translation>der Name des Inhabers</translation>
+    </message>
+    <message>
+        <source>the subject URL</source>
+        <translation>die URL des Inhabers</translation>
+    </message>
+    <message>
+        <source>the terms of usage file %1</source>
+        <translation>die Datei der Nutzungsbedingungen %1</translation>
+    </message>
+    <message>
+        <source>%1 is no UTF-8 text: the byte at offset %3 begins no UTF-8 character</source>
+        <translation>%1 ist kein UTF-8-Text: das Byte an Position %3 beginnt kein UTF-8-Zeichen</translation>
+    </message>
+    <message>
+        <source>%1 holds the control or direction character %2 at character %3</source>
+        <translation>%1 enthält an Zeichenposition %3 das Steuer- oder Richtungszeichen %2</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 at character %3, which no %4 can hold</source>
+        <translation>%1 enthält an Zeichenposition %3 das Zeichen %2, das kein %4 aufnehmen kann</translation>
+    </message>
+    <message>
+        <source>%1 is no PDF file: it does not begin with %PDF-</source>
+        <translation>%1 ist keine PDF-Datei: sie beginnt nicht mit %PDF-</translation>
+    </message>
+    <message>
+        <source>the sector public key %1 is an %2 key, not one of the algorithm %3</source>
+        <translation>der öffentliche Sektorschlüssel %1 ist ein %2-Schlüssel, keiner des Algorithmus %3</translation>
+    </message>
+    <message>
+        <source>the sector public key %1 is no public key (a SubjectPublicKeyInfo, or a public key data object with domain parameters)</source>
+        <translation>der öffentliche Sektorschlüssel %1 ist kein öffentlicher Schlüssel (eine SubjectPublicKeyInfo oder ein Public-Key-Datenobjekt mit Domainparametern)</translation>
+    </message>
+    <message>
+        <source>the sector public keys %1 and %2 are the same key</source>
+        <translation>die öffentlichen Sektorschlüssel %1 und %2 sind derselbe Schlüssel</translation>
+    </message>
+    <message>
         <source>no key pair could be made on the curve %1</source>
         <translation>auf der Kurve %1 konnte kein Schlüsselpaar erzeugt werden</translation>
     </message>

@@ -93,14 +93,14 @@ Json DescriptionFileJson(const DescriptionFileCheck& check)
     if (check.document) {
         const DescriptionDocument& document = *check.document;
         json["format"] = document.format;
-        json["issuerName"] = EscapeText(document.issuerName);
-        json["issuerUrl"] = EscapeText(document.issuerUrl);
-        json["subjectName"] = EscapeText(document.subjectName);
-        json["subjectUrl"] = EscapeText(document.subjectUrl);
+        json["issuerName"] = EscapeUtf8Text(document.issuerName);
+        json["issuerUrl"] = EscapeUtf8Text(document.issuerUrl);
+        json["subjectName"] = EscapeUtf8Text(document.subjectName);
+        json["subjectUrl"] = EscapeUtf8Text(document.subjectUrl);
         if (document.format == "PDF")
             json["termsOfUsage"] = std::to_string(document.terms.size()) + " bytes of PDF";
         else
-            json["termsOfUsage"] = EscapeText(document.terms.ToText());
+            json["termsOfUsage"] = EscapeUtf8Text(document.terms.ToText());
     }
     return json;
 }

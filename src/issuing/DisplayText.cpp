@@ -4,22 +4,61 @@
 #include <ctime>
 
 #include "codec/CVHolderAuth.h"
+#include "codec/Utf8Text.h"
 #include "errors/DisplayLanguage.h"
+
+namespace {
+
+std::string EscapedByte(unsigned char byte)
+{
+    char text[5];
+    std::snprintf(text, sizeof text, "\\x%02X", byte);
+    return text;
+}
+
+// \xNN below U+0080, \uNNNN above.
+std::string EscapedCharacter(char32_t code)
+{
+    if (code < 0x80)
+        return EscapedByte(static_cast<unsigned char>(code));
+    char text[12];
+    std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(code));
+    return text;
+}
+
+} // namespace
 
 std::string EscapeText(const std::string& text)
 {
     std::string escaped;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
+        if (byte == '\\')
             escaped += "\\\\";
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            escaped += hex;
-        } else {
+        else if (byte < 0x20 || byte >= 0x7F)
+            escaped += EscapedByte(byte);
+        else
             escaped += c;
+    }
+    return escaped;
+}
+
+std::string EscapeUtf8Text(const std::string& text)
+{
+    std::string escaped;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::optional<Utf8Character> character = Utf8CharacterAt(text, offset);
+        if (!character) {
+            escaped += EscapedByte(static_cast<unsigned char>(text[offset++]));
+            continue;
         }
+        if (character->code == '\\')
+            escaped += "\\\\";
+        else if (IsControlOrDirectionCharacter(character->code))
+            escaped += EscapedCharacter(character->code);
+        else
+            escaped.append(text, offset, character->length);
+        offset += character->length;
     }
     return escaped;
 }

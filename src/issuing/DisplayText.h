@@ -12,6 +12,11 @@
 // character, and no bidirectional override or isolate (U+202A..U+202E, U+2066..U+2069 in
 // UTF-8), reaches the screen as such.
 std::string EscapeText(const std::string& text);
+// A UTF-8 text (the names, URLs and terms of a certificate description) as its characters,
+// with what cannot be shown as such escaped: a byte that begins no UTF-8 character as \xNN,
+// a control or direction character (IsControlOrDirectionCharacter) as \xNN below U+0080
+// and \uNNNN above, a backslash as \\.
+std::string EscapeUtf8Text(const std::string& text);
 // The local calendar day of a time stamp as YYYY-MM-DD; "invalid" when it has none.
 std::string FormatDay(std::int64_t timestamp);
 // The local date and time of a time stamp as YYYY-MM-DD HH:MM:SS; "invalid" when it has none.

@@ -22,8 +22,13 @@ struct TerminalExtensionsOrder {
 
 // Adds the extensions of the order to extensions, each hash made with the hash function of
 // the certificate key's algorithm; the encoded certificate description (empty without one).
-// A file that cannot be read, terms of another kind, a description without both names or
-// more than two sector keys raise std::runtime_error with the reason.
+// A sector key file is an X.509 SubjectPublicKeyInfo or a public key data object (0x7F49,
+// EC keys with domain parameters) of the algorithm's family; its hash is over the file's
+// bytes as they stand. std::runtime_error with the reason, before anything is added, for a
+// file that cannot be read, terms of another kind, a description without both names or one
+// that CheckDescription finds a fault in (naming the field, the character and its position,
+// or the byte offset where a text stops being UTF-8), a sector key file that holds no such
+// key, the same key twice or more than two sector keys.
 ByteString AddTerminalExtensions(const TerminalExtensionsOrder& order, SignatureAlgorithm algorithm,
                                  CCVExtensions& extensions);
 

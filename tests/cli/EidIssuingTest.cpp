@@ -74,6 +74,14 @@ protected:
         std::ofstream(Path(name), std::ios::binary) << text;
     }
 
+    // A new brainpoolP256r1 public key made by OpenSSL, as X.509 SubjectPublicKeyInfo DER.
+    void WriteSectorKey(const std::string& name) const
+    {
+        const Result made = Shell("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -out " + name +
+                                  ".pem && openssl pkey -in " + name + ".pem -pubout -outform DER -out " + name);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
     void Issue(const std::string& command) const
     {
         const Result result = Cli(command);
@@ -108,8 +116,8 @@ TEST_P(EidIssuing, ChainsVerifyWithOpenPaceWithTheirRightsAndExtensions)
     WriteText("terms.html", "<p>Terms of usage for the test terminal.</p>\n");
     WriteText("terms.pdf", "%PDF-1.4 terms of usage\n");
     const bool description = c.terms != nullptr;
-    WriteText("sector1.bin", "first sector public key");
-    WriteText("sector2.bin", "second sector public key");
+    WriteSectorKey("sector1.bin");
+    WriteSectorKey("sector2.bin");
     Issue(std::string("cvca generate --type ") + c.type +
           " --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --out CVCA");
     Issue(std::string("dv generate --out DV ") + c.dvOptions);
@@ -176,6 +184,51 @@ TEST_P(EidIssuing, ChainsVerifyWithOpenPaceWithTheirRightsAndExtensions)
     for (const std::string& right : c.denied) {
         EXPECT_FALSE(Contains(state["is"]["rights"], right)) << right << '\n' << state.dump(2);
         EXPECT_EQ(registered.find(" " + right + " "), std::string::npos) << right << '\n' << registered;
+    }
+}
+
+// A description with UTF-8 names and a URL reads right in cvc-print and in our print. Texts
+// that would change what cvc-print shows (a line break in a name makes a line of its own,
+// which could name another subject) or that their string type cannot hold are refused
+// before anything is written.
+TEST_F(EidIssuing, DescriptionsReadRightInOpenPaceAndInjectNoLine)
+{
+    WriteText("terms.txt", "Nutzungsbedingungen f\xC3\xBCr das Terminal.\n");
+    Issue("cvca generate --type AT --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --out CVCA");
+    Issue("dv generate --out DV");
+    const std::string issuer = "Pr\xC3\xBC" "fstelle M\xC3\xBCnchen";
+    const std::string subject = "\xE6\x9D\xB1\xE4\xBA\xAC Service \xE2\x80\x93 \xD0\x9A\xD0\xB8\xD0\xB5\xD0\xB2";
+    Issue("is generate --out TERM --cert-desc terms.txt --issuer-name '" + issuer +
+          "' --issuer-url 'https://issuer.example/terms?lang=de' --subject-name '" + subject + "'");
+    Trust("CVCA.cvcert", "DECVCATEST1");
+    Trust("DV.cvcert", "DEDVTEST1");
+    const Result described = OpenPacePrint("--cvc=TERM.cvcert --description=TERM.desc");
+    EXPECT_NE(described.out.find("\nissuerName\t" + issuer + "\nissuerURL\thttps://issuer.example/terms?lang=de\nsubjectName\t" +
+                                 subject + "\ntermsOfUsage\nNutzungsbedingungen f\xC3\xBCr das Terminal.\n"),
+              std::string::npos)
+        << described.out;
+    EXPECT_NE(described.out.find("certificate description matches certificate"), std::string::npos) << described.out;
+    const Result printed = Cli("print TERM.cvcert");
+    EXPECT_NE(printed.out.find("  issuerName: " + issuer + "\n"), std::string::npos) << printed.out;
+    EXPECT_NE(printed.out.find("  subjectName: " + subject + "\n"), std::string::npos) << printed.out;
+
+    const struct {
+        const char* options;
+        const char* message;
+    } refused[] = {
+        {"--issuer-name \"$(printf 'Issuer\\nsubjectName\\tForged')\" --subject-name S",
+         "the issuer name holds the control or direction character U+000A at character 7"},
+        {"--issuer-name I --subject-name \"$(printf 'S\\342\\200\\256')\"",
+         "the subject name holds the control or direction character U+202E at character 2"},
+        {"--issuer-name I --subject-name S --subject-url 'https://s.example/~me'",
+         "the subject URL holds U+007E '~' at character 19, which no PrintableString can hold"},
+    };
+    for (const auto& c : refused) {
+        const Result result = Cli(std::string("is generate --out FORGED --cert-desc terms.txt ") + c.options);
+        EXPECT_EQ(result.status, 1) << c.options;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(Exists("FORGED.cvcert")) << c.options;
+        EXPECT_FALSE(Exists("FORGED.desc")) << c.options;
     }
 }
 

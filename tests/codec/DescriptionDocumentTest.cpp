@@ -82,7 +82,10 @@ TEST(DescriptionDocument, WritesEachFormatAsItReadsBack)
         const char* format;
         std::uint8_t termsTag;
         const char* issuerUrl;
-    } cases[] = {{"plain text", 0x0C, "https://issuer.example"}, {"HTML", 0x16, ""}, {"PDF", 0x04, "http://a.b"}};
+        const char* terms; // six bytes
+    } cases[] = {{"plain text", 0x0C, "https://issuer.example", "terms\n"},
+                 {"HTML", 0x16, "", "<p>ab\n"},
+                 {"PDF", 0x04, "http://a.b", "%PDF-1"}};
     for (const auto& c : cases) {
         DescriptionDocument document;
         document.format = c.format;
@@ -90,7 +93,7 @@ TEST(DescriptionDocument, WritesEachFormatAsItReadsBack)
         document.issuerUrl = c.issuerUrl;
         document.subjectName = "Subject";
         document.subjectUrl = "https://subject.example";
-        document.terms = ByteString(std::string("terms\n"));
+        document.terms = ByteString(std::string(c.terms));
         const std::optional<ByteString> encoded = EncodeDescription(document);
         ASSERT_TRUE(encoded) << c.format;
         const std::optional<DescriptionDocument> read = DecodeDescription(*encoded);
@@ -111,4 +114,123 @@ TEST(DescriptionDocument, WritesEachFormatAsItReadsBack)
     DescriptionDocument unknown;
     unknown.format = "1.2.3";
     EXPECT_FALSE(EncodeDescription(unknown));
+}
+
+namespace {
+
+DescriptionDocument GoodDocument(const char* format, const std::string& terms)
+{
+    DescriptionDocument document;
+    document.format = format;
+    document.issuerName = "Issuer";
+    document.issuerUrl = "https://issuer.example/about";
+    document.subjectName = "Subject";
+    document.subjectUrl = "https://subject.example";
+    document.terms = ByteString(terms);
+    return document;
+}
+
+} // namespace
+
+// Each text goes into the string type its field has, and what that type cannot hold is
+// named with its position; names and URLs hold no control or direction character; a text
+// that is not UTF-8 is named by the offset of its first bad byte.
+TEST(DescriptionDocument, RefusesTextsTheirStringTypeCannotHold)
+{
+    using Kind = DescriptionFault::Kind;
+    const struct {
+        const char* name;
+        DescriptionField field;
+        std::string text;
+        const char* format;
+        Kind kind;
+        char32_t character;
+        std::size_t position;
+        const char* stringType;
+    } cases[] = {
+        {"newline in a name", DescriptionField::IssuerName, "Issuer\nsubjectName\tForged", "plain text",
+         Kind::ControlCharacter, 0x0A, 7, ""},
+        {"carriage return", DescriptionField::SubjectName, "S\r", "plain text", Kind::ControlCharacter, 0x0D, 2, ""},
+        {"DEL", DescriptionField::SubjectName, "S\x7F", "plain text", Kind::ControlCharacter, 0x7F, 2, ""},
+        {"C1 control NEL", DescriptionField::IssuerName, "\xC3\xBC\xC2\x85", "plain text", Kind::ControlCharacter, 0x85,
+         2, ""},
+        {"right-to-left override", DescriptionField::SubjectName, "Bank \xE2\x80\xAEgpj.exe", "plain text",
+         Kind::ControlCharacter, 0x202E, 6, ""},
+        {"first strong isolate", DescriptionField::IssuerName, "a\xE2\x81\xA8", "plain text", Kind::ControlCharacter,
+         0x2068, 2, ""},
+        {"right-to-left mark", DescriptionField::IssuerName, "\xE2\x80\x8F", "plain text", Kind::ControlCharacter,
+         0x200F, 1, ""},
+        {"line separator", DescriptionField::IssuerName, "a\xE2\x80\xA8z", "plain text", Kind::ControlCharacter, 0x2028,
+         2, ""},
+        {"tab in a URL", DescriptionField::IssuerUrl, "https://a\t", "plain text", Kind::ControlCharacter, 0x09, 10, ""},
+        {"underscore in a URL", DescriptionField::IssuerUrl, "https://a.example/x_y", "plain text", Kind::DoesNotFit,
+         '_', 20, "PrintableString"},
+        {"ampersand in a URL", DescriptionField::SubjectUrl, "https://a/?a=1&b=2", "plain text", Kind::DoesNotFit, '&',
+         15, "PrintableString"},
+        {"tilde in a URL", DescriptionField::SubjectUrl, "https://a/~me", "plain text", Kind::DoesNotFit, '~', 11,
+         "PrintableString"},
+        {"umlaut in a URL", DescriptionField::SubjectUrl, "https://m\xC3\xBCnchen.de", "plain text", Kind::DoesNotFit,
+         0xFC, 10, "PrintableString"},
+        {"Latin-1 name", DescriptionField::IssuerName, "Gr\xFCn", "plain text", Kind::NotUtf8, 0, 2, ""},
+        {"overlong slash", DescriptionField::SubjectName, "a\xC0\xAF", "plain text", Kind::NotUtf8, 0, 1, ""},
+        {"surrogate", DescriptionField::SubjectName, "ab\xED\xA0\x80", "plain text", Kind::NotUtf8, 0, 2, ""},
+        {"cut sequence", DescriptionField::SubjectName, "ab\xE2\x82", "plain text", Kind::NotUtf8, 0, 2, ""},
+        {"Latin-1 text terms", DescriptionField::Terms, "Nutzungsbedingungen f\xFCr", "plain text", Kind::NotUtf8, 0, 21,
+         ""},
+        {"UTF-8 HTML terms", DescriptionField::Terms, "<p>f\xC3\xBCr</p>", "HTML", Kind::DoesNotFit, 0xFC, 5,
+         "IA5String"},
+        {"Latin-1 HTML terms", DescriptionField::Terms, "<p>f\xFCr</p>", "HTML", Kind::NotUtf8, 0, 4, ""},
+        {"PDF terms that are text", DescriptionField::Terms, "Terms", "PDF", Kind::NotPdf, 0, 0, ""},
+        {"PDF terms with a shorter head", DescriptionField::Terms, "%PDF", "PDF", Kind::NotPdf, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        DescriptionDocument document = GoodDocument(c.format, c.format == std::string("PDF") ? "%PDF-1.4" : "Terms");
+        std::string* const texts[] = {&document.issuerName, &document.issuerUrl, &document.subjectName,
+                                      &document.subjectUrl};
+        if (c.field == DescriptionField::Terms)
+            document.terms = ByteString(c.text);
+        else
+            *texts[static_cast<int>(c.field)] = c.text;
+        const std::optional<DescriptionFault> fault = CheckDescription(document);
+        ASSERT_TRUE(fault) << c.name;
+        EXPECT_EQ(fault->kind, c.kind) << c.name;
+        EXPECT_EQ(fault->field, c.field) << c.name;
+        EXPECT_EQ(fault->character, c.character) << c.name;
+        EXPECT_EQ(fault->position, c.position) << c.name;
+        EXPECT_STREQ(fault->stringType, c.stringType) << c.name;
+        EXPECT_FALSE(EncodeDescription(document)) << c.name;
+    }
+}
+
+// What fits is written in its field's string type, byte for byte: UTF-8 names (any script)
+// as UTF8String, URLs with every PrintableString character as PrintableString, plain text
+// terms with line breaks and tabs as UTF8String, ASCII HTML as IA5String, a PDF as OCTET
+// STRING.
+TEST(DescriptionDocument, WritesEachTextInItsStringType)
+{
+    const std::string name = "M\xC3\xBCller & \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x94\x91";
+    const std::string url = "https://a-b.example:443/x/(y),z+1='q'?a=b c.";
+    const struct {
+        const char* format;
+        std::string terms;
+        std::uint16_t termsTag;
+    } cases[] = {
+        {"plain text", "Zeile 1\r\n\tf\xC3\xBCr\n", 0x0C},
+        {"HTML", "<p>f&uuml;r\n</p>", 0x16},
+        {"PDF", std::string("%PDF-1.7\n\x00\xFF", 11), 0x04},
+    };
+    for (const auto& c : cases) {
+        DescriptionDocument document = GoodDocument(c.format, c.terms);
+        document.issuerName = name;
+        document.subjectUrl = url;
+        ASSERT_FALSE(CheckDescription(document)) << c.format;
+        const std::optional<ByteString> encoded = EncodeDescription(document);
+        ASSERT_TRUE(encoded) << c.format;
+        const std::string hex = encoded->ToHex();
+        EXPECT_NE(hex.find(Tlv(0xA1, Tlv(0x0C, Text(name))).ToHex()), std::string::npos) << hex;
+        EXPECT_NE(hex.find(Tlv(0xA4, Tlv(0x13, Text(url))).ToHex()), std::string::npos) << hex;
+        EXPECT_NE(hex.find(Tlv(0xA5, Tlv(c.termsTag, Text(c.terms))).ToHex()), std::string::npos) << c.format << ": "
+                                                                                                   << hex;
+        EXPECT_EQ(DecodeDescription(*encoded)->issuerName, name);
+    }
 }

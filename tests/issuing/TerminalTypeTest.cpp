@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
+#include "bytes/DataObject.h"
 #include "codec/CVExtensions.h"
 #include "codec/DescriptionDocument.h"
 #include "codec/TerminalRights.h"
 #include "issuing/RegisterRecords.h"
+#include "keys/CVPubKeyHolder.h"
 #include "keys/Digest.h"
+#include "keys/KeyGeneration.h"
 
 namespace {
 
@@ -132,6 +135,23 @@ protected:
         EXPECT_TRUE(WriteWholeFile(ByteString(content), path));
         return path;
     }
+
+    // A new EC public key file (X.509 SubjectPublicKeyInfo, as .pub files are); its path.
+    std::string SectorKey(const std::string& name) { return NewKeyFile(name) + ".pub"; }
+
+    // The key of a public key file as a public key data object (0x7F49) in a file of its
+    // own, with or without its domain parameters; its path.
+    std::string SectorKeyObject(const std::string& publicKeyFile, bool withDomainParameters)
+    {
+        NullStream trace;
+        CCVPubKeyHolder key(trace);
+        key.SetAlgorithm(SignatureAlgorithm::EcdsaSha224);
+        key.SetWithDomainParameters(withDomainParameters);
+        EXPECT_TRUE(key.LoadPublicKeyFile(publicKeyFile));
+        const std::string path = publicKeyFile + (withDomainParameters ? ".object" : ".point");
+        EXPECT_TRUE(WriteWholeFile(EncodeDataObject(0x7F49, key.Encode()), path));
+        return path;
+    }
 };
 
 // The description lies beside the certificate, which holds its hash and the hashes of the
@@ -142,8 +162,10 @@ TEST_F(TerminalExtensionsTest, DescriptionBesideTheCertificateAndHashesInIt)
     IsControls().SetText(IDC_DESC_ISSUER_NAME, "Test Issuer");
     IsControls().SetText(IDC_DESC_ISSUER_URL, "https://issuer.example");
     IsControls().SetText(IDC_DESC_SUBJECT_NAME, "Test Subject");
-    IsControls().SetText(IDC_SECTOR_KEY1, WriteFile("sector1.bin", "first sector key"));
-    IsControls().SetText(IDC_SECTOR_KEY2, WriteFile("sector2.bin", "second sector key"));
+    const std::string firstKey = SectorKey("sector1");
+    const std::string secondKey = SectorKeyObject(SectorKey("sector2"), true);
+    IsControls().SetText(IDC_SECTOR_KEY1, firstKey);
+    IsControls().SetText(IDC_SECTOR_KEY2, secondKey);
     Ui().AnswerFile(Dir() / "DETERM1");
     ASSERT_TRUE(IsPage().OnGenerateCertificate()) << Ui().Messages().front().text;
 
@@ -166,8 +188,8 @@ TEST_F(TerminalExtensionsTest, DescriptionBesideTheCertificateAndHashesInIt)
     EXPECT_EQ(*hashed->Find(TagFirstHash), DigestFor(algorithm, description));
     const CertificateExtension* sector = terminal.Extensions().Find(TerminalSectorOid());
     ASSERT_NE(sector, nullptr);
-    EXPECT_EQ(*sector->Find(TagFirstHash), DigestFor(algorithm, ByteString(std::string("first sector key"))));
-    EXPECT_EQ(*sector->Find(TagSecondHash), DigestFor(algorithm, ByteString(std::string("second sector key"))));
+    EXPECT_EQ(*sector->Find(TagFirstHash), DigestFor(algorithm, ReadBytes(firstKey)));
+    EXPECT_EQ(*sector->Find(TagSecondHash), DigestFor(algorithm, ReadBytes(secondKey)));
 }
 
 // A certificate issued from a received request carries the extensions too, its description
@@ -178,7 +200,8 @@ TEST_F(TerminalExtensionsTest, CertificateFromARequestCarriesThem)
     IsControls().SetText(IDC_DESC_TERMS, WriteFile("terms.txt", "Terms"));
     IsControls().SetText(IDC_DESC_ISSUER_NAME, "Issuer");
     IsControls().SetText(IDC_DESC_SUBJECT_NAME, "Subject");
-    IsControls().SetText(IDC_SECTOR_KEY1, WriteFile("sector.bin", "sector key"));
+    const std::string sectorKey = SectorKey("sector");
+    IsControls().SetText(IDC_SECTOR_KEY1, sectorKey);
     ASSERT_TRUE(FromRequest(IsPage(), Dir() / "DEREQ_Req.cvcert", {}, true, Dir() / "ISSUED.cvcert"))
         << Ui().Messages().front().text;
 
@@ -189,33 +212,61 @@ TEST_F(TerminalExtensionsTest, CertificateFromARequestCarriesThem)
     EXPECT_EQ(*issued.Extensions().Find(CertificateDescriptionOid())->Find(TagFirstHash),
               DigestFor(algorithm, ReadBytes(Dir() / "ISSUED.desc")));
     EXPECT_EQ(*issued.Extensions().Find(TerminalSectorOid())->Find(TagFirstHash),
-              DigestFor(algorithm, ByteString(std::string("sector key"))));
+              DigestFor(algorithm, ReadBytes(sectorKey)));
     EXPECT_EQ(DecodeDescription(ReadBytes(Dir() / "ISSUED.desc"))->subjectName, "Subject");
 }
 
-// What cannot become an extension is refused with the reason before any file is written.
+// What cannot become an extension is refused with the reason before any file is written:
+// texts that do not fit their string types or hold control or direction characters (named
+// with their position), terms that are not UTF-8 (named by the byte offset) or no PDF, and
+// sector key files that hold no public key of the hierarchy's algorithm, or the same key
+// twice.
 TEST_F(TerminalExtensionsTest, FaultyExtensionsWriteNothing)
 {
     const std::string terms = WriteFile("terms.txt", "Terms");
+    const std::string key = SectorKey("sector");
+    const std::string rsaKey = Dir() / "rsa";
+    ASSERT_TRUE(GenerateRsaKeyPair(Sheet().Random(), rsaKey, rsaKey + ".pub", 1024));
     const struct {
         std::string termsFile;
         std::string issuerName;
-        std::string sectorKey;
-        const char* reason;
+        std::string issuerUrl;
+        std::string firstKey;
+        std::string secondKey;
+        std::string reason;
     } cases[] = {
-        {WriteFile("terms.doc", "Terms"), "Issuer", "", "are no .txt, .html or .pdf file"},
-        {terms, "", "", "needs the names of the issuer and the subject"},
-        {"", "Issuer", "", "needs its terms of usage"},
-        {terms, "Issuer", Dir() / "missing.bin", "the sector public key"},
+        {WriteFile("terms.doc", "Terms"), "Issuer", "", "", "", "are no .txt, .html or .pdf file"},
+        {terms, "", "", "", "", "needs the names of the issuer and the subject"},
+        {"", "Issuer", "", "", "", "needs its terms of usage"},
+        {terms, "Issuer", "", Dir() / "missing.bin", "", "the sector public key"},
+        {terms, "Issuer\nsubjectName\tForged", "", "", "",
+         "the issuer name holds the control or direction character U+000A at character 7"},
+        {terms, "\xE2\x80\xAEIssuer", "", "", "", "the issuer name holds the control or direction character U+202E at character 1"},
+        {terms, "Issuer", "https://issuer.example/a_b", "", "",
+         "the issuer URL holds U+005F '_' at character 25, which no PrintableString can hold"},
+        {terms, "Gr\xFCn", "", "", "", "the issuer name is no UTF-8 text: the byte at offset 2 begins no UTF-8 character"},
+        {WriteFile("latin1.txt", "Nutzungsbedingungen f\xFCr"), "Issuer", "", "", "",
+         "the terms of usage file " + std::string(Dir() / "latin1.txt") +
+             " is no UTF-8 text: the byte at offset 21 begins no UTF-8 character"},
+        {WriteFile("terms.html", "<p>f\xC3\xBCr</p>"), "Issuer", "", "", "",
+         "holds U+00FC '\xC3\xBC' at character 5, which no IA5String can hold"},
+        {WriteFile("terms.pdf", "Terms"), "Issuer", "", "", "", "is no PDF file: it does not begin with %PDF-"},
+        {"", "", "", terms, "", "the sector public key " + terms + " is no public key"},
+        {"", "", "", SectorKeyObject(key, false), "", "is no public key"},
+        {"", "", "", key, rsaKey + ".pub", "the sector public key " + rsaKey + ".pub is an RSA key, not one of the algorithm ECDSA SHA-224"},
+        {"", "", "", key, key, "the sector public keys " + key + " and " + key + " are the same key"},
+        {"", "", "", key, SectorKeyObject(key, true), "are the same key"},
     };
     for (const auto& c : cases) {
         const std::size_t files = IssuedFileCount();
         Ui().ClearRecords();
         IsControls().SetText(IDC_DESC_TERMS, c.termsFile);
         IsControls().SetText(IDC_DESC_ISSUER_NAME, c.issuerName);
-        IsControls().SetText(IDC_DESC_SUBJECT_NAME, "Subject");
-        IsControls().SetText(IDC_SECTOR_KEY1, c.sectorKey);
-        EXPECT_FALSE(IsPage().OnGenerateCertificate());
+        IsControls().SetText(IDC_DESC_ISSUER_URL, c.issuerUrl);
+        IsControls().SetText(IDC_DESC_SUBJECT_NAME, c.termsFile.empty() ? "" : "Subject");
+        IsControls().SetText(IDC_SECTOR_KEY1, c.firstKey);
+        IsControls().SetText(IDC_SECTOR_KEY2, c.secondKey);
+        EXPECT_FALSE(IsPage().OnGenerateCertificate()) << c.reason;
         ASSERT_EQ(Ui().Messages().size(), 1u) << c.reason;
         EXPECT_NE(Ui().Messages().front().text.find(c.reason), std::string::npos) << Ui().Messages().front().text;
         EXPECT_TRUE(Ui().FileRequests().empty()) << c.reason;
