@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cctype>
 #include <exception>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,14 +215,35 @@ std::string DecoderMessage(const ByteString& bytes)
     return {};
 }
 
-// The bytes of a stored file with the first two-byte tag given (the CHR 5F20, the CHAT
-// 7F4C) changed into the next tag.
+// Whether the data object at i is a holder reference (5F20, 5 to 16 letters and digits) or a
+// holder authorization (7F4C, starting with the object identifier of id-roles): a tag whose
+// two bytes turn up inside a random public point or signature is no such data object.
+bool IsReferenceOrAuthorization(const ByteString& bytes, std::size_t i, std::uint8_t first, std::uint8_t second)
+{
+    if (i + 10 >= bytes.size() || bytes[i] != first || bytes[i + 1] != second)
+        return false;
+    const std::size_t length = bytes[i + 2];
+    if (first == 0x7F && second == 0x4C) {
+        const std::uint8_t roles[] = {0x06, 0x09, 0x04, 0x00, 0x7F, 0x00, 0x07, 0x03};
+        return std::equal(std::begin(roles), std::end(roles), bytes.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+    if (length < 5 || length > 16 || i + 3 + length > bytes.size())
+        return false;
+    for (std::size_t k = i + 3; k < i + 3 + length; ++k) {
+        if (!std::isupper(bytes[k]) && !std::isdigit(bytes[k]))
+            return false;
+    }
+    return true;
+}
+
+// The bytes of a stored file with its holder reference (5F20) or holder authorization (7F4C)
+// tag changed into the next tag.
 ByteString WithTagChanged(const std::string& path, std::uint8_t first, std::uint8_t second)
 {
     ByteString bytes;
     ReadWholeFile(path, bytes);
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
-        if (bytes[i] == first && bytes[i + 1] == second) {
+        if (IsReferenceOrAuthorization(bytes, i, first, second)) {
             bytes[i + 1] = static_cast<std::uint8_t>(second + 1);
             break;
         }
