@@ -1,12 +1,11 @@
 #include "issuing/ImportChecks.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "bytes/NullStream.h"
-#include "bytes/WholeFile.h"
 #include "errors/DisplayLanguage.h"
 #include "issuing/DisplayText.h"
+#include "issuing/IssuerCertificate.h"
 
 std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vector<std::uint8_t>& roles,
                                      const std::string& pageRole)
@@ -35,17 +34,12 @@ std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::stri
     if (certificate.GetCAR() == certificate.GetCHR())
         return std::nullopt;
     const std::string car = EscapeText(certificate.GetCAR());
-    ByteString bytes;
-    if (trustPointCertificateFile.empty() || !ReadWholeFile(trustPointCertificateFile, bytes))
+    if (trustPointCertificateFile.empty())
         return TranslateFilled("the link certificate continues %1, whose certificate is not known here", {car});
     NullStream trace;
     CCVCert trustPoint(trace);
-    try {
-        trustPoint.Decode(bytes);
-    } catch (const std::exception&) {
-        return TranslateFilled("the link certificate continues %1, whose certificate %2 cannot be read",
-                               {car, trustPointCertificateFile});
-    }
+    if (const std::optional<std::string> fault = IssuerCertificateFault(trustPointCertificateFile, trustPoint))
+        return TranslateFilled("the link certificate continues %1, but %2", {car, *fault});
     if (trustPoint.GetCHR() != certificate.GetCAR())
         return TranslateFilled("the link certificate continues %1, not the current trust point %2",
                                {car, EscapeText(trustPoint.GetCHR())});
