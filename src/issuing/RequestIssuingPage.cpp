@@ -14,8 +14,8 @@
 #include "issuing/KeyStore.h"
 #include "issuing/RegisterQuery.h"
 #include "issuing/RegisterRecords.h"
-#include "issuing/RightsRule.h"
 #include "issuing/RightsExchange.h"
+#include "issuing/RightsRule.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)

@@ -169,6 +169,31 @@ TEST_F(IssuerCertificateTest, ImportsCheckRightsAgainstTheIssuersCertificate)
     ExpectShown("The issuer's certificate " + withinDv + " is missing.");
 }
 
+// A certificate whose CAR names an earlier DV is checked against that DV's certificate as
+// the register knows it, not against the current DV's.
+TEST_F(IssuerCertificateTest, ImportsFindTheIssuerTheCarNamesInTheRegister)
+{
+    MakeTrustPoint(DvIndex, "ECDSA SHA-256", "Brainpool P256R1");
+    DvControls().SetCheck(IDC_ACCESS_DG4, false);
+    Ui().AnswerFile(Dir() / "DEDVTEST1");
+    ASSERT_TRUE(DvPage().OnGenerateCertificate()) << Ui().Messages().front().text;
+    DvControls().SetCheck(IDC_ACCESS_DG4, true);
+    Ui().AnswerFile(Dir() / "DEDVTEST2");
+    ASSERT_TRUE(DvPage().OnGenerateCertificate()) << Ui().Messages().front().text;
+    ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
+    ASSERT_EQ(State().DV.HolderReference, "DEDVTEST2");
+
+    const std::string is = OpenPaceIssue("DEDVTEST1", "op_is", "terminal", "DEOPIS00001", "991231", "ECDSA_SHA_256",
+                                         "--read-finger --read-iris");
+    EXPECT_FALSE(Import(IsPage(), is));
+    ExpectShown("The right to read data group 4 is not held by the issuer (DEDVTEST1).");
+
+    std::filesystem::rename(Dir() / "DEDVTEST1.cvcert", Dir() / "elsewhere.cvcert");
+    EXPECT_FALSE(Import(IsPage(), is));
+    ExpectShown("The issuer's certificate " + Dir() / "DEDVTEST1.cvcert" + " is missing.");
+    EXPECT_EQ(State().IS.SerialNumber, 1u);
+}
+
 // After a trust point without a right, the DV page proposes the trust point's rights and the
 // terminal page the DV's, so that issuing with the proposal succeeds.
 TEST_F(IssuerCertificateTest, NewPagesProposeTheIssuersRights)
