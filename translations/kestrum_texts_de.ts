@@ -164,6 +164,10 @@
         <translation>das Link-Zertifikat lässt sich mit dem Vertrauensanker %1 nicht prüfen</translation>
     </message>
     <message>
+        <source>the certificate of %1 does not verify with its issuer %2</source>
+        <translation>das Zertifikat von %1 lässt sich mit seinem Aussteller %2 nicht prüfen</translation>
+    </message>
+    <message>
         <source>The settings could not be read.</source>
         <translation>Die Einstellungen konnten nicht gelesen werden.</translation>
     </message>

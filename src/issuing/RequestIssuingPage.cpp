@@ -6,6 +6,7 @@
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/DisplayDate.h"
+#include "issuing/HierarchyCurve.h"
 #include "issuing/ImportChecks.h"
 #include "issuing/HolderReference.h"
 #include "issuing/IssueFiles.h"
@@ -157,7 +158,11 @@ bool RequestIssuingPage::OnImportCertificate()
                 m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
                                         : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName))
             return fault;
-        return ImportedRightsFault(certificate, IssuerFileNamedBy(certificate.GetCAR()));
+        const std::string issuerFile = IssuerFileNamedBy(certificate.GetCAR());
+        if (std::optional<std::string> fault =
+                IssuerSignatureFault(certificate, issuerFile, EcHierarchyCurve(m_sheet.State.CVCA)))
+            return fault;
+        return ImportedRightsFault(certificate, issuerFile);
     };
     return RunCertificateImport(GetPlatform(), m_kind, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {

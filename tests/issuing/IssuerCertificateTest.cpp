@@ -194,6 +194,63 @@ TEST_F(IssuerCertificateTest, ImportsFindTheIssuerTheCarNamesInTheRegister)
     EXPECT_EQ(State().IS.SerialNumber, 1u);
 }
 
+// Imported certificates, each with a CAR naming the current issuer, in the order they are
+// offered: signed by the issuer's key they are taken over; signed by another key under the
+// same holder reference they are refused with the reason.
+struct SignedImport {
+    const char* name;
+    Needs issuer;
+    const char* file;
+    const char* refusal;
+};
+
+const SignedImport SignedImports[] = {
+    {"DV by another CVCA key", Needs::Cvca, "forged_dv",
+     "The certificate of DEOPDV00001 does not verify with its issuer DECVCATEST1."},
+    {"DV by the trust point", Needs::Cvca, "op_dv", nullptr},
+    {"IS by another DV key", Needs::Dv, "forged_is",
+     "The certificate of DEOPIS00001 does not verify with its issuer DEOPDV00001."},
+    {"IS by the DV", Needs::Dv, "op_is", nullptr},
+};
+
+// The fault that was open: a certificate whose CAR names the issuer was taken over
+// whatever key had signed it.
+TEST_F(IssuerCertificateTest, ImportsVerifyWithTheIssuersKey)
+{
+    MakeTrustPoint(DvIndex, "ECDSA SHA-256", "Brainpool P256R1");
+    // Another CVCA under the same holder reference, and a chain under it like the true one.
+    ASSERT_EQ(Run("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -pkeyopt "
+                  "ec_param_enc:explicit -outform DER -out forged.pkcs8"),
+              0)
+        << m_output;
+    ASSERT_EQ(Run("cvc-create --role=cvca --type=is --chr=DECVCATEST1 --expires=991231 --sign-with=forged.pkcs8"
+                  " --scheme=ECDSA_SHA_256 --out-cert=forged.cvcert"),
+              0)
+        << m_output;
+    OpenPaceIssue("forged", "forged_dv", "dv_domestic", "DEOPDV00001", "991231", "ECDSA_SHA_256", "");
+    OpenPaceIssue("DECVCATEST1", "op_dv", "dv_domestic", "DEOPDV00001", "991231", "ECDSA_SHA_256", "");
+    OpenPaceIssue("forged_dv", "forged_is", "terminal", "DEOPIS00001", "991231", "ECDSA_SHA_256", "");
+    OpenPaceIssue("op_dv", "op_is", "terminal", "DEOPIS00001", "991231", "ECDSA_SHA_256", "");
+
+    for (const SignedImport& import : SignedImports) {
+        ASSERT_TRUE(Sheet().SetActivePage(import.issuer == Needs::Cvca ? DvIndex : IsIndex)) << import.name;
+        const IssuingState before = State();
+        const std::size_t files = IssuedFileCount();
+        const std::string file = Dir() / (std::string(import.file) + ".cvcert");
+        const bool imported = import.issuer == Needs::Cvca ? Import(DvPage(), file) : Import(IsPage(), file);
+        if (import.refusal == nullptr) {
+            EXPECT_TRUE(imported) << import.name << ": " << Shown();
+            continue;
+        }
+        EXPECT_FALSE(imported) << import.name;
+        ExpectShown(import.refusal);
+        EXPECT_EQ(IssuedFileCount(), files) << import.name;
+        EXPECT_EQ(State().DV.HolderReference, before.DV.HolderReference) << import.name;
+        EXPECT_EQ(State().IS.SerialNumber, before.IS.SerialNumber) << import.name;
+    }
+    EXPECT_EQ(State().DV.HolderReference, "DEOPDV00001");
+}
+
 // After a trust point without a right, the DV page proposes the trust point's rights and the
 // terminal page the DV's, so that issuing with the proposal succeeds.
 TEST_F(IssuerCertificateTest, NewPagesProposeTheIssuersRights)
