@@ -140,8 +140,20 @@
         <translation>das Link-Zertifikat setzt %1 fort, dessen Zertifikat hier nicht bekannt ist</translation>
     </message>
     <message>
-        <source>the link certificate continues %1, whose certificate %2 cannot be read</source>
-        <translation>das Link-Zertifikat setzt %1 fort, dessen Zertifikat %2 nicht gelesen werden kann</translation>
+        <source>the link certificate continues %1, but %2</source>
+        <translation>das Link-Zertifikat setzt %1 fort, aber %2</translation>
+    </message>
+    <message>
+        <source>the issuer&apos;s certificate %1 is missing</source>
+        <translation>das Zertifikat des Ausstellers %1 fehlt</translation>
+    </message>
+    <message>
+        <source>the issuer&apos;s certificate cannot be read (%1)</source>
+        <translation>das Zertifikat des Ausstellers kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>the issuer&apos;s certificate %1 is no certificate (%2)</source>
+        <translation>das Zertifikat des Ausstellers %1 ist kein Zertifikat (%2)</translation>
     </message>
     <message>
         <source>the link certificate continues %1, not the current trust point %2</source>
@@ -150,6 +162,10 @@
     <message>
         <source>the link certificate does not verify with the trust point %1</source>
         <translation>das Link-Zertifikat lässt sich mit dem Vertrauensanker %1 nicht prüfen</translation>
+    </message>
+    <message>
+        <source>the certificate of %1 does not verify with its issuer %2</source>
+        <translation>das Zertifikat von %1 lässt sich mit seinem Aussteller %2 nicht prüfen</translation>
     </message>
     <message>
         <source>The settings could not be read.</source>

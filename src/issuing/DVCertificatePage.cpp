@@ -94,6 +94,8 @@ void DVCertificatePage::CommitDV()
     state.DV.SerialDigits = m_serialDigits;
     state.DV.HolderReference = m_holderReference;
     state.DV.CertificateFile = m_holderCertificateFile;
+    // The terminal page proposes the new DV's rights.
+    state.IS.Set(m_type, GrantableRights(m_type) & m_rights);
     state.IS.EffectiveDate = m_effectiveDate;
     state.IS.ExpiryDate = m_effectiveDate + IsValidity;
 
@@ -120,6 +122,11 @@ const std::string& DVCertificatePage::IssuerPrivateKeyFile() const
 const std::string& DVCertificatePage::IssuerCertificateFile() const
 {
     return m_sheet.State.CVCA.CertificateFile;
+}
+
+std::string DVCertificatePage::IssuerHolderReference() const
+{
+    return CvcaHolderReference(m_sheet.State.CVCA);
 }
 
 std::uint8_t DVCertificatePage::HolderRole() const

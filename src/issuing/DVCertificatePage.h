@@ -32,6 +32,7 @@ protected:
     Validity IssuerValidity() const override;
     const std::string& IssuerPrivateKeyFile() const override;
     const std::string& IssuerCertificateFile() const override;
+    std::string IssuerHolderReference() const override;
     std::uint8_t HolderRole() const override;
     std::string PreviousPrivateKeyFile() const override;
     std::string PreviousHolderReference() const override;

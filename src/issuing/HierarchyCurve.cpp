@@ -33,3 +33,10 @@ DomainParameters HierarchyCurve(const std::string& keySize, const std::string& t
         return GetCurveParameters(named);
     return CertificateCurve(trustPointCertificateFile).value_or(GetCurveParameters(named));
 }
+
+std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint)
+{
+    if (!IsEcdsaAlgorithm(AlgorithmFromIndex(trustPoint.Algorithm)))
+        return std::nullopt;
+    return HierarchyCurve(trustPoint.KeySize, trustPoint.CertificateFile);
+}

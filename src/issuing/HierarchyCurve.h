@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "config/IssuingState.h"
 #include "keys/DomainParameters.h"
 
 // The curve of a hierarchy's EC keys. A key size text that names a catalogue curve gives
@@ -9,3 +11,6 @@
 // foreign curve) gives the explicit domain parameters of the trust point's certificate, and
 // without such a certificate the curve that stored settings always meant by it.
 DomainParameters HierarchyCurve(const std::string& keySize, const std::string& trustPointCertificateFile);
+
+// The curve of the EC keys of the hierarchy under trustPoint; nothing when it signs with RSA.
+std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint);

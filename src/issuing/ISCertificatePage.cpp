@@ -111,6 +111,11 @@ const std::string& ISCertificatePage::IssuerCertificateFile() const
     return m_sheet.State.DV.CertificateFile;
 }
 
+std::string ISCertificatePage::IssuerHolderReference() const
+{
+    return DvHolderReference(m_sheet.State.DV);
+}
+
 std::uint8_t ISCertificatePage::HolderRole() const
 {
     return RoleInspectionSystem;

@@ -1,12 +1,26 @@
 #include "issuing/ImportChecks.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "bytes/NullStream.h"
-#include "bytes/WholeFile.h"
 #include "errors/DisplayLanguage.h"
 #include "issuing/DisplayText.h"
+#include "issuing/IssuerCertificate.h"
+
+namespace {
+
+// Whether the certificate's signature verifies with the issuer's key. Point-only keys take
+// the issuer's domain parameters, or hierarchyCurve when its certificate does not carry them.
+bool VerifiesWith(CCVCert& certificate, CCVCert& issuer, const std::optional<DomainParameters>& hierarchyCurve)
+{
+    std::optional<DomainParameters> curve = issuer.PublicKey().KnownDomainParameters();
+    if (!curve)
+        curve = hierarchyCurve;
+    return issuer.PublicKey().CompleteDomainParameters(curve) &&
+           certificate.PublicKey().CompleteDomainParameters(curve) && certificate.Verify(issuer);
+}
+
+} // namespace
 
 std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vector<std::uint8_t>& roles,
                                      const std::string& pageRole)
@@ -35,26 +49,32 @@ std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::stri
     if (certificate.GetCAR() == certificate.GetCHR())
         return std::nullopt;
     const std::string car = EscapeText(certificate.GetCAR());
-    ByteString bytes;
-    if (trustPointCertificateFile.empty() || !ReadWholeFile(trustPointCertificateFile, bytes))
+    if (trustPointCertificateFile.empty())
         return TranslateFilled("the link certificate continues %1, whose certificate is not known here", {car});
     NullStream trace;
     CCVCert trustPoint(trace);
-    try {
-        trustPoint.Decode(bytes);
-    } catch (const std::exception&) {
-        return TranslateFilled("the link certificate continues %1, whose certificate %2 cannot be read",
-                               {car, trustPointCertificateFile});
-    }
+    if (const std::optional<std::string> fault = IssuerCertificateFault(trustPointCertificateFile, trustPoint))
+        return TranslateFilled("the link certificate continues %1, but %2", {car, *fault});
     if (trustPoint.GetCHR() != certificate.GetCAR())
         return TranslateFilled("the link certificate continues %1, not the current trust point %2",
                                {car, EscapeText(trustPoint.GetCHR())});
-    std::optional<DomainParameters> curve = trustPoint.PublicKey().KnownDomainParameters();
-    if (!curve)
-        curve = trustPointCurve;
-    if (!trustPoint.PublicKey().CompleteDomainParameters(curve) ||
-        !certificate.PublicKey().CompleteDomainParameters(curve) || !certificate.Verify(trustPoint))
+    if (!VerifiesWith(certificate, trustPoint, trustPointCurve))
         return TranslateFilled("the link certificate does not verify with the trust point %1",
                                {EscapeText(trustPoint.GetCHR())});
     return std::nullopt;
+}
+
+std::optional<std::string> IssuerSignatureFault(CCVCert& certificate, const std::string& issuerCertificateFile,
+                                                const std::optional<DomainParameters>& hierarchyCurve)
+{
+    if (issuerCertificateFile.empty())
+        return std::nullopt;
+    NullStream trace;
+    CCVCert issuer(trace);
+    if (const std::optional<std::string> fault = IssuerCertificateFault(issuerCertificateFile, issuer))
+        return fault;
+    if (VerifiesWith(certificate, issuer, hierarchyCurve))
+        return std::nullopt;
+    return TranslateFilled("the certificate of %1 does not verify with its issuer %2",
+                           {EscapeText(certificate.GetCHR()), EscapeText(issuer.GetCHR())});
 }

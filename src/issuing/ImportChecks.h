@@ -23,3 +23,10 @@ std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, Termina
 // parameters (trustPointCurve when its certificate does not carry them).
 std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
                                            const std::optional<DomainParameters>& trustPointCurve);
+
+// Why a certificate cannot be taken over under the issuer's certificate in the file: that
+// certificate cannot be had (IssuerCertificateFault), or the certificate's signature does
+// not verify with the issuer's key. Point-only keys take the issuer's domain parameters, or
+// hierarchyCurve when the issuer's certificate does not carry them. Nothing without a file.
+std::optional<std::string> IssuerSignatureFault(CCVCert& certificate, const std::string& issuerCertificateFile,
+                                                const std::optional<DomainParameters>& hierarchyCurve);

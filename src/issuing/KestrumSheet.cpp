@@ -1,6 +1,7 @@
 #include "issuing/KestrumSheet.h"
 
 #include <ctime>
+#include <initializer_list>
 #include <stdexcept>
 #include <utility>
 
@@ -91,11 +92,14 @@ bool KestrumSheet::OnOK()
 
 void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
 {
-    // A trust point of another terminal type starts a hierarchy of that type: the DV and
-    // terminal pages propose every right of it.
-    if (cvca.Type != State.CVCA.Type) {
-        State.DV.Set(cvca.Type, GrantableRights(cvca.Type));
-        State.IS.Set(cvca.Type, GrantableRights(cvca.Type));
+    // The DV and terminal pages propose no right the trust point lacks. A trust point of
+    // another terminal type starts a hierarchy of that type: they propose every right of it
+    // that the trust point holds.
+    const RightBits held = cvca.Get(cvca.Type);
+    const bool newType = cvca.Type != State.CVCA.Type;
+    for (HolderRights* holder : std::initializer_list<HolderRights*>{&State.DV, &State.IS}) {
+        const RightBits proposed = newType ? GrantableRights(cvca.Type) : holder->Get(cvca.Type);
+        holder->Set(cvca.Type, proposed & held);
     }
     State.CVCA = cvca;
     // Drafts were made for the trust point that is replaced now.

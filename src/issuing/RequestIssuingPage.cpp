@@ -6,14 +6,17 @@
 #include "issuing/CurrentHolders.h"
 #include "issuing/DataExchange.h"
 #include "issuing/DisplayDate.h"
+#include "issuing/HierarchyCurve.h"
 #include "issuing/ImportChecks.h"
 #include "issuing/HolderReference.h"
 #include "issuing/IssueFiles.h"
 #include "issuing/KestrumSheet.h"
 #include "issuing/KeyOwnership.h"
 #include "issuing/KeyStore.h"
+#include "issuing/RegisterQuery.h"
 #include "issuing/RegisterRecords.h"
 #include "issuing/RightsExchange.h"
+#include "issuing/RightsRule.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -151,8 +154,15 @@ bool RequestIssuingPage::OnImportCertificate()
     const auto admit = [this](CCVCert& certificate) {
         if (std::optional<std::string> fault = TerminalTypeFault(certificate, m_type))
             return fault;
-        return m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
-                                       : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName);
+        if (std::optional<std::string> fault =
+                m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
+                                        : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName))
+            return fault;
+        const std::string issuerFile = IssuerFileNamedBy(certificate.GetCAR());
+        if (std::optional<std::string> fault =
+                IssuerSignatureFault(certificate, issuerFile, EcHierarchyCurve(m_sheet.State.CVCA)))
+            return fault;
+        return ImportedRightsFault(certificate, issuerFile);
     };
     return RunCertificateImport(GetPlatform(), m_kind, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
@@ -183,6 +193,17 @@ void RequestIssuingPage::RecordRequestWritten(const std::string& path)
         entries.AddRequest(RequestRow(m_holderReference, bytes.value_or(""), path, "", RequestDecision::Written,
                                       StampNow()));
     });
+}
+
+std::string RequestIssuingPage::IssuerFileNamedBy(const std::string& car) const
+{
+    if (car == IssuerHolderReference())
+        return IssuerCertificateFile();
+    const Register* entries = m_sheet.GetRegister();
+    if (entries == nullptr)
+        return {};
+    const std::vector<IssuedCertificate> known = CertificatesOf(*entries, car);
+    return known.empty() ? std::string() : known.back().path;
 }
 
 SignatureAlgorithm RequestIssuingPage::TrustPointAlgorithm() const

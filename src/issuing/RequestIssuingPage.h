@@ -42,6 +42,8 @@ protected:
     virtual const std::string& IssuerPrivateKeyFile() const = 0;
     // The issuer's certificate file; empty when not known.
     virtual const std::string& IssuerCertificateFile() const = 0;
+    // The issuer's holder reference as the settings hold it.
+    virtual std::string IssuerHolderReference() const = 0;
     // The role byte of the certificates the page issues.
     virtual std::uint8_t HolderRole() const = 0;
     // The holder's previous private key that authenticates a request; empty: none.
@@ -57,6 +59,10 @@ protected:
     // The request the running operation staged at path, for the holder m_holderReference.
     void RecordRequestWritten(const std::string& path);
 
+    // The certificate file of the issuer that car names: the issuer's of the settings when
+    // car is its holder reference, else the latest of that holder in the register; empty
+    // when neither knows it.
+    std::string IssuerFileNamedBy(const std::string& car) const;
     // The algorithm of the trust point, which every key the page makes follows.
     SignatureAlgorithm TrustPointAlgorithm() const;
     // The read-only fields: the trust point's algorithm and key size (every key the page

@@ -1,12 +1,10 @@
 #include "issuing/RightsRule.h"
 
-#include <exception>
-
 #include "bytes/NullStream.h"
-#include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "codec/TerminalRights.h"
 #include "errors/DisplayLanguage.h"
+#include "issuing/IssuerCertificate.h"
 
 namespace {
 
@@ -49,24 +47,41 @@ std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHo
     return findings;
 }
 
-std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights,
-                                                   const std::string& issuerCertificateFile)
+namespace {
+
+// The findings of the subject under the issuer's certificate in the file, joined and
+// followed by the issuer's holder reference; or why that certificate cannot be had.
+// Nothing without findings or without a file.
+std::optional<std::string> FindingsUnderIssuer(const CCVHolderAuth& subject, const std::string& issuerCertificateFile)
 {
-    ByteString bytes;
-    if (issuerCertificateFile.empty() || !ReadWholeFile(issuerCertificateFile, bytes))
+    if (issuerCertificateFile.empty())
         return std::nullopt;
     NullStream trace;
     CCVCert issuer(trace);
-    try {
-        issuer.Decode(bytes);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    CCVHolderAuth subject(trace);
-    subject.SetTerminalType(type);
-    subject.SetRights(rights);
+    if (std::optional<std::string> fault = IssuerCertificateFault(issuerCertificateFile, issuer))
+        return fault;
     const std::vector<std::string> findings = RightsNotHeld(subject, issuer.HolderAuth());
     if (findings.empty())
         return std::nullopt;
-    return findings.front() + " (" + issuer.GetCHR() + ")";
+    std::string text;
+    for (const std::string& finding : findings)
+        text += (text.empty() ? "" : "; ") + finding;
+    return text + " (" + issuer.GetCHR() + ")";
+}
+
+} // namespace
+
+std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights,
+                                                   const std::string& issuerCertificateFile)
+{
+    NullStream trace;
+    CCVHolderAuth subject(trace);
+    subject.SetTerminalType(type);
+    subject.SetRights(rights);
+    return FindingsUnderIssuer(subject, issuerCertificateFile);
+}
+
+std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const std::string& issuerCertificateFile)
+{
+    return FindingsUnderIssuer(certificate.HolderAuth(), issuerCertificateFile);
 }

@@ -189,10 +189,7 @@ bool TrustPointPage::OnImportCertificate()
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
     const CvcaState& current = m_sheet.State.CVCA;
-    const std::optional<DomainParameters> currentCurve =
-        IsEcdsaAlgorithm(AlgorithmFromIndex(current.Algorithm))
-        ? std::optional<DomainParameters>(HierarchyCurve(current.KeySize, current.CertificateFile))
-        : std::nullopt;
+    const std::optional<DomainParameters> currentCurve = EcHierarchyCurve(current);
     const auto admit = [&current, &currentCurve](CCVCert& certificate) {
         if (std::optional<std::string> fault = RoleFault(certificate, {RoleCVCA}, "CVCA"))
             return fault;

@@ -18,6 +18,7 @@
 #include "issuing/HierarchyCurve.h"
 #include "issuing/HolderReference.h"
 #include "issuing/HolderReferenceRules.h"
+#include "issuing/IssuerCertificate.h"
 #include "issuing/KeyStore.h"
 #include "issuing/RegisterRecords.h"
 #include "issuing/RequestChecks.h"
@@ -279,27 +280,24 @@ struct Signer {
 };
 // The new certificate's signature checked with its issuer's certificate (itself when
 // self-signed); an issuer's point-only key takes the trust point's curve, and a new
-// point-only key must lie on the issuer's curve. Not checked when the issuer's certificate
-// or its curve is not known.
+// point-only key must lie on the issuer's curve. Not checked when no issuer's certificate
+// is named; one named that cannot be had stops the operation.
 void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
 {
     NullStream trace;
     CCVCert issued(trace);
     issued.Decode(encoded);
     CCVCert issuer(trace);
-    ByteString issuerBytes;
     if (signer.selfSigned)
         issuer.Decode(encoded);
-    else if (!signer.certificateFile.empty() && ReadWholeFile(signer.certificateFile, issuerBytes))
-        issuer.Decode(issuerBytes);
-    else
+    else if (signer.certificateFile.empty())
         return;
+    else if (const std::optional<std::string> fault = IssuerCertificateFault(signer.certificateFile, issuer))
+        throw std::runtime_error(*fault);
     std::optional<DomainParameters> domain = issuer.PublicKey().KnownDomainParameters();
     if (!domain && IsEcdsaAlgorithm(issuer.PublicKey().GetAlgorithm()))
         domain = signer.curve;
-    if (!issuer.PublicKey().CompleteDomainParameters(domain))
-        return;
-    if (!issued.Verify(issuer))
+    if (!issuer.PublicKey().CompleteDomainParameters(domain) || !issued.Verify(issuer))
         throw std::runtime_error(Translate("the new certificate does not verify with its issuer's certificate"));
     if (!issued.PublicKey().FitsDomainParameters(domain))
         throw std::runtime_error(Translate("the new certificate's public point does not lie on its issuer's curve"));

@@ -125,10 +125,12 @@ TEST_F(PageCommands, OptionsReachTheCertificateAndTheSettings)
     EXPECT_EQ(dv["rights"]["dg4"], false);
     EXPECT_EQ(dv["effective"], "2026-01-01");
 
-    // The DV page's leave keeps its edited proposal; the IS page takes the new DV.
+    // The DV page's leave keeps its edited proposal; the IS page takes the new DV and
+    // proposes its rights.
     const auto state = nlohmann::json::parse(Cli("state --json").out);
     EXPECT_EQ(state["nextDv"]["holderReference"], "FRDVFR8");
-    EXPECT_EQ(state["is"]["rights"]["dg4"], true);
+    EXPECT_EQ(state["is"]["rights"]["dg3"], true);
+    EXPECT_EQ(state["is"]["rights"]["dg4"], false);
     EXPECT_EQ(state["dv"]["holderReference"], "FRDVFR7");
 
     // An RSA trust point names its files after the size; a link certificate follows it.

@@ -86,9 +86,10 @@ TEST_P(TerminalTypeTest, EveryCertificateCarriesTheTypeAndRightsBeyondTheIssuers
     AddAnchor(Dir() / "DEDVTEST1.cvcert", "DEDVTEST1");
     ExpectVerified(Dir() / "DEDVTEST1.cvcert");
 
-    // The terminal page proposes every right of the type: the one the DV lacks is refused
+    // The terminal page proposes the DV's rights; the one the DV lacks, ticked, is refused
     // before anything is asked or written.
-    EXPECT_TRUE(IsControls().GetCheck(WithheldBox()));
+    EXPECT_FALSE(IsControls().GetCheck(WithheldBox()));
+    IsControls().SetCheck(WithheldBox(), true);
     const std::size_t files = IssuedFileCount();
     Ui().ClearRecords();
     EXPECT_FALSE(IsPage().OnGenerateCertificate());
