@@ -18,11 +18,11 @@ struct DialogAnswers {
 
 // Dialogs and message boxes on the console: messages go to the error stream as their
 // text, questions are answered by --yes, on the terminal, or No without one, existing
-// files are written over only with --force, and PINs come from the PIN source.
+// files are written over only with --force, and PINs come from the PIN sources.
 class ConsolePlatform : public Platform {
 public:
     ConsolePlatform(std::ostream& errors, std::istream& input, bool inputIsTerminal,
-                    DialogAnswers answers, bool yes, bool force, PinSource pins = {});
+                    DialogAnswers answers, bool yes, bool force, PinSources pins = {});
 
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
