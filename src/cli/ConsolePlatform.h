@@ -28,6 +28,7 @@ public:
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
+    // A PIN file or descriptor that cannot be read raises CTokenException naming it (PinReader).
     std::optional<Pin> AskPin(const std::string& token) override;
 
     // Messages shown so far: any one makes the command fail.

@@ -238,12 +238,13 @@ TEST_F(TokenKeysTest, KeyPairsMadeOnTheTokenMaySignAndVerifyOnly)
         {SignatureAlgorithm::EcdsaSha256, "Brainpool P256R1", 64},
         {SignatureAlgorithm::RsaPssSha256, "2048", 256},
     };
+    for (const GenerateCase& key : keys)
+        Keys().Generate(Uri(m_token.Label(), std::string("KEY ") + key.keySize), key.algorithm, key.keySize);
     TokenSession session(LoadPkcs11Module(SoftHsmToken::Module), m_token.Label());
     std::string pin = SoftHsmToken::UserPin;
     session.Login(Pin(pin));
     for (const GenerateCase& key : keys) {
         const std::string uri = Uri(m_token.Label(), std::string("KEY ") + key.keySize);
-        Keys().Generate(uri, key.algorithm, key.keySize);
         for (const AttributeCase& attribute : attributes) {
             const std::vector<CK_OBJECT_HANDLE> found = session.FindObjects(attribute.objectClass, ParsePkcs11Uri(uri));
             ASSERT_EQ(found.size(), 1u) << uri;
@@ -333,8 +334,9 @@ void DestroyPublicKeys(const std::string& tokenLabel, const std::string& object)
     CK_SESSION_HANDLE session = 0;
     for (CK_ULONG i = 0; i < count && session == 0; ++i) {
         CK_TOKEN_INFO info{};
-        if (f.C_GetTokenInfo(slots[i], &info) == CKR_OK && std::string(reinterpret_cast<char*>(info.label), 32) == padded)
+        if (f.C_GetTokenInfo(slots[i], &info) == CKR_OK && std::string(reinterpret_cast<char*>(info.label), 32) == padded) {
             ASSERT_EQ(f.C_OpenSession(slots[i], CKF_SERIAL_SESSION | CKF_RW_SESSION, nullptr, nullptr, &session), CKR_OK);
+        }
     }
     ASSERT_NE(session, 0u) << tokenLabel;
     std::string pin = SoftHsmToken::UserPin;
