@@ -103,14 +103,35 @@ bool IsPin(const std::string& attribute)
     return name == "pin-value";
 }
 
+// The attributes of a URI's path (after the scheme) and of its query.
+struct UriAttributes {
+    explicit UriAttributes(const std::string& text)
+    {
+        const std::size_t query = text.find('?');
+        const std::string path = text.substr(0, query);
+        if (IsPkcs11Uri(path))
+            this->path = Attributes(path.substr(Scheme.size()), ';');
+        if (query != std::string::npos)
+            this->query = Attributes(text.substr(query + 1), '&');
+    }
+
+    bool HoldPin() const
+    {
+        return std::any_of(path.begin(), path.end(), IsPin) || std::any_of(query.begin(), query.end(), IsPin);
+    }
+
+    std::vector<std::string> path;
+    std::vector<std::string> query;
+};
+
 // A key reference with a PIN is refused wherever the PIN stands, and the refusal shows the
 // path without it, so that the PIN reaches no message.
-void RefusePin(const std::vector<std::string>& path, const std::vector<std::string>& query)
+void RefusePin(const UriAttributes& attributes)
 {
-    if (std::none_of(path.begin(), path.end(), IsPin) && std::none_of(query.begin(), query.end(), IsPin))
+    if (!attributes.HoldPin())
         return;
     std::string shown = Scheme;
-    for (const std::string& attribute : path) {
+    for (const std::string& attribute : attributes.path) {
         if (!IsPin(attribute))
             shown += (shown == Scheme ? "" : ";") + attribute;
     }
@@ -151,18 +172,22 @@ bool IsPkcs11Uri(const std::string& text)
     return text.compare(0, Scheme.size(), Scheme) == 0;
 }
 
+bool Pkcs11UriHoldsPin(const std::string& text)
+{
+    return UriAttributes(text).HoldPin();
+}
+
 Pkcs11Uri ParsePkcs11Uri(const std::string& text)
 {
     const std::size_t query = text.find('?');
     const std::string path = text.substr(0, query);
-    const std::vector<std::string> pathAttributes =
-        Attributes(IsPkcs11Uri(path) ? path.substr(Scheme.size()) : std::string(), ';');
-    RefusePin(pathAttributes, Attributes(query == std::string::npos ? std::string() : text.substr(query + 1), '&'));
+    const UriAttributes attributes(text);
+    RefusePin(attributes);
     if (!IsPkcs11Uri(path))
         Refuse(path, "it does not begin with pkcs11:");
-    RefuseRepeatedAttributes(path, pathAttributes);
+    RefuseRepeatedAttributes(path, attributes.path);
     Pkcs11Uri uri;
-    for (const std::string& attribute : pathAttributes)
+    for (const std::string& attribute : attributes.path)
         TakeAttribute(uri, path, attribute);
     if (uri.token.empty())
         Refuse(path, "it names no token");

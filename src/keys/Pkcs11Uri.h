@@ -17,6 +17,8 @@ struct Pkcs11Uri {
 
 // Whether text is a PKCS#11 URI rather than a file path.
 bool IsPkcs11Uri(const std::string& text);
+// Whether text is a PKCS#11 URI with a PIN (pin-value) in its path or its query.
+bool Pkcs11UriHoldsPin(const std::string& text);
 // Raises CTokenException 10 for a text that is no URI with a token and an object or id, that
 // repeats a path attribute or holds a PIN. The message names the path part only, and never
 // a PIN.

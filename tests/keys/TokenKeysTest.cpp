@@ -79,6 +79,7 @@ TEST(Pkcs11Uri, RefusesAPinInThePathOrTheQuery)
         "pkcs11:token=T;object=K;pin-value=secret1234?pin-value=secret1234",
     };
     for (const char* text : withPin) {
+        EXPECT_TRUE(Pkcs11UriHoldsPin(text)) << text;
         try {
             ParsePkcs11Uri(text);
             ADD_FAILURE() << "a PIN in the reference was taken: " << text;
@@ -90,6 +91,9 @@ TEST(Pkcs11Uri, RefusesAPinInThePathOrTheQuery)
             EXPECT_EQ(e.GetMessage(halvern::LanguageGerman).find("secret1234"), std::string::npos) << text;
         }
     }
+    for (const char* text : {"pkcs11:token=T;object=K?pin-source=file:/pin.txt", "pkcs11:token=T;object=pin-value",
+                             "pin-value=1234.pkcs8"})
+        EXPECT_FALSE(Pkcs11UriHoldsPin(text)) << text;
 }
 
 // One key, one stored text: attribute order token, object, id; percent-escapes only where
