@@ -132,6 +132,41 @@ void AddRightOptions(CLI::App& command, PageSettings& settings)
     }
 }
 
+// The number of an open file descriptor as --pin-fd takes it.
+int DescriptorNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        throw CLI::ValidationError("--pin-fd", "\"" + text + "\" is no file descriptor number");
+    return std::stoi(text);
+}
+
+// --pin-file and --pin-fd, each repeatable: a plain value serves every token, LABEL=VALUE
+// the token with that label.
+void AddPinOptions(CLI::App& command, PinSources& pins)
+{
+    using Take = void (*)(PinSource&, const std::string&);
+    const auto add = [&command, &pins](const char* name, const std::string& description, const char* typeName,
+                                       Take take) {
+        command
+            .add_option_function<std::vector<std::string>>(
+                name,
+                [&pins, take](const std::vector<std::string>& texts) {
+                    for (const std::string& text : texts) {
+                        const auto [label, value] = SplitPinOption(text);
+                        take(pins.For(label), value);
+                    }
+                },
+                description + "; LABEL=" + typeName + " for the token with that label only (repeatable, one per token)")
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->type_name(std::string("[LABEL=]") + typeName);
+    };
+    add("--pin-file", "read the token's PIN from the first line of FILE", "FILE",
+        [](PinSource& source, const std::string& file) { source.file = file; });
+    add("--pin-fd", "read the token's PIN from the first line of the open file descriptor N", "N",
+        [](PinSource& source, const std::string& number) { source.descriptor = DescriptorNumber(number); });
+}
+
 void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
 {
     PageSettings& settings = arguments.settings;
@@ -148,10 +183,7 @@ void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
     command.add_flag_callback("--no-dg4", [&settings] { settings.dg4 = false; }, "withhold data group 4");
     AddRightOptions(command, settings);
     command.add_flag("--force", arguments.force, "allow writing over existing files");
-    command.add_option("--pin-file", arguments.pins.file, "read the token's PIN from the first line of FILE")
-        ->type_name("FILE");
-    command.add_option("--pin-fd", arguments.pins.descriptor, "read the token's PIN from the first line of the open "
-                       "file descriptor N")->type_name("N");
+    AddPinOptions(command, arguments.pins);
     command.add_option("--pkcs11-module", settings.pkcs11Module, "the PKCS#11 module that reaches the tokens (kept "
                        "in the settings; default p11-kit's proxy)")->type_name("PATH");
 }

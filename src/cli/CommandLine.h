@@ -35,7 +35,7 @@ public:
         DialogAnswers answers;
         bool yes = false;
         bool force = false;
-        PinSource pins;
+        PinSources pins;
     };
 
 private:

@@ -5,7 +5,7 @@
 #include <utility>
 
 ConsolePlatform::ConsolePlatform(std::ostream& errors, std::istream& input, bool inputIsTerminal,
-                                 DialogAnswers answers, bool yes, bool force, PinSource pins)
+                                 DialogAnswers answers, bool yes, bool force, PinSources pins)
     : m_errors(errors), m_input(input), m_inputIsTerminal(inputIsTerminal), m_answers(std::move(answers)),
       m_yes(yes), m_force(force), m_pins(std::move(pins), errors, input, inputIsTerminal)
 {

@@ -18,16 +18,17 @@ struct DialogAnswers {
 
 // Dialogs and message boxes on the console: messages go to the error stream as their
 // text, questions are answered by --yes, on the terminal, or No without one, existing
-// files are written over only with --force, and PINs come from the PIN source.
+// files are written over only with --force, and PINs come from the PIN sources.
 class ConsolePlatform : public Platform {
 public:
     ConsolePlatform(std::ostream& errors, std::istream& input, bool inputIsTerminal,
-                    DialogAnswers answers, bool yes, bool force, PinSource pins = {});
+                    DialogAnswers answers, bool yes, bool force, PinSources pins = {});
 
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
+    // A PIN file or descriptor that cannot be read raises CTokenException naming it (PinReader).
     std::optional<Pin> AskPin(const std::string& token) override;
 
     // Messages shown so far: any one makes the command fail.

@@ -4,44 +4,87 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <utility>
+#include <cerrno>
+#include <cstring>
 
-PinReader::PinReader(PinSource source, std::ostream& prompt, std::istream& input, bool inputIsTerminal)
-    : m_source(std::move(source)), m_prompt(prompt), m_input(input), m_inputIsTerminal(inputIsTerminal)
-{
-}
+#include "errors/ExceptionTmpl.h"
 
-std::optional<Pin> PinReader::Read(const std::string& token)
-{
-    if (!m_source.file.empty()) {
-        const int descriptor = ::open(m_source.file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            return std::nullopt;
-        std::optional<Pin> pin = FromDescriptor(descriptor);
-        ::close(descriptor);
-        return pin;
-    }
-    if (m_source.descriptor >= 0)
-        return FromDescriptor(m_source.descriptor);
-    return FromTerminal(token);
-}
+using halvern::CTokenException;
 
-// The first line, read byte by byte so that nothing after it is taken from a shared
-// descriptor and no library buffer keeps a copy.
-std::optional<Pin> PinReader::FromDescriptor(int descriptor)
+namespace {
+
+// The first line into text, read byte by byte so that nothing after it is taken from a
+// shared descriptor and no library buffer keeps a copy. The errno of a failed read (text
+// wiped), 0 when the line was read.
+int ReadFirstLine(int descriptor, std::string& text)
 {
-    std::string text;
     char c = 0;
     ssize_t got = 0;
     while ((got = ::read(descriptor, &c, 1)) == 1 && c != '\n')
         text += c;
     c = 0;
     if (got < 0) {
+        const int error = errno;
         WipeText(text);
-        return std::nullopt;
+        return error;
     }
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
+    return 0;
+}
+
+} // namespace
+
+std::pair<std::string, std::string> SplitPinOption(const std::string& text)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return {std::string(), text};
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+PinReader::PinReader(PinSources sources, std::ostream& prompt, std::istream& input, bool inputIsTerminal)
+    : m_sources(std::move(sources)), m_prompt(prompt), m_input(input), m_inputIsTerminal(inputIsTerminal)
+{
+}
+
+std::optional<Pin> PinReader::Read(const std::string& token)
+{
+    const auto own = m_sources.byToken.find(token);
+    const PinSource& source = own != m_sources.byToken.end() ? own->second : m_sources.anyToken;
+    if (!source.file.empty())
+        return FromFile(source.file);
+    if (source.descriptor >= 0)
+        return FromDescriptor(source.descriptor);
+    return FromTerminal(token);
+}
+
+Pin PinReader::FromFile(const std::string& file)
+{
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw HALVERN_ERROR(CTokenException, 25).AddParameter(file);
+        throw HALVERN_ERROR(CTokenException, 26).AddParameter(file).AddParameter(std::strerror(error));
+    }
+    std::string text;
+    const int error = ReadFirstLine(descriptor, text);
+    ::close(descriptor);
+    if (error != 0)
+        throw HALVERN_ERROR(CTokenException, 26).AddParameter(file).AddParameter(std::strerror(error));
+    return Pin(text);
+}
+
+Pin PinReader::FromDescriptor(int descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY)
+        throw HALVERN_ERROR(CTokenException, 27).AddParameter(std::to_string(descriptor));
+    std::string text;
+    const int error = ReadFirstLine(descriptor, text);
+    if (error != 0)
+        throw HALVERN_ERROR(CTokenException, 28).AddParameter(std::to_string(descriptor)).AddParameter(std::strerror(error));
     return Pin(text);
 }
 

@@ -89,6 +89,11 @@ const MessageRow CTokenErrorCodes::Messages[] = {
     {21, LanguageGerman, "Der Schl\xFCssel % auf dem Token % passt nicht zum Algorithmus %."},
     {22, LanguageGerman, "Das Token % hat % abgelehnt (PKCS#11-Fehler %)."},
     {23, LanguageGerman, "F\xFCr das Token % wurde keine PIN angegeben."},
+    {24, LanguageGerman, "Das Token % enth\xE4lt den privaten Schl\xFCssel %, aber kein Objekt mit seinem \xF6" "ffentlichen Schl\xFCssel."},
+    {25, LanguageGerman, "Die PIN-Datei % existiert nicht."},
+    {26, LanguageGerman, "Die PIN-Datei % kann nicht gelesen werden: %."},
+    {27, LanguageGerman, "Der f\xFCr die PIN angegebene Dateideskriptor % ist nicht zum Lesen ge\xF6" "ffnet."},
+    {28, LanguageGerman, "Die PIN kann nicht aus dem Dateideskriptor % gelesen werden: %."},
     {9, LanguageEnglish, "The PKCS#11 module % cannot be loaded."},
     {10, LanguageEnglish, "The key reference % is not a valid PKCS#11 URI: %."},
     {11, LanguageEnglish, "The token % is not present."},
@@ -104,6 +109,11 @@ const MessageRow CTokenErrorCodes::Messages[] = {
     {21, LanguageEnglish, "The key % on token % does not fit the algorithm %."},
     {22, LanguageEnglish, "The token % refused % (PKCS#11 error %)."},
     {23, LanguageEnglish, "No PIN was given for token %."},
+    {24, LanguageEnglish, "The token % holds the private key % but not its public key object."},
+    {25, LanguageEnglish, "The PIN file % does not exist."},
+    {26, LanguageEnglish, "The PIN file % cannot be read: %."},
+    {27, LanguageEnglish, "The file descriptor % given for the PIN is not open for reading."},
+    {28, LanguageEnglish, "The PIN cannot be read from file descriptor %: %."},
     {0, 0, nullptr},
 };
 

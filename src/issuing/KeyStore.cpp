@@ -23,8 +23,13 @@ bool KeyStore::IsTokenKey(const std::string& reference)
 std::string KeyStore::NewKeyUri(const std::string& uriOrToken, const std::string& holderReference)
 {
     if (uriOrToken.empty() || IsPkcs11Uri(uriOrToken))
-        return uriOrToken;
+        return StoredReference(uriOrToken);
     return FormatPkcs11Uri({uriOrToken, holderReference, ByteString()});
+}
+
+std::string KeyStore::StoredReference(const std::string& reference)
+{
+    return IsPkcs11Uri(reference) ? NormalizedPkcs11Uri(reference) : reference;
 }
 
 std::string KeyStore::KeyName(const std::string& reference)

@@ -19,9 +19,14 @@ public:
 
     // Whether the key reference (a settings value or a path field) names a key on a token.
     static bool IsTokenKey(const std::string& reference);
-    // The URI of a new key: uriOrToken is a whole PKCS#11 URI, or a token label whose new
-    // key takes the holder reference as its label; empty (key files) when it is empty.
+    // The URI of a new key, normalized: uriOrToken is a whole PKCS#11 URI, or a token label
+    // whose new key takes the holder reference as its label; empty (key files) when it is
+    // empty. A URI with a PIN raises CTokenException 10.
     static std::string NewKeyUri(const std::string& uriOrToken, const std::string& holderReference);
+    // A key reference as the settings and the register keep it: a PKCS#11 URI in its
+    // normalized form (NormalizedPkcs11Uri), a file path as it is. A URI with a PIN raises
+    // CTokenException 10.
+    static std::string StoredReference(const std::string& reference);
     // A short text for a key reference: the file name of a file, "token T: key K" for a URI.
     static std::string KeyName(const std::string& reference);
 

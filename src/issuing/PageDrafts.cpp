@@ -1,5 +1,7 @@
 #include "issuing/PageDrafts.h"
 
+#include "keys/Pkcs11Uri.h"
+
 PageDraft MakeDraft(const DraftFields& fields)
 {
     PageDraft draft;
@@ -14,7 +16,8 @@ PageDraft MakeDraft(const DraftFields& fields)
     draft.MnemonicKey = fields.mnemonic;
     draft.SerialNumber = fields.serial;
     draft.SerialDigits = fields.serialDigits;
-    draft.KeyToken = fields.keyToken;
+    // Drafts are kept in the settings file, where no PIN may go.
+    draft.KeyToken = Pkcs11UriHoldsPin(fields.keyToken) ? std::string() : fields.keyToken;
     return draft;
 }
 

@@ -12,6 +12,7 @@
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "issuing/DisplayText.h"
+#include "keys/Pkcs11Uri.h"
 #include "keys/Sha256.h"
 
 RegisterStamp StampNow()
@@ -35,7 +36,7 @@ IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, c
     row.effective = certificate.EffectiveDate().GetDate();
     row.expiry = certificate.ExpirationDate().GetDate();
     row.algorithm = AlgorithmName(certificate.PublicKey().GetAlgorithm());
-    row.keyReference = keyReference.empty() ? "" : RegisterPathOf(keyReference);
+    row.keyReference = keyReference.empty() ? "" : RegisterKeyReferenceOf(keyReference);
     row.sha256 = Sha256Hex(bytes);
     row.path = RegisterPathOf(path);
     row.bytes = bytes;
@@ -65,8 +66,8 @@ ImportedFile ImportedRow(const std::string& kind, const std::string& chr, const 
 {
     // The file may be a private key file: its bytes go only into a wiping buffer.
     SecretBytes bytes;
-    const std::string sha256 = ReadWholeFile(path, bytes) ? Sha256Hex(bytes.View()) : "";
-    return {kind, chr, RegisterPathOf(path), sha256, stamp};
+    const std::string sha256 = !IsPkcs11Uri(path) && ReadWholeFile(path, bytes) ? Sha256Hex(bytes.View()) : "";
+    return {kind, chr, RegisterKeyReferenceOf(path), sha256, stamp};
 }
 
 ReceivedRequest RequestRow(const std::string& chr, const std::string& bytes, const std::string& path,
@@ -98,6 +99,11 @@ std::string ChangedSettingNames(const std::string& before, const std::string& af
             names += (names.empty() ? "" : " ") + line.substr(0, equals);
     }
     return names;
+}
+
+std::string RegisterKeyReferenceOf(const std::string& reference)
+{
+    return IsPkcs11Uri(reference) ? reference : RegisterPathOf(reference);
 }
 
 std::string RegisterPathOf(const std::string& path)

@@ -13,7 +13,8 @@ RegisterStamp StampNow();
 // A certificate's row from its encoded bytes; throws when they are no certificate.
 IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, const std::string& keyReference,
                             const RegisterStamp& stamp);
-// A file taken over from elsewhere, with the SHA-256 of its bytes as they are now.
+// A file taken over from elsewhere, with the SHA-256 of its bytes as they are now; a key on a
+// token by its URI, without a hash.
 ImportedFile ImportedRow(const std::string& kind, const std::string& chr, const std::string& path,
                          const RegisterStamp& stamp);
 // A request as received or written.
@@ -24,6 +25,9 @@ ReceivedRequest RequestRow(const std::string& chr, const std::string& bytes, con
 std::string ChangedSettingNames(const std::string& before, const std::string& after);
 // A path as the register keeps it: absolute, without "." and "..".
 std::string RegisterPathOf(const std::string& path);
+// A key reference as the register keeps it: a key on a token by its PKCS#11 URI (stored
+// normalized, see KeyStore::StoredReference), a key file by its path (RegisterPathOf).
+std::string RegisterKeyReferenceOf(const std::string& reference);
 // An inspection system's rights: "DG3 DG4", "DG3", "DG4" or "none"; another type's the
 // options of its rights, separated by blanks, or "none".
 std::string RightsText(TerminalType type, RightBits rights);

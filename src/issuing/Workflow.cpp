@@ -506,7 +506,7 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, IssueKind kin
         platform.ShowError(Sentence(*fault));
         return std::nullopt;
     }
-    return path;
+    return KeyStore::StoredReference(*path);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "errors/ExceptionTmpl.h"
 
@@ -75,6 +77,67 @@ std::string PercentEncoded(const std::string& value)
     throw HALVERN_ERROR(CTokenException, 10).AddParameter(path).AddParameter(reason);
 }
 
+// The attributes of a path or query part, split at the separator.
+std::vector<std::string> Attributes(const std::string& part, char separator)
+{
+    std::vector<std::string> attributes;
+    std::size_t start = 0;
+    while (start < part.size()) {
+        const std::size_t end = std::min(part.find(separator, start), part.size());
+        if (end > start)
+            attributes.push_back(part.substr(start, end - start));
+        start = end + 1;
+    }
+    return attributes;
+}
+
+std::string NameOf(const std::string& attribute)
+{
+    return attribute.substr(0, attribute.find('='));
+}
+
+bool IsPin(const std::string& attribute)
+{
+    std::string name = NameOf(attribute);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name == "pin-value";
+}
+
+// The attributes of a URI's path (after the scheme) and of its query.
+struct UriAttributes {
+    explicit UriAttributes(const std::string& text)
+    {
+        const std::size_t query = text.find('?');
+        const std::string path = text.substr(0, query);
+        if (IsPkcs11Uri(path))
+            this->path = Attributes(path.substr(Scheme.size()), ';');
+        if (query != std::string::npos)
+            this->query = Attributes(text.substr(query + 1), '&');
+    }
+
+    bool HoldPin() const
+    {
+        return std::any_of(path.begin(), path.end(), IsPin) || std::any_of(query.begin(), query.end(), IsPin);
+    }
+
+    std::vector<std::string> path;
+    std::vector<std::string> query;
+};
+
+// A key reference with a PIN is refused wherever the PIN stands, and the refusal shows the
+// path without it, so that the PIN reaches no message.
+void RefusePin(const UriAttributes& attributes)
+{
+    if (!attributes.HoldPin())
+        return;
+    std::string shown = Scheme;
+    for (const std::string& attribute : attributes.path) {
+        if (!IsPin(attribute))
+            shown += (shown == Scheme ? "" : ";") + attribute;
+    }
+    Refuse(shown, "a PIN (pin-value) may not be part of a key reference");
+}
+
 void TakeAttribute(Pkcs11Uri& uri, const std::string& path, const std::string& attribute)
 {
     const std::size_t equals = attribute.find('=');
@@ -92,6 +155,16 @@ void TakeAttribute(Pkcs11Uri& uri, const std::string& path, const std::string& a
         uri.id = ByteString(*value);
 }
 
+// RFC 7512 allows each path attribute once.
+void RefuseRepeatedAttributes(const std::string& path, const std::vector<std::string>& attributes)
+{
+    std::set<std::string> names;
+    for (const std::string& attribute : attributes) {
+        if (!names.insert(NameOf(attribute)).second)
+            Refuse(path, "the attribute " + NameOf(attribute) + " is given twice");
+    }
+}
+
 } // namespace
 
 bool IsPkcs11Uri(const std::string& text)
@@ -99,22 +172,23 @@ bool IsPkcs11Uri(const std::string& text)
     return text.compare(0, Scheme.size(), Scheme) == 0;
 }
 
+bool Pkcs11UriHoldsPin(const std::string& text)
+{
+    return UriAttributes(text).HoldPin();
+}
+
 Pkcs11Uri ParsePkcs11Uri(const std::string& text)
 {
     const std::size_t query = text.find('?');
     const std::string path = text.substr(0, query);
+    const UriAttributes attributes(text);
+    RefusePin(attributes);
     if (!IsPkcs11Uri(path))
         Refuse(path, "it does not begin with pkcs11:");
-    if (query != std::string::npos && text.find("pin-value", query) != std::string::npos)
-        Refuse(path, "a PIN may not be part of a key reference");
+    RefuseRepeatedAttributes(path, attributes.path);
     Pkcs11Uri uri;
-    std::size_t start = Scheme.size();
-    while (start < path.size()) {
-        const std::size_t end = std::min(path.find(';', start), path.size());
-        if (end > start)
-            TakeAttribute(uri, path, path.substr(start, end - start));
-        start = end + 1;
-    }
+    for (const std::string& attribute : attributes.path)
+        TakeAttribute(uri, path, attribute);
     if (uri.token.empty())
         Refuse(path, "it names no token");
     if (uri.object.empty() && uri.id.empty())
@@ -124,8 +198,15 @@ Pkcs11Uri ParsePkcs11Uri(const std::string& text)
 
 std::string FormatPkcs11Uri(const Pkcs11Uri& uri)
 {
-    std::string text = Scheme + "token=" + PercentEncoded(uri.token) + ";object=" + PercentEncoded(uri.object);
+    std::string text = Scheme + "token=" + PercentEncoded(uri.token);
+    if (!uri.object.empty())
+        text += ";object=" + PercentEncoded(uri.object);
     if (!uri.id.empty())
         text += ";id=" + PercentEncoded(uri.id, [](char) { return false; });
     return text;
+}
+
+std::string NormalizedPkcs11Uri(const std::string& text)
+{
+    return FormatPkcs11Uri(ParsePkcs11Uri(text));
 }

@@ -135,6 +135,8 @@ public:
     TokenPublicKey Ec(CK_OBJECT_HANDLE privateKey) const
     {
         const std::vector<CK_OBJECT_HANDLE> publicKeys = m_session.FindObjects(CKO_PUBLIC_KEY, m_uri);
+        if (publicKeys.empty())
+            throw HALVERN_ERROR(CTokenException, 24).AddParameter(m_session.Label()).AddParameter(ObjectName(m_uri));
         if (publicKeys.size() != 1)
             throw HALVERN_ERROR(CTokenException, 16).AddParameter(m_session.Label()).AddParameter(ObjectName(m_uri));
         const EcGroup group = GroupOf(Required(privateKey, CKA_EC_PARAMS));
@@ -162,16 +164,20 @@ bool CannotMake(CK_RV result)
         result == CKR_ATTRIBUTE_VALUE_INVALID || result == CKR_TEMPLATE_INCONSISTENT || result == CKR_KEY_SIZE_RANGE;
 }
 
+// A key pair that signs and verifies and does nothing else: a CA key that may decrypt,
+// unwrap or derive answers whoever can send it data, whatever a token's defaults are.
 struct KeyTemplates {
     KeyTemplates(const Pkcs11Uri& uri) : label(uri.object), id(uri.id.empty() ? ByteString(uri.object) : uri.id)
     {
-        publicKey = {{CKA_TOKEN, &yes, sizeof yes},
-                     {CKA_VERIFY, &yes, sizeof yes},
-                     {CKA_LABEL, label.data(), label.size()},
+        publicKey = {{CKA_TOKEN, &yes, sizeof yes},          {CKA_VERIFY, &yes, sizeof yes},
+                     {CKA_VERIFY_RECOVER, &no, sizeof no},   {CKA_ENCRYPT, &no, sizeof no},
+                     {CKA_WRAP, &no, sizeof no},             {CKA_LABEL, label.data(), label.size()},
                      {CKA_ID, id.data(), id.size()}};
         privateKey = {{CKA_TOKEN, &yes, sizeof yes},       {CKA_PRIVATE, &yes, sizeof yes},
                       {CKA_SENSITIVE, &yes, sizeof yes},   {CKA_EXTRACTABLE, &no, sizeof no},
-                      {CKA_SIGN, &yes, sizeof yes},        {CKA_LABEL, label.data(), label.size()},
+                      {CKA_SIGN, &yes, sizeof yes},        {CKA_SIGN_RECOVER, &no, sizeof no},
+                      {CKA_DECRYPT, &no, sizeof no},       {CKA_UNWRAP, &no, sizeof no},
+                      {CKA_DERIVE, &no, sizeof no},        {CKA_LABEL, label.data(), label.size()},
                       {CKA_ID, id.data(), id.size()}};
     }
     KeyTemplates(const KeyTemplates&) = delete;

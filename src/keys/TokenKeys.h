@@ -29,13 +29,15 @@ public:
     TokenKeys& operator=(const TokenKeys&) = delete;
 
     // The private key the URI names, for signing with the algorithm: raises 16 when there is
-    // none, 17 when it may not sign, 21 when it is of the other key family.
+    // none, 17 when it may not sign, 21 when it is of the other key family, 24 when an EC
+    // key has no public key object beside it (the token keeps its public point there).
     std::shared_ptr<const TokenKey> Open(const std::string& uri, SignatureAlgorithm algorithm);
     // A new key pair for the algorithm with the size text (curve name or RSA size) under
     // the URI's object label (and id: the label's bytes when the URI has none). The private
-    // key is sensitive, not extractable and may sign. Raises 18 when the token offers no
-    // generation or signing mechanism for it, 19 when it cannot make such a key, 20 when a
-    // key with that label exists.
+    // key is sensitive, not extractable and may sign only (no decryption, unwrapping,
+    // derivation or signature with recovery); the public key may verify only. Raises 18 when
+    // the token offers no generation or signing mechanism for it, 19 when it cannot make such
+    // a key, 20 when a key with that label exists.
     std::shared_ptr<const TokenKey> Generate(const std::string& uri, SignatureAlgorithm algorithm,
                                              const std::string& keySize);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -188,15 +189,88 @@ TEST_F(TokenKeys, TokenRefusalsAreReportedBeforeAnyFileIsWritten)
         {"key exists", "dv generate --out DV --key-uri 'pkcs11:token=Kestrum%20CA;object=DECVCATEST1' --pin-file pin.txt",
          "The token Kestrum CA already holds a key DECVCATEST1"},
         {"no PIN", "dv generate --out DV", "No PIN was given for token Kestrum CA"},
+        {"PIN file missing", "dv generate --out DV --pin-file absent.txt", "The PIN file absent.txt does not exist."},
+        {"PIN file unreadable", "dv generate --out DV --pin-file trusted",
+         "The PIN file trusted cannot be read: Is a directory."},
+        {"own PIN file missing", "dv generate --out DV --pin-file pin.txt --pin-file 'Kestrum CA=absent.txt'",
+         "The PIN file absent.txt does not exist."},
+        {"PIN descriptor not open", "dv generate --out DV --pin-fd 7 7<&-",
+         "The file descriptor 7 given for the PIN is not open for reading."},
+        {"PIN descriptor open for writing", "dv generate --out DV --pin-fd 7 7>/dev/null",
+         "The file descriptor 7 given for the PIN is not open for reading."},
+        {"PIN in the path of a new key's URI",
+         "dv generate --out DV --key-uri 'pkcs11:token=Kestrum%20CA;object=DVX;pin-value=4711-user' --pin-file pin.txt",
+         "pkcs11:token=Kestrum%20CA;object=DVX is not a valid PKCS#11 URI: a PIN (pin-value) may not be part"},
+        {"PIN in the query of a new key's URI",
+         "dv generate --out DV --key-uri 'pkcs11:token=Kestrum%20CA;object=DVX?pin-value=4711-user' --pin-file pin.txt",
+         "a PIN (pin-value) may not be part of a key reference"},
+        {"PIN in an imported key's URI",
+         "cvca import-key 'pkcs11:token=Kestrum%20CA;object=DECVCATEST1;pin-value=4711-user' --pin-file pin.txt",
+         "a PIN (pin-value) may not be part of a key reference"},
     };
+    std::filesystem::create_directory(Path("trusted"));
     const std::vector<std::string> before = Entries();
+    const std::string settings = Read(Path("halvern.conf"));
+    const std::string entries = Read(Path("halvern.register"));
     for (const Refusal& refusal : refusals) {
         const Result result = Cli(refusal.arguments);
         EXPECT_EQ(result.status, 1) << refusal.name;
         EXPECT_NE(result.err.find(refusal.message), std::string::npos) << refusal.name << '\n' << result.err;
-        EXPECT_EQ(result.err.find(SoftHsmToken::UserPin), std::string::npos) << refusal.name;
+        EXPECT_EQ(result.err.find(SoftHsmToken::UserPin), std::string::npos) << refusal.name << '\n' << result.err;
         EXPECT_EQ(Entries(), before) << refusal.name;
+        EXPECT_EQ(Read(Path("halvern.conf")), settings) << refusal.name;
+        EXPECT_EQ(Read(Path("halvern.register")), entries) << refusal.name;
     }
+    EXPECT_EQ(Cli("state").out.find("pin-value"), std::string::npos);
+}
+
+// The settings and the register keep a token key as its URI in one normalized form, so that
+// one key has one text there and no folder is joined to it.
+TEST_F(TokenKeys, KeyReferencesAreStoredAsNormalizedUris)
+{
+    const std::string normalized = "pkcs11:token=Kestrum%20CA;object=DECVCATEST1";
+    Run("cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --effective " + Day(-1) +
+        " --expiry " + Day(365) + " --out CVCA --key-uri "
+        "'pkcs11:object=DECVCA%54EST1;type=private;token=Kestrum%20CA?module-path=/usr/lib/softhsm/libsofthsm2.so'");
+    EXPECT_EQ(State()["cvca"]["privateKeyFile"], normalized);
+    Run("cvca import-key 'pkcs11:object=DECVCATEST1;token=Kestrum%20CA;id=%44%45%43%56%43%41%54%45%53%54%31'");
+    EXPECT_EQ(State()["cvca"]["privateKeyFile"], normalized + ";id=%44%45%43%56%43%41%54%45%53%54%31");
+
+    const Result shown = Cli("register show DECVCATEST1 --json");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const nlohmann::json holder = nlohmann::json::parse(shown.out);
+    ASSERT_EQ(holder["certificates"].size(), 1u) << holder;
+    EXPECT_EQ(holder["certificates"][0]["keyReference"], normalized);
+    ASSERT_EQ(holder["imports"].size(), 1u) << holder;
+    EXPECT_EQ(holder["imports"][0]["path"], normalized + ";id=%44%45%43%56%43%41%54%45%53%54%31");
+}
+
+// --pin-file LABEL=FILE and --pin-fd LABEL=N give each token its PIN; a plain source serves
+// the tokens without their own.
+TEST_F(TokenKeys, EachTokenTakesItsOwnPin)
+{
+    ASSERT_EQ(Shell("softhsm2-util --init-token --free --label 'Token B' --pin 2222-other --so-pin 0815-officer").status, 0);
+    WriteFile("pin-b.txt", "2222-other\n");
+    MakeCvcaOnToken();
+
+    // One PIN for both tokens is the wrong one for Token B.
+    const Result onePin = Cli("dv generate --mnemonic DVTEST --serial 1 --token 'Token B' --out DV --pin-file pin.txt");
+    EXPECT_EQ(onePin.status, 1);
+    EXPECT_NE(onePin.err.find("The PIN of token Token B is wrong"), std::string::npos) << onePin.err;
+
+    // The CVCA key on Kestrum CA signs, the DV's key is made on Token B.
+    Run("dv generate --mnemonic DVTEST --serial 1 --token 'Token B' --out DV --pin-file 'Token B=pin-b.txt'");
+    // The DV key on Token B signs, the IS key is made on Kestrum CA.
+    const Result is = Cli("is generate --mnemonic ISTEST --serial 1 --token 'Kestrum CA' --out IS "
+                          "--pin-fd 'Token B=3' --pin-file 'Kestrum CA=pin.txt' 3<pin-b.txt");
+    ASSERT_EQ(is.status, 0) << is.err;
+
+    const nlohmann::json state = State();
+    EXPECT_EQ(state["dv"]["privateKeyFile"], "pkcs11:token=Token%20B;object=DEDVTEST1");
+    EXPECT_EQ(state["is"]["privateKeyFile"].get<std::string>().rfind("pkcs11:token=Kestrum%20CA;object=DEISTEST", 0), 0u)
+        << state["is"];
+    const Result chain = Cli("verify CVCA.cvcert DV.cvcert IS.cvcert");
+    EXPECT_EQ(chain.status, 0) << chain.out << chain.err;
 }
 
 TEST_F(TokenKeys, TokenWithoutTheSigningMechanismRefusesBeforeMakingAKey)

@@ -58,19 +58,62 @@ TEST(Pkcs11Uri, RefusesBrokenReferencesWithoutShowingAPin)
 {
     const char* broken[] = {
         "file.pkcs8", "pkcs11:object=K", "pkcs11:token=T", "pkcs11:token=T;object=%4", "pkcs11:token=T;object=%zz",
-        "pkcs11:token=T;object",
+        "pkcs11:token=T;object", "pkcs11:token=T;object=K;token=U", "pkcs11:token=T;object=K;object=K",
     };
     for (const char* text : broken)
         EXPECT_THROW(ParsePkcs11Uri(text), CTokenException) << text;
-    try {
-        ParsePkcs11Uri("pkcs11:token=T;object=K?pin-value=secret1234");
-        FAIL() << "a PIN in the reference was taken";
-    } catch (const CTokenException& e) {
-        EXPECT_EQ(e.GetCode(), 10);
-        EXPECT_EQ(e.GetMessage(halvern::LanguageEnglish).find("secret1234"), std::string::npos);
-    }
     EXPECT_TRUE(IsPkcs11Uri("pkcs11:token=T;object=K"));
     EXPECT_FALSE(IsPkcs11Uri("/home/ca/pkcs11:token.pkcs8"));
+}
+
+// A PIN anywhere in a key reference is refused, and the refusal does not repeat it.
+TEST(Pkcs11Uri, RefusesAPinInThePathOrTheQuery)
+{
+    const char* withPin[] = {
+        "pkcs11:token=T;object=K?pin-value=secret1234",
+        "pkcs11:token=T;object=K?module-path=/usr/lib/x.so&pin-value=secret1234",
+        "pkcs11:token=T;object=K;pin-value=secret1234",
+        "pkcs11:pin-value=secret1234;token=T;object=K",
+        "pkcs11:token=T;object=K;PIN-Value=secret1234",
+        "pkcs11:token=T;pin-value=secret1234",
+        "pkcs11:token=T;object=K;pin-value=secret1234?pin-value=secret1234",
+    };
+    for (const char* text : withPin) {
+        EXPECT_TRUE(Pkcs11UriHoldsPin(text)) << text;
+        try {
+            ParsePkcs11Uri(text);
+            ADD_FAILURE() << "a PIN in the reference was taken: " << text;
+        } catch (const CTokenException& e) {
+            const std::string message = e.GetMessage(halvern::LanguageEnglish);
+            EXPECT_EQ(e.GetCode(), 10) << text;
+            EXPECT_NE(message.find("pin-value"), std::string::npos) << message;
+            EXPECT_EQ(message.find("secret1234"), std::string::npos) << message;
+            EXPECT_EQ(e.GetMessage(halvern::LanguageGerman).find("secret1234"), std::string::npos) << text;
+        }
+    }
+    for (const char* text : {"pkcs11:token=T;object=K?pin-source=file:/pin.txt", "pkcs11:token=T;object=pin-value",
+                             "pin-value=1234.pkcs8"})
+        EXPECT_FALSE(Pkcs11UriHoldsPin(text)) << text;
+}
+
+// One key, one stored text: attribute order token, object, id; percent-escapes only where
+// RFC 7512 needs them, with upper-case digits; every byte of an id escaped; other
+// attributes and the query dropped.
+TEST(Pkcs11Uri, NormalizedFormIsOneTextPerKey)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"pkcs11:token=CVCA;object=DECVCATEST1", "pkcs11:token=CVCA;object=DECVCATEST1"},
+        {"pkcs11:object=DE%20DV;token=My%20Token;type=private", "pkcs11:token=My%20Token;object=DE%20DV"},
+        {"pkcs11:token=%4Bestrum%2d%43A;object=K?module-path=/usr/lib/x.so", "pkcs11:token=Kestrum-CA;object=K"},
+        {"pkcs11:id=%0a%ff%41;token=T", "pkcs11:token=T;id=%0A%FF%41"},
+        {"pkcs11:manufacturer=SoftHSM%20project;token=T;serial=1234;object=a%3bb;id=%01",
+         "pkcs11:token=T;object=a%3Bb;id=%01"},
+        {"pkcs11:token=A B;object=x/y%25", "pkcs11:token=A%20B;object=x%2Fy%25"},
+    };
+    for (const auto& [text, normalized] : cases) {
+        EXPECT_EQ(NormalizedPkcs11Uri(text), normalized) << text;
+        EXPECT_EQ(NormalizedPkcs11Uri(normalized), normalized) << normalized;
+    }
 }
 
 std::string Uri(const std::string& token, const std::string& object)
@@ -170,20 +213,50 @@ TEST_F(TokenKeysTest, KeysMadeOnTheTokenSignWhatOurVerifiersAccept)
     }
 }
 
-TEST_F(TokenKeysTest, PrivateKeysStaySensitiveAndUnextractable)
+struct AttributeCase {
+    CK_OBJECT_CLASS objectClass;
+    CK_ATTRIBUTE_TYPE type;
+    const char* name;
+    CK_ULONG expected;
+};
+
+// The key pairs we make sign and verify only, whatever the token's defaults: SoftHSM2 would
+// let a key decrypt, unwrap and derive. Read back through the PKCS#11 API.
+TEST_F(TokenKeysTest, KeyPairsMadeOnTheTokenMaySignAndVerifyOnly)
 {
-    const std::string uri = Uri(m_token.Label(), "DECVCA00001");
-    Keys().Generate(uri, SignatureAlgorithm::EcdsaSha256, "Brainpool P256R1");
+    const AttributeCase attributes[] = {
+        {CKO_PRIVATE_KEY, CKA_SIGN, "CKA_SIGN", CK_TRUE},
+        {CKO_PRIVATE_KEY, CKA_DECRYPT, "CKA_DECRYPT", CK_FALSE},
+        {CKO_PRIVATE_KEY, CKA_UNWRAP, "CKA_UNWRAP", CK_FALSE},
+        {CKO_PRIVATE_KEY, CKA_DERIVE, "CKA_DERIVE", CK_FALSE},
+        {CKO_PRIVATE_KEY, CKA_SIGN_RECOVER, "CKA_SIGN_RECOVER", CK_FALSE},
+        {CKO_PRIVATE_KEY, CKA_SENSITIVE, "CKA_SENSITIVE", CK_TRUE},
+        {CKO_PRIVATE_KEY, CKA_EXTRACTABLE, "CKA_EXTRACTABLE", CK_FALSE},
+        {CKO_PRIVATE_KEY, CKA_TOKEN, "CKA_TOKEN", CK_TRUE},
+        {CKO_PUBLIC_KEY, CKA_VERIFY, "CKA_VERIFY", CK_TRUE},
+        {CKO_PUBLIC_KEY, CKA_ENCRYPT, "CKA_ENCRYPT", CK_FALSE},
+        {CKO_PUBLIC_KEY, CKA_WRAP, "CKA_WRAP", CK_FALSE},
+        {CKO_PUBLIC_KEY, CKA_VERIFY_RECOVER, "CKA_VERIFY_RECOVER", CK_FALSE},
+    };
+    const GenerateCase keys[] = {
+        {SignatureAlgorithm::EcdsaSha256, "Brainpool P256R1", 64},
+        {SignatureAlgorithm::RsaPssSha256, "2048", 256},
+    };
+    for (const GenerateCase& key : keys)
+        Keys().Generate(Uri(m_token.Label(), std::string("KEY ") + key.keySize), key.algorithm, key.keySize);
     TokenSession session(LoadPkcs11Module(SoftHsmToken::Module), m_token.Label());
     std::string pin = SoftHsmToken::UserPin;
     session.Login(Pin(pin));
-    const std::vector<CK_OBJECT_HANDLE> found = session.FindObjects(CKO_PRIVATE_KEY, ParsePkcs11Uri(uri));
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(session.Number(found[0], CKA_SENSITIVE), CK_TRUE);
-    EXPECT_EQ(session.Number(found[0], CKA_EXTRACTABLE), CK_FALSE);
-    EXPECT_EQ(session.Number(found[0], CKA_TOKEN), CK_TRUE);
-    EXPECT_EQ(session.Number(found[0], CKA_SIGN), CK_TRUE);
-    EXPECT_FALSE(session.Attribute(found[0], CKA_VALUE).has_value());
+    for (const GenerateCase& key : keys) {
+        const std::string uri = Uri(m_token.Label(), std::string("KEY ") + key.keySize);
+        for (const AttributeCase& attribute : attributes) {
+            const std::vector<CK_OBJECT_HANDLE> found = session.FindObjects(attribute.objectClass, ParsePkcs11Uri(uri));
+            ASSERT_EQ(found.size(), 1u) << uri;
+            EXPECT_EQ(session.Number(found[0], attribute.type), attribute.expected) << key.keySize << ' ' << attribute.name;
+        }
+        const std::vector<CK_OBJECT_HANDLE> privateKey = session.FindObjects(CKO_PRIVATE_KEY, ParsePkcs11Uri(uri));
+        EXPECT_FALSE(session.Attribute(privateKey.at(0), CKA_VALUE).has_value()) << key.keySize;
+    }
 }
 
 TEST_F(TokenKeysTest, KeyOpenedLaterByItsUriGivesTheSamePublicKeyAndOnePinQuestion)
@@ -249,6 +322,54 @@ TEST_F(TokenKeysTest, WrongPinMessageNamesTheTokenButNotThePin)
         const std::string text = e.GetMessage(halvern::LanguageEnglish);
         EXPECT_NE(text.find(m_token.Label()), std::string::npos) << text;
         EXPECT_EQ(text.find("9999-guess"), std::string::npos) << text;
+    }
+}
+
+// Removes the public key objects with the label from the token, as another program could.
+void DestroyPublicKeys(const std::string& tokenLabel, const std::string& object)
+{
+    const std::shared_ptr<Pkcs11Module> module = LoadPkcs11Module(SoftHsmToken::Module);
+    CK_FUNCTION_LIST& f = module->Functions();
+    std::vector<CK_SLOT_ID> slots(16);
+    CK_ULONG count = slots.size();
+    ASSERT_EQ(f.C_GetSlotList(CK_TRUE, slots.data(), &count), CKR_OK);
+    std::string padded = tokenLabel;
+    padded.resize(32, ' ');
+    CK_SESSION_HANDLE session = 0;
+    for (CK_ULONG i = 0; i < count && session == 0; ++i) {
+        CK_TOKEN_INFO info{};
+        if (f.C_GetTokenInfo(slots[i], &info) == CKR_OK && std::string(reinterpret_cast<char*>(info.label), 32) == padded) {
+            ASSERT_EQ(f.C_OpenSession(slots[i], CKF_SERIAL_SESSION | CKF_RW_SESSION, nullptr, nullptr, &session), CKR_OK);
+        }
+    }
+    ASSERT_NE(session, 0u) << tokenLabel;
+    std::string pin = SoftHsmToken::UserPin;
+    ASSERT_EQ(f.C_Login(session, CKU_USER, reinterpret_cast<CK_UTF8CHAR*>(pin.data()), pin.size()), CKR_OK);
+    CK_OBJECT_CLASS publicKey = CKO_PUBLIC_KEY;
+    std::string label = object;
+    CK_ATTRIBUTE search[] = {{CKA_CLASS, &publicKey, sizeof publicKey}, {CKA_LABEL, label.data(), label.size()}};
+    CK_OBJECT_HANDLE found[4];
+    ASSERT_EQ(f.C_FindObjectsInit(session, search, 2), CKR_OK);
+    ASSERT_EQ(f.C_FindObjects(session, found, 4, &count), CKR_OK);
+    f.C_FindObjectsFinal(session);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(f.C_DestroyObject(session, found[0]), CKR_OK);
+    f.C_Logout(session);
+    f.C_CloseSession(session);
+}
+
+TEST_F(TokenKeysTest, MissingPublicKeyObjectIsNamedAsSuch)
+{
+    const std::string uri = Uri(m_token.Label(), "DEDV000001");
+    Keys().Generate(uri, SignatureAlgorithm::EcdsaSha256, "Brainpool P256R1");
+    DestroyPublicKeys(m_token.Label(), "DEDV000001");
+    try {
+        Keys().Open(uri, SignatureAlgorithm::EcdsaSha256);
+        FAIL() << "a key without its public point was opened";
+    } catch (const CTokenException& e) {
+        EXPECT_EQ(e.GetCode(), 24);
+        EXPECT_EQ(e.GetMessage(halvern::LanguageEnglish),
+                  "The token " + m_token.Label() + " holds the private key DEDV000001 but not its public key object.");
     }
 }
 
