@@ -33,6 +33,7 @@ protected:
     const std::string& IssuerPrivateKeyFile() const override;
     const std::string& IssuerCertificateFile() const override;
     std::uint8_t HolderRole() const override;
+    std::string ExpectedIssuerReference() const override;
     std::string PreviousPrivateKeyFile() const override;
     std::string PreviousHolderReference() const override;
     void Conclude() override;
