@@ -77,7 +77,7 @@ CertificateForm::CertificateForm(const CertificateFormTexts& texts, QWidget* par
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(MakeButton(IDC_GENERATE, tr(texts.generateCertificate)));
     buttons->addWidget(MakeButton(texts.requestId, tr(texts.generateRequest)));
-    QCheckBox* fullForm = MakeCheck(IDC_REQUEST_FULL_FORM, tr("Request with CAR and domain pa&rameters"));
+    QCheckBox* fullForm = MakeCheck(IDC_REQUEST_FULL_FORM, tr("Request &with CAR and domain parameters"));
     fullForm->setToolTip(tr("The request names the expected issuer and carries the curve of an EC key, so that "
                             "peers can check it; without: the older form"));
     buttons->addWidget(fullForm);

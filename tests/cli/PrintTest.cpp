@@ -179,8 +179,9 @@ std::string DecoderMessage(const std::string& bytes)
 TEST_F(Print, ADamagedRequestIsReportedInTheRequestDecodersWords)
 {
     MakeCvca();
-    ASSERT_EQ(Cli("dv request --out REQ").status, 0);
-    ASSERT_EQ(Cli("dv request --out AUTH").status, 0); // authenticated by the first request's key
+    // The older form: without a CAR the certificate decoder stops earlier than the request's.
+    ASSERT_EQ(Cli("dv request --request-form legacy --out REQ").status, 0);
+    ASSERT_EQ(Cli("dv request --request-form legacy --out AUTH").status, 0); // authenticated by the first request's key
     for (const char* request : {"REQ_Req.cvcert", "AUTH_Req.cvcert"}) {
         std::string bytes = Read(Path(request));
         const std::size_t chr = bytes.find("\x5F\x20");
