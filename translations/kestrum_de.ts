@@ -133,6 +133,16 @@
         <source>Certificate Extensions</source>
         <translation>Zertifikatserweiterungen</translation>
     </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="80"/>
+        <source>Request &amp;with CAR and domain parameters</source>
+        <translation>Antrag mit CAR und &amp;Domänenparametern</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="81"/>
+        <source>The request names the expected issuer and carries the curve of an EC key, so that peers can check it; without: the older form</source>
+        <translation>Der Antrag nennt den erwarteten Aussteller und enthält die Kurve eines EC-Schlüssels, damit Gegenstellen ihn prüfen können; ohne: die ältere Form</translation>
+    </message>
 </context>
 <context>
     <name>CvcaForm</name>

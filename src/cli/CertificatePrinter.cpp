@@ -132,6 +132,8 @@ void AddRequest(Json& json, const CertificateDescription& description)
 {
     json["kind"] = "request";
     json["profile"] = description.profile;
+    if (!description.car.empty())
+        json["car"] = EscapeText(description.car);
     json["chr"] = EscapeText(description.chr);
     json["publicKey"] = KeyJson(description.publicKey);
     json["signatureLength"] = description.signatureLength;

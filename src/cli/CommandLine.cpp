@@ -248,6 +248,13 @@ void AddRequestOptions(CLI::App& command, CommandLine::PageArguments& arguments)
     command.add_option("--previous", arguments.answers.previous,
                        "the previous certificate, to check a request's outer signature")->type_name("CERT");
     command.add_flag("--yes", arguments.yes, "answer the question with Yes");
+    PageSettings& settings = arguments.settings;
+    command.add_option_function<std::string>(
+            "--request-form", [&settings](const std::string& form) { settings.requestFullForm = form == "full"; },
+            "full (the default: the request names the expected issuer and carries an EC key's domain "
+            "parameters, so that peers can check it) or legacy (neither, the older form)")
+        ->check(CLI::IsMember({"full", "legacy"}))
+        ->type_name("FORM");
 }
 
 void WriteDescription(std::ostream& out, const nlohmann::ordered_json& description, bool json)

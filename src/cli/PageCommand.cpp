@@ -159,6 +159,8 @@ bool PageCommand::Apply(KestrumSheet& sheet, PageIndex page, ControlValues& cont
         return false;
     if (settings.domainParametersAlways)
         controls.SetCheck(IDC_LINK_DOMAIN_PARAMETERS, *settings.domainParametersAlways);
+    if (settings.requestFullForm)
+        controls.SetCheck(IDC_REQUEST_FULL_FORM, *settings.requestFullForm);
     return true;
 }
 

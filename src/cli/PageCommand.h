@@ -34,6 +34,7 @@ struct PageSettings {
     std::vector<std::pair<int, std::string>> extensions;
     std::optional<bool> foreign;
     std::optional<bool> domainParametersAlways;
+    std::optional<bool> requestFullForm;
     std::optional<std::string> keyToken;
     std::optional<std::string> pkcs11Module;
 };

@@ -58,7 +58,7 @@ CCVCert::CCVCert(std::ostream& trace)
 ByteString CCVCert::EncodeBody() const
 {
     ByteString body = EncodeDataObject(TagProfileIdentifier, {static_cast<std::uint8_t>(m_profileIdentifier & 0xFF)});
-    if (!m_car.empty() && !m_requestForm)
+    if (!m_car.empty())
         body.Append(EncodeDataObject(TagAuthorityReference, ByteString(m_car)));
     body.Append(EncodeDataObject(TagPublicKey, m_publicKey.Encode()));
     if (!m_chr.empty())
@@ -93,6 +93,8 @@ void CCVCert::Decode(const ByteString& bytes)
     m_profileIdentifier = ReadField(body, ProfileIdentifierField, true)[0];
     if (!m_requestForm)
         m_car = ReadField(body, AuthorityReferenceField).ToTextUntilZero();
+    else
+        ReadRequestAuthorityReference(body);
     m_publicKey.Decode(ReadField(body, PublicKeyField));
     m_chr = ReadField(body, HolderReferenceField).ToTextUntilZero();
     if (!m_requestForm) {
@@ -102,6 +104,14 @@ void CCVCert::Decode(const ByteString& bytes)
     }
     ReadExtensions(body);
     CheckNothingLeft(body, m_trace);
+}
+
+void CCVCert::ReadRequestAuthorityReference(ByteString& body)
+{
+    m_car.clear();
+    if (body.empty() || body[0] != TagAuthorityReference)
+        return;
+    m_car = ReadField(body, AuthorityReferenceField).ToTextUntilZero();
 }
 
 void CCVCert::ReadExtensions(ByteString& body)

@@ -31,6 +31,7 @@ public:
 
     void SetProfileIdentifier(int profile) { m_profileIdentifier = profile; }
     int GetProfileIdentifier() const { return m_profileIdentifier; }
+    // A request's CAR, written when not empty, names the authority it expects to sign it.
     void SetCAR(const std::string& car) { m_car = car; }
     std::string GetCAR() const { return m_car; }
     void SetCHR(const std::string& chr) { m_chr = chr; }
@@ -71,6 +72,9 @@ protected:
     bool m_requestForm = false;
 
 private:
+    // A request names the authority it expects to sign it when 0x42 comes next in body;
+    // the CAR is empty otherwise.
+    void ReadRequestAuthorityReference(ByteString& body);
     // Reads the extensions when a complete 0x65 data object comes next in body.
     void ReadExtensions(ByteString& body);
 

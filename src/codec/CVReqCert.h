@@ -2,7 +2,8 @@
 
 #include "codec/CVCert.h"
 
-// A certificate request: the inner certificate in request form (no CAR, CHAT or dates),
+// A certificate request: the inner certificate in request form (no CHAT or dates; a CAR
+// only when it names the authority the requester expects to sign it),
 // optionally wrapped in 0x67 with an outer CAR and an outer signature by the previous key.
 class CCVReqCert : public CCVCert {
 public:

@@ -39,8 +39,9 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
     AddRow(tr("Kind"), (certificate ? tr("certificate") : tr("request")).toStdString());
     AddRow(tr("Profile"), std::to_string(d.profile));
     AddRow(tr("Holder (CHR)"), EscapeText(d.chr));
-    if (certificate) {
+    if (certificate || !d.car.empty())
         AddRow(tr("Issuer (CAR)"), EscapeText(d.car));
+    if (certificate) {
         AddRow(tr("Role"), ShownRoleName(d.role, d.terminalType));
         AddRow(tr("Rights"), RightsText(d.terminalType, d.rights));
         AddRow(tr("Valid from"), DatePicker::DayText(d.effective).toStdString());

@@ -192,6 +192,7 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
     description.file = path;
     description.kind = CertificateDescription::Kind::Request;
     description.profile = request.GetProfileIdentifier();
+    description.car = request.GetCAR();
     description.chr = request.GetCHR();
     description.publicKey = DescribeKey(request.PublicKey(), parameters);
     description.error = PointCompletionProblem(request.PublicKey(), parameters);

@@ -134,6 +134,11 @@ std::uint8_t DVCertificatePage::HolderRole() const
     return m_dvKind == ForeignDV ? RoleForeignDV : RoleDomesticDV;
 }
 
+std::string DVCertificatePage::ExpectedIssuerReference() const
+{
+    return HasTrustPoint(m_sheet.State.CVCA) ? CvcaHolderReference(m_sheet.State.CVCA) : std::string();
+}
+
 std::string DVCertificatePage::PreviousPrivateKeyFile() const
 {
     return m_sheet.State.DV.PrivateKeyFile;

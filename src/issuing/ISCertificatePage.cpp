@@ -121,6 +121,11 @@ std::uint8_t ISCertificatePage::HolderRole() const
     return RoleInspectionSystem;
 }
 
+std::string ISCertificatePage::ExpectedIssuerReference() const
+{
+    return HasDv(m_sheet.State.DV) ? DvHolderReference(m_sheet.State.DV) : std::string();
+}
+
 std::string ISCertificatePage::PreviousPrivateKeyFile() const
 {
     return m_holderKeyFile;

@@ -36,6 +36,7 @@ protected:
     const std::string& IssuerCertificateFile() const override;
     std::string IssuerHolderReference() const override;
     std::uint8_t HolderRole() const override;
+    std::string ExpectedIssuerReference() const override;
     std::string PreviousPrivateKeyFile() const override;
     std::string PreviousHolderReference() const override;
     void Conclude() override;

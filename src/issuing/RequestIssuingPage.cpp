@@ -77,6 +77,8 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.keyAlgorithm = TrustPointAlgorithm();
     order.keySize = m_sheet.State.CVCA.KeySize;
     order.trustPointCertificateFile = m_sheet.State.CVCA.CertificateFile;
+    order.fullForm = m_requestFullForm;
+    order.car = ExpectedIssuerReference();
     order.previousPrivateKeyFile = PreviousPrivateKeyFile();
     order.previousHolderReference = PreviousHolderReference();
     order.newKeyToken = m_keyToken;
@@ -254,5 +256,6 @@ bool RequestIssuingPage::DoDataExchange(DataExchange& dx)
         && dx.Serial(IDC_SERIAL, m_serial, m_serialDigits)
         && dx.Text(IDC_KEY_TOKEN, m_keyToken)
         && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
-        && dx.Date(IDC_EXPIRY_DATE, m_expiryDate);
+        && dx.Date(IDC_EXPIRY_DATE, m_expiryDate)
+        && dx.Check(IDC_REQUEST_FULL_FORM, m_requestFullForm);
 }

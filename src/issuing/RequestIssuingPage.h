@@ -46,6 +46,9 @@ protected:
     virtual std::string IssuerHolderReference() const = 0;
     // The role byte of the certificates the page issues.
     virtual std::uint8_t HolderRole() const = 0;
+    // The holder reference of the issuer the page's requests expect to sign them; empty
+    // when there is none yet.
+    virtual std::string ExpectedIssuerReference() const = 0;
     // The holder's previous private key that authenticates a request; empty: none.
     virtual std::string PreviousPrivateKeyFile() const = 0;
     // The holder reference of that previous key's certificate, the request's outer CAR.
@@ -92,6 +95,9 @@ protected:
     std::string m_keyToken;
     std::int64_t m_effectiveDate = 0;
     std::int64_t m_expiryDate = 0;
+    // Requests in the full form (the expected issuer's CAR, an EC key's domain parameters,
+    // as peers check them); false: the older form without both.
+    bool m_requestFullForm = true;
     // The private key file of the last holder key generated or imported.
     std::string m_holderKeyFile;
     // The holder reference of the last certificate or request issued or imported, and the

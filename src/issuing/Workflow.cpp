@@ -440,9 +440,12 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
         RefuseUnstorable({chr, files.privateKey, files.publicKey, files.output});
 
         request.SetProfileIdentifier(0);
+        if (order.fullForm)
+            request.SetCAR(order.car);
         request.SetCHR(chr);
         request.PublicKey().SetAlgorithm(algorithm);
         request.PublicKey().SetKeyBytes(keys->publicKey);
+        request.PublicKey().SetWithDomainParameters(order.fullForm);
         request.SigningKey().SetAlgorithm(algorithm);
         keys->SignWith(request.SigningKey(), store, algorithm);
         const ByteString encoded = request.Encode(authenticated);

@@ -87,6 +87,10 @@ struct RequestOrder {
     SignatureAlgorithm keyAlgorithm = SignatureAlgorithm::None;
     std::string keySize;
     std::string trustPointCertificateFile;
+    // The full form names the expected issuer (car, empty when not known) and carries an EC
+    // key's domain parameters, so that peers can check the request; the older form has neither.
+    bool fullForm = true;
+    std::string car;
     // The holder's previous private key; when not empty the request is authenticated with
     // it under the outer CAR previousHolderReference.
     std::string previousPrivateKeyFile;

@@ -36,6 +36,9 @@ TEST_F(IssuerRules, RequestsMustFitTheTrustPoint)
     const Case cases[] = {
         {"cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P320R1' --out CVCA && '" KESTRUM_CLI
          "' dv request --out OTHER",
+         "The request's key lies on Brainpool P320R1, the trust point's key on Brainpool P256R1."},
+        {"cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P320R1' --out CVCA && '" KESTRUM_CLI
+         "' dv request --request-form legacy --out OTHER",
          "The request's key does not lie on the trust point's curve Brainpool P256R1."},
         {"cvca generate --algorithm 'ECDSA SHA-384' --key-size 'Brainpool P384R1' --out CVCA && '" KESTRUM_CLI
          "' dv request --out OTHER",

@@ -22,6 +22,7 @@ const Refusal Refusals[] = {
     {"cvca generate --algorithm 'ECDSA SHA-512' --key-size 'Brainpool P256R1' --out ISSUED", 2, "is not in the list"},
     {"link generate --algorithm 'RSA PSS SHA-512' --key-size 1024 --out ISSUED", 2, "is not in the list"},
     {"link generate --domain-parameters sometimes --out ISSUED", 105, "sometimes"},
+    {"dv request --request-form old --out ISSUED", 105, "old"},
     {"link generate --key-size 'brainpool p256r1' --out ISSUED", 2, "is not in the list"},
     {"dv generate --country XX --out ISSUED", 2, "is not in the list"},
     {"cvca generate --serial abc --out ISSUED", 1, "--serial: Please enter a positive integer."},

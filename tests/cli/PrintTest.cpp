@@ -110,14 +110,16 @@ TEST_F(Print, TheDescriptionBesideACertificateIsCheckedAgainstItsHash)
 TEST_F(Print, RequestsShowTheirSignaturesAndOuterReference)
 {
     MakeCvca();
-    ASSERT_EQ(Cli("dv request --out REQ1").status, 0);
+    ASSERT_EQ(Cli("dv request --request-form legacy --out REQ1").status, 0);
     ASSERT_EQ(Cli("dv request --out REQ2").status, 0);
 
-    // A request's key is a bare point: the issuer lends its domain parameters.
+    // The older form: no CAR, and the key is a bare point: the issuer lends its domain parameters.
     auto first = nlohmann::json::parse(Cli("print --json REQ1_Req.cvcert").out);
     EXPECT_EQ(first["kind"], "request");
     EXPECT_EQ(first["innerSignature"], "NOT CHECKED");
     EXPECT_TRUE(first["outerCar"].is_null());
+    EXPECT_TRUE(first["car"].is_null());
+    EXPECT_EQ(first["publicKey"]["domainParameters"], false);
     first = nlohmann::json::parse(Cli("print --json REQ1_Req.cvcert --issuer CVCA.cvcert").out);
     EXPECT_EQ(first["innerSignature"], "VALID");
     EXPECT_EQ(first["publicKey"]["curve"], "brainpoolP256r1");
@@ -126,6 +128,12 @@ TEST_F(Print, RequestsShowTheirSignaturesAndOuterReference)
     EXPECT_EQ(second["chr"], "DEDVTEST2");
     EXPECT_EQ(second["outerCar"], "DEDVTEST1");
     EXPECT_EQ(second["innerSignature"], "VALID");
+    // The full form names the CVCA expected to sign it and carries its curve: the inner
+    // signature checks without an issuer.
+    const auto alone = nlohmann::json::parse(Cli("print --json REQ2_Req.cvcert").out);
+    EXPECT_EQ(alone["car"], "DECVCATEST1");
+    EXPECT_EQ(alone["publicKey"]["domainParameters"], true);
+    EXPECT_EQ(alone["innerSignature"], "VALID");
 }
 
 TEST_F(Print, TextsFromFilesAreEscapedAndTheTraceShown)
@@ -171,8 +179,9 @@ std::string DecoderMessage(const std::string& bytes)
 TEST_F(Print, ADamagedRequestIsReportedInTheRequestDecodersWords)
 {
     MakeCvca();
-    ASSERT_EQ(Cli("dv request --out REQ").status, 0);
-    ASSERT_EQ(Cli("dv request --out AUTH").status, 0); // authenticated by the first request's key
+    // The older form: without a CAR the certificate decoder stops earlier than the request's.
+    ASSERT_EQ(Cli("dv request --request-form legacy --out REQ").status, 0);
+    ASSERT_EQ(Cli("dv request --request-form legacy --out AUTH").status, 0); // authenticated by the first request's key
     for (const char* request : {"REQ_Req.cvcert", "AUTH_Req.cvcert"}) {
         std::string bytes = Read(Path(request));
         const std::size_t chr = bytes.find("\x5F\x20");

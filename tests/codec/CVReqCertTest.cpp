@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "TestKeys.h"
+#include "codec/CVExtensions.h"
 #include "codec/CVReqCert.h"
 #include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
@@ -84,10 +85,52 @@ TEST(CVReqCertDecode, OuterReferenceEndsAtZeroButIsSignedWhole)
     EXPECT_EQ(request.GetOuterSignedData(), Inner() + car);
 }
 
+// Requests as terminals write them: the CAR of the authority they expect to sign them after
+// the profile identifier, certificate extensions after the CHR, both optional.
+TEST(CVReqCertDecode, ReadsTheExpectedAuthorityAndTheExtensions)
+{
+    std::ostringstream extensionsTrace;
+    CCVExtensions extensions(extensionsTrace);
+    extensions.Add(CertificateDescriptionOid(), {{TagFirstHash, Hex(std::string(64, 'A'))}});
+    const ByteString extensionsObject = Tlv(0x65, extensions.Encode());
+    const ByteString withCar = ProfileId + Tlv(0x42, ByteString(std::string("DECVCA00001"))) + PublicKey + Chr;
+    const struct {
+        const char* name;
+        ByteString bytes;
+        ByteString body;
+        const char* car;
+        std::size_t extensions;
+    } cases[] = {
+        {"plain with a CAR", Inner(withCar), withCar, "DECVCA00001", 0},
+        {"authenticated with a CAR", Authenticated(Inner(withCar) + OuterCar + Tlv(0x5F37, OuterSignature)), withCar,
+         "DECVCA00001", 0},
+        {"plain with extensions", Inner(InnerBody + extensionsObject), InnerBody + extensionsObject, "", 1},
+        {"plain with a CAR and extensions", Inner(withCar + extensionsObject), withCar + extensionsObject,
+         "DECVCA00001", 1},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        CCVReqCert request(trace);
+        ASSERT_NO_THROW(request.Decode(c.bytes)) << c.name << "\n" << trace.str();
+        EXPECT_EQ(request.GetCAR(), c.car) << c.name;
+        EXPECT_EQ(request.GetCHR(), "DEDV000002") << c.name;
+        EXPECT_EQ(request.GetBody(), c.body) << c.name;
+        EXPECT_EQ(Tlv(0x7F49, request.PublicKey().Encode()), PublicKey) << c.name;
+        ASSERT_EQ(request.Extensions().Get().size(), c.extensions) << c.name;
+        if (c.extensions > 0) {
+            EXPECT_EQ(request.Extensions().Get()[0].oid, CertificateDescriptionOid()) << c.name;
+        }
+        EXPECT_EQ(trace.str().find("0x42 Certifiacte authority reference tag found") != std::string::npos,
+                  std::string(c.car) != "")
+            << c.name;
+    }
+}
+
 TEST(CVReqCertDecode, MalformedRequestsRaiseTheCodeAndParameterOfTheirFault)
 {
     const ByteString outerSig = Tlv(0x5F37, OuterSignature);
-    const ByteString innerWithCar = Inner(ProfileId + OuterCar + PublicKey + Chr);
+    const ByteString carAfterKey = Inner(ProfileId + PublicKey + OuterCar + Chr);
+    const ByteString twoCars = Inner(ProfileId + OuterCar + OuterCar + PublicKey + Chr);
     const struct {
         const char* name;
         ByteString bytes;
@@ -99,9 +142,9 @@ TEST(CVReqCertDecode, MalformedRequestsRaiseTheCodeAndParameterOfTheirFault)
          "0x7f21 certificate tag or 0x67 authentication tag not found"},
         {"authentication without inner certificate", Authenticated(OuterCar + outerSig), 9, {"0x7f21"},
          "0x7f21 certificate tag not found"},
-        {"inner body with a CAR", Authenticated(innerWithCar + OuterCar + outerSig), 9, {"0x7f49"},
-         "0x7F49 Certifiacte public key tag not found"},
-        {"plain request with a CAR", innerWithCar, 9, {"0x7f49"}, "0x7F49 Certifiacte public key tag not found"},
+        {"a CAR after the public key", Authenticated(carAfterKey + OuterCar + outerSig), 9, {"0x5f20"},
+         "0x5F20 Certifiacte holder reference tag not found"},
+        {"two CARs", twoCars, 9, {"0x7f49"}, "0x7F49 Certifiacte public key tag not found"},
         {"certificate body in a request", Inner(InnerBody + Chat + Dates), 10, {"35"},
          "Error: 35 bytes left in buffer"},
         {"no outer CAR", Authenticated(Inner() + outerSig), 9, {"0x42"},
@@ -257,6 +300,45 @@ TEST_F(CVReqCertSigned, AuthenticatedRequestRoundTripsAndVerifiesBothSignatures)
         EXPECT_EQ(LastLine(trace),
                   "The certificate holder reference and the outer certificate authority reference are not identical")
             << c.name;
+    }
+}
+
+// The form peers can check: the expected authority's CAR and an EC key with its domain
+// parameters, so that the inner signature verifies with the request alone.
+TEST_F(CVReqCertSigned, RequestWithTheExpectedAuthorityRoundTrips)
+{
+    const struct {
+        const char* name;
+        SignatureAlgorithm algorithm;
+        KeyFiles newKey, previousKey;
+        bool authenticated;
+    } cases[] = {
+        {"ECDSA plain", SignatureAlgorithm::EcdsaSha256, s_ecNew, s_ecPrevious, false},
+        {"ECDSA authenticated", SignatureAlgorithm::EcdsaSha256, s_ecNew, s_ecPrevious, true},
+        {"RSA authenticated", SignatureAlgorithm::RsaV15Sha1, s_rsaNew, s_rsaPrevious, true},
+    };
+    for (const auto& c : cases) {
+        CCVReqCert request(m_trace);
+        Prepare(request, c.algorithm, c.newKey, c.authenticated ? &c.previousKey : nullptr);
+        request.SetCAR("DECVCA00001");
+        request.PublicKey().SetWithDomainParameters(true);
+        const ByteString bytes = request.Encode(c.authenticated);
+        EXPECT_EQ(TagsOf(request.GetBody()), (std::vector<std::uint16_t>{0x5F29, 0x42, 0x7F49, 0x5F20})) << c.name;
+
+        CCVReqCert decoded(m_trace);
+        decoded.Decode(bytes);
+        EXPECT_EQ(decoded.GetCAR(), "DECVCA00001") << c.name;
+        EXPECT_EQ(decoded.GetCHR(), "DEDV000002") << c.name;
+        EXPECT_EQ(decoded.GetBody(), request.GetBody()) << c.name;
+        EXPECT_EQ(decoded.PublicKey().Encode(), request.PublicKey().Encode()) << c.name;
+        EXPECT_FALSE(decoded.PublicKey().IsPointOnly()) << c.name;
+        EXPECT_TRUE(decoded.Verify(decoded)) << c.name;
+        if (!c.authenticated)
+            continue;
+        EXPECT_EQ(decoded.GetOuterCAR(), "DEDV000001") << c.name;
+        CCVCert previous(m_trace);
+        previous.Decode(PreviousCertificate(c.algorithm, c.previousKey));
+        EXPECT_TRUE(decoded.VerifyOuter(previous)) << c.name;
     }
 }
 

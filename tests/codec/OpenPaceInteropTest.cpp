@@ -265,18 +265,20 @@ TEST_F(OpenPaceInterop, CvcPrintReadsOurPlainRequests)
         SignatureAlgorithm algorithm;
         bool withDomainParameters;
         bool verifiable;
+        const char* car;
     } cases[] = {
-        {"RSA PKCS#1 v1.5 SHA-256", SignatureAlgorithm::RsaV15Sha256, false, true},
-        {"RSA PSS SHA-256", SignatureAlgorithm::RsaPssSha256, false, true},
-        {"ECDSA SHA-256 with domain parameters", SignatureAlgorithm::EcdsaSha256, true, true},
-        {"ECDSA SHA-224 with domain parameters", SignatureAlgorithm::EcdsaSha224, true, true},
-        {"ECDSA SHA-256, public point only", SignatureAlgorithm::EcdsaSha256, false, false},
+        {"RSA PKCS#1 v1.5 SHA-256", SignatureAlgorithm::RsaV15Sha256, false, true, ""},
+        {"RSA PSS SHA-256 with a CAR", SignatureAlgorithm::RsaPssSha256, false, true, "DECVCA00001"},
+        {"ECDSA SHA-256 with domain parameters", SignatureAlgorithm::EcdsaSha256, true, true, ""},
+        {"ECDSA SHA-224 with a CAR and domain parameters", SignatureAlgorithm::EcdsaSha224, true, true, "DECVCA00001"},
+        {"ECDSA SHA-256, public point only", SignatureAlgorithm::EcdsaSha256, false, false, ""},
     };
     int number = 0;
     for (const auto& c : cases) {
         const std::string name = "request" + std::to_string(++number);
         const KeyFiles key = MakeKey(m_random, m_dir, name, c.algorithm);
         CCVReqCert request(m_trace);
+        request.SetCAR(c.car);
         request.SetCHR("DEDV000002");
         request.PublicKey().SetAlgorithm(c.algorithm);
         request.PublicKey().SetWithDomainParameters(c.withDomainParameters);
@@ -286,6 +288,8 @@ TEST_F(OpenPaceInterop, CvcPrintReadsOurPlainRequests)
 
         const std::string printed = RunProgram("cvc-print --csr=" + Write(name + ".cvcert", request.Encode(false)));
         EXPECT_NE(printed.find("CHR: DEDV000002\n"), std::string::npos) << c.name << "\n" << printed;
+        EXPECT_EQ(printed.find(std::string("CAR: ") + c.car + "\n") != std::string::npos, *c.car != '\0')
+            << c.name << "\n" << printed;
         EXPECT_EQ(LastLineOf(printed), c.verifiable ? CvcPrintRequestVerified : CvcPrintRequestNotVerified)
             << c.name << "\n" << printed;
     }
@@ -418,8 +422,9 @@ TEST_F(OpenPaceInterop, CertificatesOfCvcCreateDecodeAndVerify)
 }
 
 // cvc-create also issues a certificate from a request. It takes the new certificate's CAR
-// from the request, and without one (our requests never carry one) from the request's CHR,
-// so the result names its holder as its authority although the CVCA key signs it.
+// from the request, and without one (the older form) from the request's CHR, so the result
+// names its holder as its authority although the CVCA key signs it; the full form names the
+// CVCA and the certificate verifies under it.
 // With an RSA request this cvc-create fails to write the certificate and then crashes
 // (it reads and verifies the same request with cvc-print), so only ECDSA is tried.
 TEST_F(OpenPaceInterop, CvcCreateIssuesFromOurRequests)
@@ -427,9 +432,13 @@ TEST_F(OpenPaceInterop, CvcCreateIssuesFromOurRequests)
     const struct {
         SignatureAlgorithm algorithm;
         const char* scheme;
-    } cases[] = {{SignatureAlgorithm::EcdsaSha256, "ECDSA_SHA_256"}, {SignatureAlgorithm::EcdsaSha1, "ECDSA_SHA_1"}};
+        bool fullForm;
+    } cases[] = {{SignatureAlgorithm::EcdsaSha256, "ECDSA_SHA_256", false},
+                 {SignatureAlgorithm::EcdsaSha1, "ECDSA_SHA_1", false},
+                 {SignatureAlgorithm::EcdsaSha256, "ECDSA_SHA_256", true}};
+    int number = 0;
     for (const auto& c : cases) {
-        const std::string n = std::to_string(static_cast<int>(c.algorithm));
+        const std::string n = std::to_string(++number);
         const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca" + n, c.algorithm);
         const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv" + n, c.algorithm);
         CertificateFields cvcaFields;
@@ -439,8 +448,11 @@ TEST_F(OpenPaceInterop, CvcCreateIssuesFromOurRequests)
         cvcaFields.withDomainParameters = true;
 
         CCVReqCert request(m_trace);
+        if (c.fullForm)
+            request.SetCAR(cvcaFields.chr);
         request.SetCHR("DEDV0000" + n);
         request.PublicKey().SetAlgorithm(c.algorithm);
+        request.PublicKey().SetWithDomainParameters(c.fullForm);
         ASSERT_TRUE(request.PublicKey().LoadPublicKeyFile(dvKey.publicKey));
         request.SigningKey().SetAlgorithm(c.algorithm);
         ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(dvKey.privateKey));
@@ -454,12 +466,37 @@ TEST_F(OpenPaceInterop, CvcCreateIssuesFromOurRequests)
         cvca.Decode(Issue(cvcaFields, cvcaKey, cvcaKey));
         ASSERT_NO_THROW(dv.Decode(ReadFile(dvPath))) << c.scheme;
         EXPECT_EQ(dv.GetCHR(), "DEDV0000" + n) << c.scheme;
-        EXPECT_EQ(dv.GetCAR(), dv.GetCHR()) << c.scheme;
         EXPECT_EQ(dv.HolderAuth().GetRole(), RoleDomesticDV) << c.scheme;
+        EXPECT_EQ(dv.PublicKey().GetPublicPoint(), request.PublicKey().GetPublicPoint()) << c.scheme;
+        if (c.fullForm) {
+            EXPECT_EQ(dv.GetCAR(), cvcaFields.chr) << c.scheme;
+            EXPECT_TRUE(dv.Verify(cvca)) << c.scheme;
+            continue;
+        }
+        EXPECT_EQ(dv.GetCAR(), dv.GetCHR()) << c.scheme;
         EXPECT_EQ(dv.PublicKey().Encode(), request.PublicKey().Encode()) << c.scheme;
         EXPECT_FALSE(dv.Verify(cvca)) << c.scheme;
         cvca.SetCHR(dv.GetCAR());
         EXPECT_TRUE(dv.Verify(cvca)) << c.scheme;
+    }
+}
+
+// Requests as terminals send them, made with OpenSSL (see the README beside them).
+TEST(OpenPaceFixtures, StoredRequestsWithACarDecodeAndVerify)
+{
+    const struct {
+        const char* file;
+        std::size_t extensions;
+    } cases[] = {{"request_car.cvcert", 0}, {"request_car_ext.cvcert", 1}};
+    for (const auto& c : cases) {
+        NullStream trace;
+        CCVReqCert request(trace);
+        ASSERT_NO_THROW(request.Decode(ReadFile(std::string(KESTRUM_TEST_DATA) + "/openpace/" + c.file))) << c.file;
+        EXPECT_EQ(request.GetCAR(), "DECVCATEST1") << c.file;
+        EXPECT_EQ(request.GetCHR(), "DETERM00001") << c.file;
+        EXPECT_EQ(request.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha256) << c.file;
+        EXPECT_EQ(request.Extensions().Get().size(), c.extensions) << c.file;
+        EXPECT_TRUE(request.Verify(request)) << c.file;
     }
 }
 

@@ -260,8 +260,9 @@ TEST_F(DVCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
     DecodedRequest first(plain);
     EXPECT_EQ(first.request.GetCHR(), "DEDVTEST1");
     EXPECT_EQ(first.request.GetOuterCAR(), "");
+    EXPECT_EQ(first.request.GetCAR(), "DECVCATEST1");
     EXPECT_EQ(first.request.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha224);
-    EXPECT_TRUE(first.request.PublicKey().IsPointOnly());
+    EXPECT_FALSE(first.request.PublicKey().IsPointOnly());
     // The requested DV is the current DV; the page proposes the next serial.
     EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST1.pkcs8");
     EXPECT_EQ(State().DV.SerialNumber, 1u);
@@ -274,14 +275,45 @@ TEST_F(DVCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
     EXPECT_EQ(second.request.GetCHR(), "DEDVTEST2");
     EXPECT_EQ(second.request.GetOuterCAR(), "DEDVTEST1");
 
-    // OpenPACE reads the plain request, and the inner request of the authenticated one (its
-    // cvc-print does not read the 0x67 wrapper).
-    EXPECT_EQ(Run("cvc-print --csr DEDVTEST1_Req.cvcert"), 0) << m_output;
-    EXPECT_NE(m_output.find("CHR: DEDVTEST1"), std::string::npos) << m_output;
+    // OpenPACE reads and verifies the plain request, and the inner request of the
+    // authenticated one (its cvc-print does not read the 0x67 wrapper).
+    EXPECT_TRUE(OpenPaceVerifiesRequest("DEDVTEST1_Req.cvcert")) << m_output;
+    EXPECT_NE(m_output.find("CAR: DECVCATEST1\n  CHR: DEDVTEST1"), std::string::npos) << m_output;
     const ByteString& inner = second.request.GetOuterSignedData();
     ASSERT_TRUE(WriteWholeFile(inner.Sub(0, inner.size() - 11), Dir() / "inner.cvcert")); // 0x42 DEDVTEST1 cut off
-    EXPECT_EQ(Run("cvc-print --csr inner.cvcert"), 0) << m_output;
+    EXPECT_TRUE(OpenPaceVerifiesRequest("inner.cvcert")) << m_output;
     EXPECT_NE(m_output.find("CHR: DEDVTEST2"), std::string::npos) << m_output;
+}
+
+// The full form names the trust point and carries an EC key's curve, so that OpenPACE
+// verifies the inner signature; the older form has neither, and OpenPACE cannot check its
+// EC signature.
+TEST_F(DVCertificatePageTest, RequestsNameTheTrustPointAndCarryTheCurveUnlessInTheOlderForm)
+{
+    const RequestFormCase cases[] = {
+        {"ECDSA, full form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", true},
+        {"ECDSA, older form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", false},
+        {"RSA, full form", SignatureAlgorithm::RsaV15Sha256, "1024", true},
+        {"RSA, older form", SignatureAlgorithm::RsaV15Sha256, "1024", false},
+    };
+    int number = 0;
+    for (const RequestFormCase& c : cases) {
+        UseTrustPointKey(IndexOf(c.algorithm), c.keySize);
+        // Plain requests: cvc-print reads no 0x67 wrapper.
+        State().DV.PrivateKeyFile.clear();
+        ExpectRequestForm(Page(), Controls(), c, "REQUEST" + std::to_string(++number), "DECVCATEST1");
+    }
+
+    // Before there is a trust point, no issuer is expected.
+    State().CVCA.PrivateKeyFile.clear();
+    State().CVCA.CertificateFile.clear();
+    UseTrustPointKey(IndexOf(SignatureAlgorithm::EcdsaSha224), "Brainpool P224R1");
+    State().DV.PrivateKeyFile.clear();
+    Controls().SetCheck(IDC_REQUEST_FULL_FORM, true);
+    MakeRequest(Page(), "REQUEST5");
+    DecodedRequest unnamed(ReadBytes(Dir() / "REQUEST5_Req.cvcert"));
+    EXPECT_EQ(unnamed.request.GetCAR(), "");
+    EXPECT_FALSE(unnamed.request.PublicKey().IsPointOnly());
 }
 
 TEST_F(DVCertificatePageTest, RequestFailureShowsMessage141AndWritesTheFieldsBack)
@@ -481,7 +513,8 @@ TEST_F(DVFromRequestTest, UnreadableFilesShowMessage146)
     EXPECT_FALSE(Page().OnCertificateFromRequest());
     ASSERT_EQ(Ui().Messages().size(), 1u);
     EXPECT_EQ(Ui().Messages()[0].stringId, 0);
-    EXPECT_NE(Ui().Messages()[0].text.find("0x7f49"), std::string::npos) << Ui().Messages()[0].text;
+    // Read as a request with a CAR: the holder authorization and dates are left over.
+    EXPECT_NE(Ui().Messages()[0].text.find("byte(s) still available"), std::string::npos) << Ui().Messages()[0].text;
 }
 
 TEST_F(DVCertificatePageTest, KeyFamiliesOfRequestAndTrustPoint)

@@ -17,6 +17,22 @@
 #include "issuing/ISCertificatePage.h"
 #include "issuing/TrustPointPage.h"
 
+// A decoded request with its own trace stream.
+struct DecodedRequest {
+    explicit DecodedRequest(const ByteString& bytes) : request(trace) { request.Decode(bytes); }
+    NullStream trace;
+    CCVReqCert request;
+};
+
+// A request of the DV or IS page in the full or the older form, with a key of the family of
+// the algorithm.
+struct RequestFormCase {
+    const char* name;
+    SignatureAlgorithm algorithm;
+    const char* keySize;
+    bool full;
+};
+
 // Shared steps of the DV, IS and hierarchy tests: a trust point made on the CVCA page, DVs
 // and requests made on the DV and IS pages, and the OpenPACE tools run in the test's
 // directory.
@@ -61,6 +77,23 @@ protected:
         Ui().AnswerFile(Dir() / base);
         ASSERT_TRUE(page.OnGenerateRequest());
         ASSERT_TRUE(Ui().Messages().empty()) << Ui().Messages().front().text;
+    }
+
+    // Writes a plain request of the page in the form of c as base_Req.cvcert and checks it:
+    // the full form names car and carries an EC key's curve, and OpenPACE verifies its inner
+    // signature; the older form has neither, and OpenPACE cannot check an EC signature then.
+    template <typename Page>
+    void ExpectRequestForm(Page& page, ControlValues& controls, const RequestFormCase& c, const std::string& base,
+                           const std::string& car)
+    {
+        controls.SetCheck(IDC_REQUEST_FULL_FORM, c.full);
+        MakeRequest(page, base);
+        const std::string file = base + "_Req.cvcert";
+        DecodedRequest written(ReadBytes(Dir() / file));
+        EXPECT_EQ(written.request.GetCAR(), c.full ? car : "") << c.name;
+        EXPECT_EQ(written.request.GetOuterCAR(), "") << c.name;
+        EXPECT_EQ(written.request.PublicKey().IsPointOnly(), IsEcdsaAlgorithm(c.algorithm) && !c.full) << c.name;
+        EXPECT_EQ(OpenPaceVerifiesRequest(file), c.full || IsRsaAlgorithm(c.algorithm)) << c.name << "\n" << m_output;
     }
 
     // Runs a certificate-from-request on the request file. previous answers the dialog of
@@ -140,6 +173,12 @@ protected:
         return Run("cvc-print --cvc-dir '" + m_anchors + "' --cvc '" + certificate + "'") == 0 &&
                m_output.find("certificate verified") != std::string::npos;
     }
+    // cvc-print --csr on a plain request: whether it verifies the inner signature.
+    bool OpenPaceVerifiesRequest(const std::string& request)
+    {
+        return Run("cvc-print --csr '" + request + "'") == 0 &&
+               m_output.find("certificate request verified") != std::string::npos;
+    }
     void AddAnchor(const std::string& certificate, const std::string& holderReference)
     {
         if (m_anchors.empty()) {
@@ -190,9 +229,3 @@ protected:
     std::string m_output;
 };
 
-// A decoded request with its own trace stream.
-struct DecodedRequest {
-    explicit DecodedRequest(const ByteString& bytes) : request(trace) { request.Decode(bytes); }
-    NullStream trace;
-    CCVReqCert request;
-};

@@ -190,6 +190,9 @@ TEST_F(ISCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
     DecodedRequest first(ReadBytes(Dir() / "DEISTEST1_Req.cvcert"));
     EXPECT_EQ(first.request.GetCHR(), "DEISTEST1");
     EXPECT_EQ(first.request.GetOuterCAR(), "");
+    // The DV expected to sign it, and the key's curve: OpenPACE verifies the inner signature.
+    EXPECT_EQ(first.request.GetCAR(), "DEDVTEST1");
+    EXPECT_TRUE(OpenPaceVerifiesRequest("DEISTEST1_Req.cvcert")) << m_output;
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
     EXPECT_EQ(State().IS.SerialNumber, 2u);
 
@@ -216,6 +219,25 @@ TEST_F(ISCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
     // The requester's holder, then the advance.
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
     EXPECT_EQ(State().IS.SerialNumber, 3u);
+}
+
+TEST_F(ISCertificatePageTest, RequestsNameTheDvAndCarryTheCurveUnlessInTheOlderForm)
+{
+    const RequestFormCase cases[] = {
+        {"ECDSA, older form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", false},
+        {"RSA, full form", SignatureAlgorithm::RsaPssSha256, "1024", true},
+        {"RSA, older form", SignatureAlgorithm::RsaPssSha256, "1024", false},
+    };
+    int number = 0;
+    for (const RequestFormCase& c : cases) {
+        State().CVCA.Algorithm = IndexOf(c.algorithm);
+        State().CVCA.KeySize = c.keySize;
+        ASSERT_TRUE(Sheet().SetActivePage(0));
+        // Plain requests: cvc-print reads no 0x67 wrapper.
+        State().IS.PrivateKeyFile.clear();
+        ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
+        ExpectRequestForm(Page(), Controls(), c, "REQUEST" + std::to_string(++number), "DEDVTEST1");
+    }
 }
 
 TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)
