@@ -355,15 +355,15 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         return Outcome::Stopped;
     const std::string& chr = *holder;
     KeyStore store(platform, order.pkcs11Module);
-    if (!selfSigned && !IssuerKeyBelongs(platform, store, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
-                                         order.issuerAlgorithm, order.issuerCertificateFile))
-        return Outcome::Stopped;
     if (const std::optional<std::string> fault =
             selfSigned ? std::nullopt
                        : RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile)) {
         ShowRefusal(platform, GenerateFailureMessage(order.kind), *fault);
         return Outcome::Stopped;
     }
+    if (!selfSigned && !IssuerKeyBelongs(platform, store, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
+                                         order.issuerAlgorithm, order.issuerCertificateFile))
+        return Outcome::Stopped;
     return WithFailureMessage(platform, order.kind, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
         const SignatureAlgorithm issuerAlgorithm = selfSigned ? keyAlgorithm : KnownAlgorithm(order.issuerAlgorithm);
@@ -551,8 +551,8 @@ Outcome RunCertificateFromRequest(
 {
     KeyStore store(platform, order.pkcs11Module);
     for (const std::optional<std::string>& fault :
-         {store.OwnershipFault(order.issuerPrivateKeyFile, order.issuerAlgorithm, order.issuerCertificateFile),
-          RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile)}) {
+         {RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile),
+          store.OwnershipFault(order.issuerPrivateKeyFile, order.issuerAlgorithm, order.issuerCertificateFile)}) {
         if (fault) {
             platform.ShowError(Sentence(*fault));
             return Outcome::Stopped;
