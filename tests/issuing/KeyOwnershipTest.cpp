@@ -57,8 +57,9 @@ TEST_F(KeyOwnership, AKeyFileBelongsOnlyToTheCertificateOfItsKey)
     for (const auto& c : cases) {
         const std::optional<std::string> fault = KeyOwnershipFault(c.key, c.certificate);
         EXPECT_EQ(!fault, c.belongs) << c.key << " " << c.certificate << ": " << fault.value_or("");
-        if (!c.belongs)
+        if (!c.belongs) {
             EXPECT_TRUE(Contains(fault, "does not belong")) << *fault;
+        }
     }
 }
 
