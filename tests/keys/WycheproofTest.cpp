@@ -30,7 +30,7 @@ const std::filesystem::path Folder = std::filesystem::path(KESTRUM_TEST_DATA) / 
 constexpr int ChecksBeforeTables = 16;
 
 // Under the sanitizers a check costs about ten times as much: there every eighth key group
-// of a file is checked (in every mode), elsewhere every group.
+// of a scheme of the catalogue in a file is checked (in every mode), elsewhere every group.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t GroupStride = 8;
 #else
@@ -137,14 +137,13 @@ std::vector<Group> ReadGroups(const std::string& file)
     std::ifstream in(Folder / file);
     const json document = json::parse(in);
     std::vector<Group> groups;
-    const json& entries = document.at("testGroups");
-    for (std::size_t index = 0; index < entries.size(); index += GroupStride) {
-        const json& entry = entries[index];
+    std::size_t catalogueGroups = 0;
+    for (const json& entry : document.at("testGroups")) {
         const SignatureAlgorithm algorithm = AlgorithmOf(entry);
         if (algorithm == SignatureAlgorithm::None)
             continue;
         const std::optional<ByteString> content = KeyContent(algorithm, entry);
-        if (!content)
+        if (!content || catalogueGroups++ % GroupStride != 0)
             continue;
         Group group{algorithm, *content, {}};
         for (const json& test : entry.at("tests"))
