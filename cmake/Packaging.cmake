@@ -37,3 +37,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "p11-kit-modules, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "opensc-pkcs11, softhsm2, openpace")
+
+include(CPack)
