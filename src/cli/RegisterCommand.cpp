@@ -98,7 +98,12 @@ int RegisterCommand::VerifyAudit()
             m_out << EscapeText(*finding) << '\n';
             return 1;
         }
-        m_out << "the audit log of " << entries.Audit().size() << " entries is intact\n";
+        // The count and the last hash show, against a copy kept elsewhere, entries cut from the end.
+        const std::vector<AuditEntry> audit = entries.Audit();
+        m_out << "the audit log of " << audit.size() << " entries is intact";
+        if (!audit.empty())
+            m_out << "; the last, entry " << audit.back().sequence << ", has the hash " << audit.back().hash;
+        m_out << '\n';
         return 0;
     });
 }

@@ -14,6 +14,9 @@ struct RegisterStamp {
     std::string user;
 };
 
+// Now, by the user the process runs as (the name of the account, else its number).
+RegisterStamp StampNow();
+
 // A certificate the program issued: its bytes and what they hold, the SHA-256 of the file,
 // where it was written and the private key file of its holder (empty when the key stays with
 // the requester).
@@ -61,7 +64,9 @@ struct ImportedFile {
 };
 
 // One entry of the audit log. hash is the SHA-256 of the entry's canonical content, which
-// includes previous, the hash of the entry before (empty for the first).
+// includes previous, the hash of the entry before (empty for the first). An entry that tells of
+// a row (a certificate issued, a request, an import) names it by table and id and holds the
+// SHA-256 of the row's whole content as it was added; other entries leave these empty.
 struct AuditEntry {
     std::int64_t sequence = 0;
     RegisterStamp stamp;
@@ -70,11 +75,26 @@ struct AuditEntry {
     std::string detail;
     std::string previous;
     std::string hash;
+    std::string rowTable;
+    std::int64_t rowId = 0;
+    std::string rowHash;
 };
 
 // The register of one hierarchy folder: the SQLite database "halvern.register" beside the
 // settings file, with the certificates issued, the requests written and received, the files
 // imported and an append-only audit log whose entries are chained by their hashes.
+//
+// Every row of every table is told of by exactly one audit entry holding the row's hash, and a
+// head row counts the entries and holds the last hash; so a row edited, removed, added or moved
+// behind the program's back breaks the chain. Whoever may write the file can still forge a
+// whole consistent register, or cut entries from the end together with the head: the count and
+// the last hash, compared against a copy, show that.
+//
+// A register file is read as data: SQLite runs with its defensive settings (no triggers, no
+// views, an untrusted schema), and the file's schema must be exactly the one the program makes
+// before any statement reads a table. A register of the first form (without row hashes and
+// head) is brought to the current form when read, which the audit records; the next operation
+// writes it so.
 //
 // The register is worked on in memory and written as a whole: Image gives the database file's
 // bytes, which the caller writes in the same file transaction as the files and the settings
@@ -113,13 +133,20 @@ public:
     std::vector<ImportedFile> Imports() const;
     std::vector<AuditEntry> Audit() const;
 
-    // The first audit entry that was edited, removed, inserted or moved: nothing when the
-    // chain holds, else a sentence naming the entry.
+    // The first audit entry or row that was edited, removed, inserted or moved: nothing when
+    // the chain holds and covers every row, else a sentence naming the entry or the table and
+    // row.
     std::optional<std::string> VerifyAudit() const;
 
 private:
     explicit Register(sqlite3* database);
+    int CheckSchema(const std::string& name) const;
+    void Upgrade();
     void InsertIssued(const IssuedCertificate& certificate);
+    // The audit entry that tells of the row just added to table.
+    void AddRowEvent(const char* table, const RegisterStamp& stamp, const std::string& event,
+                     const std::string& subject, const std::string& detail);
+    void AddEntry(AuditEntry entry);
     void Execute(const char* sql) const;
 
     struct Close {

@@ -54,6 +54,15 @@ public:
         return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
                     : std::string();
     }
+    int Columns() const { return sqlite3_column_count(m_statement); }
+    // The column's value (its bytes as stored, or the decimal text of a number) behind a letter
+    // for its storage class, so that values of different classes never give the same text.
+    std::string Tagged(int column) const
+    {
+        static const char letters[] = "?iftbn"; // indexed by SQLITE_INTEGER .. SQLITE_NULL
+        const char letter = letters[sqlite3_column_type(m_statement, column)];
+        return letter + Text(column);
+    }
     ByteString Blob(int column) const
     {
         const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_statement, column));

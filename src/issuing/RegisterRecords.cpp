@@ -1,12 +1,8 @@
 #include "issuing/RegisterRecords.h"
 
-#include <ctime>
 #include <filesystem>
 #include <set>
 #include <sstream>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
@@ -14,13 +10,6 @@
 #include "issuing/DisplayText.h"
 #include "keys/Pkcs11Uri.h"
 #include "keys/Sha256.h"
-
-RegisterStamp StampNow()
-{
-    const uid_t uid = ::geteuid();
-    const passwd* account = ::getpwuid(uid);
-    return {static_cast<std::int64_t>(std::time(nullptr)), account ? account->pw_name : std::to_string(uid)};
-}
 
 IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, const std::string& keyReference,
                             const RegisterStamp& stamp)

@@ -8,8 +8,6 @@
 
 // The rows of the register, made from the files as they are written or read.
 
-// Now, by the user the process runs as (the name of the account, else its number).
-RegisterStamp StampNow();
 // A certificate's row from its encoded bytes; throws when they are no certificate.
 IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, const std::string& keyReference,
                             const RegisterStamp& stamp);

@@ -79,7 +79,7 @@ const Tampering Tamperings[] = {
     {"swapped",
      "UPDATE audit SET sequence = 100 WHERE sequence = 2; UPDATE audit SET sequence = 2 WHERE sequence = 3;"
      "UPDATE audit SET sequence = 3 WHERE sequence = 100", "audit entry 2 "},
-    {"inserted", "INSERT INTO audit VALUES (6, 3000, 'x', 'issue', 'DEDVTEST9', 'forged', 'bad', 'bad')",
+    {"inserted", "INSERT INTO audit VALUES (6, 3000, 'x', 'issue', 'DEDVTEST9', 'forged', 'bad', 'bad', '', 0, '')",
      "audit entry 6 "},
 };
 
