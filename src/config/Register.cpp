@@ -496,8 +496,8 @@ std::optional<std::string> Register::VerifyAudit() const
     std::int64_t expected = 1;
     std::string previous;
     for (const AuditEntry& entry : Audit()) {
-        const std::string name = "audit entry " + std::to_string(entry.sequence) + " (" + entry.event + " " +
-                                 entry.subject + ")";
+        const std::string name = "audit entry " + std::to_string(entry.sequence) + " (" + entry.event +
+                                 (entry.subject.empty() ? "" : " " + entry.subject) + ")";
         if (entry.sequence != expected)
             return name + ": entry " + std::to_string(expected) + " is missing or out of order";
         if (entry.previous != previous)

@@ -148,6 +148,137 @@ TEST_F(RegisterCommand, AuditVerifyNamesTheFirstBadEntry)
     }
 }
 
+// The README example with a request written and checked and a key imported: issued rows 1-4
+// (DECVCATEST1, DEDVTEST1, DEISTEST1, DEISREQ1), requests rows 1-2 and imports row 1.
+class TamperedRegister : public RegisterCommand {
+protected:
+    void SetUp() override
+    {
+        RegisterCommand::SetUp();
+        for (const char* command : ExampleIssuing)
+            ASSERT_EQ(Cli(command).status, 0) << command;
+        for (const char* command : {"is request --mnemonic ISREQ --serial 1 --out ISREQ",
+                                    "is from-request ISREQ_Req.cvcert --out ISREQ.cvcert --yes",
+                                    "is import-key IS.pkcs8"})
+            ASSERT_EQ(Cli(command).status, 0) << command;
+    }
+};
+
+// Whatever is changed in the register file, in any table, audit verify fails and names it: the
+// schema's objects when the file is refused, else the table and row or the audit entry.
+TEST_F(TamperedRegister, AuditVerifyNamesEveryKindOfChange)
+{
+    const Result intact = Cli("audit verify");
+    ASSERT_EQ(intact.status, 0) << intact.out << intact.err;
+    const std::string original = Read(Path("halvern.register"));
+    const Tampering tamperings[] = {
+        {"CREATE TRIGGER evil AFTER INSERT ON audit BEGIN DELETE FROM issued WHERE chr LIKE '%EVIL%'; END",
+         "it holds the trigger \"evil\", which a register does not have"},
+        {"CREATE VIEW everything AS SELECT * FROM issued", "it holds the view \"everything\""},
+        {"DROP TABLE requests; CREATE TABLE requests (id INTEGER PRIMARY KEY, chr TEXT, path TEXT, sha256 TEXT,"
+         " checks TEXT, decision TEXT, time INTEGER, user TEXT)",
+         "its table \"requests\" is not as the register makes it"},
+        {"UPDATE issued SET path = '/elsewhere' WHERE id = 2", "issued row 2 (DEDVTEST1): it was changed"},
+        {"DELETE FROM issued WHERE id = 2", "issued row 2 (DEDVTEST1): it was removed"},
+        {"INSERT INTO issued SELECT 5, 'DEEVIL1', car, role, rights, effective, expiry, algorithm, key_reference,"
+         " sha256, path, bytes, time, user FROM issued WHERE id = 3",
+         "issued row 5 (DEEVIL1): no audit entry tells of it"},
+        {"UPDATE issued SET id = 9 WHERE id = 1; UPDATE issued SET id = 1 WHERE id = 2;"
+         "UPDATE issued SET id = 2 WHERE id = 9",
+         "issued row 1 (DEDVTEST1): it was changed"},
+        {"DELETE FROM issued", "issued row 1 (DECVCATEST1): it was removed"},
+        {"UPDATE requests SET decision = 'declined' WHERE id = 2", "requests row 2 (DEISREQ1): it was changed"},
+        {"DELETE FROM requests WHERE id = 1", "requests row 1 (DEISREQ1): it was removed"},
+        {"INSERT INTO requests VALUES (3, 'DEEVIL1', '/evil', 'x', '', 'accepted', 1, 'x')",
+         "requests row 3 (DEEVIL1): no audit entry tells of it"},
+        {"UPDATE requests SET id = 9 WHERE id = 1; UPDATE requests SET id = 1 WHERE id = 2;"
+         "UPDATE requests SET id = 2 WHERE id = 9",
+         "requests row 1 (DEISREQ1): it was changed"},
+        {"DELETE FROM requests", "requests row 1 (DEISREQ1): it was removed"},
+        {"UPDATE imports SET path = '/elsewhere'", "imports row 1: it was changed since audit entry"},
+        {"INSERT INTO imports VALUES (2, 'private key', '', '/evil', 'x', 1, 'x')",
+         "imports row 2: no audit entry tells of it"},
+        {"UPDATE imports SET id = 2", "imports row 1: it was removed or its id changed"},
+        {"DELETE FROM imports", "imports row 1: it was removed"},
+        {"UPDATE audit SET detail = 'nothing' WHERE sequence = 2", "audit entry 2 (issue DEDVTEST1)"},
+        {"DELETE FROM audit", "audit log: it ends at entry 0, but the register's head counts"},
+        {"DELETE FROM audit WHERE sequence = (SELECT max(sequence) FROM audit)", "audit log: it ends at entry"},
+    };
+    for (const Tampering& tampering : tamperings) {
+        std::ofstream(Path("halvern.register"), std::ios::binary) << original;
+        Tamper(tampering.sql);
+        const Result result = Cli("audit verify");
+        EXPECT_EQ(result.status, 1) << tampering.sql;
+        EXPECT_NE((result.out + result.err).find(tampering.named), std::string::npos)
+            << tampering.sql << '\n' << result.out << result.err;
+    }
+}
+
+// A trigger planted in the register never runs: every command refuses the register, naming the
+// trigger, and leaves the file as it is.
+TEST_F(TamperedRegister, APlantedTriggerStopsEveryCommand)
+{
+    Tamper("CREATE TRIGGER evil AFTER INSERT ON audit BEGIN DELETE FROM issued WHERE chr LIKE '%EVIL%'; END");
+    const std::string planted = Read(Path("halvern.register"));
+    for (const char* command : {"register show DEISTEST1", "dv generate --mnemonic EVIL --serial 1 --out EVIL"}) {
+        const Result result = Cli(command);
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_NE(result.err.find("halvern.register: the file is no register as the program writes it: it holds the "
+                                  "trigger \"evil\""),
+                  std::string::npos)
+            << command << '\n' << result.err;
+    }
+    EXPECT_FALSE(Exists("EVIL.cvcert"));
+    EXPECT_EQ(Read(Path("halvern.register")), planted);
+}
+
+// audit verify tells the count and the last hash, which a copy of them kept elsewhere compares
+// against: a tail cut together with the head is seen so.
+TEST_F(TamperedRegister, AuditVerifyShowsTheCountAndTheLastHash)
+{
+    std::string last;
+    std::string count;
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(Path("halvern.register").c_str(), &database), SQLITE_OK);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(database, "SELECT count(*), (SELECT hash FROM audit ORDER BY sequence DESC LIMIT 1) FROM audit",
+                       -1, &row, nullptr);
+    ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+    count = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    last = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+    sqlite3_finalize(row);
+    sqlite3_close(database);
+    const Result result = Cli("audit verify");
+    EXPECT_EQ(result.out, "the audit log of " + count + " entries is intact; the last, entry " + count +
+                              ", has the hash " + last + "\n");
+}
+
+// A register written before its rows were covered still opens; reading leaves the file as it
+// is, and the next operation writes it in the new form with the upgrade in its audit.
+TEST_F(RegisterCommand, AFirstFormRegisterOpensAndIsWrittenAnewByTheNextOperation)
+{
+    Shell("cp '" KESTRUM_TEST_DATA "/register/form0.register' halvern.register");
+    const std::string before = Read(Path("halvern.register"));
+    const Result read = Cli("audit verify");
+    EXPECT_EQ(read.status, 0) << read.out << read.err;
+    EXPECT_EQ(read.out.rfind("the audit log of 14 entries is intact", 0), 0u) << read.out;
+    EXPECT_EQ(Cli("register list").status, 0);
+    EXPECT_EQ(Read(Path("halvern.register")), before);
+
+    ASSERT_EQ(Cli(ExampleIssuing[0]).status, 0);
+    const Result written = Cli("audit verify");
+    EXPECT_EQ(written.status, 0) << written.out << written.err;
+    EXPECT_EQ(written.out.rfind("the audit log of 1", 0), 0u) << written.out;
+    const auto shown = nlohmann::json::parse(Cli("register show --json DEISREQ1").out);
+    ASSERT_FALSE(shown["audit"].empty());
+    EXPECT_EQ(shown["audit"].back()["event"], "upgrade");
+    Tamper("UPDATE issued SET path = '/elsewhere' WHERE id = 1");
+    const Result tampered = Cli("audit verify");
+    EXPECT_EQ(tampered.status, 1);
+    EXPECT_EQ(tampered.out.rfind("issued row 1 (DECVCATEST1): it was changed since audit entry 8 (upgrade", 0), 0u)
+        << tampered.out;
+}
+
 // A register that is no database stops every command and is named; it stays as it is.
 TEST_F(RegisterCommand, AnUnreadableRegisterIsNamedAndStays)
 {
