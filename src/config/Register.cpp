@@ -95,8 +95,8 @@ std::string CanonicalContent(const AuditEntry& entry)
 
 AuditEntry ReadEntry(const SqlStatement& row)
 {
-    return {row.Int(0),     {row.Int(1), row.Text(2)}, row.Text(3),  row.Text(4), row.Text(5), row.Text(6),
-            row.Text(7),    row.Text(8),               row.Int(9),   row.Text(10)};
+    return {row.Int(0), {row.Int(1), row.Text(2)}, row.Text(3), row.Text(4), row.Text(5), row.Text(6),
+            row.Text(7), row.Text(8), row.Int(9), row.Text(10)};
 }
 
 // A row of one of the RowTables as it is stored: its holder reference for the findings and the
@@ -181,7 +181,8 @@ struct SchemaObject {
     }
 };
 
-std::map<std::string, SchemaObject> SchemaOf(sqlite3* database)
+// The objects of the database; failure is thrown when they cannot be read.
+std::map<std::string, SchemaObject> SchemaOf(sqlite3* database, const std::string& failure)
 {
     SqlStatement rows(database, "SELECT name, type, tbl_name, sql FROM sqlite_master");
     std::map<std::string, SchemaObject> objects;
@@ -189,7 +190,7 @@ std::map<std::string, SchemaObject> SchemaOf(sqlite3* database)
     while ((step = rows.Step()) == SQLITE_ROW)
         objects[rows.Text(0)] = {rows.Text(1), rows.Text(2), rows.Text(3)};
     if (step != SQLITE_DONE)
-        throw std::runtime_error("the file is no register or is damaged");
+        throw std::runtime_error(failure);
     return objects;
 }
 
@@ -225,10 +226,11 @@ sqlite3* OpenMemory()
 std::map<std::string, SchemaObject> SchemaOfForm(int form)
 {
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> reference(OpenMemory(), sqlite3_close);
+    const char* const failure = "the register cannot be made in memory";
     for (const char* statement : Forms[form])
         if (sqlite3_exec(reference.get(), statement, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error("the register cannot be made in memory");
-    return SchemaOf(reference.get());
+            throw std::runtime_error(failure);
+    return SchemaOf(reference.get(), failure);
 }
 
 // Why the objects differ from those of the form, or nothing.
@@ -308,21 +310,20 @@ Register Register::FromImage(const std::string& image, const std::string& name)
 // of the form the file names, and the pages must hold together. Gives the form.
 int Register::CheckSchema(const std::string& name) const
 {
+    const std::string damaged = name + ": the file is no register or is damaged";
     SqlStatement version(m_database.get(), "PRAGMA user_version");
-    const std::int64_t form = version.Step() == SQLITE_ROW ? version.Int(0) : -1;
+    if (version.Step() != SQLITE_ROW)
+        throw std::runtime_error(damaged);
+    const std::int64_t form = version.Int(0);
     if (form < 0 || form > CurrentForm)
         throw std::runtime_error(name + ": the register is of an unknown form (" + std::to_string(form) +
                                  "), perhaps written by a newer version of the program");
-    try {
-        if (const std::optional<std::string> difference =
-                SchemaDifference(SchemaOf(m_database.get()), static_cast<int>(form)))
-            throw std::runtime_error("the file is no register as the program writes it: " + *difference);
-    } catch (const std::runtime_error& failure) {
-        throw std::runtime_error(name + ": " + failure.what());
-    }
+    if (const std::optional<std::string> difference =
+            SchemaDifference(SchemaOf(m_database.get(), damaged), static_cast<int>(form)))
+        throw std::runtime_error(name + ": the file is no register as the program writes it: " + *difference);
     SqlStatement check(m_database.get(), "PRAGMA quick_check");
     if (check.Step() != SQLITE_ROW || check.Text(0) != "ok")
-        throw std::runtime_error(name + ": the file is no register or is damaged");
+        throw std::runtime_error(damaged);
     return static_cast<int>(form);
 }
 
