@@ -128,6 +128,11 @@ TEST_F(RegisterFile, AMissingFileIsAnEmptyRegister)
     EXPECT_TRUE(Register::FromImage(entries.Image(), "image").Issued().empty());
 }
 
+// The audit table as the first form of the register made it.
+const char* const FirstFormAudit =
+    "CREATE TABLE audit ( sequence INTEGER PRIMARY KEY, time INTEGER NOT NULL, user TEXT NOT NULL, event TEXT NOT "
+    "NULL, subject TEXT NOT NULL, detail TEXT NOT NULL, previous TEXT NOT NULL, hash TEXT NOT NULL)";
+
 // The register of RegisterFile with two certificates issued and two requests besides the four
 // imports: entries 1-4 imports, 5 settings, 6-7 issued, 8-9 requests.
 class RegisterOfEveryTable : public RegisterFile {
@@ -152,6 +157,10 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 };
+
+const std::string FirstFormBack = std::string("ALTER TABLE audit RENAME TO later; ") + FirstFormAudit +
+                                  "; INSERT INTO audit SELECT sequence, time, user, event, subject, detail, previous,"
+                                  " hash FROM later; DROP TABLE later; DROP TABLE head; PRAGMA user_version = 0";
 
 // Every row of every table is covered: a change to any of them is named by table and row.
 TEST_F(RegisterOfEveryTable, VerifyNamesTheTamperedRowOfEachTable)
@@ -196,6 +205,9 @@ TEST_F(RegisterOfEveryTable, VerifyNamesTheTamperedRowOfEachTable)
         {"head removed", "DELETE FROM head", "audit log: the register's head"},
         {"every table emptied", "DELETE FROM issued; DELETE FROM requests; DELETE FROM imports; DELETE FROM audit",
          "audit log: it ends at entry 0"},
+        // Brought back to the first form, so that the rows could be changed before an upgrade covers
+        // them: the entries that told of rows lose what their hashes cover.
+        {"brought back to the first form", FirstFormBack.c_str(), "audit entry 1 (import DEDVTEST1): its content"},
     };
     const std::string original = Original();
     for (const Tampering& tampering : tamperings) {
@@ -223,7 +235,7 @@ TEST_F(RegisterOfEveryTable, EachRowIsToldOfByTheEntryThatAddedIt)
 
 struct Refusal {
     const char* name;
-    const char* sql;
+    std::string sql;
     const char* reason; // a part of the failure
 };
 
@@ -244,9 +256,7 @@ TEST_F(RegisterOfEveryTable, AForeignSchemaIsRefusedNamingTheObject)
         {"a column more", "ALTER TABLE requests ADD COLUMN note TEXT", "its table \"requests\" is not as"},
         {"a table missing", "DROP TABLE head", "its table \"head\" is missing"},
         {"the first form's audit with the current form's number",
-         "DROP TABLE audit; CREATE TABLE audit ( sequence INTEGER PRIMARY KEY, time INTEGER NOT NULL, user TEXT NOT "
-         "NULL, event TEXT NOT NULL, subject TEXT NOT NULL, detail TEXT NOT NULL, previous TEXT NOT NULL, hash TEXT "
-         "NOT NULL)",
+         std::string("DROP TABLE audit; ") + FirstFormAudit,
          "its table \"audit\" is not as"},
         {"the current form with the first form's number", "PRAGMA user_version = 0", "is not as the register makes it"},
         {"a form to come", "PRAGMA user_version = 2", "unknown form (2)"},
