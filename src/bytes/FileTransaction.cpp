@@ -328,7 +328,7 @@ std::optional<std::string> FileTransaction::OutputFault(const std::string& path)
     if (identity.name.find(TemporarySuffix) != std::string::npos)
         return path + ": the name of a temporary file of this program; choose another name";
     if (std::find(m_kept.begin(), m_kept.end(), identity) != m_kept.end())
-        return path + ": a file this program keeps in its folder; choose another name";
+        return path + ": a file this program keeps (its settings, register, journal or lock); choose another name";
     for (const StagedFile& file : m_files)
         if (file.identity == identity && file.target != path)
             return path + ": the same file as " + file.target + ", which this operation writes already";
@@ -527,16 +527,17 @@ FileTransaction::Recovery FileTransaction::Recover(const std::string& journalPat
         return Recovery::Failed;
     }
     const std::string name = NameOf(journalPath);
-    ::unlinkat(folder.Fd(), (name + TemporarySuffix).c_str(), 0);
     bool absent = false;
     std::string fault;
     const std::optional<TransactionJournal> journal = TrustedJournal(folder.Fd(), name, absent, fault);
-    if (absent)
-        return Recovery::Finished;
-    if (!journal) {
+    if (!journal && !absent) {
         reason = journalPath + ": " + fault;
         return Recovery::Refused;
     }
+    // The journal's next state, if a kill left it, is of no use.
+    ::unlinkat(folder.Fd(), (name + TemporarySuffix).c_str(), 0);
+    if (absent)
+        return Recovery::Finished;
     for (const TransactionJournal::Entry& entry : journal->entries) {
         const bool done = journal->state == State::Prepared
                               ? ::unlinkat(folder.Fd(), entry.temporary.c_str(), 0) == 0 || errno == ENOENT
