@@ -12,14 +12,15 @@
 #include "bytes/TransactionJournal.h"
 
 // Replaces several files together: after a failure, or a crash at any moment followed by
-// Recover, either every target holds its old content or every target its new one.
+// Recover, either every target in the journal's folder holds its old content or every one
+// its new one (targets elsewhere are placed as said below).
 //
 // Commit writes a journal (bytes/TransactionJournal.h) that names each target in the
 // journal's folder and its temporary file (the target's name with ".kestrum-new" and a part
 // random for each transaction added), by their names in that folder, in the state
 // "prepared", writes the temporaries and the journal's next state "committing" and flushes
 // them all together, puts the committing journal in place and flushes its folder, renames
-// every temporary over its target, flushes each folder once and removes the journal. The
+// every temporary of the folder over its target, flushes each folder once and removes the journal. The
 // prepared journal is not flushed: it serves to remove the temporaries after a kill, and no
 // target changes before the journal commits. Nor is the removal: a journal back after a
 // crash names temporaries that no longer exist. Recover finishes what a journal left
@@ -117,6 +118,8 @@ private:
     bool InFolder(const StagedFile& file) const;
     // Renames the temporaries of the files outside the folder of kind; the failure when one fails.
     std::optional<FileWriter::Failure> RenameOutside(Kind kind) const;
+    // The journal in state, naming the files of the folder; nothing when it would be longer
+    // than TransactionJournal::MaxBytes.
     std::optional<std::string> JournalText(TransactionJournal::State state) const;
 
     void Reach(Step step) const;
