@@ -172,6 +172,18 @@
         <translation>Die Einstellungen konnten nicht gelesen werden.</translation>
     </message>
     <message>
+        <source>The journal of an unfinished operation cannot be used.</source>
+        <translation>Das Journal eines unvollendeten Vorgangs kann nicht verwendet werden.</translation>
+    </message>
+    <message>
+        <source>Nothing runs here until it is moved: check what it names, then move it out of the folder.</source>
+        <translation>Bis es verschoben ist, läuft hier nichts: Prüfen Sie, was es nennt, und verschieben Sie es dann aus dem Ordner.</translation>
+    </message>
+    <message>
+        <source>The unfinished operation could not be finished.</source>
+        <translation>Der unvollendete Vorgang konnte nicht abgeschlossen werden.</translation>
+    </message>
+    <message>
         <source>The register could not be read.</source>
         <translation>Das Register konnte nicht gelesen werden.</translation>
     </message>

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -14,14 +17,16 @@
 #include <unistd.h>
 
 #include "bytes/FileCalls.h"
+#include "bytes/TransactionJournal.h"
 
 namespace {
 
 using Failure = FileWriter::Failure;
 
-const char* const TemporarySuffix = ".kestrum-new";
-const char* const Prepared = "prepared";
-const char* const Committing = "committing";
+using State = TransactionJournal::State;
+using Recovery = FileTransaction::Recovery;
+
+const char* const TemporarySuffix = TransactionJournal::TemporaryMark;
 constexpr mode_t NewFileMode = 0666;
 constexpr mode_t OwnerOnlyMode = 0600;
 
@@ -116,63 +121,6 @@ bool Replaceable(const std::string& target)
     return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// The journal: its state on the first line, then each temporary and target as
-// "<length>:<path>", so that any byte may stand in a path.
-struct Journal {
-    std::string state;
-    std::vector<std::pair<std::string, std::string>> renames;
-};
-
-void AppendPath(std::string& text, const std::string& path)
-{
-    text += std::to_string(path.size()) + ":" + path;
-}
-
-bool ReadPath(const std::string& text, std::size_t& at, std::string& path)
-{
-    const std::size_t colon = text.find(':', at);
-    if (colon == std::string::npos)
-        return false;
-    std::size_t length = 0;
-    try {
-        length = std::stoul(text.substr(at, colon - at));
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (colon + 1 + length > text.size())
-        return false;
-    path = text.substr(colon + 1, length);
-    at = colon + 1 + length;
-    return true;
-}
-
-std::optional<Journal> ReadJournal(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(got));
-    ::close(fd);
-    Journal journal;
-    const std::size_t lineEnd = text.find('\n');
-    if (lineEnd == std::string::npos)
-        return std::nullopt;
-    journal.state = text.substr(0, lineEnd);
-    std::size_t at = lineEnd + 1;
-    while (at < text.size()) {
-        std::string temporary;
-        std::string target;
-        if (!ReadPath(text, at, temporary) || !ReadPath(text, at, target))
-            return std::nullopt;
-        journal.renames.emplace_back(temporary, target);
-    }
-    return journal;
-}
-
 // The journal's new state, written beside it and left open in files to be flushed.
 bool StageJournal(const std::string& path, const std::string& text, std::vector<WrittenFile>& files)
 {
@@ -233,35 +181,196 @@ std::string TemporaryEnding()
     return TemporarySuffix + RandomEnding(random);
 }
 
-} // namespace
 
-FileTransaction::FileTransaction(std::string journalPath)
-    : m_journalPath(std::move(journalPath)), m_temporaryEnding(TemporaryEnding())
+// The name part of a path: the text after the last '/'.
+std::string NameOf(const std::string& path)
 {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void FileTransaction::Stage(const std::string& target, const std::string& bytes, FileWriter::Links links)
+// A folder opened to act on its entries by name alone, closed at the end.
+class OpenFolder {
+public:
+    explicit OpenFolder(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~OpenFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Why the journal's file, open as fd, cannot be trusted; empty when it can: a regular file
+// of the user's own, that no one else may read or write, and not too large to read.
+std::string JournalFileFault(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(status.st_mode))
+        return "it is not a regular file";
+    if (status.st_uid != ::geteuid())
+        return "it belongs to user " + std::to_string(status.st_uid) + ", not to this user (" +
+               std::to_string(::geteuid()) + ")";
+    if ((status.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        return std::string("other users may read or write it (mode ") + mode + ")";
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > TransactionJournal::MaxBytes)
+        return "it is larger than " + std::to_string(TransactionJournal::MaxBytes) + " bytes";
+    return "";
+}
+
+// Reads the journal name in folder: true with text when there is one to trust, false with
+// fault when there is one but it cannot be trusted, and true with absent when there is
+// none. Anything but a regular file is never opened for more than its kind, and a pipe
+// never waited for.
+bool ReadJournalFile(int folder, const std::string& name, bool& absent, std::string& text, std::string& fault)
+{
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        absent = errno == ENOENT;
+        fault = std::strerror(errno);
+        return absent;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        fault = S_ISLNK(status.st_mode) ? "it is a symbolic link" : "it is not a regular file";
+        return false;
+    }
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        fault = std::strerror(errno);
+        return false;
+    }
+    fault = JournalFileFault(fd);
+    char buffer[4096];
+    ssize_t got = 0;
+    while (fault.empty() && (got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= TransactionJournal::MaxBytes)
+        text.append(buffer, static_cast<std::size_t>(got));
+    if (fault.empty() && got < 0)
+        fault = std::strerror(errno);
+    ::close(fd);
+    return fault.empty();
+}
+
+// Why the temporary name in folder cannot be one this program wrote; empty when it can, or
+// when it is gone.
+std::string TemporaryFault(int folder, const std::string& name)
+{
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? "" : name + ": " + std::strerror(errno);
+    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return "\"" + name + "\" is not a file this user's program wrote";
+    return "";
+}
+
+// The journal in folder, when it is one to trust; otherwise nothing, with fault.
+std::optional<TransactionJournal> TrustedJournal(int folder, const std::string& name, bool& absent, std::string& fault)
+{
+    std::string text;
+    if (!ReadJournalFile(folder, name, absent, text, fault) || absent)
+        return std::nullopt;
+    std::optional<TransactionJournal> journal = TransactionJournal::Parse(text, fault);
+    for (std::size_t at = 0; journal && at < journal->entries.size(); ++at) {
+        fault = TemporaryFault(folder, journal->entries[at].temporary);
+        if (!fault.empty())
+            journal.reset();
+    }
+    return journal;
+}
+
+} // namespace
+
+bool FileTransaction::FileIdentity::operator==(const FileIdentity& other) const
+{
+    return found && other.found && device == other.device && inode == other.inode && name == other.name;
+}
+
+FileTransaction::FileIdentity FileTransaction::IdentityOf(const std::string& path)
+{
+    struct stat folder {};
+    FileIdentity identity;
+    identity.name = NameOf(path);
+    if (::stat(DirectoryOf(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)) {
+        identity.found = true;
+        identity.device = folder.st_dev;
+        identity.inode = folder.st_ino;
+    }
+    return identity;
+}
+
+FileTransaction::FileTransaction(std::string journalPath)
+    : m_journalPath(std::move(journalPath)), m_journal(IdentityOf(m_journalPath)),
+      m_temporaryEnding(TemporaryEnding())
+{
+    Keep({m_journalPath, m_journalPath + TemporarySuffix});
+}
+
+void FileTransaction::Keep(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        m_kept.push_back(IdentityOf(path));
+        m_kept.push_back(IdentityOf(LinkTarget(path)));
+    }
+}
+
+std::optional<std::string> FileTransaction::OutputFault(const std::string& path) const
+{
+    const FileIdentity identity = IdentityOf(path);
+    if (identity.name.find(TemporarySuffix) != std::string::npos)
+        return path + ": the name of a temporary file of this program; choose another name";
+    if (std::find(m_kept.begin(), m_kept.end(), identity) != m_kept.end())
+        return path + ": a file this program keeps (its settings, register, journal or lock); choose another name";
+    for (const StagedFile& file : m_files)
+        if (file.identity == identity && file.target != path)
+            return path + ": the same file as " + file.target + ", which this operation writes already";
+    return std::nullopt;
+}
+
+void FileTransaction::Stage(const std::string& target, const std::string& bytes)
 {
     Add(target, SecretBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-        FileWriter::Access::Usual, links);
+        FileWriter::Access::Usual, Kind::Output);
 }
 
 void FileTransaction::Stage(const std::string& target, SecretBytes bytes)
 {
-    Add(target, std::move(bytes), FileWriter::Access::OwnerOnly, FileWriter::Links::Replace);
+    Add(target, std::move(bytes), FileWriter::Access::OwnerOnly, Kind::Output);
 }
 
-void FileTransaction::Add(const std::string& target, SecretBytes bytes, FileWriter::Access access,
-                          FileWriter::Links links)
+void FileTransaction::StageOwn(const std::string& target, const std::string& bytes)
 {
-    const std::string path = links == FileWriter::Links::WriteAtTarget ? LinkTarget(target) : target;
+    Add(LinkTarget(target), SecretBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        FileWriter::Access::Usual, Kind::Own);
+}
+
+void FileTransaction::Add(const std::string& target, SecretBytes bytes, FileWriter::Access access, Kind kind)
+{
+    if (kind == Kind::Output)
+        if (const std::optional<std::string> fault = OutputFault(target))
+            throw std::runtime_error(*fault);
+    const FileIdentity identity = IdentityOf(target);
     for (StagedFile& file : m_files)
-        if (file.target == path) {
+        if (file.target == target || file.identity == identity) {
             file.bytes = std::move(bytes);
             file.access = access;
             return;
         }
-    m_files.push_back({path, path + m_temporaryEnding, std::move(bytes), access});
+    m_files.push_back({target, target + m_temporaryEnding, identity, kind, std::move(bytes), access});
+}
+
+bool FileTransaction::InFolder(const StagedFile& file) const
+{
+    return file.identity.found && m_journal.found && file.identity.device == m_journal.device &&
+           file.identity.inode == m_journal.inode;
 }
 
 std::vector<std::string> FileTransaction::Targets() const
@@ -324,22 +433,56 @@ void FileTransaction::RemoveTemporaries() const
     ::unlink((m_journalPath + TemporarySuffix).c_str());
 }
 
+std::optional<std::string> FileTransaction::JournalText(State state) const
+{
+    TransactionJournal journal;
+    journal.state = state;
+    for (const StagedFile& file : m_files)
+        if (InFolder(file))
+            journal.entries.push_back({file.identity.name + m_temporaryEnding, file.identity.name});
+    std::string text = journal.Text();
+    if (text.size() > TransactionJournal::MaxBytes)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<FileWriter::Failure> FileTransaction::RenameOutside(Kind kind) const
+{
+    std::set<std::string> directories;
+    for (const StagedFile& file : m_files) {
+        if (file.kind != kind || InFolder(file))
+            continue;
+        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0)
+            return SystemFailure(Failure::Step::Write, file.target, errno);
+        directories.insert(DirectoryOf(file.target));
+    }
+    SyncDirectories(directories);
+    return std::nullopt;
+}
+
 std::optional<FileWriter::Failure> FileTransaction::Commit()
 {
-    std::string renames;
-    for (const StagedFile& file : m_files) {
-        AppendPath(renames, file.temporary);
-        AppendPath(renames, file.target);
-    }
+    const std::optional<std::string> prepared = JournalText(State::Prepared);
+    const std::optional<std::string> committing = JournalText(State::Committing);
+    if (!prepared || !committing)
+        return SystemFailure(Failure::Step::Create, m_journalPath, EFBIG);
+    // A journal in place is one Recover has not finished, or one it refused: it stays.
+    struct stat journal {};
+    if (::lstat(m_journalPath.c_str(), &journal) == 0)
+        return SystemFailure(Failure::Step::Create, m_journalPath, EEXIST);
     // The prepared journal only lets Recover remove the temporaries after a kill: it is not
     // flushed, since no target changes before the committing journal is in place.
     Reach(Step::Journal);
-    if (!PutJournalUnflushed(m_journalPath, std::string(Prepared) + "\n" + renames))
+    if (!PutJournalUnflushed(m_journalPath, *prepared))
         return SystemFailure(Failure::Step::Create, m_journalPath, errno);
 
     // The temporaries and the committing journal, all flushed before the journal says so.
+    // Outputs outside the folder are in place before the folder's files say they are.
     Reach(Step::Temporaries);
-    if (const auto failure = WriteTemporaries(std::string(Committing) + "\n" + renames)) {
+    std::optional<FileWriter::Failure> failure = WriteTemporaries(*committing);
+    if (!failure)
+        failure = RenameOutside(Kind::Output);
+    if (failure) {
         RemoveTemporaries();
         RemoveJournal(m_journalPath);
         return failure;
@@ -357,12 +500,16 @@ std::optional<FileWriter::Failure> FileTransaction::Commit()
     Reach(Step::Renames);
     std::set<std::string> directories;
     for (const StagedFile& file : m_files) {
+        if (!InFolder(file))
+            continue;
         // From here on the new files count: a rename that fails is finished by Recover.
         if (::rename(file.temporary.c_str(), file.target.c_str()) != 0)
             return SystemFailure(Failure::Step::Write, file.target, errno);
         directories.insert(DirectoryOf(file.target));
     }
     SyncDirectories(directories);
+    if (const auto ownFailure = RenameOutside(Kind::Own))
+        return ownFailure;
     Reach(Step::Done);
     // The removal needs no flush: a journal that comes back after a crash names only
     // temporaries that are gone, renamed, and its recovery changes nothing.
@@ -370,30 +517,39 @@ std::optional<FileWriter::Failure> FileTransaction::Commit()
     return std::nullopt;
 }
 
-bool FileTransaction::Recover(const std::string& journalPath, std::string& reason)
+FileTransaction::Recovery FileTransaction::Recover(const std::string& journalPath, std::string& reason)
 {
-    ::unlink((journalPath + TemporarySuffix).c_str());
-    struct stat status {};
-    if (::lstat(journalPath.c_str(), &status) != 0)
-        return true;
-    const std::optional<Journal> journal = ReadJournal(journalPath);
-    if (!journal || (journal->state != Prepared && journal->state != Committing)) {
-        reason = journalPath + ": the journal of an unfinished operation cannot be read";
-        return false;
+    const OpenFolder folder(DirectoryOf(journalPath));
+    if (folder.Fd() < 0) {
+        if (errno == ENOENT)
+            return Recovery::Finished;
+        reason = DirectoryOf(journalPath) + ": " + std::strerror(errno);
+        return Recovery::Failed;
     }
-    std::set<std::string> directories;
-    for (const auto& [temporary, target] : journal->renames) {
-        directories.insert(DirectoryOf(target));
-        if (journal->state == Prepared) {
-            ::unlink(temporary.c_str());
-            continue;
-        }
-        if (::rename(temporary.c_str(), target.c_str()) != 0 && errno != ENOENT) {
-            reason = target + ": " + std::strerror(errno);
-            return false;
+    const std::string name = NameOf(journalPath);
+    bool absent = false;
+    std::string fault;
+    const std::optional<TransactionJournal> journal = TrustedJournal(folder.Fd(), name, absent, fault);
+    if (!journal && !absent) {
+        reason = journalPath + ": " + fault;
+        return Recovery::Refused;
+    }
+    // The journal's next state, if a kill left it, is of no use.
+    ::unlinkat(folder.Fd(), (name + TemporarySuffix).c_str(), 0);
+    if (absent)
+        return Recovery::Finished;
+    for (const TransactionJournal::Entry& entry : journal->entries) {
+        const bool done = journal->state == State::Prepared
+                              ? ::unlinkat(folder.Fd(), entry.temporary.c_str(), 0) == 0 || errno == ENOENT
+                              : ::renameat(folder.Fd(), entry.temporary.c_str(), folder.Fd(), entry.target.c_str()) == 0 ||
+                                    errno == ENOENT;
+        if (!done) {
+            reason = DirectoryOf(journalPath) + "/" + entry.target + ": " + std::strerror(errno);
+            return Recovery::Failed;
         }
     }
-    SyncDirectories(directories);
-    RemoveJournal(journalPath);
-    return true;
+    ::fsync(folder.Fd());
+    ::unlinkat(folder.Fd(), name.c_str(), 0);
+    ::fsync(folder.Fd());
+    return Recovery::Finished;
 }

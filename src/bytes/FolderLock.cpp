@@ -9,16 +9,17 @@
 
 namespace {
 
-const char* const LockFileName = "halvern.lock";
 constexpr mode_t LockFileMode = 0600;
 
 } // namespace
+
+const char* const FolderLock::FileName = "halvern.lock";
 
 FolderLock::FolderLock(const std::string& directory)
 {
     const std::string path =
         (directory.empty() ? std::string(".") : directory) + (directory.empty() || directory.back() != '/' ? "/" : "") +
-        LockFileName;
+        FileName;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, LockFileMode);
     if (fd < 0) {
         m_reason = path + ": " + std::strerror(errno);

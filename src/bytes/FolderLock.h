@@ -7,6 +7,8 @@
 // waits while another holder has it.
 class FolderLock {
 public:
+    static const char* const FileName; // "halvern.lock"
+
     // Locks the file "halvern.lock" in directory, creating it when missing. When it cannot
     // be opened or locked, Held() is false and Reason() names the file and the cause.
     explicit FolderLock(const std::string& directory);

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "bytes/FileWriter.h"
+#include "bytes/FolderLock.h"
 #include "bytes/WholeFile.h"
 #include "config/Settings.h"
 #include "errors/DisplayLanguage.h"
@@ -125,11 +125,25 @@ std::string KestrumSheet::RegisterPath() const
     return FolderFile(Register::FileName);
 }
 
+FileTransaction KestrumSheet::NewTransaction() const
+{
+    FileTransaction transaction(JournalPath());
+    transaction.Keep({FolderFile(SettingsFileName), RegisterPath(), FolderFile(FolderLock::FileName)});
+    return transaction;
+}
+
 bool KestrumSheet::LoadSettings()
 {
     std::string reason;
-    if (!FileTransaction::Recover(JournalPath(), reason)) {
-        m_platform.ShowError(Translate("The settings could not be read.") + "\n" + reason);
+    switch (FileTransaction::Recover(JournalPath(), reason)) {
+    case FileTransaction::Recovery::Finished:
+        break;
+    case FileTransaction::Recovery::Refused:
+        m_platform.ShowError(Translate("The journal of an unfinished operation cannot be used.") + "\n" + reason + "\n" +
+                             Translate("Nothing runs here until it is moved: check what it names, then move it out of the folder."));
+        return false;
+    case FileTransaction::Recovery::Failed:
+        m_platform.ShowError(Translate("The unfinished operation could not be finished.") + "\n" + reason);
         return false;
     }
     reason = ::LoadSettings(State, m_settingsDirectory);
@@ -159,7 +173,7 @@ std::string KestrumSheet::ReloadRegister()
 void KestrumSheet::StageRegister(FileTransaction& transaction) const
 {
     if (m_register && m_registerChanged)
-        transaction.Stage(RegisterPath(), m_register->Image(), FileWriter::Links::WriteAtTarget);
+        transaction.StageOwn(RegisterPath(), m_register->Image());
 }
 
 // A save outside an operation that changes values is an audit event of its own.
@@ -192,7 +206,7 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
             throw std::runtime_error(RegisterPath() + ": the register is not open");
         change(*m_register);
         m_registerChanged = true;
-        FileTransaction transaction(JournalPath());
+        FileTransaction transaction = NewTransaction();
         StageRegister(transaction);
         reason = CommitAlone(transaction);
         if (reason.empty())
@@ -253,7 +267,7 @@ bool KestrumSheet::SaveSettings()
     if (m_transaction) {
         if (!settings)
             throw std::runtime_error(reason);
-        m_transaction->Stage(settings->path, settings->text, FileWriter::Links::WriteAtTarget);
+        m_transaction->StageOwn(settings->path, settings->text);
         StageRegister(*m_transaction);
         return true;
     }
@@ -262,8 +276,8 @@ bool KestrumSheet::SaveSettings()
         if (!m_registerChanged && SettingsOnDisk(settings->path) == settings->text)
             return true;
         NoteSettingsChange(settings->path, settings->text);
-        FileTransaction transaction(JournalPath());
-        transaction.Stage(settings->path, settings->text, FileWriter::Links::WriteAtTarget);
+        FileTransaction transaction = NewTransaction();
+        transaction.StageOwn(settings->path, settings->text);
         StageRegister(transaction);
         reason = CommitAlone(transaction);
         if (reason.empty())
@@ -278,7 +292,7 @@ bool KestrumSheet::SaveSettings()
 Outcome KestrumSheet::Issue(const std::function<Outcome(FileTransaction&)>& operation)
 {
     const IssuingState before = State;
-    FileTransaction transaction(JournalPath());
+    FileTransaction transaction = NewTransaction();
     m_transaction = &transaction;
     Outcome outcome = Outcome::Failed;
     try {

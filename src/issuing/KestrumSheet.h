@@ -105,6 +105,8 @@ public:
 
 private:
     std::string JournalPath() const;
+    // A transaction of the folder, in which no output may name the program's own files.
+    FileTransaction NewTransaction() const;
     std::string FolderFile(const char* name) const;
     void StageRegister(FileTransaction& transaction) const;
     // Reads the register from its file again; the reason when it cannot be read.

@@ -139,6 +139,15 @@ std::string TokenKeySize(const KeySize& size)
     return name.empty() ? size.text : name;
 }
 
+// An output may not name a file the program keeps, nor one the operation writes already:
+// refused before anything is made or written.
+void RefuseKeptFiles(const FileTransaction& transaction, const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        if (const std::optional<std::string> fault = path.empty() ? std::nullopt : transaction.OutputFault(path))
+            throw std::runtime_error(*fault);
+}
+
 // True when none of the files exists or the operator allows writing over them.
 bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
 {
@@ -189,6 +198,8 @@ std::optional<NewKeys> NewKeyFiles(Platform& platform, RandomGenerator& random, 
     IssueFiles files = IssueFileNames(operation, base, !ecdsa, RsaKeyBits(keySize));
     if (withDescription)
         files.description = DescriptionPath(files.output);
+    RefuseKeptFiles(transaction, {tokenUri.empty() ? files.privateKey : "", files.publicKey, files.output,
+                                  files.description});
     if (!tokenUri.empty())
         files.privateKey = tokenUri;
     if (!ConfirmNewFiles(platform, files))
@@ -631,8 +642,9 @@ Outcome RunCertificateFromRequest(
             return Outcome::Stopped;
 
         RefuseUnstorable({request.GetCHR(), *target});
+        const std::string descriptionFile = description.empty() ? "" : DescriptionPath(*target);
+        RefuseKeptFiles(transaction, {*target, descriptionFile});
         if (!description.empty()) {
-            const std::string descriptionFile = DescriptionPath(*target);
             if (!ConfirmNewFiles(platform, {"", "", "", descriptionFile}))
                 return Outcome::Stopped;
             transaction.Stage(descriptionFile, Text(description));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "SheetFixture.h"
 #include "issuing/CurrentHolders.h"
 #include "issuing/IssueRules.h"
@@ -61,6 +63,29 @@ TEST_F(KestrumSheetTest, LoadsTheSettingsOfItsDirectoryAtStart)
     EXPECT_EQ(State().IS.PrivateKeyFile, "/keys/IS 1.pkcs8");
     EXPECT_EQ(CvcaControls().GetText(IDC_MNEMONIC), "SAVED");
     EXPECT_EQ(CvcaControls().GetText(IDC_SERIAL), "42");
+}
+
+// A journal the sheet cannot trust stops it before the settings are read, headed by what
+// failed; a save (as leaving a page with edits makes) writes nothing over it or the settings.
+TEST_F(KestrumSheetTest, AnUntrustedJournalStopsTheSettingsAndEverySave)
+{
+    State().CVCA.MnemonicKey = "SAVED";
+    ASSERT_TRUE(Sheet().SaveSettings());
+    const std::string settings = Dir() / "halvern.conf";
+    const ByteString saved = ReadBytes(settings);
+    ASSERT_EQ(::mkfifo((Dir() / "halvern.journal").c_str(), 0600), 0);
+    Ui().ClearRecords();
+    OpenSheet();
+    ASSERT_FALSE(Ui().Messages().empty());
+    const std::string& shown = Ui().Messages().front().text;
+    EXPECT_EQ(shown.rfind("The journal of an unfinished operation cannot be used.\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find(Dir() / "halvern.journal: it is not a regular file"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("The settings could not be read."), std::string::npos) << shown;
+    EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
+    EXPECT_FALSE(Sheet().LoadSettings());
+    EXPECT_FALSE(Sheet().SaveSettings());
+    EXPECT_EQ(ReadBytes(settings), saved);
+    EXPECT_TRUE(std::filesystem::is_fifo(Dir() / "halvern.journal"));
 }
 
 TEST_F(KestrumSheetTest, SwitchingLeavesThenActivates)
