@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
@@ -92,8 +93,9 @@ const char* const UnreadableFile = "cannot read the file";
 std::unique_ptr<CCVCert> LoadCertificate(const std::string& path, std::ostream& trace, std::string& problem)
 {
     ByteString bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        problem = UnreadableFile;
+    std::string reason;
+    if (!ReadWholeFile(path, FileLimit::Certificate, bytes, reason)) {
+        problem = std::string(UnreadableFile) + " (" + EscapeText(reason) + ")";
         return nullptr;
     }
     auto certificate = std::make_unique<CCVCert>(trace);
@@ -441,7 +443,7 @@ std::vector<ChainSearch> ChainCheck::FindChains(const std::string& directory, co
         if (const auto certificate = LoadCertificate(file, trace, problem)) {
             AddCandidate(folder, {file, certificate->GetCAR(), certificate->GetCHR(), std::nullopt});
             AddCurve(folder.curves, certificate->PublicKey());
-        } else if (problem == UnreadableFile) {
+        } else if (problem.rfind(UnreadableFile, 0) == 0) {
             folderSearch.notes.push_back("skipped " + EscapeText(file) + ": " + problem);
         }
         if (progress)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bytes/FileWriter.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "config/Settings.h"
 #include "errors/DisplayLanguage.h"
@@ -27,7 +28,7 @@ const char* const JournalFileName = "halvern.journal";
 std::string SettingsOnDisk(const std::string& path)
 {
     ByteString bytes;
-    ReadWholeFile(path, bytes);
+    ReadWholeFile(path, FileLimit::Settings, bytes);
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "errors/DisplayLanguage.h"
@@ -45,7 +46,7 @@ std::optional<std::string> ReadCertificate(const std::string& certificateFile, C
 {
     ByteString bytes;
     std::string reason;
-    if (!ReadWholeFile(certificateFile, bytes, reason))
+    if (!ReadWholeFile(certificateFile, FileLimit::Certificate, bytes, reason))
         return TranslateFilled("the certificate cannot be read: %1", {reason});
     try {
         certificate.Decode(bytes);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "support/TemporaryDirectory.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "config/Register.h"
 
@@ -87,7 +88,7 @@ TEST_F(RegisterFile, VerifyNamesTheFirstTamperedEntry)
 {
     const std::string original = [this] {
         ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(Path(), bytes));
+        EXPECT_TRUE(ReadWholeFile(Path(), FileLimit::Register, bytes));
         return std::string(bytes.begin(), bytes.end());
     }();
     for (const Tampering& tampering : Tamperings) {
