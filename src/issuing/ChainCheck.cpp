@@ -235,8 +235,8 @@ Verdict CheckSignature(ChainLink& link, const CCVCert& subject, CCVCert& issuer,
 }
 
 // The regular files of a folder, sorted; entries whose kind cannot be told (a symbolic link
-// loop, a dangling link) are skipped with a note. Nothing, with the problem, when the folder
-// cannot be read.
+// loop, a dangling link) are skipped with a note, and so is every entry after the first
+// FileLimit::FolderEntries. Nothing, with the problem, when the folder cannot be read.
 std::optional<std::vector<std::string>> FolderFiles(const std::string& directory, ChainSearch& search)
 {
     namespace fs = std::filesystem;
@@ -247,7 +247,13 @@ std::optional<std::vector<std::string>> FolderFiles(const std::string& directory
         return std::nullopt;
     }
     std::vector<std::string> files;
+    std::size_t count = 0;
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (++count > FileLimit::FolderEntries) {
+            search.notes.push_back("stopped reading the folder " + EscapeText(directory) + " after its first " +
+                                   std::to_string(FileLimit::FolderEntries) + " entries");
+            break;
+        }
         const fs::directory_entry& entry = *entries;
         std::error_code kindError;
         const bool regular = entry.is_regular_file(kindError);
