@@ -73,7 +73,7 @@ void BM_ReadDataObjectCertificate(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDataObjectCertificate);
 
-// count one-byte data objects (tag 0x80) one after another, as a hostile body may hold them.
+// Count one-byte data objects (tag 0x80) one after another, as a hostile body may hold them.
 ByteString ManyObjects(std::int64_t count)
 {
     ByteString body;

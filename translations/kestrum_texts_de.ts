@@ -8,6 +8,10 @@
         <translation>der EC-Schlüssel des Ausstellers hat keine Domänenparameter</translation>
     </message>
     <message>
+        <source>the private key file cannot be read: %1</source>
+        <translation>die Datei des privaten Schlüssels kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
         <source>cannot read the file (%1)</source>
         <translation>die Datei kann nicht gelesen werden (%1)</translation>
     </message>

@@ -112,6 +112,11 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out)
     return ReadInto(path, limit, out, ignored);
 }
 
+bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out, std::string& reason)
+{
+    return ReadInto(path, limit, out, reason);
+}
+
 bool WriteWholeFile(const ByteString& data, const std::string& path)
 {
     std::string ignored;

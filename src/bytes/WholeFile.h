@@ -18,6 +18,8 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, ByteString& out, 
 // The same for a file of secret bytes (a private key file): they go from the file straight
 // into the wiping buffer, through no other buffer.
 bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out);
+// The same, with the reason on failure.
+bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out, std::string& reason);
 // Replaces the file as a whole through the file writer (bytes/FileWriter.h).
 bool WriteWholeFile(const ByteString& data, const std::string& path);
 // The same; on failure reason names the file and the system's reason, such as

@@ -62,8 +62,10 @@ std::optional<std::string> PrivateKeyFault(const std::string& privateKeyFile)
 {
     if (privateKeyFile.empty())
         return Translate("no private key file is known");
-    if (!ReadPrivateKeyKind(privateKeyFile))
-        return TranslateFilled("the file %1 is no readable RSA or EC private key", {privateKeyFile});
+    std::string reason;
+    if (!ReadPrivateKeyKind(privateKeyFile, reason))
+        return reason.empty() ? TranslateFilled("the file %1 is no readable RSA or EC private key", {privateKeyFile})
+                              : TranslateFilled("the private key file cannot be read: %1", {reason});
     return std::nullopt;
 }
 

@@ -92,10 +92,11 @@ std::optional<PrivateKeyPublicPart> PublicKeyInfoPart(const ByteString& publicKe
     return part;
 }
 
-std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path)
+std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path, std::string& reason)
 {
+    reason.clear();
     SecretBytes der;
-    if (!ReadWholeFile(path, FileLimit::Key, der) || der.empty())
+    if (!ReadWholeFile(path, FileLimit::Key, der, reason) || der.empty())
         return std::nullopt;
     return KindOf(der);
 }

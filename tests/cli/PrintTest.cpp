@@ -218,8 +218,7 @@ TEST_F(Print, FilesOverTheirLimitAreRefusedNamingTheLimit)
                             "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA");
     ASSERT_EQ(cvca.status, 0) << cvca.err;
     ASSERT_EQ(Cli("dv generate --out DV").status, 0);
-    ASSERT_EQ(Shell("truncate -s 100G big.cvcert && truncate -s 100M terms.txt && truncate -s 100M sector.bin").status,
-              0);
+    ASSERT_EQ(Shell("truncate -s 100G big.cvcert big.pkcs8 && truncate -s 100M terms.txt sector.bin").status, 0);
     const struct {
         const char* command;
         const char* message;
@@ -230,6 +229,8 @@ TEST_F(Print, FilesOverTheirLimitAreRefusedNamingTheLimit)
         {"cvca import-cert big.cvcert", "big.cvcert: 107374182400 bytes, larger than the limit of 64 KiB"},
         {"dv import-cert big.cvcert", "big.cvcert: 107374182400 bytes, larger than the limit of 64 KiB"},
         {"is import-cert big.cvcert", "big.cvcert: 107374182400 bytes, larger than the limit of 64 KiB"},
+        {"is import-key big.pkcs8",
+         "The private key file cannot be read: big.pkcs8: 107374182400 bytes, larger than the limit of 64 KiB."},
         {"is generate --out T --cert-desc terms.txt --issuer-name I --subject-name S",
          "the terms of usage terms.txt cannot be read: terms.txt: 104857600 bytes, larger than the limit of 2 MiB"},
         {"is generate --out T --sector-key sector.bin",
