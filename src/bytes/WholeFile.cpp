@@ -41,6 +41,15 @@ void MakeBuffer(SecretBytes& buffer, std::size_t size)
     buffer = SecretBytes(size);
 }
 
+// Why a file of the status is larger than limit; nothing when it is not.
+std::optional<std::string> SizeOverLimit(const struct stat& status, std::size_t limit)
+{
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    if (size <= limit)
+        return std::nullopt;
+    return std::to_string(size) + " bytes, larger than the limit of " + SizeText(limit);
+}
+
 // Whether fd has nothing more to read: a file that gives more than its size said grew
 // while it was read.
 bool AtEnd(int fd)
@@ -61,10 +70,9 @@ std::string ReadOpenFile(int fd, std::size_t limit, Buffer& content)
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return "not a regular file";
-    const auto size = static_cast<std::uintmax_t>(status.st_size);
-    if (size > limit)
-        return std::to_string(size) + " bytes, larger than the limit of " + SizeText(limit);
-    MakeBuffer(content, static_cast<std::size_t>(size));
+    if (const std::optional<std::string> over = SizeOverLimit(status, limit))
+        return *over;
+    MakeBuffer(content, static_cast<std::size_t>(status.st_size));
     if (!ReadAll(fd, content.data(), content.size()))
         return "the file could not be read";
     if (!AtEnd(fd))
@@ -112,9 +120,13 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out)
     return ReadInto(path, limit, out, ignored);
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out, std::string& reason)
+std::optional<std::string> OverLimit(const std::string& path, std::size_t limit)
 {
-    return ReadInto(path, limit, out, reason);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const std::optional<std::string> over = SizeOverLimit(status, limit);
+    return over ? std::optional<std::string>(path + ": " + *over) : std::nullopt;
 }
 
 bool WriteWholeFile(const ByteString& data, const std::string& path)

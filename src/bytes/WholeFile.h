@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "bytes/ByteString.h"
@@ -18,8 +19,10 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, ByteString& out, 
 // The same for a file of secret bytes (a private key file): they go from the file straight
 // into the wiping buffer, through no other buffer.
 bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out);
-// The same, with the reason on failure.
-bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out, std::string& reason);
+// Why the file at path is too large to be read whole under limit, such as
+// "in/big.pkcs8: 107374182400 bytes, larger than the limit of 64 KiB"; nothing when it is not,
+// or when its size cannot be had (reading it then tells why).
+std::optional<std::string> OverLimit(const std::string& path, std::size_t limit);
 // Replaces the file as a whole through the file writer (bytes/FileWriter.h).
 bool WriteWholeFile(const ByteString& data, const std::string& path);
 // The same; on failure reason names the file and the system's reason, such as

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "bytes/NullStream.h"
 #include "bytes/FileLimits.h"
+#include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "errors/DisplayLanguage.h"
@@ -62,10 +62,10 @@ std::optional<std::string> PrivateKeyFault(const std::string& privateKeyFile)
 {
     if (privateKeyFile.empty())
         return Translate("no private key file is known");
-    std::string reason;
-    if (!ReadPrivateKeyKind(privateKeyFile, reason))
-        return reason.empty() ? TranslateFilled("the file %1 is no readable RSA or EC private key", {privateKeyFile})
-                              : TranslateFilled("the private key file cannot be read: %1", {reason});
+    if (const std::optional<std::string> over = OverLimit(privateKeyFile, FileLimit::Key))
+        return TranslateFilled("the private key file cannot be read: %1", {*over});
+    if (!ReadPrivateKeyKind(privateKeyFile))
+        return TranslateFilled("the file %1 is no readable RSA or EC private key", {privateKeyFile});
     return std::nullopt;
 }
 

@@ -92,11 +92,10 @@ std::optional<PrivateKeyPublicPart> PublicKeyInfoPart(const ByteString& publicKe
     return part;
 }
 
-std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path, std::string& reason)
+std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path)
 {
-    reason.clear();
     SecretBytes der;
-    if (!ReadWholeFile(path, FileLimit::Key, der, reason) || der.empty())
+    if (!ReadWholeFile(path, FileLimit::Key, der) || der.empty())
         return std::nullopt;
     return KindOf(der);
 }

@@ -28,10 +28,9 @@ struct PrivateKeyKind {
     DomainParameters domain; // EC
 };
 
-// The kind of the private key in a file; nothing when the file cannot be read (reason then
-// names the file and why, such as a size over FileLimit::Key) or holds no RSA or prime-field
-// EC private key (reason then empty).
-std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path, std::string& reason);
+// The kind of the private key in a file; nothing when the file cannot be read or holds no RSA
+// or prime-field EC private key.
+std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path);
 
 // Whether the private key in the file is the private half of key: the private key signs a
 // fresh random challenge with key's algorithm (Crypto++'s signer, as every signature is made)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -109,7 +110,8 @@ TEST_F(WholeFile, WriteFailureTellsTheFileAndTheReason)
 
 // Files beyond the limit, or that are no regular file or grow while read, are refused before
 // a buffer of their size is made, with a reason naming the file and the limit; the previous
-// result stays. The same holds for the wiping buffer of secret bytes.
+// result stays. The same holds for the wiping buffer of secret bytes, and OverLimit tells
+// the same reason for a file over the limit only.
 TEST_F(WholeFile, SizeLimitTable)
 {
     const struct {
@@ -157,6 +159,9 @@ TEST_F(WholeFile, SizeLimitTable)
         const bool ok = ReadWholeFile(path, row.limit, read, reason);
         SecretBytes secret;
         EXPECT_EQ(ReadWholeFile(path, row.limit, secret), ok) << row.name;
+        const bool over = std::string(row.reason).find("larger than the limit") != std::string::npos;
+        EXPECT_EQ(OverLimit(path, row.limit), over ? std::optional<std::string>(path + ": " + row.reason) : std::nullopt)
+            << row.name;
         if (*row.reason == '\0') {
             EXPECT_TRUE(ok) << row.name << ": " << reason;
             EXPECT_EQ(read.size(), row.limit) << row.name;
