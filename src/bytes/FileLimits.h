@@ -4,9 +4,9 @@
 #include <string>
 
 // The largest file or input of each kind that the program reads. Each lies far above what a
-// real PKI writes (a certificate with every extension takes a few hundred bytes, a key file
-// a few KiB) and keeps the memory that one file can make the program take small. A file is
-// measured before anything is allocated for it.
+// real PKI writes (a certificate or key file with a 4096-bit RSA key and every extension
+// takes a few KiB) and keeps the memory that one file can make the program take small. A
+// file is measured before anything is allocated for it.
 namespace FileLimit {
 
 constexpr std::size_t KiB = 1024;
