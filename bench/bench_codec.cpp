@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "codec/CVDate.h"
+#include "codec/CVExtensions.h"
 #include "bytes/DataObject.h"
 #include "bytes/NullStream.h"
 
@@ -71,6 +72,44 @@ void BM_ReadDataObjectCertificate(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(objects);
 }
 BENCHMARK(BM_ReadDataObjectCertificate);
+
+// Count one-byte data objects (tag 0x80) one after another, as a hostile body may hold them.
+ByteString ManyObjects(std::int64_t count)
+{
+    ByteString body;
+    for (std::int64_t i = 0; i < count; ++i)
+        body.Append(EncodeDataObject(0x80, ByteString{static_cast<std::uint8_t>(i)}));
+    return body;
+}
+
+// Reading a body of many data objects costs the same per object however many follow it.
+void BM_ReadManyDataObjects(benchmark::State& state)
+{
+    const ByteString body = ManyObjects(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAll(body));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_ReadManyDataObjects)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Certificate extensions of many templates, each with its object identifier and one object.
+void BM_DecodeManyExtensions(benchmark::State& state)
+{
+    const ByteString oid = EncodeDataObject(0x06, CertificateDescriptionOid());
+    ByteString extensions;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        extensions.Append(EncodeDataObject(0x73, oid + EncodeDataObject(0x80, ByteString{0x01})));
+    NullStream trace;
+    CCVExtensions decoded(trace);
+    for (auto _ : state) {
+        decoded.Decode(extensions);
+        benchmark::DoNotOptimize(decoded.IsEmpty());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["bytes"] = static_cast<double>(extensions.size());
+}
+BENCHMARK(BM_DecodeManyExtensions)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void BM_CVDateEncode(benchmark::State& state)
 {

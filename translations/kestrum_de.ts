@@ -729,6 +729,11 @@
         <translation>Der Einstellungsordner konnte nicht gesperrt werden.</translation>
     </message>
     <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="189"/>
+        <source>There is not enough memory for the operation.</source>
+        <translation>Für den Vorgang ist nicht genug Arbeitsspeicher vorhanden.</translation>
+    </message>
+    <message>
         <location filename="../src/gui/SheetWindow.cpp" line="203"/>
         <source>Nothing was written.</source>
         <translation>Es wurde nichts geschrieben.</translation>

@@ -8,12 +8,16 @@
         <translation>der EC-Schlüssel des Ausstellers hat keine Domänenparameter</translation>
     </message>
     <message>
-        <source>cannot read the file</source>
-        <translation>die Datei kann nicht gelesen werden</translation>
+        <source>the private key file cannot be read: %1</source>
+        <translation>die Datei des privaten Schlüssels kann nicht gelesen werden: %1</translation>
     </message>
     <message>
-        <source>cannot read the issuer file %1</source>
-        <translation>die Ausstellerdatei %1 kann nicht gelesen werden</translation>
+        <source>cannot read the file (%1)</source>
+        <translation>die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>cannot read the issuer file (%1)</source>
+        <translation>die Ausstellerdatei kann nicht gelesen werden (%1)</translation>
     </message>
     <message>
         <source>issuer %1: %2</source>

@@ -19,6 +19,23 @@ int HexValue(char c)
 
 } // namespace
 
+ByteString& ByteString::operator=(const ByteString& other)
+{
+    if (this != &other)
+        Assign(other.data(), other.size());
+    return *this;
+}
+
+ByteString& ByteString::operator=(ByteString&& other) noexcept
+{
+    if (this != &other) {
+        m_bytes = std::move(other.m_bytes);
+        m_start = other.m_start;
+        other.Clear();
+    }
+    return *this;
+}
+
 ByteString ByteString::FromHex(const std::string& hex)
 {
     ByteString out;
@@ -45,8 +62,8 @@ std::string ByteString::ToHex() const
 {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
-    out.reserve(m_bytes.size() * 2);
-    for (const std::uint8_t b : m_bytes) {
+    out.reserve(size() * 2);
+    for (const std::uint8_t b : *this) {
         out += digits[b >> 4];
         out += digits[b & 0x0F];
     }
@@ -55,16 +72,32 @@ std::string ByteString::ToHex() const
 
 std::string ByteString::ToTextUntilZero() const
 {
-    const auto zero = std::find(m_bytes.begin(), m_bytes.end(), 0);
-    return std::string(m_bytes.begin(), zero);
+    const auto zero = std::find(begin(), end(), 0);
+    return std::string(begin(), zero);
 }
 
 ByteString ByteString::Sub(std::size_t pos, std::size_t count) const
 {
-    if (pos >= m_bytes.size())
+    if (pos >= size())
         return {};
-    const std::size_t available = m_bytes.size() - pos;
-    const std::size_t taken = std::min(count, available);
-    return ByteString(m_bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                      m_bytes.begin() + static_cast<std::ptrdiff_t>(pos + taken));
+    const std::size_t taken = std::min(count, size() - pos);
+    return ByteString(data() + pos, taken);
+}
+
+void ByteString::DropFront(std::size_t count)
+{
+    m_start += std::min(count, size());
+}
+
+void ByteString::Assign(const std::uint8_t* data, std::size_t size)
+{
+    // The source may lie in this string's own storage: copy it out before replacing it.
+    std::vector<std::uint8_t> bytes(data, data + size);
+    m_bytes.swap(bytes);
+    m_start = 0;
+}
+
+bool ByteString::operator==(const ByteString& other) const
+{
+    return size() == other.size() && std::equal(begin(), end(), other.begin());
 }

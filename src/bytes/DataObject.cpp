@@ -2,6 +2,45 @@
 
 #include "errors/ExceptionTmpl.h"
 
+namespace {
+
+// The tag and length of the data object at the front of buffer, and the size of its header;
+// the value follows the header. Raises the certificate module's code 11 as ReadDataObject
+// describes.
+std::size_t ReadHeader(const ByteString& buffer, std::uint16_t& tag, std::uint32_t& length)
+{
+    const std::size_t n = buffer.size();
+    if (n < 2)
+        throw HALVERN_ERROR(CCVCertException, 11);
+
+    std::size_t position = 1;
+    tag = buffer[0];
+    if (buffer[0] == 0x5F || buffer[0] == 0x7F) {
+        tag = static_cast<std::uint16_t>(buffer[0] << 8 | buffer[1]);
+        position = 2;
+    }
+
+    if (position >= n)
+        throw HALVERN_ERROR(CCVCertException, 11);
+    const std::uint8_t first = buffer[position++];
+    std::uint32_t value_length = first;
+    if (first >= 0x80) {
+        const std::size_t count = first - 0x80u;
+        if (count > 4 || count > n - position)
+            throw HALVERN_ERROR(CCVCertException, 11);
+        value_length = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            value_length = value_length << 8 | buffer[position++];
+    }
+
+    if (value_length > n - position)
+        throw HALVERN_ERROR(CCVCertException, 11);
+    length = value_length;
+    return position;
+}
+
+} // namespace
+
 ByteString EncodeTag(std::uint16_t tag)
 {
     ByteString out;
@@ -32,35 +71,18 @@ ByteString EncodeDataObject(std::uint16_t tag, const ByteString& value)
 
 void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& length, ByteString& value)
 {
-    const std::size_t n = buffer.size();
-    if (n < 2)
-        throw HALVERN_ERROR(CCVCertException, 11);
+    const std::size_t header = ReadHeader(buffer, tag, length);
+    value = buffer.Sub(header, length);
+    buffer.DropFront(header + length);
+}
 
-    std::size_t position = 1;
-    tag = buffer[0];
-    if (buffer[0] == 0x5F || buffer[0] == 0x7F) {
-        tag = static_cast<std::uint16_t>(buffer[0] << 8 | buffer[1]);
-        position = 2;
-    }
-
-    if (position >= n)
-        throw HALVERN_ERROR(CCVCertException, 11);
-    const std::uint8_t first = buffer[position++];
-    std::uint32_t value_length = first;
-    if (first >= 0x80) {
-        const std::size_t count = first - 0x80u;
-        if (count > 4 || count > n - position)
-            throw HALVERN_ERROR(CCVCertException, 11);
-        value_length = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            value_length = value_length << 8 | buffer[position++];
-    }
-
-    if (value_length > n - position)
-        throw HALVERN_ERROR(CCVCertException, 11);
-    length = value_length;
-    value = buffer.Sub(position, value_length);
-    buffer = buffer.Sub(position + value_length);
+void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& length, ByteString& value,
+                    ByteString& whole)
+{
+    const std::size_t header = ReadHeader(buffer, tag, length);
+    value = buffer.Sub(header, length);
+    whole = buffer.Sub(0, header + length);
+    buffer.DropFront(header + length);
 }
 
 void CheckNothingLeft(const ByteString& buffer, std::ostream& trace)

@@ -19,8 +19,12 @@ ByteString EncodeDataObject(std::uint16_t tag, const ByteString& value);
 
 // Removes the first data object from the front of buffer. Raises the certificate module's
 // code 11 when the buffer is too short, the header runs past its end, the length field has
-// more than four bytes, or the length announces more bytes than remain.
+// more than four bytes, or the length announces more bytes than remain. Its cost is that of
+// the object read, not of the bytes after it (ByteString::DropFront).
 void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& length, ByteString& value);
+// The same; whole receives the data object as it stood, header and value.
+void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& length, ByteString& value,
+                    ByteString& whole);
 
 // Raises the certificate module's code 10 with the count when bytes remain in buffer after
 // the last data object read, writing "Error: <count> bytes left in buffer" to trace first.

@@ -1,6 +1,7 @@
 #include "bytes/WholeFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bytes/FileLimits.h"
 #include "bytes/FileWriter.h"
 
 namespace {
@@ -39,27 +41,60 @@ void MakeBuffer(SecretBytes& buffer, std::size_t size)
     buffer = SecretBytes(size);
 }
 
+// Why a file of the status is larger than limit; nothing when it is not.
+std::optional<std::string> SizeOverLimit(const struct stat& status, std::size_t limit)
+{
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    if (size <= limit)
+        return std::nullopt;
+    return std::to_string(size) + " bytes, larger than the limit of " + SizeText(limit);
+}
+
+// Whether fd has nothing more to read: a file that gives more than its size said grew
+// while it was read.
+bool AtEnd(int fd)
+{
+    std::uint8_t extra = 0;
+    ssize_t got = 0;
+    do
+        got = ::read(fd, &extra, 1);
+    while (got < 0 && errno == EINTR);
+    return got == 0;
+}
+
+// Why the open file fd cannot be read whole into a buffer of at most limit bytes; empty
+// when content holds it. Its size is checked before the buffer is made.
+template <typename Buffer>
+std::string ReadOpenFile(int fd, std::size_t limit, Buffer& content)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return "not a regular file";
+    if (const std::optional<std::string> over = SizeOverLimit(status, limit))
+        return *over;
+    MakeBuffer(content, static_cast<std::size_t>(status.st_size));
+    if (!ReadAll(fd, content.data(), content.size()))
+        return "the file could not be read";
+    if (!AtEnd(fd))
+        return "the file grew while it was read";
+    return {};
+}
+
 // The whole regular file at path, read with system calls straight into out's kind of buffer.
 // A pipe is opened without waiting for a writer, and refused as no regular file.
 template <typename Buffer>
-bool ReadInto(const std::string& path, Buffer& out, std::string& reason)
+bool ReadInto(const std::string& path, std::size_t limit, Buffer& out, std::string& reason)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     Buffer content;
-    bool read = false;
-    if (regular) {
-        MakeBuffer(content, static_cast<std::size_t>(status.st_size));
-        read = ReadAll(fd, content.data(), content.size());
-    }
+    const std::string failure = ReadOpenFile(fd, limit, content);
     ::close(fd);
-    if (!read) {
-        reason = path + (regular ? ": the file could not be read" : ": not a regular file");
+    if (!failure.empty()) {
+        reason = path + ": " + failure;
         return false;
     }
     out = std::move(content);
@@ -68,21 +103,30 @@ bool ReadInto(const std::string& path, Buffer& out, std::string& reason)
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, ByteString& out)
+bool ReadWholeFile(const std::string& path, std::size_t limit, ByteString& out)
 {
     std::string ignored;
-    return ReadInto(path, out, ignored);
+    return ReadInto(path, limit, out, ignored);
 }
 
-bool ReadWholeFile(const std::string& path, ByteString& out, std::string& reason)
+bool ReadWholeFile(const std::string& path, std::size_t limit, ByteString& out, std::string& reason)
 {
-    return ReadInto(path, out, reason);
+    return ReadInto(path, limit, out, reason);
 }
 
-bool ReadWholeFile(const std::string& path, SecretBytes& out)
+bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out)
 {
     std::string ignored;
-    return ReadInto(path, out, ignored);
+    return ReadInto(path, limit, out, ignored);
+}
+
+std::optional<std::string> OverLimit(const std::string& path, std::size_t limit)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const std::optional<std::string> over = SizeOverLimit(status, limit);
+    return over ? std::optional<std::string>(path + ": " + *over) : std::nullopt;
 }
 
 bool WriteWholeFile(const ByteString& data, const std::string& path)

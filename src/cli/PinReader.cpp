@@ -1,12 +1,14 @@
 #include "cli/PinReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "bytes/FileLimits.h"
 #include "errors/ExceptionTmpl.h"
 
 using halvern::CTokenException;
@@ -14,23 +16,38 @@ using halvern::CTokenException;
 namespace {
 
 // The first line into text, read byte by byte so that nothing after it is taken from a
-// shared descriptor and no library buffer keeps a copy. The errno of a failed read (text
-// wiped), 0 when the line was read.
-int ReadFirstLine(int descriptor, std::string& text)
+// shared descriptor and no library buffer keeps a copy; the room for the longest PIN is made
+// first, so that no copy is left behind when text grows. Why it cannot be read (text wiped),
+// empty when the line was read: a line longer than FileLimit::Pin (an endless source such as
+// /dev/zero) is refused once the limit is passed.
+std::string ReadFirstLine(int descriptor, std::string& text)
 {
+    text.reserve(FileLimit::Pin + 1);
     char c = 0;
     ssize_t got = 0;
-    while ((got = ::read(descriptor, &c, 1)) == 1 && c != '\n')
+    while (text.size() <= FileLimit::Pin && (got = ::read(descriptor, &c, 1)) == 1 && c != '\n')
         text += c;
     c = 0;
-    if (got < 0) {
-        const int error = errno;
+    const int error = errno;
+    if (got < 0 || text.size() > FileLimit::Pin) {
         WipeText(text);
-        return error;
+        return got < 0 ? std::strerror(error) : "the first line is longer than the limit of " + SizeText(FileLimit::Pin);
     }
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
-    return 0;
+    return {};
+}
+
+// Why the open PIN file is no source to read: a device (such as the endless /dev/zero) or a
+// socket is refused before it is read; a regular file or a pipe is read.
+std::string SourceKindProblem(int descriptor)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return std::strerror(errno);
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode))
+        return "not a regular file or pipe";
+    return {};
 }
 
 } // namespace
@@ -69,10 +86,12 @@ Pin PinReader::FromFile(const std::string& file)
         throw HALVERN_ERROR(CTokenException, 26).AddParameter(file).AddParameter(std::strerror(error));
     }
     std::string text;
-    const int error = ReadFirstLine(descriptor, text);
+    std::string problem = SourceKindProblem(descriptor);
+    if (problem.empty())
+        problem = ReadFirstLine(descriptor, text);
     ::close(descriptor);
-    if (error != 0)
-        throw HALVERN_ERROR(CTokenException, 26).AddParameter(file).AddParameter(std::strerror(error));
+    if (!problem.empty())
+        throw HALVERN_ERROR(CTokenException, 26).AddParameter(file).AddParameter(problem);
     return Pin(text);
 }
 
@@ -82,9 +101,9 @@ Pin PinReader::FromDescriptor(int descriptor)
     if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY)
         throw HALVERN_ERROR(CTokenException, 27).AddParameter(std::to_string(descriptor));
     std::string text;
-    const int error = ReadFirstLine(descriptor, text);
-    if (error != 0)
-        throw HALVERN_ERROR(CTokenException, 28).AddParameter(std::to_string(descriptor)).AddParameter(std::strerror(error));
+    const std::string problem = ReadFirstLine(descriptor, text);
+    if (!problem.empty())
+        throw HALVERN_ERROR(CTokenException, 28).AddParameter(std::to_string(descriptor)).AddParameter(problem);
     return Pin(text);
 }
 

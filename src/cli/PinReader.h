@@ -37,8 +37,9 @@ public:
 
     // The PIN of the token from its source. Nothing when there is no source and no terminal
     // to ask. A source that cannot be read raises CTokenException: 25 for a missing file,
-    // 26 for a file that cannot be read, 27 for a descriptor not open for reading, 28 for a
-    // descriptor that cannot be read.
+    // 26 for a file that cannot be read (a device among them), 27 for a descriptor not open
+    // for reading, 28 for a descriptor that cannot be read; a first line longer than
+    // FileLimit::Pin is refused as one that cannot be read (26 or 28).
     std::optional<Pin> Read(const std::string& token);
 
 private:

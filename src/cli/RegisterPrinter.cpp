@@ -1,5 +1,6 @@
 #include "cli/RegisterPrinter.h"
 
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "issuing/DisplayText.h"
 #include "issuing/RegisterQuery.h"
@@ -18,7 +19,7 @@ Json Stamp(const RegisterStamp& stamp)
 const char* FileState(const IssuedCertificate& certificate)
 {
     ByteString bytes;
-    if (!ReadWholeFile(certificate.path, bytes))
+    if (!ReadWholeFile(certificate.path, FileLimit::Certificate, bytes))
         return "missing";
     return Sha256Hex(std::string(bytes.begin(), bytes.end())) == certificate.sha256 ? "unchanged" : "changed";
 }

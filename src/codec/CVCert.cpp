@@ -143,21 +143,29 @@ ByteString CCVCert::ReadField(ByteString& buffer, const ExpectedField& field, bo
     std::uint32_t length = 0;
     ByteString value;
     ReadDataObject(buffer, tag, length, value);
+    CheckField(tag, length, field, lengthMustBeOne);
+    return value;
+}
+
+ByteString CCVCert::ReadField(ByteString& buffer, const ExpectedField& field, ByteString& whole) const
+{
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString value;
+    ReadDataObject(buffer, tag, length, value, whole);
+    CheckField(tag, length, field, false);
+    return value;
+}
+
+void CCVCert::CheckField(std::uint16_t tag, std::uint32_t length, const ExpectedField& field,
+                         bool lengthMustBeOne) const
+{
     if (tag != field.tag || (lengthMustBeOne && length != 1)) {
         m_trace << field.notFound << std::endl;
         throw HALVERN_ERROR(CCVCertException, 9).AddParameter(field.parameter);
     }
     if (field.found)
         m_trace << field.found << std::endl;
-    return value;
-}
-
-ByteString CCVCert::ReadField(ByteString& buffer, const ExpectedField& field, ByteString& whole) const
-{
-    const ByteString before = buffer;
-    ByteString value = ReadField(buffer, field);
-    whole = before.Sub(0, before.size() - buffer.size());
-    return value;
 }
 
 bool CCVCert::Verify(const CCVCert& issuer) const

@@ -67,6 +67,8 @@ protected:
     ByteString ReadField(ByteString& buffer, const ExpectedField& field, bool lengthMustBeOne = false) const;
     // The same; whole receives the data object (tag, length, value) as it stood in buffer.
     ByteString ReadField(ByteString& buffer, const ExpectedField& field, ByteString& whole) const;
+    // Raises code 9 with the field's parameter when the object read is not the field expected.
+    void CheckField(std::uint16_t tag, std::uint32_t length, const ExpectedField& field, bool lengthMustBeOne) const;
 
     std::ostream& Trace() const { return m_trace; }
     bool m_requestForm = false;

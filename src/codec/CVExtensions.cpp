@@ -1,5 +1,7 @@
 #include "codec/CVExtensions.h"
 
+#include <utility>
+
 #include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
 
@@ -19,15 +21,6 @@ const KnownExtension KnownExtensions[] = {
     {CertificateDescriptionOid, "Certificate Description"},
     {TerminalSectorOid, "Terminal Sector"},
 };
-
-// Removes the next data object from buffer; whole receives it as it stood.
-void ReadWhole(ByteString& buffer, std::uint16_t& tag, ByteString& value, ByteString& whole)
-{
-    const ByteString before = buffer;
-    std::uint32_t length = 0;
-    ReadDataObject(buffer, tag, length, value);
-    whole = before.Sub(0, before.size() - buffer.size());
-}
 
 } // namespace
 
@@ -96,13 +89,13 @@ void CCVExtensions::Decode(const ByteString& value)
         CertificateExtension extension;
         std::uint16_t tag = 0;
         ByteString content;
-        ReadWhole(buffer, tag, content, extension.encoded);
+        std::uint32_t length = 0;
+        ReadDataObject(buffer, tag, length, content, extension.encoded);
         if (tag != TagTemplate) {
             *m_trace << "0x73 Discretionary data template tag not found" << std::endl;
             throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x73");
         }
         *m_trace << "0x73 Discretionary data template tag found" << std::endl;
-        std::uint32_t length = 0;
         ReadDataObject(content, tag, length, extension.oid);
         if (tag != TagObjectIdentifier) {
             *m_trace << "0x06 OID tag not found" << std::endl;
@@ -114,6 +107,6 @@ void CCVExtensions::Decode(const ByteString& value)
             ReadDataObject(content, tag, length, object);
             extension.objects.emplace_back(tag, object);
         }
-        m_extensions.push_back(extension);
+        m_extensions.push_back(std::move(extension));
     } while (!buffer.empty());
 }

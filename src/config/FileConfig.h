@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/FileLimits.h"
 #include "config/ConfigLine.h"
 #include "config/ConfigStore.h"
 
@@ -23,7 +24,7 @@ public:
     explicit CFileConfig(const std::string& name);
 
     // The largest settings file read; a larger one is refused.
-    static constexpr std::size_t MaxFileSize = 1024 * 1024;
+    static constexpr std::size_t MaxFileSize = FileLimit::Settings;
 
     bool Save();
     // The file's content as Save would write it.

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "config/SqlStatement.h"
 #include "keys/Sha256.h"
@@ -276,7 +277,7 @@ Register Register::Load(const std::string& path)
         return FromImage("", path);
     ByteString bytes;
     std::string reason;
-    if (!ReadWholeFile(path, bytes, reason))
+    if (!ReadWholeFile(path, FileLimit::Register, bytes, reason))
         throw std::runtime_error(reason);
     if (bytes.empty())
         throw std::runtime_error(path + ": the register is empty");

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <ctime>
+#include <new>
 
 #include "bytes/FolderLock.h"
 #include "errors/FailureText.h"
@@ -184,6 +185,8 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     elapsed.start();
     try {
         operation();
+    } catch (const std::bad_alloc&) {
+        m_sheet.GetPlatform().ShowError(tr("There is not enough memory for the operation.").toStdString());
     } catch (const std::exception& failure) {
         m_sheet.GetPlatform().ShowError(FailureText(failure));
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVReqCert.h"
 #include "codec/ObjectIdentifier.h"
@@ -149,7 +150,7 @@ std::optional<DescriptionFileCheck> CheckDescriptionFile(const std::string& path
     if (!std::filesystem::exists(check.file, error))
         return std::nullopt;
     ByteString bytes;
-    if (!ReadWholeFile(check.file, bytes))
+    if (!ReadWholeFile(check.file, FileLimit::Description, bytes))
         return check;
     check.hash = VerdictOf(DigestFor(certificate.PublicKey().GetAlgorithm(), bytes) == *hash);
     check.document = DecodeDescription(bytes);
@@ -232,8 +233,9 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
     CertificateDescription description;
     description.file = path;
     ByteString bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        description.error = Translate("cannot read the file");
+    std::string reason;
+    if (!ReadWholeFile(path, FileLimit::Certificate, bytes, reason)) {
+        description.error = TranslateFilled("cannot read the file (%1)", {EscapeText(reason)});
         return description;
     }
 
@@ -243,8 +245,8 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
     if (withIssuer) {
         ByteString issuerBytes;
         try {
-            if (!ReadWholeFile(m_issuerPath, issuerBytes)) {
-                description.error = TranslateFilled("cannot read the issuer file %1", {EscapeText(m_issuerPath)});
+            if (!ReadWholeFile(m_issuerPath, FileLimit::Certificate, issuerBytes, reason)) {
+                description.error = TranslateFilled("cannot read the issuer file (%1)", {EscapeText(reason)});
                 return description;
             }
             issuer.Decode(issuerBytes);

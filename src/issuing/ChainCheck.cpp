@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
@@ -92,8 +93,9 @@ const char* const UnreadableFile = "cannot read the file";
 std::unique_ptr<CCVCert> LoadCertificate(const std::string& path, std::ostream& trace, std::string& problem)
 {
     ByteString bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        problem = UnreadableFile;
+    std::string reason;
+    if (!ReadWholeFile(path, FileLimit::Certificate, bytes, reason)) {
+        problem = std::string(UnreadableFile) + " (" + EscapeText(reason) + ")";
         return nullptr;
     }
     auto certificate = std::make_unique<CCVCert>(trace);
@@ -233,8 +235,8 @@ Verdict CheckSignature(ChainLink& link, const CCVCert& subject, CCVCert& issuer,
 }
 
 // The regular files of a folder, sorted; entries whose kind cannot be told (a symbolic link
-// loop, a dangling link) are skipped with a note. Nothing, with the problem, when the folder
-// cannot be read.
+// loop, a dangling link) are skipped with a note, and so is every entry after the first
+// FileLimit::FolderEntries. Nothing, with the problem, when the folder cannot be read.
 std::optional<std::vector<std::string>> FolderFiles(const std::string& directory, ChainSearch& search)
 {
     namespace fs = std::filesystem;
@@ -245,7 +247,13 @@ std::optional<std::vector<std::string>> FolderFiles(const std::string& directory
         return std::nullopt;
     }
     std::vector<std::string> files;
+    std::size_t count = 0;
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (++count > FileLimit::FolderEntries) {
+            search.notes.push_back("stopped reading the folder " + EscapeText(directory) + " after its first " +
+                                   std::to_string(FileLimit::FolderEntries) + " entries");
+            break;
+        }
         const fs::directory_entry& entry = *entries;
         std::error_code kindError;
         const bool regular = entry.is_regular_file(kindError);
@@ -441,7 +449,7 @@ std::vector<ChainSearch> ChainCheck::FindChains(const std::string& directory, co
         if (const auto certificate = LoadCertificate(file, trace, problem)) {
             AddCandidate(folder, {file, certificate->GetCAR(), certificate->GetCHR(), std::nullopt});
             AddCurve(folder.curves, certificate->PublicKey());
-        } else if (problem == UnreadableFile) {
+        } else if (problem.rfind(UnreadableFile, 0) == 0) {
             folderSearch.notes.push_back("skipped " + EscapeText(file) + ": " + problem);
         }
         if (progress)

@@ -1,6 +1,7 @@
 #include "issuing/HierarchyCurve.h"
 
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "keys/Catalogue.h"
@@ -10,7 +11,7 @@ namespace {
 std::optional<DomainParameters> CertificateCurve(const std::string& certificateFile)
 {
     ByteString bytes;
-    if (certificateFile.empty() || !ReadWholeFile(certificateFile, bytes))
+    if (certificateFile.empty() || !ReadWholeFile(certificateFile, FileLimit::Certificate, bytes))
         return std::nullopt;
     try {
         NullStream trace;

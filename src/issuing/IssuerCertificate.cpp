@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "errors/DisplayLanguage.h"
@@ -28,7 +29,7 @@ std::optional<std::string> IssuerCertificateFault(const std::string& file, CCVCe
         return TranslateFilled("the issuer's certificate %1 is missing", {file});
     ByteString bytes;
     std::string reason;
-    if (!ReadWholeFile(file, bytes, reason))
+    if (!ReadWholeFile(file, FileLimit::Certificate, bytes, reason))
         return TranslateFilled("the issuer's certificate cannot be read (%1)", {reason});
     try {
         certificate.Decode(bytes);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "bytes/FileLimits.h"
 #include "bytes/FolderLock.h"
 #include "bytes/WholeFile.h"
 #include "config/Settings.h"
@@ -27,7 +28,7 @@ const char* const JournalFileName = "halvern.journal";
 std::string SettingsOnDisk(const std::string& path)
 {
     ByteString bytes;
-    ReadWholeFile(path, bytes);
+    ReadWholeFile(path, FileLimit::Settings, bytes);
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "bytes/FileLimits.h"
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
@@ -45,7 +46,7 @@ std::optional<std::string> ReadCertificate(const std::string& certificateFile, C
 {
     ByteString bytes;
     std::string reason;
-    if (!ReadWholeFile(certificateFile, bytes, reason))
+    if (!ReadWholeFile(certificateFile, FileLimit::Certificate, bytes, reason))
         return TranslateFilled("the certificate cannot be read: %1", {reason});
     try {
         certificate.Decode(bytes);
@@ -61,6 +62,8 @@ std::optional<std::string> PrivateKeyFault(const std::string& privateKeyFile)
 {
     if (privateKeyFile.empty())
         return Translate("no private key file is known");
+    if (const std::optional<std::string> over = OverLimit(privateKeyFile, FileLimit::Key))
+        return TranslateFilled("the private key file cannot be read: %1", {*over});
     if (!ReadPrivateKeyKind(privateKeyFile))
         return TranslateFilled("the file %1 is no readable RSA or EC private key", {privateKeyFile});
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "issuing/IssueRules.h"
 #include "issuing/RegisterRecords.h"
@@ -117,7 +118,7 @@ std::string IssuerFile(const Register& entries, const IssuedCertificate& certifi
 std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file)
 {
     ByteString bytes;
-    if (!ReadWholeFile(file, bytes))
+    if (!ReadWholeFile(file, FileLimit::Certificate, bytes))
         return std::nullopt;
     const std::string sha256 = Sha256Hex(std::string(bytes.begin(), bytes.end()));
     for (IssuedCertificate& certificate : entries.Issued())
@@ -140,7 +141,7 @@ FolderImport ImportFolder(Register& entries, const std::string& directory, const
     FolderImport result;
     for (const std::filesystem::path& file : files) {
         ByteString bytes;
-        if (!ReadWholeFile(file.string(), bytes)) {
+        if (!ReadWholeFile(file.string(), FileLimit::Certificate, bytes)) {
             result.skipped.push_back(file.string());
             continue;
         }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "issuing/DisplayText.h"
@@ -55,7 +56,7 @@ ImportedFile ImportedRow(const std::string& kind, const std::string& chr, const 
 {
     // The file may be a private key file: its bytes go only into a wiping buffer.
     SecretBytes bytes;
-    const std::string sha256 = !IsPkcs11Uri(path) && ReadWholeFile(path, bytes) ? Sha256Hex(bytes.View()) : "";
+    const std::string sha256 = !IsPkcs11Uri(path) && ReadWholeFile(path, FileLimit::Key, bytes) ? Sha256Hex(bytes.View()) : "";
     return {kind, chr, RegisterKeyReferenceOf(path), sha256, stamp};
 }
 

@@ -7,6 +7,7 @@
 
 #include "bytes/DataObject.h"
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVExtensions.h"
 #include "codec/DescriptionDocument.h"
@@ -74,11 +75,11 @@ std::string FormatOfTerms(const std::string& path)
     throw std::runtime_error(TranslateFilled("the terms of usage %1 are no .txt, .html or .pdf file", {path}));
 }
 
-ByteString ReadFile(const std::string& path, const char* what)
+ByteString ReadFile(const std::string& path, std::size_t limit, const char* what)
 {
     ByteString bytes;
     std::string reason;
-    if (!ReadWholeFile(path, bytes, reason))
+    if (!ReadWholeFile(path, limit, bytes, reason))
         throw std::runtime_error(TranslateFilled("the %1 %2 cannot be read: %3", {Translate(what), path, reason}));
     return bytes;
 }
@@ -119,7 +120,7 @@ ByteString Description(const TerminalExtensionsOrder& order)
     document.issuerUrl = order.issuerUrl;
     document.subjectName = order.subjectName;
     document.subjectUrl = order.subjectUrl;
-    document.terms = ReadFile(order.termsFile, "terms of usage");
+    document.terms = ReadFile(order.termsFile, FileLimit::Terms, "terms of usage");
     if (const std::optional<DescriptionFault> fault = CheckDescription(document))
         ThrowFault(*fault, order.termsFile);
     return EncodeDescription(document).value_or(ByteString());
@@ -207,7 +208,7 @@ std::vector<std::pair<std::uint16_t, ByteString>> SectorHashes(const std::vector
     std::vector<std::pair<std::uint16_t, ByteString>> hashes;
     std::vector<ByteString> keys;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const ByteString file = ReadFile(files[i], "sector public key");
+        const ByteString file = ReadFile(files[i], FileLimit::Key, "sector public key");
         const ByteString key = ReadSectorKey(files[i], file, algorithm);
         const auto same = std::find(keys.begin(), keys.end(), key);
         if (same != keys.end())

@@ -7,6 +7,7 @@
 #include "bytes/FileTransaction.h"
 #include "bytes/NullStream.h"
 #include "bytes/SecretBytes.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVCert.h"
 #include "codec/CVReqCert.h"
@@ -482,7 +483,7 @@ bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields
         return false;
     ByteString bytes;
     std::string reason;
-    if (!ReadWholeFile(*path, bytes, reason)) {
+    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
         platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return false;
     }
@@ -541,7 +542,7 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
         return Verdict::NotChecked;
     ByteString bytes;
     std::string reason;
-    if (!ReadWholeFile(*path, bytes, reason)) {
+    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
         platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return std::nullopt;
     }
@@ -574,7 +575,7 @@ Outcome RunCertificateFromRequest(
         return Outcome::Stopped;
     ByteString bytes;
     std::string reason;
-    if (!ReadWholeFile(*path, bytes, reason)) {
+    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
         platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
         return Outcome::Stopped;
     }

@@ -10,6 +10,7 @@
 #include <cryptopp/rsa.h>
 
 #include "bytes/DataObject.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/DerEncoding.h"
@@ -206,7 +207,7 @@ bool CCVPubKeyHolder::LoadPublicKeyFile(const std::string& path)
     m_keyBytes.reset();
     m_pointOnly = false;
     ByteString content;
-    if (!ReadWholeFile(path, content))
+    if (!ReadWholeFile(path, FileLimit::Key, content))
         return false;
     SetKeyBytes(content);
     return true;

@@ -2,6 +2,7 @@
 
 #include <cryptopp/osrng.h>
 
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/SignatureSchemes.h"
@@ -16,7 +17,7 @@ bool LoadKeyFile(const std::string& path, std::optional<Bytes>& keyBytes)
 {
     keyBytes.reset();
     Bytes content;
-    if (!ReadWholeFile(path, content))
+    if (!ReadWholeFile(path, FileLimit::Key, content))
         return false;
     keyBytes = std::move(content);
     return true;

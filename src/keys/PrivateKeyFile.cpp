@@ -8,6 +8,7 @@
 #include <cryptopp/rsa.h>
 
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "keys/CVSignKeyHolder.h"
 
@@ -94,7 +95,7 @@ std::optional<PrivateKeyPublicPart> PublicKeyInfoPart(const ByteString& publicKe
 std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path)
 {
     SecretBytes der;
-    if (!ReadWholeFile(path, der) || der.empty())
+    if (!ReadWholeFile(path, FileLimit::Key, der) || der.empty())
         return std::nullopt;
     return KindOf(der);
 }
@@ -102,7 +103,7 @@ std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path)
 bool SignsFor(const std::string& privateKeyFile, const CCVPubKeyHolder& key)
 {
     SecretBytes der;
-    if (!ReadWholeFile(privateKeyFile, der) || der.empty())
+    if (!ReadWholeFile(privateKeyFile, FileLimit::Key, der) || der.empty())
         return false;
     const std::optional<PrivateKeyKind> kind = KindOf(der);
     if (!kind)

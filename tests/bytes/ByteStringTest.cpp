@@ -45,3 +45,34 @@ TEST(ByteString, ValueSemanticsAndEditing)
     b.Clear();
     EXPECT_TRUE(b.empty());
 }
+
+// After DropFront every operation sees only the bytes left, and a copy holds only those.
+TEST(ByteString, DroppedBytesAreGoneForEveryOperation)
+{
+    ByteString b = ByteString::FromHex("0102030405");
+    b.DropFront(2);
+    EXPECT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[0], 3);
+    EXPECT_EQ(*b.data(), 3);
+    EXPECT_EQ(b.ToHex(), "030405");
+    EXPECT_EQ(b.ToText(), std::string("\x03\x04\x05"));
+    EXPECT_EQ(b.Sub(1).ToHex(), "0405");
+    EXPECT_TRUE(b == ByteString::FromHex("030405"));
+    const ByteString copy = b;
+    EXPECT_EQ(copy.ToHex(), "030405");
+    ByteString assigned;
+    assigned = b;
+    EXPECT_EQ(assigned.ToHex(), "030405");
+    ByteString moved = std::move(assigned);
+    EXPECT_EQ(moved.ToHex(), "030405");
+    EXPECT_TRUE(assigned.empty());
+    b.Prepend(ByteString{9}).Append(6);
+    EXPECT_EQ(b.ToHex(), "0903040506");
+    b.Resize(2);
+    EXPECT_EQ(b.ToHex(), "0903");
+    b.Assign(b.data() + 1, 1);
+    EXPECT_EQ(b.ToHex(), "03");
+    b.DropFront(5);
+    EXPECT_TRUE(b.empty());
+    EXPECT_TRUE(b == ByteString());
+}

@@ -169,3 +169,46 @@ TEST(ReadDataObject, FailureIsCaughtAsTheFamilysBase)
     ByteString value;
     EXPECT_THROW(ReadDataObject(buffer, tag, length, value), BaseException);
 }
+
+// Each read takes one object off the front however many follow: twenty thousand objects of
+// every length form come back in order with their tags and values, and nothing is left.
+TEST(ReadDataObject, ManyObjectsReadBackInOrder)
+{
+    const std::uint16_t tags[] = {0x80, 0x5F20, 0x7F49, 0x53};
+    const std::size_t sizes[] = {0, 1, 127, 128, 300};
+    const std::size_t count = 20000;
+    ByteString buffer;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ByteString value(std::string(sizes[i % 5], static_cast<char>(i)));
+        buffer.Append(EncodeDataObject(tags[i % 4], value));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint16_t tag = 0;
+        std::uint32_t length = 0;
+        ByteString value;
+        ReadDataObject(buffer, tag, length, value);
+        ASSERT_EQ(tag, tags[i % 4]) << "object " << i;
+        ASSERT_EQ(length, sizes[i % 5]) << "object " << i;
+        ASSERT_TRUE(value == ByteString(std::string(sizes[i % 5], static_cast<char>(i)))) << "object " << i;
+    }
+    EXPECT_TRUE(buffer.empty());
+}
+
+// The whole object is kept as it stood, a longer length form than DER's included, since
+// signatures cover those bytes.
+TEST(ReadDataObject, WholeKeepsTheObjectAsItStood)
+{
+    ByteString buffer = ByteString::FromHex("5F37 82 0003 AABBCC 42 01 07");
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    ByteString value;
+    ByteString whole;
+    ReadDataObject(buffer, tag, length, value, whole);
+    EXPECT_EQ(tag, 0x5F37);
+    EXPECT_EQ(value.ToHex(), "AABBCC");
+    EXPECT_EQ(whole.ToHex(), "5F37820003AABBCC");
+    EXPECT_EQ(buffer.ToHex(), "420107");
+    ByteString truncated = ByteString::FromHex("5F37 82 0004 AABBCC");
+    EXPECT_THROW(ReadDataObject(truncated, tag, length, value, whole), CCVCertException);
+    EXPECT_EQ(truncated.ToHex(), "5F37820004AABBCC");
+}

@@ -209,4 +209,40 @@ TEST_F(Print, TheQuestionShowsBidirectionalOverridesEscaped)
     EXPECT_EQ(question.err.find("\xE2\x80\xAE"), std::string::npos);
 }
 
+// A file larger than any of its kind (a sparse file here: no disk space is taken) is refused
+// before it is read, with a message naming the file and the limit and status 1; no command
+// runs out of memory on it.
+TEST_F(Print, FilesOverTheirLimitAreRefusedNamingTheLimit)
+{
+    const Result cvca = Cli("cvca generate --type AT --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' "
+                            "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA");
+    ASSERT_EQ(cvca.status, 0) << cvca.err;
+    ASSERT_EQ(Cli("dv generate --out DV").status, 0);
+    ASSERT_EQ(Shell("truncate -s 100G big.cvcert big.pkcs8 && truncate -s 100M terms.txt sector.bin").status, 0);
+    const struct {
+        const char* command;
+        const char* message;
+    } rows[] = {
+        {"print big.cvcert", "cannot read the file (big.cvcert: 107374182400 bytes, larger than the limit of 64 KiB)"},
+        {"print --issuer big.cvcert DV.cvcert",
+         "cannot read the issuer file (big.cvcert: 107374182400 bytes, larger than the limit of 64 KiB)"},
+        {"cvca import-cert big.cvcert", "big.cvcert: 107374182400 bytes, larger than the limit of 64 KiB"},
+        {"dv import-cert big.cvcert", "big.cvcert: 107374182400 bytes, larger than the limit of 64 KiB"},
+        {"is import-cert big.cvcert", "big.cvcert: 107374182400 bytes, larger than the limit of 64 KiB"},
+        {"is import-key big.pkcs8",
+         "The private key file cannot be read: big.pkcs8: 107374182400 bytes, larger than the limit of 64 KiB."},
+        {"is generate --out T --cert-desc terms.txt --issuer-name I --subject-name S",
+         "the terms of usage terms.txt cannot be read: terms.txt: 104857600 bytes, larger than the limit of 2 MiB"},
+        {"is generate --out T --sector-key sector.bin",
+         "the sector public key sector.bin cannot be read: sector.bin: 104857600 bytes, larger than the limit of 64 KiB"},
+    };
+    for (const auto& row : rows) {
+        const Result result = Cli(row.command);
+        EXPECT_EQ(result.status, 1) << row.command << '\n' << result.err;
+        EXPECT_NE((result.out + result.err).find(row.message), std::string::npos)
+            << row.command << '\n' << result.out << result.err;
+    }
+    EXPECT_FALSE(Exists("T.cvcert"));
+}
+
 } // namespace

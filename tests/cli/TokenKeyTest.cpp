@@ -198,6 +198,12 @@ TEST_F(TokenKeys, TokenRefusalsAreReportedBeforeAnyFileIsWritten)
          "The file descriptor 7 given for the PIN is not open for reading."},
         {"PIN descriptor open for writing", "dv generate --out DV --pin-fd 7 7>/dev/null",
          "The file descriptor 7 given for the PIN is not open for reading."},
+        {"PIN file an endless device", "dv generate --out DV --pin-file /dev/zero",
+         "The PIN file /dev/zero cannot be read: not a regular file or pipe."},
+        {"PIN file over the limit", "dv generate --out DV --pin-file long-pin.txt",
+         "The PIN file long-pin.txt cannot be read: the first line is longer than the limit of 4 KiB."},
+        {"PIN descriptor endless", "dv generate --out DV --pin-fd 7 7</dev/zero",
+         "The PIN cannot be read from file descriptor 7: the first line is longer than the limit of 4 KiB."},
         {"PIN in the path of a new key's URI",
          "dv generate --out DV --key-uri 'pkcs11:token=Kestrum%20CA;object=DVX;pin-value=4711-user' --pin-file pin.txt",
          "pkcs11:token=Kestrum%20CA;object=DVX is not a valid PKCS#11 URI: a PIN (pin-value) may not be part"},
@@ -209,6 +215,7 @@ TEST_F(TokenKeys, TokenRefusalsAreReportedBeforeAnyFileIsWritten)
          "a PIN (pin-value) may not be part of a key reference"},
     };
     std::filesystem::create_directory(Path("trusted"));
+    WriteFile("long-pin.txt", std::string(4097, '7'));
     const std::vector<std::string> before = Entries();
     const std::string settings = Read(Path("halvern.conf"));
     const std::string entries = Read(Path("halvern.register"));

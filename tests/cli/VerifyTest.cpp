@@ -168,6 +168,46 @@ TEST_F(Verify, DirSkipsEntriesItCannotReadWithANote)
     EXPECT_NE(result.out.find("chain valid"), std::string::npos) << result.out;
 }
 
+// A certificate file or disk image far larger than any certificate (sparse: no disk space is
+// taken) ends the chain with the limit named, and a folder scan passes over it with a note.
+TEST_F(Verify, AFileOverTheCertificateLimitIsNamedAndSkipped)
+{
+    Build({"dv generate --out DV", "is generate --out IS"});
+    ASSERT_EQ(Shell("truncate -s 100G big.cvcert && truncate -s 100G disk.img").status, 0);
+    const char* const tooLarge = ": 107374182400 bytes, larger than the limit of 64 KiB";
+
+    const Result chain = Cli(std::string("verify ") + Within + "CVCA.cvcert big.cvcert");
+    EXPECT_EQ(chain.status, 1) << chain.err;
+    EXPECT_NE(chain.out.find(std::string("cannot read the file (big.cvcert") + tooLarge + ")"), std::string::npos)
+        << chain.out;
+
+    const Result last = Cli(std::string("verify ") + Within + "--dir . big.cvcert");
+    EXPECT_EQ(last.status, 1) << last.err;
+    EXPECT_NE(last.err.find(std::string("big.cvcert: cannot read the file (big.cvcert") + tooLarge + ")"),
+              std::string::npos)
+        << last.err;
+
+    const Result folder = Cli(std::string("verify ") + Within + "--dir . IS.cvcert");
+    EXPECT_EQ(folder.status, 0) << folder.out << folder.err;
+    EXPECT_NE(folder.out.find("chain valid"), std::string::npos) << folder.out;
+    for (const char* file : {"big.cvcert", "disk.img"})
+        EXPECT_NE(folder.err.find(std::string("note: skipped ") + file + ": cannot read the file (" + file + tooLarge),
+                  std::string::npos)
+            << folder.err;
+}
+
+// A folder scan reads a bounded number of entries and says where it stopped.
+TEST_F(Verify, DirStopsAfterItsLimitOfEntriesWithANote)
+{
+    Build({"dv generate --out DV", "is generate --out IS"});
+    ASSERT_EQ(Shell("mkdir many && cp CVCA.cvcert DV.cvcert IS.cvcert many/ && cd many && touch $(seq 1 10000)").status,
+              0);
+    const Result result = Cli(std::string("verify ") + Within + "--dir many many/IS.cvcert");
+    EXPECT_NE(result.err.find("note: stopped reading the folder many after its first 10000 entries"),
+              std::string::npos)
+        << result.err;
+}
+
 TEST_F(Verify, DirTakesTheIssuerWhoseKeyVerifies)
 {
     // A second hierarchy with the same holder references; its DV sorts first by name.

@@ -6,6 +6,7 @@
 #include "codec/CVCert.h"
 #include "bytes/DataObject.h"
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 
@@ -507,7 +508,7 @@ TEST(CVCert, EidCertificatesOfOpenPaceEncodeAgainTheirBody)
     };
     for (const auto& c : cases) {
         ByteString bytes;
-        ASSERT_TRUE(ReadWholeFile(std::string(KESTRUM_TEST_DATA "/openpace/") + c.file, bytes)) << c.file;
+        ASSERT_TRUE(ReadWholeFile(std::string(KESTRUM_TEST_DATA "/openpace/") + c.file, FileLimit::Certificate, bytes)) << c.file;
         NullStream trace;
         CCVCert certificate(trace);
         certificate.Decode(bytes);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bytes/DataObject.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/DescriptionDocument.h"
 
@@ -59,7 +60,7 @@ TEST(DescriptionDocument, ReadsBothTaggingsAndTheThreeFormats)
         EXPECT_EQ(document->terms.ToText(), c.terms) << c.name;
     }
     ByteString openPace;
-    ASSERT_TRUE(ReadWholeFile(KESTRUM_TEST_DATA "/openpace/at_term_desc.desc", openPace));
+    ASSERT_TRUE(ReadWholeFile(KESTRUM_TEST_DATA "/openpace/at_term_desc.desc", FileLimit::Description, openPace));
     const auto document = DecodeDescription(openPace);
     ASSERT_TRUE(document);
     EXPECT_EQ(document->issuerUrl, "https://issuer.example");

@@ -17,6 +17,7 @@
 #include "codec/CVReqCert.h"
 #include "bytes/DataObject.h"
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "codec/CVExtensions.h"
 #include "keys/Digest.h"
@@ -65,7 +66,7 @@ ByteString DateValue(const std::string& yymmdd)
 ByteString ReadFile(const std::string& path)
 {
     ByteString bytes;
-    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+    EXPECT_TRUE(ReadWholeFile(path, FileLimit::Certificate, bytes)) << path;
     return bytes;
 }
 

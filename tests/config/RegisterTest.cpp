@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "support/TemporaryDirectory.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "config/Register.h"
 
@@ -88,7 +89,7 @@ TEST_F(RegisterFile, VerifyNamesTheFirstTamperedEntry)
 {
     const std::string original = [this] {
         ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(Path(), bytes));
+        EXPECT_TRUE(ReadWholeFile(Path(), FileLimit::Register, bytes));
         return std::string(bytes.begin(), bytes.end());
     }();
     for (const Tampering& tampering : Tamperings) {
@@ -153,7 +154,7 @@ protected:
     std::string Original() const
     {
         ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(Path(), bytes));
+        EXPECT_TRUE(ReadWholeFile(Path(), FileLimit::Register, bytes));
         return std::string(bytes.begin(), bytes.end());
     }
 };

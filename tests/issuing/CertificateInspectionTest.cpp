@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
+#include "bytes/FileLimits.h"
 #include "errors/FailureText.h"
 #include "issuing/CertificateInspection.h"
 #include "keys/DomainParameters.h"
@@ -186,8 +187,9 @@ TEST_F(CertificateInspectionTest, FilesThatCannotBeUsed)
     };
     const std::string directory = s_files->Directory();
     const Case cases[] = {
-        {"MISSING", "", "cannot read the file", false},
-        {"DV", "MISSING", "cannot read the issuer file " + directory + "/MISSING.cvcert", false},
+        {"MISSING", "", "cannot read the file (" + directory + "/MISSING.cvcert: No such file or directory)", false},
+        {"DV", "MISSING", "cannot read the issuer file (" + directory + "/MISSING.cvcert: No such file or directory)",
+         false},
         {"DV", "BAD\x01", "issuer " + directory + "/BAD\\x01.cvcert: Not enough bytes in buffer or data object length invalid.",
          false},
         {"BROKEN", "", "Not enough bytes in buffer or data object length invalid.", true},
@@ -241,7 +243,7 @@ bool IsReferenceOrAuthorization(const ByteString& bytes, std::size_t i, std::uin
 ByteString WithTagChanged(const std::string& path, std::uint8_t first, std::uint8_t second)
 {
     ByteString bytes;
-    ReadWholeFile(path, bytes);
+    ReadWholeFile(path, FileLimit::Certificate, bytes);
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
         if (IsReferenceOrAuthorization(bytes, i, first, second)) {
             bytes[i + 1] = static_cast<std::uint8_t>(second + 1);
@@ -309,7 +311,7 @@ TEST_F(CertificateInspectionTest, ADamagedRequestIsReportedInTheRequestDecodersW
 TEST_F(CertificateInspectionTest, ARequestNamedAsSuchIsStillReadWhenItIsACertificate)
 {
     ByteString bytes;
-    ReadWholeFile(s_files->Path("DV.cvcert"), bytes);
+    ReadWholeFile(s_files->Path("DV.cvcert"), FileLimit::Certificate, bytes);
     s_files->Store("DVCOPY_Req", bytes);
     const CertificateDescription description = Describe("DVCOPY_Req", "CVCA");
     EXPECT_EQ(description.kind, Kind::Certificate);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
+#include "bytes/FileLimits.h"
 #include "issuing/ChainCheck.h"
 
 namespace {
@@ -53,7 +54,7 @@ protected:
                                InspectionFiles::Ecdsa, false, true});
 
         ByteString bytes;
-        ReadWholeFile(f.Path("IS.cvcert"), bytes);
+        ReadWholeFile(f.Path("IS.cvcert"), FileLimit::Certificate, bytes);
         bytes[bytes.size() - 1] ^= 0x01;
         f.Store("ISBAD", bytes);
     }
@@ -191,7 +192,9 @@ TEST_F(ChainCheckTest, TheCheckEndsAtAFileThatCannotBeDecoded)
     EXPECT_FALSE(missing.valid);
     ASSERT_EQ(missing.certificates.size(), 2u);
     EXPECT_FALSE(missing.certificates[1].decoded);
-    EXPECT_EQ(missing.certificates[1].findings, std::vector<std::string>{"cannot be decoded: cannot read the file"});
+    EXPECT_EQ(missing.certificates[1].findings, std::vector<std::string>{"cannot be decoded: cannot read the file (" +
+                                                                         s_files->Path("none.cvcert") +
+                                                                         ": No such file or directory)"});
 
     EXPECT_FALSE(ChainCheck::Check({}, At).valid);
 }
@@ -304,7 +307,7 @@ TEST_F(FindChainTest, EntriesThatCannotBeReadAreSkippedWithANote)
     EXPECT_EQ(search.notes.front().rfind("skipped " + loop + ": ", 0), 0u) << search.notes.front();
     if (!lockedIsReadable) {
         ASSERT_EQ(search.notes.size(), 2u);
-        EXPECT_EQ(search.notes[1], "skipped " + locked + ": cannot read the file");
+        EXPECT_EQ(search.notes[1], "skipped " + locked + ": cannot read the file (" + locked + ": Permission denied)");
     }
     ASSERT_FALSE(reported.empty());
     for (std::size_t i = 0; i < reported.size(); ++i)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "issuing/KeyOwnership.h"
 #include "keys/PrivateKeyFile.h"
@@ -69,7 +70,7 @@ TEST_F(KeyOwnership, APublicKeyFileBesideTheKeyFileIsNotTrusted)
     const std::string certificate = Certificate("DEDV00001", "dv", false);
     const testkeys::KeyFiles& other = m_files.Key("other");
     ByteString dvPublicKey;
-    ASSERT_TRUE(ReadWholeFile(m_files.Key("dv").publicKey, dvPublicKey));
+    ASSERT_TRUE(ReadWholeFile(m_files.Key("dv").publicKey, FileLimit::Key, dvPublicKey));
     ASSERT_TRUE(WriteWholeFile(dvPublicKey, other.publicKey));
     EXPECT_TRUE(Contains(KeyOwnershipFault(other.privateKey, certificate), "does not belong"));
 }
@@ -88,7 +89,7 @@ TEST_F(KeyOwnership, AnUnreadableCertificateIsAFault)
 
     // The same for the public key a token gives.
     ByteString publicKey;
-    ASSERT_TRUE(ReadWholeFile(m_files.Key("dv").publicKey, publicKey));
+    ASSERT_TRUE(ReadWholeFile(m_files.Key("dv").publicKey, FileLimit::Key, publicKey));
     const std::optional<PrivateKeyPublicPart> part = PublicKeyInfoPart(publicKey);
     ASSERT_TRUE(part);
     EXPECT_FALSE(PublicPartFault(*part, "token key", Certificate("DEDV00001", "dv", false)));

@@ -14,6 +14,7 @@
 #include "codec/CVHolderAuth.h"
 #include "codec/CVReqCert.h"
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "bytes/FileTransaction.h"
 #include "issuing/DisplayDate.h"
@@ -121,7 +122,7 @@ protected:
     ByteString Read(const std::string& path)
     {
         ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+        EXPECT_TRUE(ReadWholeFile(path, FileLimit::Certificate, bytes)) << path;
         return bytes;
     }
 

@@ -14,6 +14,7 @@
 #include "bytes/ByteString.h"
 #include "codec/CVCert.h"
 #include "bytes/NullStream.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "issuing/CertificatePage.h"
 #include "issuing/ControlIds.h"
@@ -73,7 +74,7 @@ protected:
     static ByteString ReadBytes(const std::string& path)
     {
         ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+        EXPECT_TRUE(ReadWholeFile(path, FileLimit::Certificate, bytes)) << path;
         return bytes;
     }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes/ByteString.h"
+#include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
@@ -123,7 +124,7 @@ inline void ExpectVerifiesOnlyMessage(SignatureAlgorithm algorithm, const KeyPai
 inline ByteString ReadFile(const std::string& path)
 {
     ByteString content;
-    ReadWholeFile(path, content);
+    ReadWholeFile(path, FileLimit::Key, content);
     return content;
 }
 
