@@ -83,6 +83,10 @@ int RegisterCommand::Import(const std::string& directory)
         FolderImport result;
         if (!sheet.RecordNow([&](Register& entries) { result = ImportFolder(entries, directory, StampNow()); }))
             return 1;
+        if (!result.problem.empty()) {
+            m_errors << result.problem << '\n';
+            return 1;
+        }
         for (const std::string& note : result.notes)
             m_errors << "note: " << note << '\n';
         for (const std::string& file : result.added)

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <set>
-#include <stdexcept>
 
 #include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
@@ -176,10 +175,9 @@ std::string KeyReferenceBeside(const std::filesystem::path& file)
 FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp)
 {
     FolderImport result;
-    std::string problem;
-    const std::optional<std::vector<std::string>> files = FolderFiles(directory, result.notes, problem);
+    const std::optional<std::vector<std::string>> files = FolderFiles(directory, result.notes, result.problem);
     if (!files)
-        throw std::runtime_error(problem);
+        return result;
     const std::vector<IssuedCertificate> issued = entries.Issued();
     std::set<std::string> known;
     for (const IssuedCertificate& certificate : issued)

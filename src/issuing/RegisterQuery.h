@@ -46,8 +46,9 @@ std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std
 // with the key of its issuer (a certificate of the register, or one of the folder taken in
 // the same way, with the CHR its CAR names; a self-signed one with its own key). Files are
 // taken by name, an issuer before the certificates below it. A private key file beside one
-// (same base name, ".pkcs8") is its key reference. Throws when the folder cannot be read.
+// (same base name, ".pkcs8") is its key reference.
 struct FolderImport {
+    std::string problem;              // why the folder cannot be read; then nothing is taken
     std::vector<std::string> added;   // the files taken in
     std::vector<std::string> known;   // already in the register
     std::vector<std::pair<std::string, std::string>> refused; // certificates that do not verify, why
