@@ -19,6 +19,8 @@ public:
     // its CAR; a self-signed one with its own key); nothing when one verifies it, and then it
     // joins the pool.
     std::optional<std::string> Admit(const std::shared_ptr<CCVCert>& certificate);
+    // Whether the pool holds a certificate with the CHR.
+    bool Holds(const std::string& chr) const { return m_byChr.count(chr) != 0; }
 
 private:
     struct Entry {

@@ -149,16 +149,33 @@ std::shared_ptr<CCVCert> Decoded(std::ostream& trace, const std::string& bytes)
     return certificate;
 }
 
-// The register's certificates, as the issuers of those of the folder.
+// The register's certificates, as the issuers of those of the folder: each after its issuer
+// where the register holds it, whatever the order of the rows, so that its key is completed
+// along its chain.
 void TrustRegister(IssuerPool& pool, std::ostream& trace, const std::vector<IssuedCertificate>& issued)
 {
+    std::vector<std::shared_ptr<CCVCert>> waiting;
     for (const IssuedCertificate& row : issued) {
         try {
-            pool.Trust(Decoded(trace, row.bytes));
+            waiting.push_back(Decoded(trace, row.bytes));
         } catch (const std::exception&) {
             // A row whose bytes are no certificate issues nothing.
         }
     }
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (auto certificate = waiting.begin(); certificate != waiting.end();) {
+            if ((*certificate)->GetCAR() != (*certificate)->GetCHR() && !pool.Holds((*certificate)->GetCAR())) {
+                ++certificate;
+                continue;
+            }
+            pool.Trust(*certificate);
+            certificate = waiting.erase(certificate);
+            progress = true;
+        }
+    }
+    for (const std::shared_ptr<CCVCert>& certificate : waiting)
+        pool.Trust(certificate);
 }
 
 // The key file beside a certificate file, if there is one.

@@ -8,6 +8,7 @@
 #include "InspectionFiles.h"
 #include "config/Register.h"
 #include "issuing/RegisterQuery.h"
+#include "issuing/RegisterRecords.h"
 
 namespace {
 
@@ -63,6 +64,27 @@ TEST(FolderImport, EachCertificateIsTakenOnceItsIssuerIs)
     EXPECT_EQ(Names(second.added), std::vector<std::string>{"IS2"});
     ASSERT_EQ(second.refused.size(), 1u);
     EXPECT_EQ(second.refused[0].second, "the certificate of DEIS5 does not verify with its issuer DEDV1");
+}
+
+// The register's rows complete their keys along their chains whatever order they were
+// recorded in (an older import took files by name).
+TEST(FolderImport, TheRegistersCertificatesIssueInAnyOrderOfRows)
+{
+    InspectionFiles files;
+    files.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, Start, End, "cvca", "cvca", InspectionFiles::Ecdsa, true});
+    files.Write("LINK", {"DECVCA1", "DECVCA2", RoleCVCA, true, true, Start, End, "cvca2", "cvca"});
+    files.Write("DV", {"DECVCA2", "DEDV1", RoleDomesticDV, true, true, Start, End, "dv", "cvca2"});
+    Register entries = Register::Load(files.Path("halvern.register"));
+    for (const char* name : {"DV", "LINK", "CVCA"}) {
+        ByteString bytes;
+        ASSERT_TRUE(ReadWholeFile(files.Path(std::string(name) + ".cvcert"), bytes));
+        entries.AddExisting(IssuedRow(std::string(bytes.begin(), bytes.end()), name, "", {0, "tester"}));
+    }
+    std::filesystem::create_directory(files.Path("later"));
+    files.Write("later/IS", {"DEDV1", "DEIS1", RoleInspectionSystem, true, true, Start, End, "is", "dv"});
+    const FolderImport result = ImportFolder(entries, files.Path("later"), {0, "tester"});
+    EXPECT_EQ(Names(result.added), std::vector<std::string>{"IS"});
+    EXPECT_TRUE(result.refused.empty()) << result.refused.front().second;
 }
 
 } // namespace
