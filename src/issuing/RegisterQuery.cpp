@@ -224,26 +224,29 @@ FolderImport ImportFolder(Register& entries, const std::string& directory, const
         }
     }
 
+    // Whether a certificate is taken in: its signature verifies with an issuer taken so far.
+    const auto takeIn = [&](Pending& waiting) {
+        waiting.fault = pool.Admit(waiting.certificate);
+        if (waiting.fault)
+            return false;
+        const IssuedCertificate row = IssuedRow(waiting.bytes, waiting.file, KeyReferenceBeside(waiting.file), stamp);
+        if (known.insert(row.sha256).second) {
+            entries.AddExisting(row);
+            result.added.push_back(waiting.file);
+        } else {
+            result.known.push_back(waiting.file);
+        }
+        return true;
+    };
     // Rounds over the certificates still waiting, until one takes none in: an issuer may sort
     // after the certificates it issued.
-    for (bool progress = true; progress;) {
-        progress = false;
-        for (auto waiting = pending.begin(); waiting != pending.end();) {
-            waiting->fault = pool.Admit(waiting->certificate);
-            if (waiting->fault) {
-                ++waiting;
-                continue;
-            }
-            const IssuedCertificate row = IssuedRow(waiting->bytes, waiting->file, KeyReferenceBeside(waiting->file), stamp);
-            if (known.insert(row.sha256).second) {
-                entries.AddExisting(row);
-                result.added.push_back(waiting->file);
-            } else {
-                result.known.push_back(waiting->file);
-            }
-            waiting = pending.erase(waiting);
-            progress = true;
-        }
+    for (std::size_t before = 0; before != pending.size();) {
+        before = pending.size();
+        std::vector<Pending> still;
+        for (Pending& waiting : pending)
+            if (!takeIn(waiting))
+                still.push_back(std::move(waiting));
+        pending.swap(still);
     }
     for (const Pending& waiting : pending)
         result.refused.emplace_back(waiting.file, *waiting.fault);
