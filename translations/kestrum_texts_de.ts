@@ -172,6 +172,30 @@
         <translation>das Zertifikat von %1 lässt sich mit seinem Aussteller %2 nicht prüfen</translation>
     </message>
     <message>
+        <source>the key %1 belongs to the %2 certificate %3, not to this role</source>
+        <translation>der Schlüssel %1 gehört zum %2-Zertifikat %3, nicht zu dieser Rolle</translation>
+    </message>
+    <message>
+        <source>the CHR holds a control character</source>
+        <translation>die CHR enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>the CAR holds a control character</source>
+        <translation>die CAR enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>a holder reference holds a control character</source>
+        <translation>eine Inhaberreferenz enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>the certificate of %1 does not verify with its own key</source>
+        <translation>das Zertifikat von %1 lässt sich mit seinem eigenen Schlüssel nicht prüfen</translation>
+    </message>
+    <message>
+        <source>no certificate of its issuer %1 is in the folder or the register</source>
+        <translation>kein Zertifikat seines Ausstellers %1 liegt im Ordner oder im Register</translation>
+    </message>
+    <message>
         <source>The settings could not be read.</source>
         <translation>Die Einstellungen konnten nicht gelesen werden.</translation>
     </message>

@@ -83,11 +83,20 @@ int RegisterCommand::Import(const std::string& directory)
         FolderImport result;
         if (!sheet.RecordNow([&](Register& entries) { result = ImportFolder(entries, directory, StampNow()); }))
             return 1;
+        if (!result.problem.empty()) {
+            m_errors << result.problem << '\n';
+            return 1;
+        }
+        for (const std::string& note : result.notes)
+            m_errors << "note: " << note << '\n';
         for (const std::string& file : result.added)
             m_out << "added " << EscapeText(file) << '\n';
+        for (const auto& [file, reason] : result.refused)
+            m_out << "refused " << EscapeText(file) << ": " << reason << '\n';
         m_out << result.added.size() << " certificates taken into the register, " << result.known.size()
-              << " already there, " << result.skipped.size() << " other files\n";
-        return 0;
+              << " already there, " << result.refused.size() << " refused, " << result.skipped.size()
+              << " other files\n";
+        return result.refused.empty() ? 0 : 1;
     });
 }
 

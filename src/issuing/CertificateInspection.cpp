@@ -14,6 +14,7 @@
 #include "errors/FailureText.h"
 #include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
+#include "issuing/HolderReferenceRules.h"
 #include "keys/Digest.h"
 #include "keys/IntegerText.h"
 
@@ -268,6 +269,9 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
             issuerParameters = issuer.PublicKey().KnownDomainParameters();
         description = DescribeCertificate(path, certificate, issuerParameters);
         description.error = PointCompletionProblem(certificate.PublicKey(), issuerParameters);
+        if (description.error.empty() &&
+            (HoldsControlCharacter(certificate.GetCHR()) || HoldsControlCharacter(certificate.GetCAR())))
+            description.error = Translate("a holder reference holds a control character");
         if (withIssuer)
             description.signature = CheckSignature(certificate, issuer);
         else if (certificate.GetCAR() == certificate.GetCHR())

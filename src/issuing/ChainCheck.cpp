@@ -18,6 +18,8 @@
 #include "errors/FailureText.h"
 #include "issuing/CurvePoint.h"
 #include "issuing/DisplayText.h"
+#include "issuing/FolderFiles.h"
+#include "issuing/HolderReferenceRules.h"
 #include "issuing/IssueRules.h"
 #include "issuing/RightsRule.h"
 
@@ -180,6 +182,15 @@ void CheckRole(ChainLink& link, const CCVCert& subject, const CCVCert* issuer)
                                                 {EscapeText(subject.GetCAR()), EscapeText(issuer->GetCHR())}));
 }
 
+// No holder reference may hold a control character, as none is issued with one.
+void CheckReferences(ChainLink& link, const CCVCert& subject)
+{
+    if (HoldsControlCharacter(subject.GetCHR()))
+        link.findings.push_back(Translate("the CHR holds a control character"));
+    if (subject.GetCAR() != subject.GetCHR() && HoldsControlCharacter(subject.GetCAR()))
+        link.findings.push_back(Translate("the CAR holds a control character"));
+}
+
 // The first moment after a day: a certificate is valid through its expiry day.
 std::int64_t EndOfDay(std::int64_t day)
 {
@@ -232,40 +243,6 @@ Verdict CheckSignature(ChainLink& link, const CCVCert& subject, CCVCert& issuer,
         return Verdict::NotChecked;
     }
     return Verdict::Invalid;
-}
-
-// The regular files of a folder, sorted; entries whose kind cannot be told (a symbolic link
-// loop, a dangling link) are skipped with a note, and so is every entry after the first
-// FileLimit::FolderEntries. Nothing, with the problem, when the folder cannot be read.
-std::optional<std::vector<std::string>> FolderFiles(const std::string& directory, ChainSearch& search)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::directory_iterator entries(directory, error);
-    if (error) {
-        search.problem = "cannot read the folder " + EscapeText(directory) + ": " + error.message();
-        return std::nullopt;
-    }
-    std::vector<std::string> files;
-    std::size_t count = 0;
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        if (++count > FileLimit::FolderEntries) {
-            search.notes.push_back("stopped reading the folder " + EscapeText(directory) + " after its first " +
-                                   std::to_string(FileLimit::FolderEntries) + " entries");
-            break;
-        }
-        const fs::directory_entry& entry = *entries;
-        std::error_code kindError;
-        const bool regular = entry.is_regular_file(kindError);
-        if (kindError)
-            search.notes.push_back("skipped " + EscapeText(entry.path().string()) + ": " + kindError.message());
-        else if (regular)
-            files.push_back(entry.path().lexically_normal().string()); // "DV.cvcert", not "./DV.cvcert"
-    }
-    if (error)
-        search.notes.push_back("stopped reading the folder " + EscapeText(directory) + ": " + error.message());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 // Keeps the domain parameters a key carries, once each, to complete bare points later.
@@ -329,6 +306,7 @@ struct Folder {
     std::map<std::string, std::size_t> byPath;
     std::vector<DomainParameters> curves;
     std::map<std::pair<std::string, std::string>, bool> verifies; // (issuer, subject) paths
+    std::map<std::size_t, bool> upward; // whether a certificate's signatures verify up to a trust point
 };
 
 void AddCandidate(Folder& folder, Candidate candidate)
@@ -339,32 +317,77 @@ void AddCandidate(Folder& folder, Candidate candidate)
     folder.candidates.push_back(std::move(candidate));
 }
 
-// The issuer among options for the certificate in subjectPath: one whose key verifies it
-// before one that does not, then a self-signed one before others, then the first by file
-// name. Nothing, with the problem, when the subject must be decoded to choose and cannot be.
-const Candidate* ChooseIssuer(const std::vector<const Candidate*>& options, const std::string& subjectPath,
+// Whether the key of the certificate in issuerPath verifies the one in subjectPath, found
+// once per pair. Nothing, with the problem, when the subject cannot be decoded.
+std::optional<bool> Verifies(Folder& folder, const std::string& issuerPath, const std::string& subjectPath,
+                             std::string& problem)
+{
+    const auto key = std::make_pair(issuerPath, subjectPath);
+    auto known = folder.verifies.find(key);
+    if (known == folder.verifies.end()) {
+        NullStream trace;
+        const std::unique_ptr<CCVCert> subject = LoadCertificate(subjectPath, trace, problem);
+        if (!subject) {
+            problem = EscapeText(subjectPath) + ": " + problem;
+            return std::nullopt;
+        }
+        known = folder.verifies.emplace(key, VerifiesBelow(issuerPath, *subject, folder.curves)).first;
+    }
+    return known->second;
+}
+
+// Whether the signatures from the folder's certificate at index up to a self-signed one all
+// verify through certificates of the folder, found once per certificate. A certificate
+// already on the way up (open) ends that way: a loop of references reaches no trust point.
+bool VerifiesUpward(Folder& folder, std::size_t index, std::set<std::size_t>& open)
+{
+    const auto known = folder.upward.find(index);
+    if (known != folder.upward.end())
+        return known->second;
+    if (!open.insert(index).second)
+        return false;
+    const Candidate& candidate = folder.candidates[index];
+    std::string problem;
+    bool verifies = false;
+    if (candidate.car == candidate.chr) {
+        verifies = Verifies(folder, candidate.path, candidate.path, problem).value_or(false);
+    } else if (const auto issuers = folder.byChr.find(candidate.car); issuers != folder.byChr.end()) {
+        for (const std::size_t issuer : issuers->second) {
+            if (Verifies(folder, folder.candidates[issuer].path, candidate.path, problem).value_or(false) &&
+                VerifiesUpward(folder, issuer, open)) {
+                verifies = true;
+                break;
+            }
+        }
+    }
+    open.erase(index);
+    folder.upward[index] = verifies;
+    return verifies;
+}
+
+// The issuer among options (the folder's certificates with one CHR, in file name order) for
+// the certificate in subjectPath, by rank: one whose key verifies it, then one whose own
+// signatures verify up to a trust point, then a self-signed one (it ends the chain); among
+// equals the first by file name. Nothing, with the problem, when the subject must be
+// decoded to choose and cannot be.
+const Candidate* ChooseIssuer(const std::vector<std::size_t>& options, const std::string& subjectPath,
                               Folder& folder, std::string& problem)
 {
     // A single option is taken whether or not it verifies: the chain check reports that.
     if (options.size() == 1)
-        return options.front();
-    NullStream trace;
-    std::unique_ptr<CCVCert> subject;
+        return &folder.candidates[options.front()];
     const Candidate* chosen = nullptr;
     int best = -1;
-    for (const Candidate* option : options) {
-        const auto key = std::make_pair(option->path, subjectPath);
-        auto known = folder.verifies.find(key);
-        if (known == folder.verifies.end()) {
-            if (!subject && !(subject = LoadCertificate(subjectPath, trace, problem))) {
-                problem = EscapeText(subjectPath) + ": " + problem;
-                return nullptr;
-            }
-            known = folder.verifies.emplace(key, VerifiesBelow(option->path, *subject, folder.curves)).first;
-        }
-        const int rank = (known->second ? 2 : 0) + (option->car == option->chr ? 1 : 0);
+    for (const std::size_t index : options) {
+        const Candidate& option = folder.candidates[index];
+        const std::optional<bool> verifies = Verifies(folder, option.path, subjectPath, problem);
+        if (!verifies)
+            return nullptr;
+        std::set<std::size_t> open;
+        const int rank = (*verifies ? 4 : 0) + (*verifies && VerifiesUpward(folder, index, open) ? 2 : 0) +
+                         (option.car == option.chr ? 1 : 0);
         if (rank > best) {
-            chosen = option;
+            chosen = &option;
             best = rank;
         }
     }
@@ -401,13 +424,12 @@ ChainSearch ChainIn(const std::string& directory, Folder& folder, const std::str
     std::set<std::string> seen{CanonicalPath(*lastCandidate)};
     const Candidate* below = lastCandidate;
     while (below->car != below->chr) {
-        std::vector<const Candidate*> options;
+        std::vector<std::size_t> options;
         const auto issuers = folder.byChr.find(below->car);
         if (issuers != folder.byChr.end()) {
             for (const std::size_t index : issuers->second) {
-                Candidate& candidate = folder.candidates[index];
-                if (seen.count(CanonicalPath(candidate)) == 0)
-                    options.push_back(&candidate);
+                if (seen.count(CanonicalPath(folder.candidates[index])) == 0)
+                    options.push_back(index);
             }
         }
         const Candidate* next = ChooseIssuer(options, below->path, folder, search.problem);
@@ -438,7 +460,7 @@ std::vector<ChainSearch> ChainCheck::FindChains(const std::string& directory, co
 {
     NullStream trace;
     ChainSearch folderSearch;
-    const std::optional<std::vector<std::string>> files = FolderFiles(directory, folderSearch);
+    const std::optional<std::vector<std::string>> files = FolderFiles(directory, folderSearch.notes, folderSearch.problem);
     if (!files)
         return std::vector<ChainSearch>(std::max<std::size_t>(lasts.size(), 1), folderSearch);
 
@@ -501,6 +523,7 @@ ChainResult ChainCheck::Check(const std::vector<std::string>& paths, std::int64_
         }
         ChainLink link = Summary(path, *certificate);
         const CCVCert* issuerAbove = chain.empty() ? nullptr : chain.back().get();
+        CheckReferences(link, *certificate);
         CheckRole(link, *certificate, issuerAbove);
         CheckValidity(link, *certificate, issuerAbove);
         CheckMoment(link, at);

@@ -73,8 +73,9 @@ class ChainCheck {
 public:
     // The chain that ends in last, built backwards through the certificates in directory
     // whose CHR is the CAR of the one below: among several, one whose key verifies the one
-    // below, and a self-signed one before others (it ends the chain). Entries that cannot be
-    // read, such as symbolic link loops, are skipped with a note.
+    // below, then one whose own signatures verify up to a self-signed certificate of the
+    // folder, then a self-signed one (it ends the chain), then the first by file name.
+    // Entries that cannot be read, such as symbolic link loops, are skipped with a note.
     static ChainSearch FindChain(const std::string& directory, const std::string& last,
                                  const ChainProgress& progress = {});
     // The same for each of lasts, in their order, reading the folder once; each search

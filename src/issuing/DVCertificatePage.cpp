@@ -68,7 +68,8 @@ bool DVCertificatePage::DoDataExchange(DataExchange& dx)
 bool DVCertificatePage::OnImportPrivateKey()
 {
     const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), IssueKind::DV, m_sheet.State.DV.CertificateFile,
-                                                                TrustPointAlgorithm(), m_sheet.State.Pkcs11Module);
+                                                                TrustPointAlgorithm(), m_sheet.State.Pkcs11Module,
+                                                                {m_sheet.State.CVCA.CertificateFile});
     if (!path)
         return false;
     // The key belongs to the current DV: it is recorded as that DV's key, and the DV's

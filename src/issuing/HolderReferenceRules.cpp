@@ -2,6 +2,7 @@
 
 #include "errors/DisplayLanguage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -58,13 +59,17 @@ std::optional<std::string> LengthFault(const LengthRule& rule)
 
 } // namespace
 
-std::optional<std::string> HolderReferenceFault(const std::string& reference)
+bool HoldsControlCharacter(const std::string& reference)
 {
     const std::vector<std::uint32_t> characters = Characters(reference);
-    for (const std::uint32_t character : characters)
-        if (IsControl(character))
-            return Translate("the holder reference holds a control character");
-    if (characters.size() > MaxHolderReferenceChars)
+    return std::any_of(characters.begin(), characters.end(), IsControl);
+}
+
+std::optional<std::string> HolderReferenceFault(const std::string& reference)
+{
+    if (HoldsControlCharacter(reference))
+        return Translate("the holder reference holds a control character");
+    if (Characters(reference).size() > MaxHolderReferenceChars)
         return TranslateFilled("the holder reference \"%1\" is longer than %2 characters",
                                {reference, std::to_string(MaxHolderReferenceChars)});
     return std::nullopt;

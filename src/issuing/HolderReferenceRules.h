@@ -13,6 +13,9 @@ constexpr std::size_t MaxHolderReferenceChars = 16;
 constexpr std::size_t MaxMnemonicChars = 9;
 constexpr std::size_t MaxSequenceChars = 5;
 
+// Whether a holder reference holds a control character, which none may hold: it would break
+// lines or steer a terminal wherever the reference is shown.
+bool HoldsControlCharacter(const std::string& reference);
 // Why a whole holder reference cannot be issued ("the holder reference ... is longer than
 // 16 characters"); nothing when it can.
 std::optional<std::string> HolderReferenceFault(const std::string& reference);

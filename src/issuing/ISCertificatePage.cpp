@@ -77,8 +77,9 @@ bool ISCertificatePage::DoDataExchange(DataExchange& dx)
 
 bool ISCertificatePage::OnImportPrivateKey()
 {
-    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), IssueKind::IS, std::string(), TrustPointAlgorithm(),
-                                                                m_sheet.State.Pkcs11Module);
+    const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), IssueKind::IS, m_holderCertificateFile, TrustPointAlgorithm(),
+                                                                m_sheet.State.Pkcs11Module,
+                                                                {m_sheet.State.CVCA.CertificateFile, m_sheet.State.DV.CertificateFile});
     if (!path)
         return false;
     m_holderKeyFile = *path;

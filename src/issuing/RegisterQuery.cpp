@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "bytes/FileLimits.h"
+#include "bytes/NullStream.h"
 #include "bytes/WholeFile.h"
+#include "codec/CVCert.h"
+#include "issuing/DisplayText.h"
+#include "issuing/FolderFiles.h"
+#include "issuing/IssuerPool.h"
 #include "issuing/IssueRules.h"
 #include "issuing/RegisterRecords.h"
 #include "keys/Sha256.h"
@@ -127,40 +133,123 @@ std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std
     return std::nullopt;
 }
 
-FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp)
-{
-    std::set<std::string> known;
-    for (const IssuedCertificate& certificate : entries.Issued())
-        known.insert(certificate.sha256);
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+namespace {
 
-    FolderImport result;
-    for (const std::filesystem::path& file : files) {
-        ByteString bytes;
-        if (!ReadWholeFile(file.string(), FileLimit::Certificate, bytes)) {
-            result.skipped.push_back(file.string());
-            continue;
-        }
-        const std::string text(bytes.begin(), bytes.end());
-        if (known.count(Sha256Hex(text)) != 0) {
-            result.known.push_back(file.string());
-            continue;
-        }
-        std::filesystem::path key = file;
-        key.replace_extension(".pkcs8");
+// A certificate of the folder that waits for its issuer.
+struct Pending {
+    std::string file;
+    std::string bytes;
+    std::shared_ptr<CCVCert> certificate;
+    std::optional<std::string> fault; // why it verifies with no issuer known so far
+};
+
+std::shared_ptr<CCVCert> Decoded(std::ostream& trace, const std::string& bytes)
+{
+    auto certificate = std::make_shared<CCVCert>(trace);
+    certificate->Decode(ByteString(bytes));
+    return certificate;
+}
+
+// The register's certificates, as the issuers of those of the folder: each after its issuer
+// where the register holds it, whatever the order of the rows, so that its key is completed
+// along its chain.
+void TrustRegister(IssuerPool& pool, std::ostream& trace, const std::vector<IssuedCertificate>& issued)
+{
+    std::vector<std::shared_ptr<CCVCert>> waiting;
+    for (const IssuedCertificate& row : issued) {
         try {
-            const IssuedCertificate row =
-                IssuedRow(text, file.string(), std::filesystem::exists(key) ? RegisterPathOf(key.string()) : "", stamp);
-            entries.AddExisting(row);
-            known.insert(row.sha256);
-            result.added.push_back(file.string());
+            waiting.push_back(Decoded(trace, row.bytes));
         } catch (const std::exception&) {
-            result.skipped.push_back(file.string());
+            // A row whose bytes are no certificate issues nothing.
         }
     }
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (auto certificate = waiting.begin(); certificate != waiting.end();) {
+            if ((*certificate)->GetCAR() != (*certificate)->GetCHR() && !pool.Holds((*certificate)->GetCAR())) {
+                ++certificate;
+                continue;
+            }
+            pool.Trust(*certificate);
+            certificate = waiting.erase(certificate);
+            progress = true;
+        }
+    }
+    for (const std::shared_ptr<CCVCert>& certificate : waiting)
+        pool.Trust(certificate);
+}
+
+// The key file beside a certificate file, if there is one.
+std::string KeyReferenceBeside(const std::filesystem::path& file)
+{
+    std::filesystem::path key = file;
+    key.replace_extension(".pkcs8");
+    std::error_code error;
+    return std::filesystem::is_regular_file(key, error) ? RegisterPathOf(key.string()) : std::string();
+}
+
+} // namespace
+
+FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp)
+{
+    FolderImport result;
+    const std::optional<std::vector<std::string>> files = FolderFiles(directory, result.notes, result.problem);
+    if (!files)
+        return result;
+    const std::vector<IssuedCertificate> issued = entries.Issued();
+    std::set<std::string> known;
+    for (const IssuedCertificate& certificate : issued)
+        known.insert(certificate.sha256);
+    NullStream trace; // outlives the pool's certificates
+    IssuerPool pool;
+    TrustRegister(pool, trace, issued);
+
+    std::vector<Pending> pending;
+    for (const std::string& file : *files) {
+        ByteString bytes;
+        std::string reason;
+        if (!ReadWholeFile(file, FileLimit::Certificate, bytes, reason)) {
+            result.notes.push_back("skipped " + EscapeText(file) + ": " + reason);
+            continue;
+        }
+        std::string text(bytes.begin(), bytes.end());
+        if (known.count(Sha256Hex(text)) != 0) {
+            result.known.push_back(file);
+            continue;
+        }
+        try {
+            std::shared_ptr<CCVCert> certificate = Decoded(trace, text);
+            pending.push_back({file, std::move(text), std::move(certificate), std::nullopt});
+        } catch (const std::exception&) {
+            result.skipped.push_back(file);
+        }
+    }
+
+    // Whether a certificate is taken in: its signature verifies with an issuer taken so far.
+    const auto takeIn = [&](Pending& waiting) {
+        waiting.fault = pool.Admit(waiting.certificate);
+        if (waiting.fault)
+            return false;
+        const IssuedCertificate row = IssuedRow(waiting.bytes, waiting.file, KeyReferenceBeside(waiting.file), stamp);
+        if (known.insert(row.sha256).second) {
+            entries.AddExisting(row);
+            result.added.push_back(waiting.file);
+        } else {
+            result.known.push_back(waiting.file);
+        }
+        return true;
+    };
+    // Rounds over the certificates still waiting, until one takes none in: an issuer may sort
+    // after the certificates it issued.
+    for (std::size_t before = 0; before != pending.size();) {
+        before = pending.size();
+        std::vector<Pending> still;
+        for (Pending& waiting : pending)
+            if (!takeIn(waiting))
+                still.push_back(std::move(waiting));
+        pending.swap(still);
+    }
+    for (const Pending& waiting : pending)
+        result.refused.emplace_back(waiting.file, *waiting.fault);
     return result;
 }

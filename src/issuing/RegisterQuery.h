@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/Register.h"
@@ -41,11 +42,17 @@ std::string IssuerFile(const Register& entries, const IssuedCertificate& certifi
 std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file);
 
 // Certificates of a folder taken into the register: each regular file that decodes as a
-// CV certificate and whose SHA-256 the register does not hold yet, sorted by name. A
-// private key file beside one (same base name, ".pkcs8") is its key reference.
+// CV certificate, whose SHA-256 the register does not hold yet, and whose signature verifies
+// with the key of its issuer (a certificate of the register, or one of the folder taken in
+// the same way, with the CHR its CAR names; a self-signed one with its own key). Files are
+// taken by name, an issuer before the certificates below it. A private key file beside one
+// (same base name, ".pkcs8") is its key reference.
 struct FolderImport {
+    std::string problem;              // why the folder cannot be read; then nothing is taken
     std::vector<std::string> added;   // the files taken in
     std::vector<std::string> known;   // already in the register
+    std::vector<std::pair<std::string, std::string>> refused; // certificates that do not verify, why
     std::vector<std::string> skipped; // no certificate
+    std::vector<std::string> notes;   // folder entries that could not be read, why
 };
 FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp);

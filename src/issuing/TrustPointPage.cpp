@@ -238,7 +238,7 @@ bool TrustPointPage::OnImportPrivateKey()
     if (!UpdateData(true))
         return false;
     const std::optional<std::string> path = RunPrivateKeyImport(GetPlatform(), IssueKind::CVCA, m_certificateFile, AlgorithmFromIndex(m_algorithm),
-                                                                m_sheet.State.Pkcs11Module);
+                                                                m_sheet.State.Pkcs11Module, {m_sheet.State.DV.CertificateFile});
     if (!path)
         return false;
     m_privateKeyFile = *path;

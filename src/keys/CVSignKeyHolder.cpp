@@ -5,6 +5,7 @@
 #include "bytes/FileLimits.h"
 #include "bytes/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
+#include "keys/PrivateKeyDer.h"
 #include "keys/SignatureSchemes.h"
 #include "keys/TokenKey.h"
 
@@ -12,12 +13,13 @@ namespace {
 
 constexpr unsigned SignatureSeedBytes = 32;
 
-template <typename Bytes>
-bool LoadKeyFile(const std::string& path, std::optional<Bytes>& keyBytes)
+// read: how the file's bytes are had.
+template <typename Bytes, typename Read>
+bool LoadKeyFile(const std::string& path, std::optional<Bytes>& keyBytes, Read read)
 {
     keyBytes.reset();
     Bytes content;
-    if (!ReadWholeFile(path, FileLimit::Key, content))
+    if (!read(path, content))
         return false;
     keyBytes = std::move(content);
     return true;
@@ -37,12 +39,13 @@ CCVSignKeyHolder::CCVSignKeyHolder(std::ostream& trace) : m_trace(trace) {}
 
 bool CCVSignKeyHolder::LoadPrivateKeyFile(const std::string& path)
 {
-    return LoadKeyFile(path, m_privateKey);
+    return LoadKeyFile(path, m_privateKey, ReadPrivateKeyDer);
 }
 
 bool CCVSignKeyHolder::LoadPublicKeyFile(const std::string& path)
 {
-    return LoadKeyFile(path, m_publicKey);
+    return LoadKeyFile(path, m_publicKey,
+                       [](const std::string& file, ByteString& bytes) { return ReadWholeFile(file, FileLimit::Key, bytes); });
 }
 
 ByteString CCVSignKeyHolder::Sign(const ByteString& message) const

@@ -8,9 +8,8 @@
 #include <cryptopp/rsa.h>
 
 #include "bytes/NullStream.h"
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
 #include "keys/CVSignKeyHolder.h"
+#include "keys/PrivateKeyDer.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ std::optional<PrivateKeyPublicPart> PublicKeyInfoPart(const ByteString& publicKe
 std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path)
 {
     SecretBytes der;
-    if (!ReadWholeFile(path, FileLimit::Key, der) || der.empty())
+    if (!ReadPrivateKeyDer(path, der) || der.empty())
         return std::nullopt;
     return KindOf(der);
 }
@@ -103,7 +102,7 @@ std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path)
 bool SignsFor(const std::string& privateKeyFile, const CCVPubKeyHolder& key)
 {
     SecretBytes der;
-    if (!ReadWholeFile(privateKeyFile, FileLimit::Key, der) || der.empty())
+    if (!ReadPrivateKeyDer(privateKeyFile, der) || der.empty())
         return false;
     const std::optional<PrivateKeyKind> kind = KindOf(der);
     if (!kind)

@@ -21,7 +21,7 @@ struct PrivateKeyPublicPart {
 // or prime-field EC key.
 std::optional<PrivateKeyPublicPart> PublicKeyInfoPart(const ByteString& publicKeyInfo);
 
-// What a PKCS#8 private key file tells without its secret: the key family and, for EC, the
+// What a private key file (in a form ReadPrivateKeyDer reads) tells without its secret: the key family and, for EC, the
 // curve's parameters.
 struct PrivateKeyKind {
     bool rsa = false;

@@ -119,6 +119,56 @@ TEST_F(RegisterCommand, ImportTakesInAFolderMadeByTheReadmeExample)
     EXPECT_EQ(Cli("register import missing").status, 1);
 }
 
+// Only what verifies with its issuer, found in the folder or the register, is recorded; the
+// rest is named with the reason, and an entry that cannot be read is skipped with a note.
+TEST_F(RegisterCommand, ImportRecordsOnlyCertificatesThatVerify)
+{
+    Shell("mkdir before");
+    for (const char* command : ExampleIssuing)
+        ASSERT_EQ(Shell("cd before && '" KESTRUM_CLI "' " + std::string(command)).status, 0) << command;
+    Shell("rm before/halvern.register && mkdir top low && cp before/DECVCA.cvcert before/DV.cvcert top/ && "
+          "cp before/IS.cvcert low/ && ln -s loop before/loop");
+    std::string dv = Read(Path("before/DV.cvcert"));
+    dv.back() = static_cast<char>(dv.back() ^ 0x01);
+    std::ofstream(Path("before/FORGED_DV.cvcert"), std::ios::binary) << dv;
+    std::string is = Read(Path("before/IS.cvcert"));
+    is[is.find("DEISTEST1") + 8] = '2';
+    std::ofstream(Path("before/FORGED_IS.cvcert"), std::ios::binary) << is;
+
+    struct Case {
+        const char* folder;
+        int status;
+        std::vector<std::string> said; // lines of the output, in this order
+    };
+    const Case cases[] = {
+        {"low", 1,
+         {"refused low/IS.cvcert: no certificate of its issuer DEDVTEST1 is in the folder or the register",
+          "0 certificates taken into the register, 0 already there, 1 refused, 0 other files"}},
+        {"top", 0, {"added top/DECVCA.cvcert", "added top/DV.cvcert", "2 certificates taken into the register"}},
+        {"low", 0, {"added low/IS.cvcert", "1 certificates taken into the register, 0 already there, 0 refused"}},
+        {"before", 1,
+         {"refused before/FORGED_DV.cvcert: the certificate of DEDVTEST1 does not verify with its issuer DECVCATEST1",
+          "refused before/FORGED_IS.cvcert: the certificate of DEISTEST2 does not verify with its issuer DEDVTEST1",
+          "0 certificates taken into the register, 3 already there, 2 refused, 8 other files"}},
+    };
+    for (const Case& c : cases) {
+        const Result result = Cli(std::string("register import ") + c.folder);
+        EXPECT_EQ(result.status, c.status) << c.folder << '\n' << result.out << result.err;
+        std::size_t at = 0;
+        for (const std::string& line : c.said) {
+            at = result.out.find(line, at);
+            EXPECT_NE(at, std::string::npos) << c.folder << ": " << line << '\n' << result.out;
+        }
+    }
+    EXPECT_NE(Cli("register import before").err.find("note: skipped before/loop: Too many levels of symbolic links"),
+              std::string::npos);
+    const auto listed = nlohmann::json::parse(Cli("register list --json").out);
+    ASSERT_EQ(listed.size(), 3u);
+    for (const auto& certificate : listed)
+        EXPECT_EQ(certificate["path"].get<std::string>().find("FORGED"), std::string::npos) << certificate;
+    EXPECT_EQ(Cli("audit verify").status, 0);
+}
+
 struct Tampering {
     const char* sql;
     const char* named;

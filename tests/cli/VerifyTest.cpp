@@ -1,4 +1,6 @@
 #include <ctime>
+#include <fstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +31,58 @@ protected:
         EXPECT_EQ(result.status, 1) << chain << '\n' << result.out;
         EXPECT_NE(result.out.find(finding), std::string::npos) << chain << '\n' << result.out;
         EXPECT_NE(result.out.find("chain INVALID"), std::string::npos) << result.out;
+    }
+
+    // The CVCA certificate with text in its CHR and CAR replaced by another of the same
+    // length, signed again by OpenSSL with the CVCA's key: one that no issuing would make.
+    void Resign(const std::string& to, const std::string& text, const std::string& replacement) const
+    {
+        ASSERT_EQ(text.size(), replacement.size());
+        std::string bytes = Read(Path("CVCA.cvcert"));
+        const std::size_t bodyStart = ValueAt(bytes, 0).first;
+        const auto [bodyValue, bodyLength] = ValueAt(bytes, bodyStart);
+        const std::size_t bodyEnd = bodyValue + bodyLength;
+        for (std::size_t at = bytes.find(text, bodyStart); at < bodyEnd; at = bytes.find(text, at + 1))
+            bytes.replace(at, text.size(), replacement);
+        std::ofstream(Path("body.bin"), std::ios::binary) << bytes.substr(bodyStart, bodyEnd - bodyStart);
+        ASSERT_EQ(Shell("openssl pkey -inform DER -in CVCA.pkcs8 -out key.pem && "
+                        "openssl dgst -sha256 -sign key.pem -out signature.der body.bin")
+                      .status,
+                  0);
+        const auto [signatureValue, signatureLength] = ValueAt(bytes, bodyEnd);
+        ASSERT_EQ(signatureLength, 64u);
+        bytes.replace(signatureValue, signatureLength, PlainSignature(Read(Path("signature.der")), 32));
+        std::ofstream(Path(to), std::ios::binary) << bytes;
+    }
+
+    // Where the value of the data object at at (a tag of two bytes) begins, and its length.
+    static std::pair<std::size_t, std::size_t> ValueAt(const std::string& bytes, std::size_t at)
+    {
+        std::size_t position = at + 2;
+        const auto first = static_cast<unsigned char>(bytes.at(position++));
+        std::size_t length = first;
+        if (first > 0x80) {
+            length = 0;
+            for (unsigned i = 0; i < (first & 0x7Fu); ++i)
+                length = length << 8 | static_cast<unsigned char>(bytes.at(position++));
+        }
+        return {position, length};
+    }
+
+    // An ECDSA signature as OpenSSL writes it (a DER sequence of r and s) in the plain form
+    // of TR-03111: r and s of size bytes each.
+    static std::string PlainSignature(const std::string& der, std::size_t size)
+    {
+        std::string plain;
+        std::size_t position = 2;
+        for (int part = 0; part < 2; ++part) {
+            const std::size_t length = static_cast<unsigned char>(der.at(position + 1));
+            std::string value = der.substr(position + 2, length);
+            value = value.size() > size ? value.substr(value.size() - size) : std::string(size - value.size(), '\0') + value;
+            plain += value;
+            position += 2 + length;
+        }
+        return plain;
     }
 };
 
@@ -268,6 +322,57 @@ TEST_F(Verify, DirShowsProgressOnATerminalOnly)
     EXPECT_NE(terminal.out.find("\rreading the folder: 600 of 1203 files"), std::string::npos) << terminal.out;
     EXPECT_NE(terminal.out.find("\r\033[K"), std::string::npos);
     EXPECT_NE(terminal.out.find("chain valid"), std::string::npos) << terminal.out;
+}
+
+// A holder reference with a line break or an escape code is refused in a chain, as it is
+// when issuing; the same certificate signed again without them stays valid.
+TEST_F(Verify, HolderReferencesWithControlCharactersAreRefused)
+{
+    if (Shell("command -v openssl").status != 0)
+        GTEST_SKIP() << "openssl is not installed";
+    MakeCvca();
+    Resign("SAME.cvcert", "DECVCATEST1", "DECVCATEST1");
+    Resign("CONTROL.cvcert", "DECVCATEST1", "DECV\nATE\x1bT1");
+    struct Case {
+        std::string command;
+        int status;
+        const char* finding; // in the output, when status is 1
+    };
+    const std::string verify = std::string("verify ") + Within;
+    const Case cases[] = {
+        {verify + "SAME.cvcert", 0, nullptr},
+        {verify + "--dir . SAME.cvcert", 0, nullptr},
+        {"print SAME.cvcert", 0, nullptr},
+        {verify + "CONTROL.cvcert", 1, "the CHR holds a control character"},
+        {verify + "--dir . CONTROL.cvcert", 1, "the CHR holds a control character"},
+        {"print CONTROL.cvcert", 1, "a holder reference holds a control character"},
+    };
+    for (const Case& c : cases) {
+        const Result result = Cli(c.command);
+        EXPECT_EQ(result.status, c.status) << c.command << '\n' << result.out << result.err;
+        if (c.finding)
+            EXPECT_NE((result.out + result.err).find(c.finding), std::string::npos) << c.command << '\n' << result.out;
+        EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << c.command;
+    }
+}
+
+// Among issuers with one CHR whose keys all verify the certificate below, the one whose own
+// signatures verify up to the trust point is taken, however the files sort.
+TEST_F(Verify, DirTakesTheIssuerWhoseChainVerifies)
+{
+    Build({"dv generate --out DV", "is generate --out IS"});
+    for (const char* copy : {"CVCA", "DV"}) {
+        // The copy keeps the key and the CHR; its own signature is broken.
+        std::string bytes = Read(Path(std::string(copy) + ".cvcert"));
+        bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
+        const std::string name = std::string("A_") + copy + ".cvcert";
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        const Result result = Cli(std::string("verify ") + Within + "--dir . IS.cvcert");
+        EXPECT_EQ(result.status, 0) << copy << '\n' << result.out << result.err;
+        EXPECT_NE(result.out.find("chain valid"), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find(name), std::string::npos) << result.out;
+        std::filesystem::remove(Path(name));
+    }
 }
 
 } // namespace

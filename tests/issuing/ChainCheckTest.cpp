@@ -48,6 +48,7 @@ protected:
         f.Write("DVNODG3", {"DECVCA1", "DEDV4", RoleDomesticDV, false, true, start, dvEnd, "dv4", "cvca"});
         f.Write("ISDG3", {"DEDV4", "DEIS4", RoleInspectionSystem, true, true, isStart, isEnd, "is", "dv4"});
 
+        f.Write("DVCONTROL", {"DECVCA1", "DE\x1b[2JDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
         f.Write("DVSELF", {"DECVCA1", "DECVCA1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
 
         f.Write("DVOFFCURVE", {"DECVCA1", "DEDV8", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca",
@@ -133,6 +134,11 @@ TEST_F(ChainCheckTest, EveryRuleOfTheChainIsFoundAtItsCertificate)
          {"the right to read data group 3 is not held by the issuer"}},
         {"a bad signature", {"CVCA", "DV", "ISBAD"}, false, Verdict::Invalid, {"the signature does not verify"}},
         {"a link outlives its issuer", {"CVCA", "LINK"}, true, Verdict::Valid, {}},
+        {"a CHR with an escape code",
+         {"CVCA", "DVCONTROL"},
+         false,
+         Verdict::Valid,
+         {"the CHR holds a control character"}},
         {"a DV that names itself as its issuer",
          {"CVCA", "DVSELF"},
          false,
@@ -280,6 +286,47 @@ TEST_F(FindChainTest, AmongCertificatesOfOneHolderTheOneWhoseKeyVerifiesIsTaken)
             << other;
         EXPECT_TRUE(ChainCheck::Check(*search.chain, InspectionFiles::LocalDay(2026, 6, 1)).valid) << other;
         std::filesystem::remove(m_files.Path(std::string(other) + ".cvcert"));
+    }
+}
+
+// Every DV here carries the CHR DEDV1 and the key that signed the IS. The chosen one is
+// the one whose own signatures verify up to the trust point, whichever sorts first; among
+// those that all verify, the first by name.
+TEST_F(FindChainTest, AmongIssuersWhoseKeysVerifyTheOneWithAValidChainIsTaken)
+{
+    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
+    const Day end = InspectionFiles::LocalDay(2028, 12, 31);
+    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    // A link to DECVCA2 signed by a key that is not the trust point's.
+    m_files.Write("LINK", {"DECVCA1", "DECVCA2", RoleCVCA, true, true, start, end, "link", "rogue"});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, InspectionFiles::Certificate>> dvs;
+        std::string taken;
+    };
+    const Case cases[] = {
+        {"its own signature broken",
+         {{"A_DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "rogue"}},
+          {"M_DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"}}},
+         "M_DV"},
+        {"a signature above it broken",
+         {{"A_DV", {"DECVCA2", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "link"}},
+          {"M_DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"}}},
+         "M_DV"},
+        {"both valid",
+         {{"A_DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"}},
+          {"M_DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"}}},
+         "A_DV"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, fields] : c.dvs)
+            m_files.Write(name, fields);
+        const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), m_files.Path("IS.cvcert"));
+        ASSERT_TRUE(search.chain) << c.name << ' ' << search.problem;
+        EXPECT_EQ(*search.chain, (std::vector<std::string>{m_files.Path("CVCA.cvcert"), m_files.Path(c.taken + ".cvcert"),
+                                                           m_files.Path("IS.cvcert")}))
+            << c.name;
+        EXPECT_TRUE(ChainCheck::Check(*search.chain, InspectionFiles::LocalDay(2026, 6, 1)).valid) << c.name;
     }
 }
 

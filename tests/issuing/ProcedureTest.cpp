@@ -375,7 +375,9 @@ TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
         std::string key;
         std::string certificate; // empty: not known
         const char* refusal;     // nothing: taken
+        std::vector<std::string> otherRoles{};
     };
+    const std::string cvca = m_dir / "DECVCA1.cvcert";
     const Case cases[] = {
         {m_cvcaKey, "", nullptr},
         {m_cvcaKey, m_dir / "DECVCA1.cvcert", nullptr},
@@ -386,11 +388,15 @@ TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
         {m_dir / "DEDVTEST1.pub", "", "is no readable RSA or EC private key"},
         {m_dir / "DEDVTEST1.pkcs8", m_dir / "DECVCA1.cvcert", "does not belong to DECVCA1"},
         {m_cvcaKey, m_dir / "DEDVTEST1.cvcert", "does not belong to DEDVTEST1"},
+        // The trust point's key is no DV key, even where no DV certificate is known yet.
+        {m_cvcaKey, "", "belongs to the CVCA certificate DECVCA1, not to this role", {cvca}},
+        {m_dir / "DEDVTEST1.pkcs8", m_dir / "DEDVTEST1.cvcert", nullptr, {cvca, m_dir / "missing.cvcert"}},
     };
     for (const Case& c : cases) {
         m_ui.ClearRecords();
         m_ui.AnswerFile(c.key);
-        const std::optional<std::string> taken = RunPrivateKeyImport(m_ui, IssueKind::DV, c.certificate, SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module);
+        const std::optional<std::string> taken = RunPrivateKeyImport(m_ui, IssueKind::DV, c.certificate, SignatureAlgorithm::EcdsaSha256,
+                                                                     DefaultPkcs11Module, c.otherRoles);
         if (!c.refusal) {
             EXPECT_EQ(taken, c.key) << c.key;
             EXPECT_TRUE(m_ui.Messages().empty()) << c.key;
@@ -401,7 +407,7 @@ TEST_F(ProcedureTest, PrivateKeyImportTakesOnlyTheKeyOfTheCertificate)
         EXPECT_NE(m_ui.Messages()[0].text.find(c.refusal), std::string::npos) << m_ui.Messages()[0].text;
     }
     m_ui.AnswerFile(std::nullopt);
-    EXPECT_FALSE(RunPrivateKeyImport(m_ui, IssueKind::DV, "", SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module));
+    EXPECT_FALSE(RunPrivateKeyImport(m_ui, IssueKind::DV, "", SignatureAlgorithm::EcdsaSha256, DefaultPkcs11Module, {}));
     EXPECT_EQ(m_ui.FileRequests().back().defaultExtension, "pkcs8");
 }
 

@@ -212,4 +212,43 @@ TEST(OpenSslInterop, NamedCurveKeyFromOpenSslGivesExplicitParameters)
     EXPECT_TRUE(decoded.Verify(Message, signature));
 }
 
+// Our key files as OpenSSL rewrites them sign in our holder; another key in armour, or
+// armour with something after it, is no key of the pair.
+TEST(OpenSslInterop, KeyFilesInOpenSslsFormsSign)
+{
+    TempDir dir;
+    const std::string rsa = " -inform DER -in " + SharedKeys::Instance().Rsa(1024).privateKey;
+    const std::string ec = " -inform DER -in " + SharedKeys::Instance().Ec(20).privateKey;
+    const struct {
+        const char* form;
+        SignatureAlgorithm algorithm;
+        std::string openssl; // writes the file named last
+        bool signs;
+    } cases[] = {
+        {"RSA PKCS#8 PEM", SignatureAlgorithm::RsaV15Sha256, "openssl pkey" + rsa + " -out", true},
+        {"EC PKCS#8 PEM with CRLF", SignatureAlgorithm::EcdsaSha256,
+         "openssl pkey" + ec + " | sed 's/$/\\r/' > ", true},
+        {"EC SEC 1 DER", SignatureAlgorithm::EcdsaSha256, "openssl ec" + ec + " -outform DER -out", true},
+        {"EC SEC 1 PEM, explicit parameters", SignatureAlgorithm::EcdsaSha256,
+         "openssl ec" + ec + " -param_enc explicit -out", true},
+        {"EC PKCS#8 PEM, then more text", SignatureAlgorithm::EcdsaSha256,
+         "(openssl pkey" + ec + " && echo more) >", false},
+        {"EC PKCS#8 PEM, encrypted", SignatureAlgorithm::EcdsaSha256,
+         "openssl pkcs8 -topk8" + ec + " -passout pass:secret -out", false},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir.File("key");
+        ASSERT_EQ(RunCommand("(" + c.openssl + " " + file + ") 2>/dev/null").status, 0) << c.form;
+        std::ostringstream trace;
+        CCVSignKeyHolder signer(trace);
+        signer.SetAlgorithm(c.algorithm);
+        ASSERT_TRUE(signer.LoadPrivateKeyFile(file)) << c.form;
+        if (!c.signs) {
+            EXPECT_THROW(signer.Sign(Message), CryptoPP::Exception) << c.form;
+            continue;
+        }
+        keytest::ExpectVerifiesOnlyMessage(c.algorithm, KeyFor(c.algorithm), Message, signer.Sign(Message));
+    }
+}
+
 } // namespace
