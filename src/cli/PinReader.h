@@ -40,8 +40,11 @@ public:
     // 26 for a file that cannot be read, 27 for a descriptor not open for reading, 28 for a
     // descriptor that cannot be read.
     std::optional<Pin> Read(const std::string& token);
+    // Whether Read asks the operator on the terminal for the token's PIN.
+    bool AsksTerminal(const std::string& token) const;
 
 private:
+    const PinSource& SourceOf(const std::string& token) const;
     static Pin FromFile(const std::string& file);
     static Pin FromDescriptor(int descriptor);
     std::optional<Pin> FromTerminal(const std::string& token);

@@ -1,6 +1,7 @@
 #include "issuing/KestrumSheet.h"
 
 #include <ctime>
+#include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
@@ -33,10 +34,11 @@ std::string SettingsOnDisk(const std::string& path)
 
 } // namespace
 
-KestrumSheet::KestrumSheet(Platform& platform, std::string settingsDirectory)
+KestrumSheet::KestrumSheet(Platform& platform, std::string settingsDirectory, Use use)
     : State(DefaultIssuingState(static_cast<std::int64_t>(std::time(nullptr)))),
       m_platform(platform),
-      m_settingsDirectory(std::move(settingsDirectory))
+      m_settingsDirectory(std::move(settingsDirectory)),
+      m_use(use)
 {
     LoadSettings();
     m_cvcaPage = std::make_unique<TrustPointPage>(*this);
@@ -120,6 +122,11 @@ std::string KestrumSheet::JournalPath() const
     return FolderFile(JournalFileName);
 }
 
+void KestrumSheet::SetLock(FolderLock* lock)
+{
+    m_platform.SetLock(lock, {FolderFile(SettingsFileName), RegisterPath(), JournalPath()});
+}
+
 std::string KestrumSheet::RegisterPath() const
 {
     return FolderFile(Register::FileName);
@@ -128,7 +135,14 @@ std::string KestrumSheet::RegisterPath() const
 bool KestrumSheet::LoadSettings()
 {
     std::string reason;
-    if (!FileTransaction::Recover(JournalPath(), reason)) {
+    if (m_use == Use::Reading) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(JournalPath()))) {
+            m_platform.ShowError(TranslateFilled("An operation in %1 did not finish; the next command that writes there "
+                                                 "finishes it. Nothing was read.",
+                                                 {m_settingsDirectory}));
+            return false;
+        }
+    } else if (!FileTransaction::Recover(JournalPath(), reason)) {
         m_platform.ShowError(Translate("The settings could not be read.") + "\n" + reason);
         return false;
     }
@@ -207,6 +221,10 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
 
 std::string KestrumSheet::CommitAlone(FileTransaction& transaction)
 {
+    if (const std::optional<std::string> refusal = m_platform.ChangeRefusal()) {
+        ReloadRegister();
+        return *refusal;
+    }
     const auto failure = transaction.Commit();
     if (failure) {
         ReloadRegister();
@@ -279,6 +297,11 @@ Outcome KestrumSheet::Issue(const std::function<Outcome(FileTransaction&)>& oper
 {
     const IssuingState before = State;
     FileTransaction transaction(JournalPath());
+    // Nothing is written once the folder changed while a prompt waited.
+    transaction.SetStepHook([this](FileTransaction::Step step) {
+        if (step == FileTransaction::Step::Journal)
+            m_platform.RefuseIfChanged();
+    });
     m_transaction = &transaction;
     Outcome outcome = Outcome::Failed;
     try {
