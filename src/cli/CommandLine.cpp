@@ -306,8 +306,7 @@ int CommandLine::Run(int argc, char** argv)
     // operations: making those of all page commands costs more than a short run itself.
     const char* const* named = argv + 1;
     while (named != argv + argc && (*named)[0] == '-')
-        named += *named == std::string(LockWaitOption) ? 2 : 1;
-    named = std::min(named, static_cast<const char* const*>(argv + argc));
+        named += *named == std::string(LockWaitOption) && named + 1 != argv + argc ? 2 : 1;
     for (const Command& row : Commands) {
         CLI::App* command = app.add_subcommand(row.name, row.description);
         if (named != argv + argc && *named == std::string(row.name))

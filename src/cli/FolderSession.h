@@ -17,11 +17,12 @@ struct CommandFolder {
 
 // One command's hold on the settings folder: the folder's lock, then the sheet read under
 // it. Commands that only read share the lock and open the sheet for reading, so that they
-// write nothing. A lock held by another operation is waited for with one line on the error
-// stream.
+// write nothing; only an interrupted operation in a folder they may write is finished
+// first, under the lock of a writer (KestrumSheet::ReadingUse). A lock held by another
+// operation is waited for with one line on the error stream.
 class FolderSession {
 public:
-    FolderSession(ConsolePlatform& platform, const CommandFolder& folder, KestrumSheet::Use use,
+    FolderSession(ConsolePlatform& platform, const CommandFolder& folder, KestrumSheet::Use asked,
                   std::ostream& errors);
     FolderSession(const FolderSession&) = delete;
     FolderSession& operator=(const FolderSession&) = delete;
@@ -31,6 +32,7 @@ public:
     KestrumSheet* Sheet() { return m_sheet ? &*m_sheet : nullptr; }
 
 private:
+    KestrumSheet::Use m_use;
     FolderLock m_lock;
     std::optional<KestrumSheet> m_sheet;
 };

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "bytes/FileWriter.h"
 #include "bytes/WholeFile.h"
 #include "config/Settings.h"
@@ -23,6 +26,17 @@ namespace {
 const char* const SettingsFileName = "halvern.conf";
 // The journal of an operation whose files are being replaced.
 const char* const JournalFileName = "halvern.journal";
+
+std::string InFolder(const std::string& directory, const char* name)
+{
+    return (directory.empty() ? std::string(".") : directory) + "/" + name;
+}
+
+bool Present(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
 
 // The settings file's content; empty when it cannot be read.
 std::string SettingsOnDisk(const std::string& path)
@@ -114,7 +128,13 @@ void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
 
 std::string KestrumSheet::FolderFile(const char* name) const
 {
-    return (m_settingsDirectory.empty() ? std::string(".") : m_settingsDirectory) + "/" + name;
+    return InFolder(m_settingsDirectory, name);
+}
+
+KestrumSheet::Use KestrumSheet::ReadingUse(const std::string& settingsDirectory)
+{
+    const std::string folder = settingsDirectory.empty() ? std::string(".") : settingsDirectory;
+    return Present(InFolder(folder, JournalFileName)) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? Use::Operations : Use::Reading;
 }
 
 std::string KestrumSheet::JournalPath() const
@@ -136,10 +156,8 @@ bool KestrumSheet::LoadSettings()
 {
     std::string reason;
     if (m_use == Use::Reading) {
-        if (std::filesystem::exists(std::filesystem::symlink_status(JournalPath()))) {
-            m_platform.ShowError(TranslateFilled("An operation in %1 did not finish; the next command that writes there "
-                                                 "finishes it. Nothing was read.",
-                                                 {m_settingsDirectory}));
+        if (Present(JournalPath())) {
+            m_platform.ShowError(TranslateFilled("An operation in %1 did not finish; the next command that writes there finishes it. Nothing was read.", {m_settingsDirectory}));
             return false;
         }
     } else if (!FileTransaction::Recover(JournalPath(), reason)) {

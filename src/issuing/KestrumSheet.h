@@ -32,6 +32,9 @@ public:
     // What the sheet is made for: operations, which may write, or reading alone, which
     // writes nothing (not even the recovery of an unfinished operation).
     enum class Use { Operations, Reading };
+    // How a reading command opens the folder: for reading, unless an interrupted operation
+    // waits there and the folder may be written, which it then finishes first.
+    static Use ReadingUse(const std::string& settingsDirectory);
 
     // Defaults, the random generator, the settings of "halvern.conf" in settingsDirectory,
     // then the pages CVCA, link, DV, IS.

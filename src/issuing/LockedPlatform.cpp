@@ -35,16 +35,12 @@ void LockedPlatform::SetLock(FolderLock* lock, std::vector<std::string> guardedF
 {
     m_lock = lock;
     m_guarded = std::move(guardedFiles);
-    m_changed = false;
+    m_refusal.reset();
 }
 
 std::optional<std::string> LockedPlatform::ChangeRefusal() const
 {
-    if (!m_changed)
-        return std::nullopt;
-    return TranslateFilled("Another operation changed the folder %1 while this one waited for an answer; nothing "
-                           "was written. Please run the operation again.",
-                           {m_lock ? m_lock->Directory() : std::string()});
+    return m_refusal;
 }
 
 void LockedPlatform::RefuseIfChanged() const
@@ -72,20 +68,26 @@ void LockedPlatform::Released(Prompt prompt, const std::string& token, const std
     }
     const std::string before = Fingerprint();
     m_lock->Release();
-    const auto retake = [this, &before] {
-        if (!m_lock->Retake())
-            throw std::runtime_error(m_lock->Reason());
-        m_changed = m_changed || Fingerprint() != before;
-    };
     try {
         ask();
     } catch (...) {
-        retake();
+        Retake(before);
         throw;
     }
-    retake();
+    Retake(before);
     if (!message)
         RefuseIfChanged();
+}
+
+void LockedPlatform::Retake(const std::string& before)
+{
+    if (!m_lock->Retake()) {
+        if (!m_refusal)
+            m_refusal = m_lock->Reason();
+        return;
+    }
+    if (!m_refusal && Fingerprint() != before)
+        m_refusal = TranslateFilled("Another operation changed the folder %1 while this one waited for an answer; nothing was written. Please run the operation again.", {m_lock->Directory()});
 }
 
 std::optional<std::string> LockedPlatform::ChooseFile(const FileDialogRequest& request)

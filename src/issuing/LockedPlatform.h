@@ -20,8 +20,8 @@ public:
 
     // The lock of the running operation and the files it guards; nullptr between operations.
     void SetLock(FolderLock* lock, std::vector<std::string> guardedFiles);
-    // Why nothing may be written: the folder changed while a prompt waited; nothing when
-    // it did not. RefuseIfChanged throws it.
+    // Why nothing may be written: the folder changed while a prompt waited, or its lock
+    // could not be taken again; nothing when neither. RefuseIfChanged throws it.
     std::optional<std::string> ChangeRefusal() const;
     void RefuseIfChanged() const;
 
@@ -38,10 +38,12 @@ private:
     // Runs ask with the lock let go when the front end waits for a person there. After a
     // message the operation may still report; after any other prompt a change stops it.
     void Released(Prompt prompt, const std::string& token, const std::function<void()>& ask);
+    // Takes the lock again and compares the folder with before.
+    void Retake(const std::string& before);
     std::string Fingerprint() const;
 
     Platform& m_front;
     FolderLock* m_lock = nullptr;
     std::vector<std::string> m_guarded;
-    bool m_changed = false;
+    std::optional<std::string> m_refusal;
 };

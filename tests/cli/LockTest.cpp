@@ -46,6 +46,21 @@ protected:
         ASSERT_EQ(::flock(m_held, LOCK_EX), 0);
     }
 
+    // A hierarchy in the folder "ro" (with journal text in halvern.journal, if any) that the
+    // commands run with the prefix returned may only read: the folder is made read-only, and
+    // root, whom that does not bind, runs them as nobody.
+    std::string ReadOnlyFolder(const std::string& journal = "") const
+    {
+        Shell("mkdir ro");
+        const Result made = In("ro", "cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' "
+                                     "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA");
+        EXPECT_EQ(made.status, 0) << made.err;
+        if (!journal.empty())
+            std::ofstream(Path("ro/halvern.journal")) << journal;
+        Shell("rm ro/halvern.lock && chmod 755 . && chmod a-w ro");
+        return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    }
+
     static std::size_t Count(const std::string& text, const std::string& part)
     {
         std::size_t count = 0;
@@ -126,19 +141,10 @@ private:
 // them as nobody).
 TEST_F(Locks, ReadingCommandsWorkForAUserWhoMayOnlyRead)
 {
-    Shell("mkdir ro");
-    const Result made = In("ro", "cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' "
-                                 "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA");
-    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string reader = ReadOnlyFolder();
     const std::string listed = In("ro", "register list").out;
     const std::string holder = listed.substr(0, listed.find(' '));
     ASSERT_FALSE(holder.empty());
-    std::string reader;
-    if (::geteuid() == 0) {
-        reader = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        Shell("chmod 755 . ro");
-    }
-    Shell("rm ro/halvern.lock && chmod a-w ro");
     const std::string before = Snapshot("ro");
     const std::vector<std::string> commands = {"state", "state --json", "register list", "register show " + holder,
                                                "audit verify", "print CVCA.cvcert", "verify CVCA.cvcert"};
@@ -150,20 +156,19 @@ TEST_F(Locks, ReadingCommandsWorkForAUserWhoMayOnlyRead)
     }
 }
 
-// An operation a crash interrupted is left to the next writing command: reading refuses,
-// with the journal as it was.
+// An operation a crash interrupted in a folder the reader may not write is left to the next
+// writing command: reading refuses, with the journal as it was.
 TEST_F(Locks, ReadingLeavesAnUnfinishedOperationAlone)
 {
-    MakeCvca();
-    std::ofstream(Path("halvern.journal")) << "prepared\n";
-    const std::string before = Snapshot(".");
+    const std::string reader = ReadOnlyFolder("prepared\n");
+    const std::string before = Snapshot("ro");
     for (const char* command : {"state", "register list", "audit verify"}) {
-        const Result result = Cli(command);
+        const Result result = Shell("cd ro && " + reader + "'" KESTRUM_CLI "' " + command);
         EXPECT_EQ(result.status, 1) << command;
         EXPECT_NE(result.err.find("did not finish; the next command that writes there finishes it"),
                   std::string::npos)
             << command << ": " << result.err;
-        EXPECT_EQ(Snapshot("."), before) << command;
+        EXPECT_EQ(Snapshot("ro"), before) << command;
     }
 }
 
