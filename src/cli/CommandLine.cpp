@@ -34,6 +34,8 @@ namespace {
 // The settings file "halvern.conf" lives in the working directory.
 const char* const SettingsDirectory = ".";
 const char* const LockWaitOption = "--lock-wait";
+// The longest wait for the folder's lock that --lock-wait takes: a day.
+constexpr int MaxLockWaitSeconds = 24 * 60 * 60;
 
 const char* const Example = R"(Example: a CVCA -> DV -> IS hierarchy in an empty folder
   kestrum-cli cvca generate --algorithm "ECDSA SHA-256" --key-size "Brainpool P256R1" --out DECVCA
@@ -299,8 +301,8 @@ int CommandLine::Run(int argc, char** argv)
     app.require_subcommand(1);
     app.add_option(LockWaitOption, m_folder.lockWaitSeconds,
                    "how long a command waits while another operation holds the folder, in seconds (default " +
-                       std::to_string(LockWait::DefaultSeconds) + ")")
-        ->check(CLI::NonNegativeNumber)
+                       std::to_string(LockWait::DefaultSeconds) + ", 0 does not wait)")
+        ->check(CLI::Range(0, MaxLockWaitSeconds))
         ->type_name("SECONDS");
     // Every command is listed, but only the one the arguments name gets its options and
     // operations: making those of all page commands costs more than a short run itself.
