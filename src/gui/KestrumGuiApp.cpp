@@ -45,7 +45,9 @@ int KestrumGuiApp::Run()
     platform.SetFolder(QDir::currentPath());
     // The first reading of the settings may finish an interrupted operation: under the lock,
     // which the window then holds only while an operation runs.
-    FolderLock opening(QDir::currentPath().toStdString(), FolderLock::Mode::Write, {}, Register::FileName);
+    const LockWait startWait{LockWait::DefaultSeconds,
+                             [](const std::string& notice) { std::cerr << "kestrum: " << notice << std::endl; }};
+    FolderLock opening(QDir::currentPath().toStdString(), FolderLock::Mode::Write, startWait, Register::FileName);
     KestrumSheet sheet(platform, QDir::currentPath().toStdString());
     opening.Release();
     SheetWindow window(sheet);

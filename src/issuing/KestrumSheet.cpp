@@ -134,7 +134,8 @@ std::string KestrumSheet::FolderFile(const char* name) const
 KestrumSheet::Use KestrumSheet::ReadingUse(const std::string& settingsDirectory)
 {
     const std::string folder = settingsDirectory.empty() ? std::string(".") : settingsDirectory;
-    return Present(InFolder(folder, JournalFileName)) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? Use::Operations : Use::Reading;
+    const bool unfinished = Present(InFolder(folder, JournalFileName));
+    return unfinished && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? Use::Operations : Use::Reading;
 }
 
 std::string KestrumSheet::JournalPath() const
