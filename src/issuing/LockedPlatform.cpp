@@ -1,5 +1,6 @@
 #include "issuing/LockedPlatform.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -25,6 +26,14 @@ std::string FileFingerprint(const std::string& path)
     if (!ReadWholeFile(path, bytes))
         return "unreadable";
     return Sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The folder as the operator knows it, "." included.
+std::string FolderName(const std::string& directory)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(directory.empty() ? "." : directory, error);
+    return error ? directory : absolute.lexically_normal().string();
 }
 
 } // namespace
@@ -57,14 +66,14 @@ std::string LockedPlatform::Fingerprint() const
     return print;
 }
 
-void LockedPlatform::Released(Prompt prompt, const std::string& token, const std::function<void()>& ask)
+bool LockedPlatform::Released(Prompt prompt, const std::string& token, const std::function<void()>& ask)
 {
     const bool message = prompt == Prompt::Message;
-    if (!message)
-        RefuseIfChanged();
+    if (m_refusal && !message)
+        return false;
     if (!m_lock || !m_front.WaitsForAnswer(prompt, token)) {
         ask();
-        return;
+        return true;
     }
     const std::string before = Fingerprint();
     m_lock->Release();
@@ -75,25 +84,28 @@ void LockedPlatform::Released(Prompt prompt, const std::string& token, const std
         throw;
     }
     Retake(before);
-    if (!message)
-        RefuseIfChanged();
+    return message || !m_refusal;
 }
 
 void LockedPlatform::Retake(const std::string& before)
 {
-    if (!m_lock->Retake()) {
-        if (!m_refusal)
-            m_refusal = m_lock->Reason();
+    if (m_refusal) {
+        m_lock->Retake();
         return;
     }
-    if (!m_refusal && Fingerprint() != before)
-        m_refusal = TranslateFilled("Another operation changed the folder %1 while this one waited for an answer; nothing was written. Please run the operation again.", {m_lock->Directory()});
+    if (!m_lock->Retake())
+        m_refusal = m_lock->Reason();
+    else if (Fingerprint() != before)
+        m_refusal = TranslateFilled("Another operation changed the folder %1 while this one waited for an answer; nothing was written. Please run the operation again.", {FolderName(m_lock->Directory())});
+    if (m_refusal)
+        m_front.ShowError(*m_refusal);
 }
 
 std::optional<std::string> LockedPlatform::ChooseFile(const FileDialogRequest& request)
 {
     std::optional<std::string> chosen;
-    Released(Prompt::File, "", [&] { chosen = m_front.ChooseFile(request); });
+    if (!Released(Prompt::File, "", [&] { chosen = m_front.ChooseFile(request); }))
+        return std::nullopt;
     return chosen;
 }
 
@@ -115,21 +127,20 @@ void LockedPlatform::ShowStringFailure(int stringId, const std::string& reason)
 bool LockedPlatform::AskYesNo(const std::string& text, const std::string& caption)
 {
     bool yes = false;
-    Released(Prompt::Question, "", [&] { yes = m_front.AskYesNo(text, caption); });
-    return yes;
+    return Released(Prompt::Question, "", [&] { yes = m_front.AskYesNo(text, caption); }) && yes;
 }
 
 bool LockedPlatform::ConfirmOverwrite(const std::vector<std::string>& existingFiles)
 {
     bool allowed = false;
-    Released(Prompt::Overwrite, "", [&] { allowed = m_front.ConfirmOverwrite(existingFiles); });
-    return allowed;
+    return Released(Prompt::Overwrite, "", [&] { allowed = m_front.ConfirmOverwrite(existingFiles); }) && allowed;
 }
 
 std::optional<Pin> LockedPlatform::AskPin(const std::string& token)
 {
     std::optional<Pin> pin;
-    Released(Prompt::Pin, token, [&] { pin = m_front.AskPin(token); });
+    if (!Released(Prompt::Pin, token, [&] { pin = m_front.AskPin(token); }))
+        return std::nullopt;
     return pin;
 }
 

@@ -12,8 +12,9 @@ class FolderLock;
 // The platform the sheet's operations see: it hands every prompt to the front end's
 // platform, and lets the folder's lock go while a prompt waits for a person, so that other
 // operations are not held up by a question left open. When the lock is taken again the
-// operation goes on only if the settings, the register and the journal are as they were;
-// otherwise it stops, and nothing more is written.
+// operation goes on only if the settings, the register and the journal are as they were.
+// Otherwise the front end shows why once, the prompt counts as cancelled (no file, No, no
+// PIN), every later prompt too, and nothing more is written.
 class LockedPlatform : public Platform {
 public:
     explicit LockedPlatform(Platform& front);
@@ -35,10 +36,10 @@ public:
     bool WaitsForAnswer(Prompt prompt, const std::string& token) const override;
 
 private:
-    // Runs ask with the lock let go when the front end waits for a person there. After a
-    // message the operation may still report; after any other prompt a change stops it.
-    void Released(Prompt prompt, const std::string& token, const std::function<void()>& ask);
-    // Takes the lock again and compares the folder with before.
+    // Runs ask with the lock let go when the front end waits for a person there; whether
+    // its answer stands (a message is always shown, an answer only in an unchanged folder).
+    bool Released(Prompt prompt, const std::string& token, const std::function<void()>& ask);
+    // Takes the lock again and compares the folder with before; a change is shown.
     void Retake(const std::string& before);
     std::string Fingerprint() const;
 

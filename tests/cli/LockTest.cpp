@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRunner.h"
+#include "support/SoftHsmToken.h"
 
 namespace {
 
@@ -222,6 +223,39 @@ TEST_F(Locks, AQuestionOnTheTerminalHoldsNoLock)
         if (row.changes)
             EXPECT_EQ(Cli("register list").out, registered);
         EXPECT_EQ(Cli("audit verify").status, 0);
+    }
+}
+
+// The same for a PIN asked on the terminal, here for the CVCA key on a SoftHSM2 token.
+TEST_F(Locks, APinPromptOnTheTerminalHoldsNoLock)
+{
+    if (Shell("command -v softhsm2-util").status != 0)
+        GTEST_SKIP() << "SoftHSM2 is not installed";
+    const SoftHsmToken token("Kestrum CA");
+    ASSERT_TRUE(token.Ready());
+    std::ofstream(Path("pin.txt")) << SoftHsmToken::UserPin << "\n";
+    const Result made = Cli("cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --token 'Kestrum CA' "
+                            "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA --pin-file pin.txt");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const struct {
+        const char* meanwhile;
+        bool changes;
+    } rows[] = {
+        {"register list", false},
+        {"dv generate --mnemonic OTHER --out OTHER --pin-file pin.txt", true},
+    };
+    for (const auto& row : rows) {
+        Shell("rm -f DV.cvcert");
+        TerminalCommand asking(m_dir, "dv generate --mnemonic DVPIN --out DV --force");
+        ASSERT_TRUE(asking.Started());
+        ASSERT_TRUE(asking.ReadUntil("PIN of token Kestrum CA: ")) << asking.Output();
+        const Result other = Cli(std::string("--lock-wait 0 ") + row.meanwhile);
+        EXPECT_EQ(other.status, 0) << row.meanwhile << ": " << other.err;
+        asking.Type(std::string(SoftHsmToken::UserPin) + "\n");
+        EXPECT_EQ(asking.Finish(), row.changes ? 1 : 0) << row.meanwhile << ": " << asking.Output();
+        EXPECT_EQ(Exists("DV.cvcert"), !row.changes) << row.meanwhile;
+        EXPECT_EQ(asking.Output().find("changed the folder") != std::string::npos, row.changes)
+            << row.meanwhile << ": " << asking.Output();
     }
 }
 

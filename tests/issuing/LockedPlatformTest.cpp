@@ -3,6 +3,8 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,34 +15,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A window's platform: every prompt waits for the operator, and while it waits the test
-// plays another operation in the folder.
+// A window's platform: every prompt waits for the operator, and while the next one waits
+// the test plays another operation in the folder (meanwhile, run once).
 class WaitingPlatform : public Platform {
 public:
     std::function<void()> meanwhile;
+    std::vector<std::string> messages;
+    int asked = 0;
 
     std::optional<std::string> ChooseFile(const FileDialogRequest&) override
     {
-        meanwhile();
+        Wait();
         return "chosen";
     }
-    void ShowError(const std::string&) override { meanwhile(); }
+    void ShowError(const std::string& text) override
+    {
+        messages.push_back(text);
+        Wait();
+    }
     bool AskYesNo(const std::string&, const std::string&) override
     {
-        meanwhile();
+        Wait();
         return true;
     }
     bool ConfirmOverwrite(const std::vector<std::string>&) override
     {
-        meanwhile();
+        Wait();
         return true;
     }
     std::optional<Pin> AskPin(const std::string&) override
     {
-        meanwhile();
-        return std::nullopt;
+        Wait();
+        std::string text = "4711";
+        return Pin(text);
     }
     bool WaitsForAnswer(Prompt, const std::string&) const override { return true; }
+
+private:
+    void Wait()
+    {
+        ++asked;
+        if (const std::function<void()> now = std::exchange(meanwhile, nullptr))
+            now();
+    }
 };
 
 class LockedPrompts : public ::testing::Test {
@@ -70,25 +87,30 @@ protected:
 };
 
 // Each prompt lets the lock go while it waits and has it again afterwards. A change to the
-// settings, the register or the journal meanwhile stops the operation at its prompt, or,
-// after a message, at its next write.
-TEST_F(LockedPrompts, APromptLetsTheLockGoAndAChangeMeanwhileStopsTheOperation)
+// settings, the register or the journal meanwhile is shown once and cancels the prompt (a
+// message stays shown), and every later prompt.
+TEST_F(LockedPrompts, APromptLetsTheLockGoAndAChangeMeanwhileCancelsIt)
 {
     const struct {
         const char* name;
-        std::function<void(LockedPlatform&)> prompt;
-        bool stopsAtOnce;
+        // Whether the front end's answer came through.
+        std::function<bool(LockedPlatform&)> prompt;
     } prompts[] = {
-        {"file dialog", [](LockedPlatform& p) { p.ChooseFile({}); }, true},
-        {"question", [](LockedPlatform& p) { p.AskYesNo("Proceed?", "Caption"); }, true},
-        {"overwrite", [](LockedPlatform& p) { p.ConfirmOverwrite({"file"}); }, true},
-        {"PIN", [](LockedPlatform& p) { p.AskPin("token"); }, true},
-        {"message", [](LockedPlatform& p) { p.ShowError("done"); }, false},
+        {"file dialog", [](LockedPlatform& p) { return p.ChooseFile({}).has_value(); }},
+        {"question", [](LockedPlatform& p) { return p.AskYesNo("Proceed?", "Caption"); }},
+        {"overwrite", [](LockedPlatform& p) { return p.ConfirmOverwrite({"file"}); }},
+        {"PIN", [](LockedPlatform& p) { return p.AskPin("token").has_value(); }},
+        {"message", [](LockedPlatform& p) {
+             p.ShowError("done");
+             return false;
+         }},
     };
     const char* const changes[] = {"", "halvern.conf", "halvern.register", "halvern.journal"};
     for (const auto& prompt : prompts) {
+        const bool message = prompt.name == std::string("message");
         for (const char* changed : changes) {
             const std::string row = std::string(prompt.name) + ", changed: " + changed;
+            const bool change = *changed != '\0';
             WaitingPlatform front;
             LockedPlatform locked(front);
             FolderLock lock(m_dir.string(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
@@ -97,22 +119,22 @@ TEST_F(LockedPrompts, APromptLetsTheLockGoAndAChangeMeanwhileStopsTheOperation)
             bool free = false;
             front.meanwhile = [&] {
                 free = FolderIsFree();
-                if (*changed)
+                if (change)
                     std::ofstream(m_dir / changed, std::ios::app) << " changed";
             };
-            const bool change = *changed != '\0';
-            if (change && prompt.stopsAtOnce)
-                EXPECT_THROW(prompt.prompt(locked), std::runtime_error) << row;
-            else
-                EXPECT_NO_THROW(prompt.prompt(locked)) << row;
+            EXPECT_EQ(prompt.prompt(locked), !message && !change) << row;
             EXPECT_TRUE(free) << row;
             EXPECT_TRUE(lock.Held()) << row;
             EXPECT_FALSE(FolderIsFree()) << row;
             EXPECT_EQ(locked.ChangeRefusal().has_value(), change) << row;
             if (change) {
-                EXPECT_NE(locked.ChangeRefusal()->find("run the operation again"), std::string::npos) << row;
-                // Every prompt after a change stops the operation.
-                EXPECT_THROW(locked.AskYesNo("Again?", "Caption"), std::runtime_error) << row;
+                ASSERT_FALSE(front.messages.empty()) << row;
+                EXPECT_NE(front.messages.back().find("run the operation again"), std::string::npos) << row;
+                EXPECT_EQ(front.messages.size(), message ? 2u : 1u) << row;
+                EXPECT_THROW(locked.RefuseIfChanged(), std::runtime_error) << row;
+                const int asked = front.asked;
+                EXPECT_FALSE(locked.AskYesNo("Again?", "Caption")) << row;
+                EXPECT_EQ(front.asked, asked) << row << ": a later question is not asked";
             }
             fs::remove(m_dir / "halvern.journal");
         }
