@@ -70,6 +70,22 @@ protected:
         return count;
     }
 
+    // A command that waits at a prompt on the terminal, the answer typed there, and the
+    // file it writes once answered.
+    struct Prompted {
+        std::string command;
+        std::string prompt;
+        std::string answer;
+        std::string output;
+    };
+    // Another command run while the prompt waits, and whether it changes the folder.
+    struct Meanwhile {
+        const char* command;
+        bool changes;
+    };
+
+    void ExpectAPromptHoldsNoLock(const Prompted& prompted, const std::vector<Meanwhile>& rows) const;
+
     int m_held = -1;
 };
 
@@ -137,6 +153,27 @@ private:
     std::string m_output;
 };
 
+void Locks::ExpectAPromptHoldsNoLock(const Prompted& prompted, const std::vector<Meanwhile>& rows) const
+{
+    for (const Meanwhile& row : rows) {
+        Shell("rm -f '" + prompted.output + "'");
+        TerminalCommand asking(m_dir, prompted.command);
+        ASSERT_TRUE(asking.Started());
+        ASSERT_TRUE(asking.ReadUntil(prompted.prompt)) << asking.Output();
+        const Result other = Cli(std::string("--lock-wait 0 ") + row.command);
+        EXPECT_EQ(other.status, 0) << row.command << ": " << other.err;
+        const std::string registered = Cli("register list").out;
+        asking.Type(prompted.answer + "\n");
+        EXPECT_EQ(asking.Finish(), row.changes ? 1 : 0) << row.command << ": " << asking.Output();
+        EXPECT_EQ(Exists(prompted.output), !row.changes) << row.command;
+        EXPECT_EQ(asking.Output().find("changed the folder") != std::string::npos, row.changes)
+            << row.command << ": " << asking.Output();
+        if (row.changes)
+            EXPECT_EQ(Cli("register list").out, registered) << row.command;
+        EXPECT_EQ(Cli("audit verify").status, 0) << row.command;
+    }
+}
+
 // Reading commands write nothing, not even the lock file, and need no more than reading:
 // run as a user who may only read the folder (root's permissions do not bind, so root runs
 // them as nobody).
@@ -197,33 +234,10 @@ TEST_F(Locks, AWaitForTheLockIsSaidOnceAndEnds)
 // operation changed meanwhile stops it with nothing written.
 TEST_F(Locks, AQuestionOnTheTerminalHoldsNoLock)
 {
-    const struct {
-        const char* meanwhile;
-        bool changes;
-    } rows[] = {
-        {"state", false},
-        {"dv generate --mnemonic OTHER --out OTHER", true},
-    };
     MakeCvca();
     ASSERT_EQ(Cli("dv request --mnemonic DVREQ --out REQ").status, 0);
-    for (const auto& row : rows) {
-        Shell("rm -f ISSUED.cvcert");
-        TerminalCommand asking(m_dir, "dv from-request REQ_Req.cvcert --out ISSUED.cvcert");
-        ASSERT_TRUE(asking.Started());
-        ASSERT_TRUE(asking.ReadUntil("[y/N]")) << asking.Output();
-        const Result other = Cli(std::string("--lock-wait 0 ") + row.meanwhile);
-        EXPECT_EQ(other.status, 0) << row.meanwhile << ": " << other.err;
-        const std::string registered = Cli("register list").out;
-        asking.Type("y\n");
-        const int status = asking.Finish();
-        EXPECT_EQ(status, row.changes ? 1 : 0) << row.meanwhile << ": " << asking.Output();
-        EXPECT_EQ(Exists("ISSUED.cvcert"), !row.changes) << row.meanwhile;
-        EXPECT_EQ(asking.Output().find("changed the folder") != std::string::npos, row.changes)
-            << row.meanwhile << ": " << asking.Output();
-        if (row.changes)
-            EXPECT_EQ(Cli("register list").out, registered);
-        EXPECT_EQ(Cli("audit verify").status, 0);
-    }
+    ExpectAPromptHoldsNoLock({"dv from-request REQ_Req.cvcert --out ISSUED.cvcert", "[y/N]", "y", "ISSUED.cvcert"},
+                             {{"state", false}, {"dv generate --mnemonic OTHER --out OTHER", true}});
 }
 
 // The same for a PIN asked on the terminal, here for the CVCA key on a SoftHSM2 token.
@@ -237,26 +251,10 @@ TEST_F(Locks, APinPromptOnTheTerminalHoldsNoLock)
     const Result made = Cli("cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --token 'Kestrum CA' "
                             "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA --pin-file pin.txt");
     ASSERT_EQ(made.status, 0) << made.err;
-    const struct {
-        const char* meanwhile;
-        bool changes;
-    } rows[] = {
-        {"register list", false},
-        {"dv generate --mnemonic OTHER --out OTHER --pin-file pin.txt", true},
-    };
-    for (const auto& row : rows) {
-        Shell("rm -f DV.cvcert");
-        TerminalCommand asking(m_dir, "dv generate --mnemonic DVPIN --out DV --force");
-        ASSERT_TRUE(asking.Started());
-        ASSERT_TRUE(asking.ReadUntil("PIN of token Kestrum CA: ")) << asking.Output();
-        const Result other = Cli(std::string("--lock-wait 0 ") + row.meanwhile);
-        EXPECT_EQ(other.status, 0) << row.meanwhile << ": " << other.err;
-        asking.Type(std::string(SoftHsmToken::UserPin) + "\n");
-        EXPECT_EQ(asking.Finish(), row.changes ? 1 : 0) << row.meanwhile << ": " << asking.Output();
-        EXPECT_EQ(Exists("DV.cvcert"), !row.changes) << row.meanwhile;
-        EXPECT_EQ(asking.Output().find("changed the folder") != std::string::npos, row.changes)
-            << row.meanwhile << ": " << asking.Output();
-    }
+    ExpectAPromptHoldsNoLock({"dv generate --mnemonic DVPIN --out DV --force", "PIN of token Kestrum CA: ",
+                              SoftHsmToken::UserPin, "DV.cvcert"},
+                             {{"register list", false},
+                              {"dv generate --mnemonic OTHER --out OTHER --pin-file pin.txt", true}});
 }
 
 // B's register is A's file under a symbolic link: two processes issuing ten certificates
