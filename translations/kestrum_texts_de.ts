@@ -4,6 +4,14 @@
 <context>
     <name>Kestrum</name>
     <message>
+        <source>An operation in %1 did not finish; the next command that writes there finishes it. Nothing was read.</source>
+        <translation>Ein Vorgang in %1 wurde nicht abgeschlossen; der nächste Befehl, der dort schreibt, schließt ihn ab. Es wurde nichts gelesen.</translation>
+    </message>
+    <message>
+        <source>Another operation changed the folder %1 while this one waited for an answer; nothing was written. Please run the operation again.</source>
+        <translation>Ein anderer Vorgang hat den Ordner %1 geändert, während dieser auf eine Antwort wartete; es wurde nichts geschrieben. Bitte führen Sie den Vorgang erneut aus.</translation>
+    </message>
+    <message>
         <source>the issuer&apos;s EC key has no domain parameters</source>
         <translation>der EC-Schlüssel des Ausstellers hat keine Domänenparameter</translation>
     </message>

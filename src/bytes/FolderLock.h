@@ -1,25 +1,68 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+// How a lock waits while another operation holds it: it says so once through notice (a
+// text naming what it waits for) and gives up after limitSeconds.
+struct LockWait {
+    static constexpr int DefaultSeconds = 60;
+    int limitSeconds = DefaultSeconds;
+    std::function<void(const std::string& notice)> notice;
+};
+
 // The lock of one settings folder: one operation at a time loads, issues and saves there,
-// whichever process runs it. Held from construction until destruction; construction
-// waits while another holder has it.
+// whichever process runs it; reading commands share it. Held from construction until
+// destruction or Release.
+//
+// Folders whose registers are one file take turns on it too. Locked always in this order:
+// the folder's "halvern.lock"; when the register's links lead into another folder, that
+// folder's "halvern.lock"; then the register file itself (for a hard link). The register is
+// replaced by rename on every write, so its own lock is checked to be on the file the name
+// leads to now. A folder holding the register it names never takes a second folder's lock,
+// so no two operations wait for each other in a circle.
 class FolderLock {
 public:
     static const char* const FileName; // "halvern.lock"
 
-    // Locks the file "halvern.lock" in directory, creating it when missing. When it cannot
-    // be opened or locked, Held() is false and Reason() names the file and the cause.
-    explicit FolderLock(const std::string& directory);
+    enum class Mode {
+        // For an operation that writes: "halvern.lock" is made when missing.
+        Write,
+        // For reading only: a shared lock; a lock file that cannot be opened or made (a
+        // read-only folder, another user's private file) leaves the folder unlocked.
+        Read,
+    };
+
+    // registerFile: the register's name in directory; empty for none.
+    FolderLock(std::string directory, Mode mode, LockWait wait, std::string registerFile);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    bool Held() const { return m_fd >= 0; }
+    // When it cannot be opened or locked in time, Held() is false and Reason() names the
+    // file and the cause.
+    bool Held() const { return m_reason.empty(); }
     const std::string& Reason() const { return m_reason; }
+    const std::string& Directory() const { return m_directory; }
+
+    // Lets other operations in, as while a person is asked a question.
+    void Release();
+    // Takes the lock again, waiting as construction does; false with Reason() when it fails.
+    bool Retake();
 
 private:
+    bool Take();
+    // Opens and locks "halvern.lock" in folder into fd; false with m_reason.
+    bool TakeLockFile(const std::string& folder, int& fd);
+    bool TakeRegisterFolder();
+    bool TakeRegister();
+
+    std::string m_directory;
+    Mode m_mode;
+    LockWait m_wait;
+    std::string m_registerPath;
     int m_fd = -1;
+    int m_registerFolderFd = -1;
+    int m_registerFd = -1;
     std::string m_reason;
 };

@@ -1,4 +1,3 @@
-#include "bytes/FolderLock.h"
 #include "cli/CommandLine.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "cli/CertificatePrinter.h"
 #include "cli/ChainPrinter.h"
 #include "cli/ConsolePlatform.h"
+#include "cli/FolderSession.h"
 #include "cli/JsonText.h"
 #include "cli/PageCommand.h"
 #include "cli/ProgressLine.h"
@@ -33,6 +33,9 @@ namespace {
 
 // The settings file "halvern.conf" lives in the working directory.
 const char* const SettingsDirectory = ".";
+const char* const LockWaitOption = "--lock-wait";
+// The longest wait for the folder's lock that --lock-wait takes: a day.
+constexpr int MaxLockWaitSeconds = 24 * 60 * 60;
 
 const char* const Example = R"(Example: a CVCA -> DV -> IS hierarchy in an empty folder
   kestrum-cli cvca generate --algorithm "ECDSA SHA-256" --key-size "Brainpool P256R1" --out DECVCA
@@ -270,7 +273,7 @@ void WriteDescription(std::ostream& out, const nlohmann::ordered_json& descripti
 CommandLine::CommandLine(std::ostream& out, std::ostream& errors, std::istream& input, bool inputIsTerminal,
                          bool errorsIsTerminal)
     : m_out(out), m_errors(errors), m_input(input), m_inputIsTerminal(inputIsTerminal),
-      m_errorsIsTerminal(errorsIsTerminal)
+      m_errorsIsTerminal(errorsIsTerminal), m_folder{SettingsDirectory}
 {
 }
 
@@ -296,9 +299,16 @@ int CommandLine::Run(int argc, char** argv)
                  "kestrum-cli"};
     app.set_version_flag("--version", std::string("kestrum-cli ") + KESTRUM_VERSION);
     app.require_subcommand(1);
+    app.add_option(LockWaitOption, m_folder.lockWaitSeconds,
+                   "how long a command waits while another operation holds the folder, in seconds (default " +
+                       std::to_string(LockWait::DefaultSeconds) + ", 0 does not wait)")
+        ->check(CLI::Range(0, MaxLockWaitSeconds))
+        ->type_name("SECONDS");
     // Every command is listed, but only the one the arguments name gets its options and
     // operations: making those of all page commands costs more than a short run itself.
-    const char* const* named = std::find_if(argv + 1, argv + argc, [](const char* word) { return word[0] != '-'; });
+    const char* const* named = argv + 1;
+    while (named != argv + argc && (*named)[0] == '-')
+        named += *named == std::string(LockWaitOption) && named + 1 != argv + argc ? 2 : 1;
     for (const Command& row : Commands) {
         CLI::App* command = app.add_subcommand(row.name, row.description);
         if (named != argv + argc && *named == std::string(row.name))
@@ -473,7 +483,7 @@ template <typename Work>
 int CommandLine::RunRegister(const Work& work)
 {
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
-    RegisterCommand command(platform, SettingsDirectory, m_out, m_errors);
+    RegisterCommand command(platform, m_folder, m_out, m_errors);
     return work(command);
 }
 
@@ -494,22 +504,17 @@ int CommandLine::RunPage(PageIndex index, PageOperation operation)
         m_page.answers.input = m_inputFile;
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, m_page.answers, m_page.yes, m_page.force,
                              m_page.pins);
-    PageCommand command(platform, SettingsDirectory, m_errors);
+    PageCommand command(platform, m_folder, m_errors);
     return command.Run(index, operation, m_page.settings);
 }
 
 int CommandLine::RunState()
 {
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
-    const FolderLock lock(SettingsDirectory);
-    if (!lock.Held()) {
-        m_errors << "The settings folder could not be locked.\n" << lock.Reason() << '\n';
+    FolderSession session(platform, m_folder, KestrumSheet::Use::Reading, m_errors);
+    if (!session.Sheet())
         return 1;
-    }
-    KestrumSheet sheet(platform, SettingsDirectory);
-    if (platform.ErrorCount() > 0)
-        return 1;
-    WriteDescription(m_out, StatePrinter::Describe(sheet), m_json);
+    WriteDescription(m_out, StatePrinter::Describe(*session.Sheet()), m_json);
     return platform.ErrorCount() == 0 ? 0 : 1;
 }
 

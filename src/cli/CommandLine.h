@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/ConsolePlatform.h"
+#include "cli/FolderSession.h"
 #include "cli/PageCommand.h"
 #include "issuing/RegisterQuery.h"
 
@@ -75,6 +76,7 @@ private:
     std::istream& m_input;
     bool m_inputIsTerminal;
     bool m_errorsIsTerminal;
+    CommandFolder m_folder;
 
     // The command chosen, run after parsing.
     std::function<int()> m_action;

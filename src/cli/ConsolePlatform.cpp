@@ -65,6 +65,13 @@ std::optional<Pin> ConsolePlatform::AskPin(const std::string& token)
     return m_pins.Read(token);
 }
 
+bool ConsolePlatform::WaitsForAnswer(Prompt prompt, const std::string& token) const
+{
+    if (prompt == Prompt::Question)
+        return !m_yes && m_inputIsTerminal;
+    return prompt == Prompt::Pin && m_pins.AsksTerminal(token);
+}
+
 void ConsolePlatform::Write(const std::string& text)
 {
     // Message boxes break lines with CR LF. Texts taken from received files must not reach

@@ -1,4 +1,3 @@
-#include "bytes/FolderLock.h"
 #include "cli/PageCommand.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "cli/ConsolePlatform.h"
+#include "cli/FolderSession.h"
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
 #include "issuing/ControlIds.h"
@@ -82,22 +82,18 @@ const AlgorithmList* AlgorithmListOf(PageIndex page)
 
 } // namespace
 
-PageCommand::PageCommand(ConsolePlatform& platform, std::string settingsDirectory, std::ostream& errors)
-    : m_platform(platform), m_settingsDirectory(std::move(settingsDirectory)), m_errors(errors)
+PageCommand::PageCommand(ConsolePlatform& platform, CommandFolder folder, std::ostream& errors)
+    : m_platform(platform), m_folder(std::move(folder)), m_errors(errors)
 {
 }
 
 int PageCommand::Run(PageIndex page, PageOperation operation, const PageSettings& settings)
 {
     // One operation at a time in a settings folder, from loading to saving.
-    const FolderLock lock(m_settingsDirectory);
-    if (!lock.Held()) {
-        m_errors << "The settings folder could not be locked.\n" << lock.Reason() << '\n';
+    FolderSession session(m_platform, m_folder, KestrumSheet::Use::Operations, m_errors);
+    if (!session.Sheet())
         return 1;
-    }
-    KestrumSheet sheet(m_platform, m_settingsDirectory);
-    if (m_platform.ErrorCount() > 0)
-        return 1;
+    KestrumSheet& sheet = *session.Sheet();
     std::array<ControlValues, KestrumSheet::PageCount> controls;
     sheet.Open({controls[0], controls[1], controls[2], controls[3]});
     const int index = static_cast<int>(page);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/FolderSession.h"
+
 class ConsolePlatform;
 class ControlValues;
 class KestrumSheet;
@@ -45,7 +47,7 @@ struct PageSettings {
 // pages keep their fields. A failed one closes like Cancel.
 class PageCommand {
 public:
-    PageCommand(ConsolePlatform& platform, std::string settingsDirectory, std::ostream& errors);
+    PageCommand(ConsolePlatform& platform, CommandFolder folder, std::ostream& errors);
 
     // 0 when the operation completed with no message and no failed check; 1 otherwise;
     // 2 when a setting names no item of its list.
@@ -61,6 +63,6 @@ private:
     int ReportPrompts(const ControlValues& controls);
 
     ConsolePlatform& m_platform;
-    std::string m_settingsDirectory;
+    CommandFolder m_folder;
     std::ostream& m_errors;
 };

@@ -65,10 +65,21 @@ PinReader::PinReader(PinSources sources, std::ostream& prompt, std::istream& inp
 {
 }
 
-std::optional<Pin> PinReader::Read(const std::string& token)
+const PinSource& PinReader::SourceOf(const std::string& token) const
 {
     const auto own = m_sources.byToken.find(token);
-    const PinSource& source = own != m_sources.byToken.end() ? own->second : m_sources.anyToken;
+    return own != m_sources.byToken.end() ? own->second : m_sources.anyToken;
+}
+
+bool PinReader::AsksTerminal(const std::string& token) const
+{
+    const PinSource& source = SourceOf(token);
+    return m_inputIsTerminal && source.file.empty() && source.descriptor < 0;
+}
+
+std::optional<Pin> PinReader::Read(const std::string& token)
+{
+    const PinSource& source = SourceOf(token);
     if (!source.file.empty())
         return FromFile(source.file);
     if (source.descriptor >= 0)

@@ -41,8 +41,11 @@ public:
     // for reading, 28 for a descriptor that cannot be read; a first line longer than
     // FileLimit::Pin is refused as one that cannot be read (26 or 28).
     std::optional<Pin> Read(const std::string& token);
+    // Whether Read asks the operator on the terminal for the token's PIN.
+    bool AsksTerminal(const std::string& token) const;
 
 private:
+    const PinSource& SourceOf(const std::string& token) const;
     static Pin FromFile(const std::string& file);
     static Pin FromDescriptor(int descriptor);
     std::optional<Pin> FromTerminal(const std::string& token);

@@ -3,7 +3,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "bytes/FolderLock.h"
 #include "cli/ConsolePlatform.h"
 #include "cli/RegisterPrinter.h"
 #include "issuing/DisplayText.h"
@@ -19,28 +18,25 @@ std::int64_t Now()
 
 } // namespace
 
-RegisterCommand::RegisterCommand(ConsolePlatform& platform, std::string settingsDirectory, std::ostream& out,
+RegisterCommand::RegisterCommand(ConsolePlatform& platform, CommandFolder folder, std::ostream& out,
                                  std::ostream& errors)
-    : m_platform(platform), m_settingsDirectory(std::move(settingsDirectory)), m_out(out), m_errors(errors)
+    : m_platform(platform), m_folder(std::move(folder)), m_out(out), m_errors(errors)
 {
 }
 
-int RegisterCommand::WithRegister(const std::function<int(KestrumSheet& sheet, const Register& entries)>& work)
+int RegisterCommand::WithRegister(KestrumSheet::Use use,
+                                  const std::function<int(KestrumSheet& sheet, const Register& entries)>& work)
 {
-    const FolderLock lock(m_settingsDirectory);
-    if (!lock.Held()) {
-        m_errors << "The settings folder could not be locked.\n" << lock.Reason() << '\n';
+    FolderSession session(m_platform, m_folder, use, m_errors);
+    KestrumSheet* const sheet = session.Sheet();
+    if (!sheet || !sheet->GetRegister())
         return 1;
-    }
-    KestrumSheet sheet(m_platform, m_settingsDirectory);
-    if (m_platform.ErrorCount() > 0 || !sheet.GetRegister())
-        return 1;
-    return work(sheet, *sheet.GetRegister());
+    return work(*sheet, *sheet->GetRegister());
 }
 
 int RegisterCommand::List(const RegisterFilter& filter, bool json)
 {
-    return WithRegister([&](KestrumSheet&, const Register& entries) {
+    return WithRegister(KestrumSheet::Use::Reading, [&](KestrumSheet&, const Register& entries) {
         const std::int64_t now = Now();
         const std::vector<IssuedCertificate> selected = SelectCertificates(entries.Issued(), filter, now);
         if (json) {
@@ -58,7 +54,7 @@ int RegisterCommand::List(const RegisterFilter& filter, bool json)
 
 int RegisterCommand::Show(const std::string& chr, bool json)
 {
-    return WithRegister([&](KestrumSheet&, const Register& entries) {
+    return WithRegister(KestrumSheet::Use::Reading, [&](KestrumSheet&, const Register& entries) {
         const std::vector<IssuedCertificate> certificates = CertificatesOf(entries, chr);
         const nlohmann::ordered_json holder = RegisterPrinter::Holder(entries, certificates, chr, Now());
         if (json)
@@ -74,7 +70,7 @@ int RegisterCommand::Show(const std::string& chr, bool json)
 
 int RegisterCommand::Import(const std::string& directory)
 {
-    return WithRegister([&](KestrumSheet& sheet, const Register&) {
+    return WithRegister(KestrumSheet::Use::Operations, [&](KestrumSheet& sheet, const Register&) {
         std::error_code error;
         if (!std::filesystem::is_directory(directory, error)) {
             m_errors << EscapeText(directory) << ": no folder\n";
@@ -102,7 +98,7 @@ int RegisterCommand::Import(const std::string& directory)
 
 int RegisterCommand::VerifyAudit()
 {
-    return WithRegister([&](KestrumSheet&, const Register& entries) {
+    return WithRegister(KestrumSheet::Use::Reading, [&](KestrumSheet&, const Register& entries) {
         if (const std::optional<std::string> finding = entries.VerifyAudit()) {
             m_out << EscapeText(*finding) << '\n';
             return 1;

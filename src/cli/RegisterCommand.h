@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/FolderSession.h"
 #include "issuing/RegisterQuery.h"
 
 class ConsolePlatform;
@@ -11,11 +12,11 @@ class KestrumSheet;
 
 // The commands on the register of the settings folder: list, show, import and the audit
 // check. Each holds the folder's lock and opens the sheet as the page commands do, so that
-// an interrupted operation is finished first and an unreadable register is named.
+// an unreadable register is named; import finishes an interrupted operation first, the
+// others only read and share the lock.
 class RegisterCommand {
 public:
-    RegisterCommand(ConsolePlatform& platform, std::string settingsDirectory, std::ostream& out,
-                    std::ostream& errors);
+    RegisterCommand(ConsolePlatform& platform, CommandFolder folder, std::ostream& out, std::ostream& errors);
 
     int List(const RegisterFilter& filter, bool json);
     // 1 when the register holds no certificate with that CHR.
@@ -27,10 +28,11 @@ public:
 private:
     // Runs work on the opened sheet's register; 1 when the folder cannot be locked or the
     // settings or the register cannot be read.
-    int WithRegister(const std::function<int(KestrumSheet& sheet, const Register& entries)>& work);
+    int WithRegister(KestrumSheet::Use use,
+                     const std::function<int(KestrumSheet& sheet, const Register& entries)>& work);
 
     ConsolePlatform& m_platform;
-    std::string m_settingsDirectory;
+    CommandFolder m_folder;
     std::ostream& m_out;
     std::ostream& m_errors;
 };

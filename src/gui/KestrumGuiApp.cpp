@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+#include "bytes/FolderLock.h"
+#include "config/Register.h"
 #include "gui/QtPlatform.h"
 #include "gui/SheetWindow.h"
 #include "gui/Translations.h"
@@ -41,7 +43,13 @@ int KestrumGuiApp::Run()
     // The settings file lives in the working directory of the start.
     QtPlatform platform;
     platform.SetFolder(QDir::currentPath());
+    // The first reading of the settings may finish an interrupted operation: under the lock,
+    // which the window then holds only while an operation runs.
+    const LockWait startWait{LockWait::DefaultSeconds,
+                             [](const std::string& notice) { std::cerr << "kestrum: " << notice << std::endl; }};
+    FolderLock opening(QDir::currentPath().toStdString(), FolderLock::Mode::Write, startWait, Register::FileName);
     KestrumSheet sheet(platform, QDir::currentPath().toStdString());
+    opening.Release();
     SheetWindow window(sheet);
     platform.SetParent(&window);
 

@@ -129,3 +129,8 @@ bool QtPlatform::ConfirmOverwrite(const std::vector<std::string>& existingFiles)
     return ShowBox(m_parent, QMessageBox::Warning, Caption(), OverwriteQuestion(existingFiles),
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
+
+bool QtPlatform::WaitsForAnswer(Prompt, const std::string&) const
+{
+    return true;
+}

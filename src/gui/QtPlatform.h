@@ -22,6 +22,8 @@ public:
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
     // A password dialog; the text is wiped from the dialog's buffers as far as Qt lets it.
     std::optional<Pin> AskPin(const std::string& token) override;
+    // Every dialog and message box waits for the operator.
+    bool WaitsForAnswer(Prompt prompt, const std::string& token) const override;
 
     // "description|pattern|description|pattern||" as Qt's name filters: one entry
     // "description (patterns)" each, "*.*" meaning every file.

@@ -41,6 +41,18 @@
 
 namespace {
 
+// The sheet's prompts let the lock go while they wait, for as long as it is held.
+class SheetLock {
+public:
+    SheetLock(KestrumSheet& sheet, FolderLock& lock) : m_sheet(sheet) { m_sheet.SetLock(&lock); }
+    ~SheetLock() { m_sheet.SetLock(nullptr); }
+    SheetLock(const SheetLock&) = delete;
+    SheetLock& operator=(const SheetLock&) = delete;
+
+private:
+    KestrumSheet& m_sheet;
+};
+
 // An operation that takes longer reports its files in a message as well.
 constexpr qint64 LongOperationMs = 2000;
 
@@ -166,18 +178,27 @@ void SheetWindow::Bind(const PageForm* form, Operations operations)
     connect(form, &PageForm::ListActivated, this, run);
 }
 
+LockWait SheetWindow::StatusWait()
+{
+    return {LockWait::DefaultSeconds, [this](const std::string& notice) {
+                m_status->setText(QString::fromStdString(notice));
+                m_status->repaint();
+            }};
+}
+
 void SheetWindow::RunOperation(const std::function<void()>& operation)
 {
     // An operation reports its own failures; whatever still escapes it is shown here
     // rather than ending the program.
     const WaitCursor wait;
     // The command line may work on the same folder: each operation holds the folder's lock
-    // and starts from the settings as they are now.
-    const FolderLock lock(m_sheet.GetSettingsDirectory());
+    // and starts from the settings as they are now. Its dialogs let the lock go while open.
+    FolderLock lock(m_sheet.GetSettingsDirectory(), FolderLock::Mode::Write, StatusWait(), Register::FileName);
     if (!lock.Held()) {
         m_sheet.GetPlatform().ShowError(tr("The settings folder could not be locked.").toStdString() + "\n" + lock.Reason());
         return;
     }
+    const SheetLock held(m_sheet, lock);
     if (!m_sheet.LoadSettings())
         return;
     m_sheet.TakeWritten();
@@ -328,7 +349,7 @@ void SheetWindow::StepPage(int step)
 
 void SheetWindow::ShowRegister()
 {
-    const FolderLock lock(m_sheet.GetSettingsDirectory());
+    const FolderLock lock(m_sheet.GetSettingsDirectory(), FolderLock::Mode::Read, StatusWait(), Register::FileName);
     try {
         m_register = Register::Load(m_sheet.RegisterPath());
         m_certificates->SetCertificates(m_register->Issued(), static_cast<std::int64_t>(std::time(nullptr)));

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "bytes/FolderLock.h"
 #include "issuing/KestrumSheet.h"
 
 class PageForm;
@@ -67,6 +68,8 @@ private:
     void AddPage(PageForm* form, const QString& caption);
     void Bind(const PageForm* form, Operations operations);
     void RunOperation(const std::function<void()>& operation);
+    // How the window waits for the folder's lock: the status line says so.
+    LockWait StatusWait();
     // The form of the active page; nothing on the Certificates page.
     PageForm* ActiveForm() const;
     // The active form's controls count as unchanged; Apply follows.

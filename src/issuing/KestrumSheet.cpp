@@ -1,9 +1,13 @@
 #include "issuing/KestrumSheet.h"
 
 #include <ctime>
+#include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "bytes/FileLimits.h"
 #include "bytes/FolderLock.h"
@@ -24,6 +28,17 @@ const char* const SettingsFileName = "halvern.conf";
 // The journal of an operation whose files are being replaced.
 const char* const JournalFileName = "halvern.journal";
 
+std::string InFolder(const std::string& directory, const char* name)
+{
+    return (directory.empty() ? std::string(".") : directory) + "/" + name;
+}
+
+bool Present(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 // The settings file's content; empty when it cannot be read.
 std::string SettingsOnDisk(const std::string& path)
 {
@@ -34,10 +49,11 @@ std::string SettingsOnDisk(const std::string& path)
 
 } // namespace
 
-KestrumSheet::KestrumSheet(Platform& platform, std::string settingsDirectory)
+KestrumSheet::KestrumSheet(Platform& platform, std::string settingsDirectory, Use use)
     : State(DefaultIssuingState(static_cast<std::int64_t>(std::time(nullptr)))),
       m_platform(platform),
-      m_settingsDirectory(std::move(settingsDirectory))
+      m_settingsDirectory(std::move(settingsDirectory)),
+      m_use(use)
 {
     LoadSettings();
     m_cvcaPage = std::make_unique<TrustPointPage>(*this);
@@ -113,12 +129,24 @@ void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
 
 std::string KestrumSheet::FolderFile(const char* name) const
 {
-    return (m_settingsDirectory.empty() ? std::string(".") : m_settingsDirectory) + "/" + name;
+    return InFolder(m_settingsDirectory, name);
+}
+
+KestrumSheet::Use KestrumSheet::ReadingUse(const std::string& settingsDirectory)
+{
+    const std::string folder = settingsDirectory.empty() ? std::string(".") : settingsDirectory;
+    const bool unfinished = Present(InFolder(folder, JournalFileName));
+    return unfinished && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? Use::Operations : Use::Reading;
 }
 
 std::string KestrumSheet::JournalPath() const
 {
     return FolderFile(JournalFileName);
+}
+
+void KestrumSheet::SetLock(FolderLock* lock)
+{
+    m_platform.SetLock(lock, {FolderFile(SettingsFileName), RegisterPath(), JournalPath()});
 }
 
 std::string KestrumSheet::RegisterPath() const
@@ -136,16 +164,23 @@ FileTransaction KestrumSheet::NewTransaction() const
 bool KestrumSheet::LoadSettings()
 {
     std::string reason;
-    switch (FileTransaction::Recover(JournalPath(), reason)) {
-    case FileTransaction::Recovery::Finished:
-        break;
-    case FileTransaction::Recovery::Refused:
-        m_platform.ShowError(Translate("The journal of an unfinished operation cannot be used.") + "\n" + reason + "\n" +
-                             Translate("Nothing runs here until it is moved: check what it names, then move it out of the folder."));
-        return false;
-    case FileTransaction::Recovery::Failed:
-        m_platform.ShowError(Translate("The unfinished operation could not be finished.") + "\n" + reason);
-        return false;
+    if (m_use == Use::Reading) {
+        if (Present(JournalPath())) {
+            m_platform.ShowError(TranslateFilled("An operation in %1 did not finish; the next command that writes there finishes it. Nothing was read.", {m_settingsDirectory}));
+            return false;
+        }
+    } else {
+        switch (FileTransaction::Recover(JournalPath(), reason)) {
+        case FileTransaction::Recovery::Finished:
+            break;
+        case FileTransaction::Recovery::Refused:
+            m_platform.ShowError(Translate("The journal of an unfinished operation cannot be used.") + "\n" + reason + "\n" +
+                                 Translate("Nothing runs here until it is moved: check what it names, then move it out of the folder."));
+            return false;
+        case FileTransaction::Recovery::Failed:
+            m_platform.ShowError(Translate("The unfinished operation could not be finished.") + "\n" + reason);
+            return false;
+        }
     }
     reason = ::LoadSettings(State, m_settingsDirectory);
     if (!reason.empty()) {
@@ -222,6 +257,10 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
 
 std::string KestrumSheet::CommitAlone(FileTransaction& transaction)
 {
+    if (const std::optional<std::string> refusal = m_platform.ChangeRefusal()) {
+        ReloadRegister();
+        return *refusal;
+    }
     const auto failure = transaction.Commit();
     if (failure) {
         ReloadRegister();
@@ -294,6 +333,11 @@ Outcome KestrumSheet::Issue(const std::function<Outcome(FileTransaction&)>& oper
 {
     const IssuingState before = State;
     FileTransaction transaction = NewTransaction();
+    // Nothing is written once the folder changed while a prompt waited.
+    transaction.SetStepHook([this](FileTransaction::Step step) {
+        if (step == FileTransaction::Step::Journal)
+            m_platform.RefuseIfChanged();
+    });
     m_transaction = &transaction;
     Outcome outcome = Outcome::Failed;
     try {

@@ -9,12 +9,14 @@
 #include "bytes/FileTransaction.h"
 #include "config/IssuingState.h"
 #include "config/Register.h"
+#include "issuing/LockedPlatform.h"
 #include "issuing/Workflow.h"
 #include "keys/RandomGenerator.h"
 
 class CertificatePage;
 class DataExchange;
 class DVCertificatePage;
+class FolderLock;
 class ISCertificatePage;
 class LinkCertificate;
 class Platform;
@@ -27,9 +29,16 @@ class KestrumSheet {
 public:
     static constexpr int PageCount = 4;
 
+    // What the sheet is made for: operations, which may write, or reading alone, which
+    // writes nothing (not even the recovery of an unfinished operation).
+    enum class Use { Operations, Reading };
+    // How a reading command opens the folder: for reading, unless an interrupted operation
+    // waits there and the folder may be written, which it then finishes first.
+    static Use ReadingUse(const std::string& settingsDirectory);
+
     // Defaults, the random generator, the settings of "halvern.conf" in settingsDirectory,
     // then the pages CVCA, link, DV, IS.
-    KestrumSheet(Platform& platform, std::string settingsDirectory);
+    KestrumSheet(Platform& platform, std::string settingsDirectory, Use use = Use::Operations);
     ~KestrumSheet();
     KestrumSheet(const KestrumSheet&) = delete;
     KestrumSheet& operator=(const KestrumSheet&) = delete;
@@ -37,7 +46,10 @@ public:
     IssuingState State;
 
     RandomGenerator& Random() { return m_random; }
+    // The front end's platform, letting the folder's lock go while a prompt waits.
     Platform& GetPlatform() { return m_platform; }
+    // The folder lock the running operation holds; nullptr when it ends.
+    void SetLock(FolderLock* lock);
 
     TrustPointPage& CvcaPage() { return *m_cvcaPage; }
     LinkCertificate& LinkPage() { return *m_linkPage; }
@@ -69,7 +81,8 @@ public:
     void CommitTrustPoint(const CvcaState& cvca);
 
     // Finishes an operation a crash interrupted, then reads the settings; a settings file
-    // that cannot be read is shown as an error naming it, and gives false.
+    // that cannot be read is shown as an error naming it, and gives false. For reading
+    // alone an unfinished operation is not finished: it is shown as an error.
     bool LoadSettings();
     // Writes every value; a failed write is shown as an error and gives false. Within
     // Issue the settings join the operation's files instead, and a value that cannot be
@@ -117,8 +130,9 @@ private:
     std::string CommitAlone(FileTransaction& transaction);
     void NoteSettingsChange(const std::string& path, const std::string& text);
 
-    Platform& m_platform;
+    LockedPlatform m_platform;
     std::string m_settingsDirectory;
+    Use m_use;
     RandomGenerator m_random;
     std::unique_ptr<TrustPointPage> m_cvcaPage;
     std::unique_ptr<LinkCertificate> m_linkPage;

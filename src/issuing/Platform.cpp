@@ -16,3 +16,8 @@ void Platform::ShowStringFailure(int stringId, const std::string& reason)
 {
     ShowError(FormatString(stringId, {}) + "\n" + reason);
 }
+
+bool Platform::WaitsForAnswer(Prompt, const std::string&) const
+{
+    return false;
+}

@@ -40,4 +40,11 @@ public:
     // The user PIN of the token with that label, asked without showing it; nothing when
     // the operator gives none. Front ends that cannot ask give none.
     virtual std::optional<Pin> AskPin(const std::string& token);
+
+    // The calls above that may put something before a person.
+    enum class Prompt { File, Message, Question, Overwrite, Pin };
+    // Whether the prompt waits for a person to answer (a dialog, the terminal); token names
+    // the token of a PIN. The folder's lock is let go while it waits. Front ends that answer
+    // from values given beforehand do not wait: the default.
+    virtual bool WaitsForAnswer(Prompt prompt, const std::string& token) const;
 };
