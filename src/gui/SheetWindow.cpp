@@ -311,9 +311,10 @@ void SheetWindow::OnTabChanged(int index)
 {
     if (m_reverting)
         return;
-    // Edits of the page being left are kept, as Apply keeps them.
+    // Edits of the page being left are kept, as Apply keeps them: under the folder's lock,
+    // from the settings as they are now.
     const PageForm* leaving = ActiveForm();
-    const bool kept = leaving == nullptr || !leaving->HasEdits() || m_sheet.Page(m_sheet.GetActiveIndex()).OnApply();
+    const bool kept = leaving == nullptr || !leaving->HasEdits() || ApplyPage();
     // The Certificates page is no page of the sheet: the sheet's page is left, and stays
     // active underneath, so that coming back activates the page chosen then.
     const bool left = kept && (index == CertificatesTab ? m_sheet.Page(m_sheet.GetActiveIndex()).OnKillActive()

@@ -161,6 +161,20 @@ TEST_F(SheetWindowTest, ApplyKeepsTheEditsOfThePage)
     EXPECT_FALSE(SavedState().LinkDraft.Kept);
 }
 
+// Leaving a page with edits saves them like Apply: from the settings as another program left
+// them, so that its change stays.
+TEST_F(SheetWindowTest, LeavingAPageWithEditsKeepsAnotherProgramsChange)
+{
+    IssuingState other = SavedState();
+    other.NextDV.MnemonicKey = "DVOTHER";
+    ASSERT_TRUE(SaveSettings(other, m_directory.Path()));
+    Control<QLineEdit>(CvcaTab, IDC_MNEMONIC)->setText("CVCANEXT");
+    ASSERT_TRUE(m_window->SelectPage(LinkTab));
+    const IssuingState saved = SavedState();
+    EXPECT_EQ(saved.CvcaDraft.MnemonicKey, "CVCANEXT");
+    EXPECT_EQ(saved.NextDV.MnemonicKey, "DVOTHER");
+}
+
 TEST_F(SheetWindowTest, OkAppliesTheEditsOfTheCvcaPage)
 {
     Control<QLineEdit>(CvcaTab, IDC_MNEMONIC)->setText("CVCAOK");
