@@ -184,6 +184,22 @@
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden.</translation>
     </message>
     <message>
+        <source>The files could not be written.</source>
+        <translation>Die Dateien konnten nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The files could not be written: the disk is full.</source>
+        <translation>Die Dateien konnten nicht geschrieben werden: der Datenträger ist voll.</translation>
+    </message>
+    <message>
+        <source>The files could not be written: the disk quota is used up.</source>
+        <translation>Die Dateien konnten nicht geschrieben werden: das Kontingent des Datenträgers ist ausgeschöpft.</translation>
+    </message>
+    <message>
+        <source>The files could not be written: the file is too large.</source>
+        <translation>Die Dateien konnten nicht geschrieben werden: die Datei ist zu groß.</translation>
+    </message>
+    <message>
         <source>the key %1 does not belong to %2</source>
         <translation>der Schlüssel %1 gehört nicht zu %2</translation>
     </message>

@@ -81,7 +81,7 @@ std::optional<std::string> DateFieldsFault(const std::string& text, DateFields& 
     if (!year || !month || !day || text[4] != '-' || text[7] != '-')
         return std::string("is no date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])");
     if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month))
-        return std::string("is no day of the calendar");
+        return std::string("is no valid calendar date (month 01-12, day within the month)");
     fields.year = *year;
     fields.month = *month;
     fields.day = *day;

@@ -25,6 +25,7 @@
 #include "issuing/RightsRule.h"
 #include "issuing/StringTable.h"
 #include "issuing/Verdict.h"
+#include "issuing/WriteFailure.h"
 #include "keys/DomainParameters.h"
 #include "keys/KeyGeneration.h"
 
@@ -221,15 +222,18 @@ void RefuseUnstorable(const std::vector<std::string>& texts)
 void CommitFiles(FileTransaction& transaction)
 {
     if (const auto failure = transaction.Commit())
-        throw std::runtime_error(failure->text);
+        throw WriteFailure(*failure);
 }
 
 // Runs the part of a generate or request after its checks: any failure shows the kind's
-// message.
+// message, but files that could not be written their own.
 Outcome WithFailureMessage(Platform& platform, IssueKind kind, const std::function<Outcome()>& issue)
 {
     try {
         return issue();
+    } catch (const WriteFailure& failure) {
+        platform.ShowError(failure.what());
+        return Outcome::Failed;
     } catch (const std::exception& failure) {
         platform.ShowStringFailure(GenerateFailureMessage(kind), FailureText(failure));
         return Outcome::Failed;
