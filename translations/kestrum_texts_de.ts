@@ -184,6 +184,10 @@
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden.</translation>
     </message>
     <message>
+        <source>The new key %1 is left on its token: %2 Remove it, for example with p11tool --login --delete "%1".</source>
+        <translation>Der neue Schlüssel %1 bleibt auf seinem Token: %2 Entfernen Sie ihn, zum Beispiel mit p11tool --login --delete "%1".</translation>
+    </message>
+    <message>
         <source>The files could not be written.</source>
         <translation>Die Dateien konnten nicht geschrieben werden.</translation>
     </message>

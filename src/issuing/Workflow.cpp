@@ -225,20 +225,37 @@ void CommitFiles(FileTransaction& transaction)
         throw WriteFailure(*failure);
 }
 
+// The keys the operation made on tokens are removed again; the text of any left, on a
+// line of its own, to add to the failure shown.
+std::string KeysLeft(KeyStore& keys)
+{
+    const std::optional<std::string> left = keys.RemoveNewKeys();
+    return left ? "\n" + *left : std::string();
+}
+
 // Runs the part of a generate or request after its checks: any failure shows the kind's
-// message, but files that could not be written their own.
-Outcome WithFailureMessage(Platform& platform, IssueKind kind, const std::function<Outcome()>& issue)
+// message, but files that could not be written their own. An operation that does not
+// complete leaves no key it made on a token.
+Outcome WithFailureMessage(Platform& platform, IssueKind kind, KeyStore& keys, const std::function<Outcome()>& issue)
 {
     try {
-        return issue();
+        const Outcome outcome = issue();
+        if (outcome != Outcome::Completed)
+            if (const std::string left = KeysLeft(keys); !left.empty())
+                platform.ShowError(left.substr(1));
+        return outcome;
     } catch (const WriteFailure& failure) {
-        platform.ShowError(failure.what());
+        platform.ShowError(failure.what() + KeysLeft(keys));
         return Outcome::Failed;
     } catch (const std::exception& failure) {
-        platform.ShowStringFailure(GenerateFailureMessage(kind), FailureText(failure));
+        platform.ShowStringFailure(GenerateFailureMessage(kind), FailureText(failure) + KeysLeft(keys));
         return Outcome::Failed;
     } catch (...) {
-        platform.ShowStringError(GenerateFailureMessage(kind));
+        const std::string left = KeysLeft(keys);
+        if (left.empty())
+            platform.ShowStringError(GenerateFailureMessage(kind));
+        else
+            platform.ShowStringFailure(GenerateFailureMessage(kind), left.substr(1));
         return Outcome::Failed;
     }
 }
@@ -368,7 +385,7 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
     if (!selfSigned && !IssuerKeyBelongs(platform, store, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
                                          order.issuerAlgorithm, order.issuerCertificateFile))
         return Outcome::Stopped;
-    return WithFailureMessage(platform, order.kind, [&]() {
+    return WithFailureMessage(platform, order.kind, store, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
         const SignatureAlgorithm issuerAlgorithm = selfSigned ? keyAlgorithm : KnownAlgorithm(order.issuerAlgorithm);
         RefuseUnencodableDates(order.validity);
@@ -422,9 +439,9 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
     const std::optional<std::string> base = platform.ChooseFile(RequestSaveDialog(order.kind, chr));
     if (!base)
         return Outcome::Stopped;
-    return WithFailureMessage(platform, order.kind, [&]() {
+    KeyStore store(platform, order.pkcs11Module);
+    return WithFailureMessage(platform, order.kind, store, [&]() {
         const SignatureAlgorithm algorithm = KnownAlgorithm(order.keyAlgorithm);
-        KeyStore store(platform, order.pkcs11Module);
         NullStream trace;
         CCVReqCert request(trace);
         // The previous key first, so that a token refuses it before a new key is made there.
