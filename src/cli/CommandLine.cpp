@@ -224,6 +224,8 @@ void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
     command.add_flag_callback("--no-dg4", [&settings] { settings.dg4 = false; }, "withhold data group 4");
     AddRightOptions(command, settings);
     command.add_flag("--force", arguments.force, "allow writing over existing files");
+    command.add_flag("--yes", arguments.yes, "answer the questions with Yes (issue a certificate for a request, "
+                     "issue a holder reference again)");
     AddPinOptions(command, arguments.pins);
     command.add_option("--pkcs11-module", settings.pkcs11Module, "the PKCS#11 module that reaches the tokens (kept "
                        "in the settings; default p11-kit's proxy)")->type_name("PATH");
@@ -288,7 +290,6 @@ void AddRequestOptions(CLI::App& command, CommandLine::PageArguments& arguments)
 {
     command.add_option("--previous", arguments.answers.previous,
                        "the previous certificate, to check a request's outer signature")->type_name("CERT");
-    command.add_flag("--yes", arguments.yes, "answer the question with Yes");
     PageSettings& settings = arguments.settings;
     command.add_option_function<std::string>(
             "--request-form", [&settings](const std::string& form) { settings.requestFullForm = form == "full"; },

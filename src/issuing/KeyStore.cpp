@@ -89,8 +89,7 @@ std::optional<std::string> KeyStore::RemoveNewKeys()
             m_tokens.Remove(uri);
         } catch (const halvern::CTokenException& refusal) {
             left += (left.empty() ? "" : "\n") +
-                TranslateFilled("The new key %1 is left on its token: %2 Remove it, for example with "
-                                "p11tool --login --delete \"%1\".",
+                TranslateFilled("The new key %1 is left on its token: %2 Remove it, for example with p11tool --login --delete \"%1\".",
                                 {uri, FailureText(refusal)});
         }
     }

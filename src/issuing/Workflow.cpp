@@ -13,6 +13,7 @@
 #include "errors/DisplayLanguage.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
+#include "issuing/DisplayDate.h"
 #include "issuing/DisplayText.h"
 #include "issuing/FileDialogs.h"
 #include "issuing/HierarchyCurve.h"
@@ -20,6 +21,7 @@
 #include "issuing/HolderReferenceRules.h"
 #include "issuing/IssuerCertificate.h"
 #include "issuing/KeyStore.h"
+#include "issuing/RegisterQuery.h"
 #include "issuing/RegisterRecords.h"
 #include "issuing/RequestChecks.h"
 #include "issuing/RightsRule.h"
@@ -337,6 +339,25 @@ ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
     return encoded;
 }
 
+// Whether a certificate for chr may be issued: yes when the register holds none of that
+// holder reference (or there is no register); otherwise the operator's answer to the
+// question naming the file and day of each earlier one.
+bool ConfirmIssuedAgain(Platform& platform, const Register* issued, const std::string& chr)
+{
+    if (issued == nullptr)
+        return true;
+    const std::vector<IssuedCertificate> earlier = CertificatesOf(*issued, chr);
+    if (earlier.empty())
+        return true;
+    std::string places;
+    for (const IssuedCertificate& certificate : earlier)
+        places += "\r\n  " + TranslateFilled("%1 on %2", {EscapeText(certificate.path),
+                                                           FormatDisplayDate(certificate.stamp.time)});
+    return platform.AskYesNo(TranslateFilled("The holder reference %1 was issued before:", {EscapeText(chr)}) + places +
+                                 "\r\n\r\n" + Translate("Issue another certificate for it?"),
+                             Translate("Holder reference issued before"));
+}
+
 // The issuer's private key must be a key and, when the issuer's certificate is known, its
 // key; otherwise the message and the reason are shown.
 bool IssuerKeyBelongs(Platform& platform, KeyStore& keys, int messageId, const std::string& privateKeyFile,
@@ -385,6 +406,8 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
     if (!selfSigned && !IssuerKeyBelongs(platform, store, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
                                          order.issuerAlgorithm, order.issuerCertificateFile))
         return Outcome::Stopped;
+    if (!ConfirmIssuedAgain(platform, order.issued, chr))
+        return Outcome::Declined;
     return WithFailureMessage(platform, order.kind, store, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
         const SignatureAlgorithm issuerAlgorithm = selfSigned ? keyAlgorithm : KnownAlgorithm(order.issuerAlgorithm);
@@ -640,7 +663,8 @@ Outcome RunCertificateFromRequest(
         const std::string question =
             TranslateFilled("Cert: %1", {EscapeText(request.GetCHR())}) + "\r\n" + summary + "\r\n\r\n" +
             LoadString(IDS_GENERATE_FOR_REQUEST);
-        if (!platform.AskYesNo(question, Translate("Generate certificate"))) {
+        if (!ConfirmIssuedAgain(platform, order.issued, request.GetCHR()) ||
+            !platform.AskYesNo(question, Translate("Generate certificate"))) {
             decide(RequestDecision::Declined);
             return Outcome::Declined;
         }

@@ -316,7 +316,7 @@ TEST_F(TokenKeys, AFailedOperationLeavesNoKeyOnTheToken)
         EXPECT_EQ(Entries(), before) << operation.command;
 
         Run(operation.command);
-        const Result again = Cli(std::string(operation.command) + " --pin-file pin.txt");
+        const Result again = Cli(std::string(operation.command) + " --yes --pin-file pin.txt");
         EXPECT_EQ(again.status, 1);
         EXPECT_NE(again.err.find(std::string("already holds a key ") + operation.holder +
                                  ". Give the new key another label, or remove that key"),
