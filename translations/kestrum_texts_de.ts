@@ -232,6 +232,42 @@
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden.</translation>
     </message>
     <message>
+        <source>%1 on %2</source>
+        <translation>%1 am %2</translation>
+    </message>
+    <message>
+        <source>The holder reference %1 was issued before:</source>
+        <translation>Die Inhaberreferenz %1 wurde schon ausgestellt:</translation>
+    </message>
+    <message>
+        <source>Issue another certificate for it?</source>
+        <translation>Ein weiteres Zertifikat für sie ausstellen?</translation>
+    </message>
+    <message>
+        <source>Holder reference issued before</source>
+        <translation>Inhaberreferenz schon ausgestellt</translation>
+    </message>
+    <message>
+        <source>The new key %1 is left on its token: %2 Remove it, for example with p11tool --login --delete "%1".</source>
+        <translation>Der neue Schlüssel %1 bleibt auf seinem Token: %2 Entfernen Sie ihn, zum Beispiel mit p11tool --login --delete "%1".</translation>
+    </message>
+    <message>
+        <source>The files could not be written.</source>
+        <translation>Die Dateien konnten nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The files could not be written: the disk is full.</source>
+        <translation>Die Dateien konnten nicht geschrieben werden: der Datenträger ist voll.</translation>
+    </message>
+    <message>
+        <source>The files could not be written: the disk quota is used up.</source>
+        <translation>Die Dateien konnten nicht geschrieben werden: das Kontingent des Datenträgers ist ausgeschöpft.</translation>
+    </message>
+    <message>
+        <source>The files could not be written: the file is too large.</source>
+        <translation>Die Dateien konnten nicht geschrieben werden: die Datei ist zu groß.</translation>
+    </message>
+    <message>
         <source>the key %1 does not belong to %2</source>
         <translation>der Schlüssel %1 gehört nicht zu %2</translation>
     </message>

@@ -9,7 +9,7 @@
 
 FileWriter::Failure SystemFailure(FileWriter::Failure::Step step, const std::string& path, int error)
 {
-    return {step, path + ": " + std::strerror(error)};
+    return {step, path + ": " + std::strerror(error), error};
 }
 
 std::string DirectoryOf(const std::string& path)

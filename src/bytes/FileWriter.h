@@ -23,11 +23,13 @@ public:
     enum class Links { Replace, WriteAtTarget };
 
     // Why a file was not written: the step that failed (creating the temporary file, or
-    // writing and moving it into place) and a text naming the file and the system's reason.
+    // writing and moving it into place), a text naming the file and the system's reason,
+    // and that reason's errno value.
     struct Failure {
         enum class Step { Create, Write };
         Step step;
         std::string text;
+        int error = 0;
     };
 
     explicit FileWriter(Access access = Access::Usual, Links links = Links::Replace);

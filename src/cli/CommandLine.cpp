@@ -45,68 +45,109 @@ const char* const Example = R"(Example: a CVCA -> DV -> IS hierarchy in an empty
   kestrum-cli print DV.cvcert --issuer DECVCA.cvcert
   kestrum-cli verify DECVCA.cvcert DV.cvcert IS.cvcert)";
 
+// The number that exactly count ASCII digits at position at of text write; nothing when any
+// of them is no digit or the text ends before.
+std::optional<int> DigitsAt(const std::string& text, std::size_t at, std::size_t count)
+{
+    if (text.size() < at + count)
+        return std::nullopt;
+    int value = 0;
+    for (std::size_t index = at; index < at + count; ++index) {
+        if (text[index] < '0' || text[index] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[index] - '0');
+    }
+    return value;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : Days[month - 1];
+}
+
+// The furthest offset from UTC that a time zone has.
+constexpr int MaxOffsetMinutes = 14 * 60;
+
+// The fields of a date text, each within its range; nothing when the text is not written
+// exactly as YYYY-MM-DD[THH:MM[:SS]][Z|+HH:MM|-HH:MM].
+struct DateFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::optional<int> offsetMinutes; // local time when none
+};
+std::optional<std::string> DateFieldsFault(const std::string& text, DateFields& fields)
+{
+    const auto year = DigitsAt(text, 0, 4);
+    const auto month = DigitsAt(text, 5, 2);
+    const auto day = DigitsAt(text, 8, 2);
+    if (!year || !month || !day || text[4] != '-' || text[7] != '-')
+        return std::string("is no date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])");
+    if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month))
+        return std::string("is no valid calendar date (month 01-12, day within the month)");
+    fields.year = *year;
+    fields.month = *month;
+    fields.day = *day;
+    std::size_t next = 10;
+    if (next < text.size() && text[next] == 'T') {
+        const auto hour = DigitsAt(text, next + 1, 2);
+        const auto minute = DigitsAt(text, next + 4, 2);
+        if (!hour || !minute || text[next + 3] != ':' || *hour > 23 || *minute > 59)
+            return std::string("has no valid time of day (THH:MM[:SS], hours 00-23, minutes 00-59)");
+        fields.hour = *hour;
+        fields.minute = *minute;
+        next += 6;
+        if (next < text.size() && text[next] == ':') {
+            const auto second = DigitsAt(text, next + 1, 2);
+            if (!second || *second > 59)
+                return std::string("has no valid seconds (:SS, 00-59)");
+            fields.second = *second;
+            next += 3;
+        }
+    }
+    const std::string zone = text.substr(next);
+    if (zone == "Z") {
+        fields.offsetMinutes = 0;
+    } else if (!zone.empty()) {
+        const auto hours = DigitsAt(zone, 1, 2);
+        const auto minutes = DigitsAt(zone, 4, 2);
+        if ((zone[0] != '+' && zone[0] != '-') || zone.size() != 6 || zone[3] != ':' || !hours || !minutes ||
+            *minutes > 59 || *hours * 60 + *minutes > MaxOffsetMinutes)
+            return std::string("ends in an unknown time zone (Z, or +HH:MM / -HH:MM up to 14:00)");
+        fields.offsetMinutes = (zone[0] == '-' ? -1 : 1) * (*hours * 60 + *minutes);
+    }
+    return std::nullopt;
+}
+
 // YYYY-MM-DD is local midnight; YYYY-MM-DDTHH:MM[:SS] is local time unless it ends in Z
-// or an offset +HH:MM / -HH:MM. Only the years 2000 to 2099 can be written in a certificate.
+// or an offset +HH:MM / -HH:MM. Every field is written with exactly its digits and lies
+// within its range. Only the years 2000 to 2099 can be written in a certificate.
 std::optional<std::int64_t> ParseDate(const std::string& text, std::string& problem)
 {
-    std::tm fields{};
-    int consumed = 0;
-    int hour = 0, minute = 0, second = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &fields.tm_year, &fields.tm_mon, &fields.tm_mday, &consumed) != 3 ||
-        consumed != 10) {
-        problem = "\"" + text + "\" is no date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])";
+    DateFields parsed;
+    if (const std::optional<std::string> fault = DateFieldsFault(text, parsed)) {
+        problem = "\"" + text + "\" " + *fault;
         return std::nullopt;
     }
-    std::string rest = text.substr(10);
-    if (!rest.empty()) {
-        int timeLength = 0;
-        if (std::sscanf(rest.c_str(), "T%2d:%2d%n", &hour, &minute, &timeLength) != 2 || timeLength != 6) {
-            problem = "\"" + text + "\" has no valid time of day (THH:MM[:SS])";
-            return std::nullopt;
-        }
-        rest = rest.substr(6);
-        if (rest.size() >= 3 && rest[0] == ':') {
-            int secondLength = 0;
-            if (std::sscanf(rest.c_str(), ":%2d%n", &second, &secondLength) != 1 || secondLength != 3) {
-                problem = "\"" + text + "\" has no valid seconds";
-                return std::nullopt;
-            }
-            rest = rest.substr(3);
-        }
-    }
-    std::optional<int> offsetMinutes;
-    if (rest == "Z") {
-        offsetMinutes = 0;
-    } else if (!rest.empty()) {
-        int offsetHour = 0, offsetMinute = 0, length = 0;
-        if ((rest[0] != '+' && rest[0] != '-') ||
-            std::sscanf(rest.c_str() + 1, "%2d:%2d%n", &offsetHour, &offsetMinute, &length) != 2 || length != 5 ||
-            rest.size() != 6) {
-            problem = "\"" + text + "\" ends in an unknown time zone (Z or +HH:MM)";
-            return std::nullopt;
-        }
-        offsetMinutes = (rest[0] == '-' ? -1 : 1) * (offsetHour * 60 + offsetMinute);
-    }
-    const int year = fields.tm_year;
-    const int month = fields.tm_mon;
-    if (!CCVDate::IsEncodableYear(year)) {
+    if (!CCVDate::IsEncodableYear(parsed.year)) {
         problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31; a certificate writes a two-digit year";
         return std::nullopt;
     }
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
+    std::tm fields{};
+    fields.tm_year = parsed.year - 1900;
+    fields.tm_mon = parsed.month - 1;
+    fields.tm_mday = parsed.day;
+    fields.tm_hour = parsed.hour;
+    fields.tm_min = parsed.minute;
+    fields.tm_sec = parsed.second;
     fields.tm_isdst = -1;
-    const std::tm asked = fields;
-    const std::time_t value = offsetMinutes ? timegm(&fields) : std::mktime(&fields);
-    if (value == static_cast<std::time_t>(-1) || fields.tm_mday != asked.tm_mday || fields.tm_mon != asked.tm_mon ||
-        hour > 23 || minute > 59 || second > 59) {
+    const std::time_t value = parsed.offsetMinutes ? timegm(&fields) : std::mktime(&fields);
+    if (value == static_cast<std::time_t>(-1)) {
         problem = "\"" + text + "\" is no valid calendar date and time";
         return std::nullopt;
     }
-    const std::int64_t timestamp = static_cast<std::int64_t>(value) - (offsetMinutes ? *offsetMinutes * 60 : 0);
+    const std::int64_t timestamp =
+        static_cast<std::int64_t>(value) - (parsed.offsetMinutes ? *parsed.offsetMinutes * 60 : 0);
     // The certificate holds the local day, which an offset may move into another year.
     const auto instant = static_cast<std::time_t>(timestamp);
     std::tm local{};
@@ -186,6 +227,8 @@ void AddHolderOptions(CLI::App& command, CommandLine::PageArguments& arguments)
     command.add_flag_callback("--no-dg4", [&settings] { settings.dg4 = false; }, "withhold data group 4");
     AddRightOptions(command, settings);
     command.add_flag("--force", arguments.force, "allow writing over existing files");
+    command.add_flag("--yes", arguments.yes, "answer the questions with Yes (issue a certificate for a request, "
+                     "issue a holder reference again)");
     AddPinOptions(command, arguments.pins);
     command.add_option("--pkcs11-module", settings.pkcs11Module, "the PKCS#11 module that reaches the tokens (kept "
                        "in the settings; default p11-kit's proxy)")->type_name("PATH");
@@ -250,7 +293,6 @@ void AddRequestOptions(CLI::App& command, CommandLine::PageArguments& arguments)
 {
     command.add_option("--previous", arguments.answers.previous,
                        "the previous certificate, to check a request's outer signature")->type_name("CERT");
-    command.add_flag("--yes", arguments.yes, "answer the question with Yes");
     PageSettings& settings = arguments.settings;
     command.add_option_function<std::string>(
             "--request-form", [&settings](const std::string& form) { settings.requestFullForm = form == "full"; },

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <new>
 
@@ -7,6 +8,9 @@
 
 int main(int argc, char** argv)
 {
+    // A file size limit fails the write that passes it (EFBIG), which is reported as a
+    // failure, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Every input is bounded in size, so an allocation that still fails leaves the machine
     // short of memory: the command ends with a message, not an abort.
     try {

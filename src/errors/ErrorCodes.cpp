@@ -85,7 +85,9 @@ const MessageRow CTokenErrorCodes::Messages[] = {
     {17, LanguageGerman, "Der Schl\xFCssel % auf dem Token % darf nicht signieren."},
     {18, LanguageGerman, "Das Token % unterst\xFCtzt den Mechanismus % nicht."},
     {19, LanguageGerman, "Das Token % kann keinen Schl\xFCssel % erzeugen."},
-    {20, LanguageGerman, "Auf dem Token % gibt es schon einen Schl\xFCssel %."},
+    {20, LanguageGerman, "Auf dem Token % gibt es schon einen Schl\xFCssel %. Geben Sie dem neuen Schl\xFCssel eine "
+                         "andere Bezeichnung, oder entfernen Sie jenen Schl\xFCssel vom Token, wenn nichts ihn verwendet "
+                         "(zum Beispiel mit p11tool --login --delete und seiner URI)."},
     {21, LanguageGerman, "Der Schl\xFCssel % auf dem Token % passt nicht zum Algorithmus %."},
     {22, LanguageGerman, "Das Token % hat % abgelehnt (PKCS#11-Fehler %)."},
     {23, LanguageGerman, "F\xFCr das Token % wurde keine PIN angegeben."},
@@ -105,7 +107,8 @@ const MessageRow CTokenErrorCodes::Messages[] = {
     {17, LanguageEnglish, "The key % on token % is not allowed to sign."},
     {18, LanguageEnglish, "The token % does not support the mechanism %."},
     {19, LanguageEnglish, "The token % cannot make a key %."},
-    {20, LanguageEnglish, "The token % already holds a key %."},
+    {20, LanguageEnglish, "The token % already holds a key %. Give the new key another label, or remove that key "
+                          "from the token if nothing uses it (for example with p11tool --login --delete and its URI)."},
     {21, LanguageEnglish, "The key % on token % does not fit the algorithm %."},
     {22, LanguageEnglish, "The token % refused % (PKCS#11 error %)."},
     {23, LanguageEnglish, "No PIN was given for token %."},

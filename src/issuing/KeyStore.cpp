@@ -1,5 +1,7 @@
 #include "issuing/KeyStore.h"
 
+#include <utility>
+
 #include "errors/DisplayLanguage.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
@@ -72,5 +74,26 @@ std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference
 
 ByteString KeyStore::Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize)
 {
-    return m_tokens.Generate(uri, algorithm, keySize)->PublicKey().info;
+    ByteString info = m_tokens.Generate(uri, algorithm, keySize)->PublicKey().info;
+    // No other object had the label before (the token refuses a label in use): the URI
+    // names the new key pair alone.
+    m_newKeys.push_back(uri);
+    return info;
+}
+
+std::optional<std::string> KeyStore::RemoveNewKeys()
+{
+    std::string left;
+    for (const std::string& uri : std::exchange(m_newKeys, {})) {
+        try {
+            m_tokens.Remove(uri);
+        } catch (const halvern::CTokenException& refusal) {
+            left += (left.empty() ? "" : "\n") +
+                TranslateFilled("The new key %1 is left on its token: %2 Remove it, for example with p11tool --login --delete \"%1\".",
+                                {uri, FailureText(refusal)});
+        }
+    }
+    if (left.empty())
+        return std::nullopt;
+    return left;
 }

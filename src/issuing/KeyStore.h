@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bytes/ByteString.h"
 #include "keys/Catalogue.h"
@@ -37,9 +38,15 @@ public:
     // of a file; a token's refusal as its message); nothing when it can.
     std::optional<std::string> OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
                                               const std::string& certificateFile);
-    // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER.
+    // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER. The key is
+    // noted as one this operation made.
     ByteString Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize);
+    // Removes the keys Generate made, for an operation that does not complete. Nothing when
+    // every one is gone (or none was made); otherwise a text naming each key left on its
+    // token, by URI, with the token's reason and how to remove it.
+    std::optional<std::string> RemoveNewKeys();
 
 private:
     TokenKeys m_tokens;
+    std::vector<std::string> m_newKeys;
 };

@@ -143,6 +143,7 @@ bool LinkCertificate::OnGenerate()
     order.issuerCertificateFile = cvca.CertificateFile;
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
+    order.issued = m_sheet.GetRegister();
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_sheet.RecordIssued(files.output, files.privateKey);

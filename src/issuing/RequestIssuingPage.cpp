@@ -53,6 +53,7 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     order.extensions = Extensions();
+    order.issued = m_sheet.GetRegister();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_holderKeyFile = files.privateKey;
@@ -123,6 +124,7 @@ bool RequestIssuingPage::OnCertificateFromRequest()
         order.issuerHolderReferences.push_back(DvHolderReference(m_sheet.State.DV));
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     order.extensions = Extensions();
+    order.issued = m_sheet.GetRegister();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunCertificateFromRequest(
             GetPlatform(), transaction, order,

@@ -169,6 +169,7 @@ bool TrustPointPage::OnGenerate()
     order.withDomainParameters = true;
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
+    order.issued = m_sheet.GetRegister();
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_privateKeyFile = files.privateKey;

@@ -14,6 +14,7 @@
 #include "errors/DisplayLanguage.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
+#include "issuing/DisplayDate.h"
 #include "issuing/DisplayText.h"
 #include "issuing/FileDialogs.h"
 #include "issuing/HierarchyCurve.h"
@@ -21,11 +22,13 @@
 #include "issuing/HolderReferenceRules.h"
 #include "issuing/IssuerCertificate.h"
 #include "issuing/KeyStore.h"
+#include "issuing/RegisterQuery.h"
 #include "issuing/RegisterRecords.h"
 #include "issuing/RequestChecks.h"
 #include "issuing/RightsRule.h"
 #include "issuing/StringTable.h"
 #include "issuing/Verdict.h"
+#include "issuing/WriteFailure.h"
 #include "keys/DomainParameters.h"
 #include "keys/KeyGeneration.h"
 
@@ -233,20 +236,40 @@ void RefuseUnstorable(const std::vector<std::string>& texts)
 void CommitFiles(FileTransaction& transaction)
 {
     if (const auto failure = transaction.Commit())
-        throw std::runtime_error(failure->text);
+        throw WriteFailure(*failure);
+}
+
+// The keys the operation made on tokens are removed again; the text of any left, on a
+// line of its own, to add to the failure shown.
+std::string KeysLeft(KeyStore& keys)
+{
+    const std::optional<std::string> left = keys.RemoveNewKeys();
+    return left ? "\n" + *left : std::string();
 }
 
 // Runs the part of a generate or request after its checks: any failure shows the kind's
-// message.
-Outcome WithFailureMessage(Platform& platform, IssueKind kind, const std::function<Outcome()>& issue)
+// message, but files that could not be written their own. An operation that does not
+// complete leaves no key it made on a token.
+Outcome WithFailureMessage(Platform& platform, IssueKind kind, KeyStore& keys, const std::function<Outcome()>& issue)
 {
     try {
-        return issue();
+        const Outcome outcome = issue();
+        if (outcome != Outcome::Completed)
+            if (const std::string left = KeysLeft(keys); !left.empty())
+                platform.ShowError(left.substr(1));
+        return outcome;
+    } catch (const WriteFailure& failure) {
+        platform.ShowError(failure.what() + KeysLeft(keys));
+        return Outcome::Failed;
     } catch (const std::exception& failure) {
-        platform.ShowStringFailure(GenerateFailureMessage(kind), FailureText(failure));
+        platform.ShowStringFailure(GenerateFailureMessage(kind), FailureText(failure) + KeysLeft(keys));
         return Outcome::Failed;
     } catch (...) {
-        platform.ShowStringError(GenerateFailureMessage(kind));
+        const std::string left = KeysLeft(keys);
+        if (left.empty())
+            platform.ShowStringError(GenerateFailureMessage(kind));
+        else
+            platform.ShowStringFailure(GenerateFailureMessage(kind), left.substr(1));
         return Outcome::Failed;
     }
 }
@@ -328,6 +351,25 @@ ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
     return encoded;
 }
 
+// Whether a certificate for chr may be issued: yes when the register holds none of that
+// holder reference (or there is no register); otherwise the operator's answer to the
+// question naming the file and day of each earlier one.
+bool ConfirmIssuedAgain(Platform& platform, const Register* issued, const std::string& chr)
+{
+    if (issued == nullptr)
+        return true;
+    const std::vector<IssuedCertificate> earlier = CertificatesOf(*issued, chr);
+    if (earlier.empty())
+        return true;
+    std::string places;
+    for (const IssuedCertificate& certificate : earlier)
+        places += "\r\n  " + TranslateFilled("%1 on %2", {EscapeText(certificate.path),
+                                                           FormatDisplayDate(certificate.stamp.time)});
+    return platform.AskYesNo(TranslateFilled("The holder reference %1 was issued before:", {EscapeText(chr)}) + places +
+                                 "\r\n\r\n" + Translate("Issue another certificate for it?"),
+                             Translate("Holder reference issued before"));
+}
+
 // The issuer's private key must be a key and, when the issuer's certificate is known, its
 // key; otherwise the message and the reason are shown.
 bool IssuerKeyBelongs(Platform& platform, KeyStore& keys, int messageId, const std::string& privateKeyFile,
@@ -376,7 +418,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
     if (!selfSigned && !IssuerKeyBelongs(platform, store, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
                                          order.issuerAlgorithm, order.issuerCertificateFile))
         return Outcome::Stopped;
-    return WithFailureMessage(platform, order.kind, [&]() {
+    if (!ConfirmIssuedAgain(platform, order.issued, chr))
+        return Outcome::Declined;
+    return WithFailureMessage(platform, order.kind, store, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
         const SignatureAlgorithm issuerAlgorithm = selfSigned ? keyAlgorithm : KnownAlgorithm(order.issuerAlgorithm);
         RefuseUnencodableDates(order.validity);
@@ -430,9 +474,9 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
     const std::optional<std::string> base = platform.ChooseFile(RequestSaveDialog(order.kind, chr));
     if (!base)
         return Outcome::Stopped;
-    return WithFailureMessage(platform, order.kind, [&]() {
+    KeyStore store(platform, order.pkcs11Module);
+    return WithFailureMessage(platform, order.kind, store, [&]() {
         const SignatureAlgorithm algorithm = KnownAlgorithm(order.keyAlgorithm);
-        KeyStore store(platform, order.pkcs11Module);
         NullStream trace;
         CCVReqCert request(trace);
         // The previous key first, so that a token refuses it before a new key is made there.
@@ -657,7 +701,8 @@ Outcome RunCertificateFromRequest(
         const std::string question =
             TranslateFilled("Cert: %1", {EscapeText(request.GetCHR())}) + "\r\n" + summary + "\r\n\r\n" +
             LoadString(IDS_GENERATE_FOR_REQUEST);
-        if (!platform.AskYesNo(question, Translate("Generate certificate"))) {
+        if (!ConfirmIssuedAgain(platform, order.issued, request.GetCHR()) ||
+            !platform.AskYesNo(question, Translate("Generate certificate"))) {
             decide(RequestDecision::Declined);
             return Outcome::Declined;
         }

@@ -66,9 +66,13 @@ struct GenerateOrder {
     // A terminal certificate's description and sector: the description is written beside
     // the certificate, and both are referred to by their hashes in its extensions.
     TerminalExtensionsOrder extensions;
+    // The register: a holder reference it holds as issued is issued again only when the
+    // operator answers Yes to the question naming where and when. None: not asked.
+    const Register* issued = nullptr;
 };
 // Precondition (message 140), date rules, holder reference rules, the issuer's key against
-// its certificate, issue save dialog, overwrite question, key pair, certificate, signature,
+// its certificate, the question when the holder reference was issued before (No declines),
+// issue save dialog, overwrite question, key pair, certificate, signature,
 // the new certificate against its issuer's; then commit (with the files written) runs. Any
 // failure after the checks shows the kind's failure message with its reason; nothing is
 // written. The new files are staged in transaction; after commit (which stages the settings)
@@ -131,7 +135,8 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, IssueKind kin
                                                const std::vector<std::string>& otherRoleCertificateFiles);
 
 // A certificate for a received request (DV, IS): checks the inner and outer signatures,
-// asks the operator, writes the certificate to the chosen path and hands the request's
+// asks the operator (first whether to issue the holder reference again when the register
+// holds it as issued; a No to either declines), writes the certificate to the chosen path and hands the request's
 // holder reference to takeOver (which splits it and commits). Library failures show
 // their English message. checked is told the outcome of the checks and the decision:
 // refused, declined, or accepted (before the certificate is made).
@@ -155,8 +160,10 @@ struct FromRequestOrder {
     // for an IS the DV's), which a request may not take.
     std::vector<std::string> issuerHolderReferences;
     std::string pkcs11Module;
-    // As in GenerateOrder: the description goes beside the certificate file.
+    // As in GenerateOrder: the description goes beside the certificate file; the register
+    // to ask by when the request's holder reference was issued before.
     TerminalExtensionsOrder extensions;
+    const Register* issued = nullptr;
 };
 Outcome RunCertificateFromRequest(
     Platform& platform, FileTransaction& transaction, const FromRequestOrder& order,

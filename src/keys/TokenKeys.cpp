@@ -289,5 +289,24 @@ std::shared_ptr<const TokenKey> TokenKeys::Generate(const std::string& uri, Sign
         throw HALVERN_ERROR(CTokenException, 19).AddParameter(parsed.token).AddParameter(kind);
     if (result != CKR_OK)
         session->Fail("the key generation", result);
-    return Open(FormatPkcs11Uri({parsed.token, parsed.object, templates.id}), algorithm);
+    const std::string made = FormatPkcs11Uri({parsed.token, parsed.object, templates.id});
+    try {
+        return Open(made, algorithm);
+    } catch (const CTokenException&) {
+        Remove(made);
+        throw;
+    }
+}
+
+void TokenKeys::Remove(const std::string& uri)
+{
+    const Pkcs11Uri parsed = ParsePkcs11Uri(uri);
+    const std::shared_ptr<TokenSession> session = Session(parsed.token);
+    for (const CK_OBJECT_CLASS objectClass : {CKO_PRIVATE_KEY, CKO_PUBLIC_KEY}) {
+        for (const CK_OBJECT_HANDLE object : session->FindObjects(objectClass, parsed)) {
+            const CK_RV result = session->DestroyObject(object);
+            if (result != CKR_OK)
+                session->Fail("to remove the key " + ObjectName(parsed), result);
+        }
+    }
 }

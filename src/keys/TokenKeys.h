@@ -37,9 +37,13 @@ public:
     // key is sensitive, not extractable and may sign only (no decryption, unwrapping,
     // derivation or signature with recovery); the public key may verify only. Raises 18 when
     // the token offers no generation or signing mechanism for it, 19 when it cannot make such
-    // a key, 20 when a key with that label exists.
+    // a key, 20 when a key with that label exists. A key pair that is made but cannot be
+    // opened is removed again.
     std::shared_ptr<const TokenKey> Generate(const std::string& uri, SignatureAlgorithm algorithm,
                                              const std::string& keySize);
+    // Destroys the private and public key objects the URI names (by label and id); raises
+    // 22 when the token refuses.
+    void Remove(const std::string& uri);
 
 private:
     std::shared_ptr<TokenSession> Session(const std::string& token);

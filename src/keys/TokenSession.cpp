@@ -175,6 +175,11 @@ CK_RV TokenSession::GenerateKeyPair(CK_MECHANISM& mechanism, std::vector<CK_ATTR
                                  privateTemplate.data(), privateTemplate.size(), &publicKey, &privateKey);
 }
 
+CK_RV TokenSession::DestroyObject(CK_OBJECT_HANDLE object) const
+{
+    return F().C_DestroyObject(m_session, object);
+}
+
 CK_RV TokenSession::Sign(CK_OBJECT_HANDLE key, CK_MECHANISM& mechanism, const ByteString& data,
                          ByteString& signature) const
 {

@@ -39,6 +39,8 @@ public:
     // A new key pair on the token; failures come back as their return value.
     CK_RV GenerateKeyPair(CK_MECHANISM& mechanism, std::vector<CK_ATTRIBUTE>& publicTemplate,
                           std::vector<CK_ATTRIBUTE>& privateTemplate) const;
+    // Destroys the object; failures come back as their return value.
+    CK_RV DestroyObject(CK_OBJECT_HANDLE object) const;
     // The value C_Sign gives for data; failures come back as their return value.
     CK_RV Sign(CK_OBJECT_HANDLE key, CK_MECHANISM& mechanism, const ByteString& data, ByteString& signature) const;
 

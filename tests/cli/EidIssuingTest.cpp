@@ -253,7 +253,7 @@ TEST_F(CliTest, OptionsOfAnotherTerminalTypeAreRefused)
         EXPECT_EQ(result.status, 2) << c.command;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
-    ASSERT_EQ(Cli("cvca generate --type ST --out ST --force").status, 0);
+    ASSERT_EQ(Cli("cvca generate --type ST --out ST --force --yes").status, 0);
     const Result dg3 = Cli("dv generate --out DV --dg3");
     EXPECT_EQ(dg3.status, 2);
     EXPECT_NE(dg3.err.find("--dg3: the hierarchy's terminal type ST has no such right"), std::string::npos) << dg3.err;

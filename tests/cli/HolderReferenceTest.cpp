@@ -193,7 +193,7 @@ TEST_F(HolderReferences, AnyIsoCountryCodeMakesATrustPoint)
 TEST_F(HolderReferences, KeysThatAreNotTheCertificatesAreRefused)
 {
     MakeCvca();
-    ASSERT_EQ(Cli("cvca generate --effective 2026-01-01 --expiry 2028-12-31 --out OTHER").status, 0);
+    ASSERT_EQ(Cli("cvca generate --effective 2026-01-01 --expiry 2028-12-31 --out OTHER --yes").status, 0);
     ASSERT_EQ(Cli("cvca import-cert CVCA.cvcert").status, 0);
     std::ofstream(Path("random.pkcs8"), std::ios::binary) << "random bytes";
     const Refusal refusals[] = {

@@ -114,23 +114,54 @@ TEST_F(Integrity, ConcurrentIssuingNeverRepeatsAHolderReference)
 }
 
 // Writes that fail (a file size limit as a full disk would) leave nothing written, and
-// the message names the file and the cause.
+// the message names the file and the cause. The limit's signal does not end the program.
 TEST_F(Integrity, AFailingWriterLeavesNothingAndNamesTheCause)
 {
     MakeCvca();
     // The limit holds for the command alone: its messages and exit status pass through a
     // pipe, which the limit does not stop, to the file that collects them.
     const Result result =
-        Shell("{ ( (trap '' XFSZ; ulimit -f 0; exec '" KESTRUM_CLI "' dv generate --out DV) 2>&1; echo \"exit $?\") | cat; }");
+        Shell("{ ( (ulimit -f 0; exec '" KESTRUM_CLI "' dv generate --out DV) 2>&1; echo \"exit $?\") | cat; }");
     EXPECT_NE(result.out.find("exit 1"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("Could not generate the DV private key and certificate"), std::string::npos)
-        << result.out;
+    EXPECT_EQ(result.out.find("The files could not be written: the file is too large.\n"), 0u) << result.out;
+    EXPECT_EQ(result.out.find("Please check"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("File too large"), std::string::npos) << result.out;
     EXPECT_FALSE(Exists("DV.pkcs8"));
     EXPECT_FALSE(Exists("DV.cvcert"));
     EXPECT_EQ(Registered().size(), 1u);
     ExpectNoLeftovers();
     EXPECT_EQ(Cli("dv generate --out DV").status, 0);
+}
+
+// On a full disk the failure says so, for an issuing and for a certificate from a request.
+// The disk is a small memory file system in a mount namespace of the command's own, filled
+// before the command runs; where no such namespace can be made, the test is skipped.
+TEST_F(Integrity, AFullDiskIsHeadedAsSuch)
+{
+    if (Shell("unshare -rm true").status != 0)
+        GTEST_SKIP() << "no user mount namespace";
+    MakeCvca();
+    ASSERT_EQ(Cli("dv request --out REQ").status, 0);
+    const std::string before = Shell("ls -A").out;
+    for (const char* command : {"dv generate --out DV", "dv from-request REQ_Req.cvcert --yes --out ISSUED.cvcert"}) {
+        // The folder's files are copied onto the small disk, which is filled, and the
+        // command runs there; what it printed and what it left are reported.
+        const Result result = Shell(
+            "unshare -rm sh -c 'mkdir -p .full && mount -t tmpfs -o size=256k none .full && cp -a $(ls -A | grep -v "
+            "\\.full) .full/ && cd .full && (dd if=/dev/zero of=filler bs=4k 2>/dev/null; true) && rm -f halvern.lock && "
+            "\"" KESTRUM_CLI "\" " + std::string(command) + " 2>&1; echo \"exit $?\"; ls -A'");
+        EXPECT_NE(result.out.find("The files could not be written: the disk is full.\n"), std::string::npos)
+            << command << '\n' << result.out;
+        EXPECT_NE(result.out.find("No space left on device"), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("Please check"), std::string::npos) << result.out;
+        const std::size_t exit = result.out.find("exit 1\n");
+        ASSERT_NE(exit, std::string::npos) << result.out;
+        const std::string left = result.out.substr(exit);
+        for (const char* name : {"DV.cvcert", "DV.pkcs8", "ISSUED.cvcert", "kestrum-new", "halvern.journal"})
+            EXPECT_EQ(left.find(name), std::string::npos) << name << '\n' << result.out;
+    }
+    Shell("rmdir .full");
+    EXPECT_EQ(Shell("ls -A").out, before);
 }
 
 // A settings file that cannot be read as one is an error naming it, and stays as it is.

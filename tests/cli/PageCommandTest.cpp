@@ -97,12 +97,12 @@ TEST_F(PageCommands, ExistingFilesAreWrittenOverOnlyWithForce)
 {
     MakeCvca();
     const std::string before = Read(Path("CVCA.cvcert"));
-    Result result = Cli("cvca generate --out CVCA");
+    Result result = Cli("cvca generate --out CVCA --yes");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("--force"), std::string::npos) << result.err;
     EXPECT_EQ(Read(Path("CVCA.cvcert")), before);
 
-    result = Cli("cvca generate --out CVCA --force");
+    result = Cli("cvca generate --out CVCA --force --yes");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(Read(Path("CVCA.cvcert")), before);
 
@@ -135,7 +135,7 @@ TEST_F(PageCommands, OptionsReachTheCertificateAndTheSettings)
     EXPECT_EQ(state["dv"]["holderReference"], "FRDVFR7");
 
     // An RSA trust point names its files after the size; a link certificate follows it.
-    ASSERT_EQ(Cli("cvca generate --algorithm 'RSA v1.5 SHA-256' --key-size 2048 --out RSA").status, 0);
+    ASSERT_EQ(Cli("cvca generate --algorithm 'RSA v1.5 SHA-256' --key-size 2048 --out RSA --yes").status, 0);
     EXPECT_TRUE(Exists("RSA_RSA2048.cvcert"));
     ASSERT_EQ(Cli("link generate --out LINK").status, 0);
     const std::string linkDay = nlohmann::json::parse(Cli("print --json LINK.cvcert").out)["effective"];

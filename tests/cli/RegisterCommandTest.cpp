@@ -315,7 +315,8 @@ TEST_F(RegisterCommand, AFirstFormRegisterOpensAndIsWrittenAnewByTheNextOperatio
     EXPECT_EQ(Cli("register list").status, 0);
     EXPECT_EQ(Read(Path("halvern.register")), before);
 
-    ASSERT_EQ(Cli(ExampleIssuing[0]).status, 0);
+    // The register holds the trust point's holder reference already: issuing it again is asked.
+    ASSERT_EQ(Cli(std::string(ExampleIssuing[0]) + " --yes").status, 0);
     const Result written = Cli("audit verify");
     EXPECT_EQ(written.status, 0) << written.out << written.err;
     EXPECT_EQ(written.out.rfind("the audit log of 1", 0), 0u) << written.out;

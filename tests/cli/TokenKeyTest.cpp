@@ -294,4 +294,42 @@ TEST_F(TokenKeys, TokenWithoutTheSigningMechanismRefusesBeforeMakingAKey)
     EXPECT_TRUE(FilesEndingIn(".pkcs8").empty());
 }
 
+// A key an operation made on the token before it failed is removed again, so that the
+// operation can run again under the same holder reference; a key left by a completed one
+// is refused with what to do.
+TEST_F(TokenKeys, AFailedOperationLeavesNoKeyOnTheToken)
+{
+    MakeCvcaOnToken();
+    struct Operation {
+        const char* command;
+        const char* output;
+        const char* holder;
+    };
+    const Operation operations[] = {
+        {"dv generate --mnemonic DVTEST --serial 1 --token 'Kestrum CA' --out DV --force", "DV.cvcert", "DEDVTEST1"},
+        {"dv request --mnemonic DVTEST --serial 2 --token 'Kestrum CA' --out REQ --force", "REQ_Req.cvcert",
+         "DEDVTEST2"},
+    };
+    for (const Operation& operation : operations) {
+        const std::vector<std::string> before = Entries();
+        // The output's path is taken by a folder: every check passes, the key is made and
+        // signs, and writing the files fails.
+        std::filesystem::create_directory(Path(operation.output));
+        const Result failed = Cli(std::string(operation.command) + " --pin-file pin.txt");
+        EXPECT_EQ(failed.status, 1) << operation.command;
+        EXPECT_NE(failed.err.find("Is a directory"), std::string::npos) << failed.err;
+        EXPECT_EQ(failed.err.find("is left on its token"), std::string::npos) << failed.err;
+        std::filesystem::remove(Path(operation.output));
+        EXPECT_EQ(Entries(), before) << operation.command;
+
+        Run(operation.command);
+        const Result again = Cli(std::string(operation.command) + " --yes --pin-file pin.txt");
+        EXPECT_EQ(again.status, 1);
+        EXPECT_NE(again.err.find(std::string("already holds a key ") + operation.holder +
+                                 ". Give the new key another label, or remove that key"),
+                  std::string::npos)
+            << again.err;
+    }
+}
+
 } // namespace

@@ -334,6 +334,8 @@ TEST_F(SheetWindowTest, TheStatusLineNamesTheFilesWritten)
     for (const std::string& file : {cvca + ".pkcs8", cvca + ".pub", cvca + ".cvcert",
                                     m_directory / "halvern.conf", m_directory / "halvern.register"})
         EXPECT_TRUE(status.contains(QString::fromStdString(file))) << file << '\n' << status.toStdString();
+    // The trust point's holder reference again (Yes), then Cancel in the save dialog.
+    m_platform.AnswerYesNo(true);
     m_platform.AnswerFile(std::nullopt);
     Click(CvcaTab, IDC_GENERATE);
     EXPECT_EQ(m_window->Status()->text(), "Nothing was written.");

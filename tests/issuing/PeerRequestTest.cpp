@@ -50,6 +50,9 @@ TEST_F(PeerRequestTest, RequestsWithACarAndExtensionsAreIssuedOnTheDvAndIsPages)
         std::string issued;
     } cases[] = {{PeerRequestWithCar, Dir() / "IS1.cvcert"}, {PeerRequestWithExtension, Dir() / "IS2.cvcert"}};
     for (const auto& c : cases) {
+        // Both requests are of DETERM00001: the second issues it again (Yes).
+        if (&c != cases)
+            Ui().AnswerYesNo(true);
         IsControls().SetDate(IDC_EFFECTIVE_DATE, State().DV.EffectiveDate);
         IsControls().SetDate(IDC_EXPIRY_DATE, State().DV.ExpiryDate);
         ASSERT_TRUE(FromRequest(IsPage(), c.request, {}, true, c.issued)) << c.request;
@@ -61,6 +64,7 @@ TEST_F(PeerRequestTest, RequestsWithACarAndExtensionsAreIssuedOnTheDvAndIsPages)
     ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     DvControls().SetDate(IDC_EFFECTIVE_DATE, State().CVCA.EffectiveDate);
     DvControls().SetDate(IDC_EXPIRY_DATE, State().DV.ExpiryDate);
+    Ui().AnswerYesNo(true);
     ASSERT_TRUE(FromRequest(DvPage(), PeerRequestWithCar, {}, true, Dir() / "DV.cvcert"));
     EXPECT_EQ(Shown(), Checked);
     ExpectIssued(Dir() / "DV.cvcert", "DECVCATEST1", PeerRequestWithCar);

@@ -193,12 +193,14 @@ TEST_F(ProcedureTest, IssuingWithoutIssuerKeyOrOutsideTheIssuerStops)
 TEST_F(ProcedureTest, ACertificateThatCannotBeWrittenIsAFailure)
 {
     // The certificate path is taken by a directory: no file is written (the keys neither),
-    // and the message names the path and the cause. The commit staged its results; the
-    // sheet takes them back when the operation fails.
+    // and the message, headed by what failed rather than by a parameter hint, names the
+    // path and the cause. The commit staged its results; the sheet takes them back when
+    // the operation fails.
     std::filesystem::create_directory(m_dir / "DEDVTEST1.cvcert");
     m_ui.AnswerOverwrite(true);
     EXPECT_EQ(Generate(DvOrder(1), "DEDVTEST1"), Outcome::Failed);
-    EXPECT_EQ(m_ui.MessageIds(), std::vector<int>{141});
+    EXPECT_EQ(m_ui.MessageIds(), std::vector<int>{0});
+    EXPECT_EQ(m_ui.Messages()[0].text.find("The files could not be written.\n"), 0u) << m_ui.Messages()[0].text;
     EXPECT_NE(m_ui.Messages()[0].text.find(m_dir / "DEDVTEST1.cvcert: Is a directory"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "halvern.journal"));

@@ -279,7 +279,9 @@ TEST_F(TrustPointPageTest, GeneratingOverExistingFilesAsksFirst)
     const ByteString firstKey = ReadBytes(base + ".pkcs8");
     const ByteString firstCertificate = ReadBytes(base + ".cvcert");
 
-    // No: the previous trust point's key and certificate stay as they were.
+    // No: the previous trust point's key and certificate stay as they were. Its holder
+    // reference is issued again (Yes), over the files of the first.
+    Ui().AnswerYesNo(true);
     Ui().AnswerFile(base);
     Ui().AnswerOverwrite(false);
     EXPECT_FALSE(Page().OnGenerate());
@@ -293,6 +295,7 @@ TEST_F(TrustPointPageTest, GeneratingOverExistingFilesAsksFirst)
     // A single existing file is named alone.
     std::filesystem::remove(base + ".pub");
     std::filesystem::remove(base + ".cvcert");
+    Ui().AnswerYesNo(true);
     Ui().AnswerFile(base);
     Ui().AnswerOverwrite(true);
     EXPECT_TRUE(Page().OnGenerate());

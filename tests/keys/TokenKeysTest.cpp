@@ -379,6 +379,29 @@ TEST_F(TokenKeysTest, KeyWithoutTheSignUsageIsRefused)
     EXPECT_EQ(CodeOf([&] { Keys().Open(Uri(m_token.Label(), "NOSIGN"), SignatureAlgorithm::EcdsaSha256); }), 17);
 }
 
+// A removed key pair is gone with both its objects, so that its label takes a new key; a
+// key the token refuses to destroy raises the refusal naming the key.
+TEST_F(TokenKeysTest, RemovedKeysAreGoneAndARefusalNamesTheKey)
+{
+    const std::string uri = Uri(m_token.Label(), "DEDV000001");
+    TokenKeys keys = Keys();
+    keys.Generate(uri, SignatureAlgorithm::EcdsaSha256, "Brainpool P256R1");
+    keys.Remove(uri);
+    EXPECT_EQ(CodeOf([&] { Keys().Open(uri, SignatureAlgorithm::EcdsaSha256); }), 16);
+    EXPECT_NO_THROW(Keys().Generate(uri, SignatureAlgorithm::EcdsaSha256, "Brainpool P256R1"));
+
+    ASSERT_EQ(m_token.MakeKeyThatCannotBeRemoved("KEPT"), CKR_OK);
+    try {
+        Keys().Remove(Uri(m_token.Label(), "KEPT"));
+        FAIL() << "the token removed a key it may not destroy";
+    } catch (const CTokenException& e) {
+        EXPECT_EQ(e.GetCode(), 22);
+        EXPECT_NE(e.GetMessage(halvern::LanguageEnglish).find("refused to remove the key KEPT"), std::string::npos)
+            << e.GetMessage(halvern::LanguageEnglish);
+    }
+    EXPECT_NO_THROW(Keys().Open(Uri(m_token.Label(), "KEPT"), SignatureAlgorithm::EcdsaSha256));
+}
+
 TEST(TokenMechanismRefusal, TokenWithoutPssRefusesPssKeysBeforeMakingThem)
 {
     SoftHsmToken token("No PSS", "CKM_RSA_PKCS_KEY_PAIR_GEN,CKM_RSA_PKCS");

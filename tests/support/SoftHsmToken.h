@@ -39,26 +39,43 @@ public:
 
     // An EC key pair on brainpoolP256r1 whose private key may derive but not sign, made as
     // another program could have made it; the result of C_GenerateKeyPair.
-    CK_RV MakeKeyThatCannotSign(std::string label) const
+    CK_RV MakeKeyThatCannotSign(const std::string& label) const
     {
-        TokenSession session(LoadPkcs11Module(Module), m_label);
-        std::string pin = UserPin;
-        session.Login(Pin(pin));
         CK_BBOOL yes = CK_TRUE;
         CK_BBOOL no = CK_FALSE;
-        ByteString parameters = ByteString::FromHex("06 09 2B 24 03 03 02 08 01 01 07");
-        std::vector<CK_ATTRIBUTE> publicKey = {{CKA_TOKEN, &yes, 1},
-                                               {CKA_LABEL, label.data(), label.size()},
-                                               {CKA_EC_PARAMS, parameters.data(), parameters.size()}};
-        std::vector<CK_ATTRIBUTE> privateKey = {
-            {CKA_TOKEN, &yes, 1}, {CKA_SIGN, &no, 1}, {CKA_DERIVE, &yes, 1}, {CKA_LABEL, label.data(), label.size()}};
-        CK_MECHANISM mechanism{CKM_EC_KEY_PAIR_GEN, nullptr, 0};
-        return session.GenerateKeyPair(mechanism, publicKey, privateKey);
+        return MakeEcKey(label, {{CKA_SIGN, &no, 1}, {CKA_DERIVE, &yes, 1}});
+    }
+    // An EC key pair that signs and that the token refuses to destroy (CKA_DESTROYABLE).
+    CK_RV MakeKeyThatCannotBeRemoved(const std::string& label) const
+    {
+        CK_BBOOL yes = CK_TRUE;
+        CK_BBOOL no = CK_FALSE;
+        return MakeEcKey(label, {{CKA_SIGN, &yes, 1}, {CKA_DESTROYABLE, &no, 1}}, {{CKA_DESTROYABLE, &no, 1}});
     }
     const std::string& Label() const { return m_label; }
     std::string Folder() const { return m_folder.Path(); }
 
 private:
+    // An EC key pair on brainpoolP256r1 under the label, with the attributes added to the
+    // private and the public key's templates.
+    CK_RV MakeEcKey(std::string label, const std::vector<CK_ATTRIBUTE>& privateAttributes,
+                    const std::vector<CK_ATTRIBUTE>& publicAttributes = {}) const
+    {
+        TokenSession session(LoadPkcs11Module(Module), m_label);
+        std::string pin = UserPin;
+        session.Login(Pin(pin));
+        CK_BBOOL yes = CK_TRUE;
+        ByteString parameters = ByteString::FromHex("06 09 2B 24 03 03 02 08 01 01 07");
+        std::vector<CK_ATTRIBUTE> publicKey = {{CKA_TOKEN, &yes, 1},
+                                               {CKA_LABEL, label.data(), label.size()},
+                                               {CKA_EC_PARAMS, parameters.data(), parameters.size()}};
+        publicKey.insert(publicKey.end(), publicAttributes.begin(), publicAttributes.end());
+        std::vector<CK_ATTRIBUTE> privateKey = {{CKA_TOKEN, &yes, 1}, {CKA_LABEL, label.data(), label.size()}};
+        privateKey.insert(privateKey.end(), privateAttributes.begin(), privateAttributes.end());
+        CK_MECHANISM mechanism{CKM_EC_KEY_PAIR_GEN, nullptr, 0};
+        return session.GenerateKeyPair(mechanism, publicKey, privateKey);
+    }
+
     TemporaryDirectory m_folder;
     std::string m_label;
     bool m_ready = false;
