@@ -4,132 +4,132 @@
 <context>
     <name>CertificateForm</name>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="15"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="16"/>
         <source>CVCA Parameter</source>
         <translation>CVCA-Parameter</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="16"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="17"/>
         <source>DV certificate parameter</source>
         <translation>DV-Zertifikatsparameter</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="17"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="18"/>
         <source>&amp;Generate DV Certificate</source>
         <translation>DV-Zertifikat &amp;erzeugen</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="19"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="20"/>
         <source>Generate DV &amp;Request</source>
         <translation>DV-Antrag e&amp;rzeugen</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="21"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="22"/>
         <source>Generate DV Cert. from Re&amp;quest</source>
         <translation>DV-Zert. aus Antrag er&amp;zeugen</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="23"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="24"/>
         <source>&amp;Import DV Certificate...</source>
         <translation>DV-Zertifikat im&amp;portieren...</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="30"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="31"/>
         <source>DVCA Parameter</source>
         <translation>DVCA-Parameter</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="31"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="32"/>
         <source>IS certificate parameter</source>
         <translation>IS-Zertifikatsparameter</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="32"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="33"/>
         <source>&amp;Generate IS Certificate</source>
         <translation>IS-Zertifikat &amp;erzeugen</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="34"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="35"/>
         <source>Generate IS &amp;Request</source>
         <translation>IS-Antrag e&amp;rzeugen</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="36"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="37"/>
         <source>Generate IS Cert. from Re&amp;quest</source>
         <translation>IS-Zert. aus Antrag er&amp;zeugen</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="38"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="39"/>
         <source>&amp;Import IS Certificate</source>
         <translation>IS-Zertifikat im&amp;portieren</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="68"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="69"/>
         <source>&amp;Domestic DV</source>
         <translation>&amp;Inländischer DV</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="69"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="70"/>
         <source>&amp;Foreign DV</source>
         <translation>&amp;Ausländischer DV</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="82"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="87"/>
         <source>Import &amp;Private Key</source>
         <translation>Privaten &amp;Schlüssel importieren</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="112"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="118"/>
         <source>Terms of &amp;usage</source>
         <translation>&amp;Nutzungsbedingungen</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="112"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="118"/>
         <source>a .txt, .html or .pdf file; empty: no description</source>
         <translation>eine .txt-, .html- oder .pdf-Datei; leer: keine Beschreibung</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="113"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="119"/>
         <source>Issuer name</source>
         <translation>Name des Ausstellers</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="114"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="120"/>
         <source>Issuer URL</source>
         <translation>URL des Ausstellers</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="115"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="121"/>
         <source>Subject name</source>
         <translation>Name des Inhabers</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="116"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="122"/>
         <source>Subject URL</source>
         <translation>URL des Inhabers</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="117"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="123"/>
         <source>Sector key 1</source>
         <translation>Sektorschlüssel 1</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="117"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="123"/>
         <source>the first sector public key file; empty: no sector</source>
         <translation>Datei des ersten öffentlichen Sektorschlüssels; leer: kein Sektor</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="118"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="124"/>
         <source>Sector key 2</source>
         <translation>Sektorschlüssel 2</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="118"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="124"/>
         <source>the second sector public key file</source>
         <translation>Datei des zweiten öffentlichen Sektorschlüssels</translation>
     </message>
     <message>
-        <location filename="../src/gui/CertificateForm.cpp" line="135"/>
+        <location filename="../src/gui/CertificateForm.cpp" line="141"/>
         <source>Certificate Extensions</source>
         <translation>Zertifikatserweiterungen</translation>
     </message>
@@ -241,175 +241,175 @@
     </message>
     <message>
         <location filename="../src/gui/InspectionDialog.cpp" line="43"/>
-        <location filename="../src/gui/InspectionDialog.cpp" line="70"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="71"/>
         <source>Issuer (CAR)</source>
         <translation>Aussteller (CAR)</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="44"/>
-        <location filename="../src/gui/InspectionDialog.cpp" line="69"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="45"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="70"/>
         <source>Role</source>
         <translation>Rolle</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="45"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="46"/>
         <source>Rights</source>
         <translation>Rechte</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="46"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="47"/>
         <source>Valid from</source>
         <translation>Gültig ab</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="47"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="48"/>
         <source>Valid until</source>
         <translation>Gültig bis</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="50"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="51"/>
         <source>Signature length</source>
         <translation>Signaturlänge</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="50"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="51"/>
         <source>%1 bytes</source>
         <translation>%1 Bytes</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="52"/>
-        <location filename="../src/gui/InspectionDialog.cpp" line="77"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="53"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="78"/>
         <source>Signature</source>
         <translation>Signatur</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="54"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="55"/>
         <source>Inner signature</source>
         <translation>Innere Signatur</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="56"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="57"/>
         <source>Outer CAR</source>
         <translation>Äußere CAR</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="57"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="58"/>
         <source>Outer signature</source>
         <translation>Äußere Signatur</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="63"/>
-        <location filename="../src/gui/InspectionDialog.cpp" line="65"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="64"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="66"/>
         <source>Chain</source>
         <translation>Kette</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="65"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="66"/>
         <source>valid at %1</source>
         <translation>gültig am %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="65"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="66"/>
         <source>not valid at %1</source>
         <translation>nicht gültig am %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="71"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="72"/>
         <source>Validity</source>
         <translation>Gültigkeit</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="72"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="73"/>
         <source>%1 to %2 (%3)</source>
         <translation>%1 bis %2 (%3)</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="79"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="80"/>
         <source>Verdict</source>
         <translation>Urteil</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="79"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="80"/>
         <source>sound</source>
         <translation>in Ordnung</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="79"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="80"/>
         <source>broken</source>
         <translation>fehlerhaft</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="81"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="82"/>
         <source>Finding</source>
         <translation>Befund</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="96"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="97"/>
         <source>Public key</source>
         <translation>Öffentlicher Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="96"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="97"/>
         <source>%1, %2 bits</source>
         <translation>%1, %2 Bit</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="98"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="99"/>
         <source>Modulus</source>
         <translation>Modulus</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="99"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="100"/>
         <source>Exponent</source>
         <translation>Exponent</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="103"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="104"/>
         <source>Curve</source>
         <translation>Kurve</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="104"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="105"/>
         <source>not in the catalogue</source>
         <translation>nicht im Katalog</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="105"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="106"/>
         <source> (the issuer&apos;s)</source>
         <translation> (die des Ausstellers)</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="108"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="109"/>
         <source>Domain parameters</source>
         <translation>Domänenparameter</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="108"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="109"/>
         <source>in the key</source>
         <translation>im Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="108"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="109"/>
         <source>not in the key</source>
         <translation>nicht im Schlüssel</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="109"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="110"/>
         <source>Point</source>
         <translation>Punkt</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="116"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="117"/>
         <source>Checked against</source>
         <translation>Geprüft gegen</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="116"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="117"/>
         <source> (not the CAR)</source>
         <translation> (nicht die CAR)</translation>
     </message>
     <message>
-        <location filename="../src/gui/InspectionDialog.cpp" line="118"/>
+        <location filename="../src/gui/InspectionDialog.cpp" line="119"/>
         <source>Reason</source>
         <translation>Grund</translation>
     </message>
@@ -689,79 +689,84 @@
 <context>
     <name>SheetWindow</name>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="58"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="71"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="59"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="72"/>
         <source>Apply</source>
         <translation>Übernehmen</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="89"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="102"/>
         <source>CVCA</source>
         <translation>CVCA</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="90"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="103"/>
         <source>Link certificates</source>
         <translation>Link-Zertifikate</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="91"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="104"/>
         <source>DV Certificates</source>
         <translation>DV-Zertifikate</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="92"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="105"/>
         <source>IS Certificates</source>
         <translation>IS-Zertifikate</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="93"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="106"/>
         <source>Certificates</source>
         <translation>Zertifikate</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="177"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="198"/>
         <source>The settings folder could not be locked.</source>
         <translation>Der Einstellungsordner konnte nicht gesperrt werden.</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="189"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="211"/>
+        <source>The settings have been read again. Check the page, then run the operation again.</source>
+        <translation>Die Einstellungen wurden neu gelesen. Prüfen Sie die Seite und starten Sie den Vorgang erneut.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="220"/>
         <source>There is not enough memory for the operation.</source>
         <translation>Für den Vorgang ist nicht genug Arbeitsspeicher vorhanden.</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="203"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="237"/>
         <source>Nothing was written.</source>
         <translation>Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="203"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="237"/>
         <source>Written: %1</source>
         <translation>Geschrieben: %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="208"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="242"/>
         <source>The operation is complete. Written:
 %1</source>
         <translation>Der Vorgang ist abgeschlossen. Geschrieben:
 %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="317"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="352"/>
         <source>%1 Certificates</source>
         <translation>%1-Zertifikate</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="335"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="370"/>
         <source>The register could not be read.</source>
         <translation>Das Register konnte nicht gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../src/gui/SheetWindow.cpp" line="397"/>
+        <location filename="../src/gui/SheetWindow.cpp" line="432"/>
         <source>The page &quot;%1&quot; has changes that were not applied. Save them before closing?</source>
         <translation>Die Seite „%1“ hat Änderungen, die nicht übernommen wurden. Vor dem Schließen speichern?</translation>
     </message>

@@ -199,8 +199,18 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
         return;
     }
     const SheetLock held(m_sheet, lock);
+    const bool pagesShowSettings = m_sheet.SettingsRead();
     if (!m_sheet.LoadSettings())
         return;
+    // The pages were filled when the settings could not be read: what they show is no choice
+    // of the operator's. They show the settings now, and the operation waits to be asked again.
+    if (!pagesShowSettings) {
+        m_sheet.Page(m_sheet.GetActiveIndex()).OnSetActive();
+        ShowTerminalType();
+        MarkActiveClean();
+        m_status->setText(tr("The settings have been read again. Check the page, then run the operation again."));
+        return;
+    }
     m_sheet.TakeWritten();
     QElapsedTimer elapsed;
     elapsed.start();

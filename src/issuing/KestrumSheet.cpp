@@ -163,6 +163,12 @@ FileTransaction KestrumSheet::NewTransaction() const
 
 bool KestrumSheet::LoadSettings()
 {
+    m_settingsRead = ReadSettings();
+    return m_settingsRead;
+}
+
+bool KestrumSheet::ReadSettings()
+{
     std::string reason;
     if (m_use == Use::Reading) {
         if (Present(JournalPath())) {

@@ -84,6 +84,9 @@ public:
     // that cannot be read is shown as an error naming it, and gives false. For reading
     // alone an unfinished operation is not finished: it is shown as an error.
     bool LoadSettings();
+    // Whether the last LoadSettings read the settings: when not, the state holds what it
+    // held before (the defaults at the start).
+    bool SettingsRead() const { return m_settingsRead; }
     // Writes every value; a failed write is shown as an error and gives false. Within
     // Issue the settings join the operation's files instead, and a value that cannot be
     // stored raises the reason.
@@ -118,6 +121,7 @@ public:
 
 private:
     std::string JournalPath() const;
+    bool ReadSettings();
     // A transaction of the folder, in which no output may name the program's own files.
     FileTransaction NewTransaction() const;
     std::string FolderFile(const char* name) const;
@@ -143,5 +147,6 @@ private:
     std::optional<Register> m_register;
     // Rows added since the register was last read or written.
     bool m_registerChanged = false;
+    bool m_settingsRead = false;
     std::vector<std::string> m_written;
 };

@@ -3,6 +3,8 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,30 @@ TEST_F(SheetWindowTest, LeavingAPageWithEditsKeepsAnotherProgramsChange)
     const IssuingState saved = SavedState();
     EXPECT_EQ(saved.CvcaDraft.MnemonicKey, "CVCANEXT");
     EXPECT_EQ(saved.NextDV.MnemonicKey, "DVOTHER");
+}
+
+// A window that started while the settings could not be read shows defaults, which are no
+// choice of the operator's: once the settings can be read, the first operation shows them
+// instead of running with the defaults, and nothing is written.
+TEST_F(SheetWindowTest, PagesFilledWithoutTheSettingsAreFilledAgainBeforeAnOperationRuns)
+{
+    IssuingState saved = SavedState();
+    saved.NextDV.MnemonicKey = "DVSAVED";
+    ASSERT_TRUE(SaveSettings(saved, m_directory.Path()));
+    const std::string journal = m_directory / "halvern.journal";
+    std::ofstream(journal) << "garbage";
+    Open();
+    ASSERT_FALSE(m_platform.Messages().empty());
+    ASSERT_TRUE(m_window->SelectPage(DvTab));
+    EXPECT_EQ(Text(DvTab, IDC_MNEMONIC), "DVTEST");
+
+    std::filesystem::remove(journal);
+    Click(DvTab, IDC_GENERATE);
+    EXPECT_TRUE(m_platform.FileRequests().empty());
+    EXPECT_EQ(Text(DvTab, IDC_MNEMONIC), "DVSAVED");
+    EXPECT_TRUE(m_window->Status()->text().contains("read again"));
+    ASSERT_TRUE(m_window->SelectPage(IsTab));
+    EXPECT_EQ(SavedState().NextDV.MnemonicKey, "DVSAVED");
 }
 
 TEST_F(SheetWindowTest, OkAppliesTheEditsOfTheCvcaPage)
