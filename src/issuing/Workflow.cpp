@@ -14,7 +14,6 @@
 #include "errors/DisplayLanguage.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
-#include "issuing/DisplayDate.h"
 #include "issuing/DisplayText.h"
 #include "issuing/FileDialogs.h"
 #include "issuing/HierarchyCurve.h"
@@ -353,7 +352,7 @@ ByteString SignedCertificate(CCVCert& certificate, const Signer& signer)
 
 // Whether a certificate for chr may be issued: yes when the register holds none of that
 // holder reference (or there is no register); otherwise the operator's answer to the
-// question naming the file and day of each earlier one.
+// question naming the file and the time of each earlier one.
 bool ConfirmIssuedAgain(Platform& platform, const Register* issued, const std::string& chr)
 {
     if (issued == nullptr)
@@ -364,7 +363,7 @@ bool ConfirmIssuedAgain(Platform& platform, const Register* issued, const std::s
     std::string places;
     for (const IssuedCertificate& certificate : earlier)
         places += "\r\n  " + TranslateFilled("%1 on %2", {EscapeText(certificate.path),
-                                                           FormatDisplayDate(certificate.stamp.time)});
+                                                           FormatDateTime(certificate.stamp.time)});
     return platform.AskYesNo(TranslateFilled("The holder reference %1 was issued before:", {EscapeText(chr)}) + places +
                                  "\r\n\r\n" + Translate("Issue another certificate for it?"),
                              Translate("Holder reference issued before"));

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
-#include "issuing/DisplayDate.h"
+#include "issuing/DisplayText.h"
 #include "issuing/RegisterQuery.h"
 
 namespace {
@@ -35,7 +35,7 @@ protected:
     {
         const std::vector<IssuedCertificate> earlier = CertificatesOf(*Sheet().GetRegister(), chr);
         return "The holder reference " + chr + " was issued before:\r\n  " + file + " on " +
-               FormatDisplayDate(earlier.front().stamp.time) + "\r\n\r\nIssue another certificate for it?";
+               FormatDateTime(earlier.front().stamp.time) + "\r\n\r\nIssue another certificate for it?";
     }
 };
 
