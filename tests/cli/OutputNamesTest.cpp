@@ -57,4 +57,27 @@ TEST_F(OutputNames, AnOutputNamingAFileTheProgramKeepsIsRefused)
     EXPECT_NE(Cli("register list").out.find("DEDVTEST1"), std::string::npos);
 }
 
+// A register that links into another folder is covered by that folder's lock, which the
+// operation holds too: no output may name that lock, nor the settings or journal beside it.
+TEST_F(OutputNames, AnOutputNamingTheFilesOfTheRegistersFolderIsRefused)
+{
+    MakeCvca();
+    ASSERT_EQ(Shell("mkdir linked && cd linked && ln -s ../halvern.register halvern.register && '" KESTRUM_CLI
+                    "' cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --country FR --out CVCA "
+                    "&& '" KESTRUM_CLI "' dv request --out OTHER")
+                  .status,
+              0);
+    const std::string before = KeptFiles();
+    for (const char* name : {"halvern.lock", "halvern.conf", "halvern.journal"}) {
+        const Result result = Shell(std::string("cd linked && '" KESTRUM_CLI
+                                                "' dv from-request OTHER_Req.cvcert --yes --force --out ../") +
+                                    name);
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_NE(result.err.find(std::string("../") + name + ": a file this program keeps"), std::string::npos)
+            << name << '\n' << result.err;
+        EXPECT_EQ(KeptFiles(), before) << name;
+        EXPECT_FALSE(Exists("halvern.journal")) << name;
+    }
+}
+
 } // namespace
