@@ -14,8 +14,8 @@ protected:
 };
 
 // An output may not name a file the program keeps, under any spelling and even with
-// --force: it is refused before anything is written, naming the file, and the folder
-// stays as it was.
+// --force, nor name no file at all: it is refused before anything is written, naming the
+// file, and the folder stays as it was.
 TEST_F(OutputNames, AnOutputNamingAFileTheProgramKeepsIsRefused)
 {
     MakeCvca();
@@ -39,6 +39,8 @@ TEST_F(OutputNames, AnOutputNamingAFileTheProgramKeepsIsRefused)
         {request + "--force --out \"$PWD/halvern.register\"", "/halvern.register", "a file this program keeps"},
         {request + "--out DV.cvcert.kestrum-new.0123abcd", "DV.cvcert.kestrum-new.0123abcd", "temporary file"},
         {"dv generate --out halvern.register.kestrum-new", "halvern.register.kestrum-new.pkcs8", "temporary file"},
+        {request + "--out ''", "\"\"", "not the name of a file"},
+        {request + "--force --out sub/.", "\"sub/.\"", "not the name of a file"},
     };
     const std::string before = KeptFiles();
     const std::string audit = Cli("audit verify").out;
