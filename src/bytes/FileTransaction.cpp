@@ -325,6 +325,9 @@ void FileTransaction::Keep(const std::vector<std::string>& paths)
 std::optional<std::string> FileTransaction::OutputFault(const std::string& path) const
 {
     const FileIdentity identity = IdentityOf(path);
+    // An empty path, or one ending in a folder, names no file to write.
+    if (identity.name.empty() || identity.name == "." || identity.name == "..")
+        return "\"" + path + "\": not the name of a file; choose a file name";
     if (identity.name.find(TemporarySuffix) != std::string::npos)
         return path + ": the name of a temporary file of this program; choose another name";
     if (std::find(m_kept.begin(), m_kept.end(), identity) != m_kept.end())

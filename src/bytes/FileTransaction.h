@@ -60,8 +60,9 @@ public:
     // Files of the program's own that no output may name, such as its settings, its
     // register and its lock; a link among them keeps the file it ends at too.
     void Keep(const std::vector<std::string>& paths);
-    // Why no output may be written at path: it names a file the program keeps, a temporary,
-    // or a file staged already under another name; nothing when it may.
+    // Why no output may be written at path: it names no file (it is empty or ends in a
+    // folder), a file the program keeps, a temporary, or a file staged already under another
+    // name; nothing when it may.
     std::optional<std::string> OutputFault(const std::string& path) const;
 
     // Adds an output to the transaction; staging a target again replaces its bytes. Throws

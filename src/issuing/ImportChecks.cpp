@@ -46,8 +46,12 @@ std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, Termina
 std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
                                            const std::optional<DomainParameters>& trustPointCurve)
 {
-    if (certificate.GetCAR() == certificate.GetCHR())
-        return std::nullopt;
+    if (certificate.GetCAR() == certificate.GetCHR()) {
+        if (VerifiesWith(certificate, certificate, std::nullopt))
+            return std::nullopt;
+        return TranslateFilled("the certificate of %1 does not verify with its own key",
+                               {EscapeText(certificate.GetCHR())});
+    }
     const std::string car = EscapeText(certificate.GetCAR());
     if (trustPointCertificateFile.empty())
         return TranslateFilled("the link certificate continues %1, whose certificate is not known here", {car});

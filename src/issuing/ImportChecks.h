@@ -17,7 +17,8 @@ std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vect
 // another type. Nothing when its type is the hierarchy's.
 std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, TerminalType type);
 
-// Why a CVCA certificate cannot become the trust point. A self-signed one can. A link
+// Why a CVCA certificate cannot become the trust point. A self-signed one can when it
+// verifies with its own key. A link
 // certificate must continue the current trust point (its CAR is that certificate's CHR)
 // and verify with it; a key given as its point alone takes the trust point's domain
 // parameters (trustPointCurve when its certificate does not carry them).

@@ -158,6 +158,13 @@ FileTransaction KestrumSheet::NewTransaction() const
 {
     FileTransaction transaction(JournalPath());
     transaction.Keep({FolderFile(SettingsFileName), RegisterPath(), FolderFile(FolderLock::FileName)});
+    // A register that links into another folder is covered by that folder's lock, which the
+    // operation holds as well, and belongs to the settings and journal there.
+    std::error_code error;
+    const std::string registerFolder = std::filesystem::weakly_canonical(RegisterPath(), error).parent_path().string();
+    if (!error)
+        transaction.Keep({InFolder(registerFolder, SettingsFileName), InFolder(registerFolder, JournalFileName),
+                          InFolder(registerFolder, FolderLock::FileName)});
     return transaction;
 }
 

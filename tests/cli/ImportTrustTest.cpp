@@ -40,7 +40,8 @@ protected:
     }
 };
 
-// A certificate taken over under the current issuer must carry that issuer's signature.
+// A certificate taken over under the current issuer must carry that issuer's signature, a
+// self-signed trust point its own.
 TEST_F(ImportTrust, ImportedCertificatesMustVerifyWithTheCurrentIssuer)
 {
     MakeCvca();
@@ -50,7 +51,9 @@ TEST_F(ImportTrust, ImportedCertificatesMustVerifyWithTheCurrentIssuer)
     Forge("DV.cvcert", "DV-CHR.cvcert", "DEDVTEST1");
     Forge("IS.cvcert", "IS-SIGNATURE.cvcert");
     Forge("IS.cvcert", "IS-CHR.cvcert", "DEISTEST1");
+    Forge("CVCA.cvcert", "CVCA-SIGNATURE.cvcert");
     ExpectRefusals({
+        {"cvca import-cert CVCA-SIGNATURE.cvcert", "The certificate of DECVCATEST1 does not verify with its own key."},
         {"dv import-cert DV-SIGNATURE.cvcert", "The certificate of DEDVTEST1 does not verify with its issuer DECVCATEST1."},
         {"dv import-cert DV-CHR.cvcert", "The certificate of DEDVTEST2 does not verify with its issuer DECVCATEST1."},
         {"is import-cert IS-SIGNATURE.cvcert", "The certificate of DEISTEST1 does not verify with its issuer DEDVTEST1."},
