@@ -69,7 +69,7 @@ bool ConsolePlatform::WaitsForAnswer(Prompt prompt, const std::string& token) co
 {
     if (prompt == Prompt::Question)
         return !m_yes && m_inputIsTerminal;
-    return prompt == Prompt::Pin && m_pins.AsksTerminal(token);
+    return prompt == Prompt::Pin && m_pins.MayWait(token);
 }
 
 void ConsolePlatform::Write(const std::string& text)

@@ -30,7 +30,8 @@ public:
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
     // A PIN file or descriptor that cannot be read raises CTokenException naming it (PinReader).
     std::optional<Pin> AskPin(const std::string& token) override;
-    // Only a question without --yes and a PIN read on the terminal wait for the operator.
+    // Only a question without --yes and a PIN read on the terminal or from a pipe wait for
+    // someone.
     bool WaitsForAnswer(Prompt prompt, const std::string& token) const override;
 
     // Messages shown so far: any one makes the command fail.

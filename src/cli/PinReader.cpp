@@ -71,10 +71,15 @@ const PinSource& PinReader::SourceOf(const std::string& token) const
     return own != m_sources.byToken.end() ? own->second : m_sources.anyToken;
 }
 
-bool PinReader::AsksTerminal(const std::string& token) const
+bool PinReader::MayWait(const std::string& token) const
 {
     const PinSource& source = SourceOf(token);
-    return m_inputIsTerminal && source.file.empty() && source.descriptor < 0;
+    struct stat status {};
+    if (!source.file.empty())
+        return ::stat(source.file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    if (source.descriptor >= 0)
+        return ::fstat(source.descriptor, &status) == 0 && !S_ISREG(status.st_mode);
+    return m_inputIsTerminal;
 }
 
 std::optional<Pin> PinReader::Read(const std::string& token)

@@ -41,8 +41,9 @@ public:
     // for reading, 28 for a descriptor that cannot be read; a first line longer than
     // FileLimit::Pin is refused as one that cannot be read (26 or 28).
     std::optional<Pin> Read(const std::string& token);
-    // Whether Read asks the operator on the terminal for the token's PIN.
-    bool AsksTerminal(const std::string& token) const;
+    // Whether Read may wait for someone to give the token's PIN: the operator on the
+    // terminal, or a pipe (a named one too) that another program writes.
+    bool MayWait(const std::string& token) const;
 
 private:
     const PinSource& SourceOf(const std::string& token) const;

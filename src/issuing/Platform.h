@@ -43,7 +43,7 @@ public:
 
     // The calls above that may put something before a person.
     enum class Prompt { File, Message, Question, Overwrite, Pin };
-    // Whether the prompt waits for a person to answer (a dialog, the terminal); token names
+    // Whether the prompt waits for someone to answer (a dialog, the terminal, a pipe); token names
     // the token of a PIN. The folder's lock is let go while it waits. Front ends that answer
     // from values given beforehand do not wait: the default.
     virtual bool WaitsForAnswer(Prompt prompt, const std::string& token) const;

@@ -257,6 +257,28 @@ TEST_F(Locks, APinPromptOnTheTerminalHoldsNoLock)
                               {"dv generate --mnemonic OTHER --out OTHER --pin-file pin.txt", true}});
 }
 
+// A PIN read from a pipe waits for whoever writes it: the lock is let go meanwhile. The
+// writer's open returns once the command has opened the pipe to read, so the other command
+// runs while the first one waits for its PIN.
+TEST_F(Locks, APinFromAPipeHoldsNoLock)
+{
+    if (Shell("command -v softhsm2-util").status != 0)
+        GTEST_SKIP() << "SoftHSM2 is not installed";
+    const SoftHsmToken token("Kestrum CA");
+    ASSERT_TRUE(token.Ready());
+    std::ofstream(Path("pin.txt")) << SoftHsmToken::UserPin << "\n";
+    const Result made = Cli("cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --token 'Kestrum CA' "
+                            "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA --pin-file pin.txt");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const Result run = Shell("mkfifo pin.pipe && { '" KESTRUM_CLI "' dv generate --mnemonic DVPIPE --out DV "
+                             "--pin-file pin.pipe >/dev/null 2>first.err & first=$!; exec 3>pin.pipe; '" KESTRUM_CLI
+                             "' --lock-wait 0 register list >/dev/null 2>second.err; second=$?; echo '" +
+                             std::string(SoftHsmToken::UserPin) + "' >&3; exec 3>&-; wait $first; "
+                             "echo \"$? $second\"; }");
+    EXPECT_EQ(run.out, "0 0\n") << Read(Path("first.err")) << Read(Path("second.err"));
+    EXPECT_TRUE(Exists("DV.cvcert"));
+}
+
 // B's register is A's file under a symbolic link: two processes issuing ten certificates
 // each, one in each folder, keep every row.
 TEST_F(Locks, FoldersSharingOneRegisterFileKeepEveryRow)
