@@ -4,6 +4,7 @@
 
 #include "errors/DisplayLanguage.h"
 #include "issuing/DisplayText.h"
+#include "issuing/HolderReferenceRules.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ void IssuerPool::Trust(const std::shared_ptr<CCVCert>& certificate)
 std::optional<std::string> IssuerPool::Admit(const std::shared_ptr<CCVCert>& certificate)
 {
     const std::string& car = certificate->GetCAR();
+    // None is issued with one, and a verdict on it could show it as something else.
+    if (HoldsControlCharacter(certificate->GetCHR()) || HoldsControlCharacter(car))
+        return Translate("a holder reference holds a control character");
     if (car == certificate->GetCHR()) {
         if (!VerifiesWith(*certificate, *certificate))
             return TranslateFilled("the certificate of %1 does not verify with its own key",

@@ -15,9 +15,9 @@ class IssuerPool {
 public:
     // Takes a certificate in without checking its signature (one the register holds).
     void Trust(const std::shared_ptr<CCVCert>& certificate);
-    // Why the certificate verifies with no issuer of the pool (the certificates whose CHR is
-    // its CAR; a self-signed one with its own key); nothing when one verifies it, and then it
-    // joins the pool.
+    // Why the certificate is not taken in: a holder reference with a control character, or
+    // no issuer of the pool verifies it (the certificates whose CHR is its CAR; a self-signed
+    // one with its own key); nothing when one verifies it, and then it joins the pool.
     std::optional<std::string> Admit(const std::shared_ptr<CCVCert>& certificate);
     // Whether the pool holds a certificate with the CHR.
     bool Holds(const std::string& chr) const { return m_byChr.count(chr) != 0; }

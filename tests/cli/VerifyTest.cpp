@@ -346,6 +346,7 @@ TEST_F(Verify, HolderReferencesWithControlCharactersAreRefused)
         {verify + "CONTROL.cvcert", 1, "the CHR holds a control character"},
         {verify + "--dir . CONTROL.cvcert", 1, "the CHR holds a control character"},
         {"print CONTROL.cvcert", 1, "a holder reference holds a control character"},
+        {"register import .", 1, "refused CONTROL.cvcert: a holder reference holds a control character"},
     };
     for (const Case& c : cases) {
         const Result result = Cli(c.command);
