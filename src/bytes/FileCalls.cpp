@@ -20,6 +20,18 @@ std::string DirectoryOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string PathInFolder(const std::string& directory, const std::string& name)
+{
+    const std::string folder = directory.empty() ? std::string(".") : directory;
+    return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {

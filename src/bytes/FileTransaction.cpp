@@ -181,14 +181,6 @@ std::string TemporaryEnding()
     return TemporarySuffix + RandomEnding(random);
 }
 
-
-// The name part of a path: the text after the last '/'.
-std::string NameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A folder opened to act on its entries by name alone, closed at the end.
 class OpenFolder {
 public:

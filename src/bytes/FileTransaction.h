@@ -20,9 +20,9 @@
 // random for each transaction added), by their names in that folder, in the state
 // "prepared", writes the temporaries and the journal's next state "committing" and flushes
 // them all together, puts the committing journal in place and flushes its folder, renames
-// every temporary of the folder over its target, flushes each folder once and removes the journal. The
-// prepared journal is not flushed: it serves to remove the temporaries after a kill, and no
-// target changes before the journal commits. Nor is the removal: a journal back after a
+// every temporary of the folder over its target, flushes each folder once and removes the
+// journal. The prepared journal is not flushed: it serves to remove the temporaries after a
+// kill, and no target changes before the journal commits. Nor is the removal: a journal back after a
 // crash names temporaries that no longer exist. Recover finishes what a journal left
 // behind: a prepared transaction is rolled back (its temporaries removed), a committing one
 // rolled forward (its remaining renames done).

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bytes/FileCalls.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -19,12 +21,6 @@ using Clock = std::chrono::steady_clock;
 constexpr mode_t LockFileMode = 0600;
 // How often a held lock is tried again while waiting.
 constexpr std::chrono::milliseconds PollInterval(50);
-
-std::string InFolder(const std::string& directory, const std::string& name)
-{
-    const std::string folder = directory.empty() ? std::string(".") : directory;
-    return folder + (folder.back() == '/' ? "" : "/") + name;
-}
 
 std::string SystemReason(const std::string& path)
 {
@@ -75,7 +71,7 @@ const char* const FolderLock::FileName = "halvern.lock";
 
 FolderLock::FolderLock(std::string directory, Mode mode, LockWait wait, std::string registerFile)
     : m_directory(std::move(directory)), m_mode(mode), m_wait(std::move(wait)),
-      m_registerPath(registerFile.empty() ? std::string() : InFolder(m_directory, registerFile))
+      m_registerPath(registerFile.empty() ? std::string() : PathInFolder(m_directory, registerFile))
 {
     Take();
 }
@@ -109,7 +105,7 @@ bool FolderLock::Take()
 
 bool FolderLock::TakeLockFile(const std::string& folder, int& fd)
 {
-    const std::string path = InFolder(folder, FileName);
+    const std::string path = PathInFolder(folder, FileName);
     const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     if (m_mode == Mode::Read) {
         fd = ::open(path.c_str(), O_RDONLY | flags);

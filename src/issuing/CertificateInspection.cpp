@@ -269,8 +269,7 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
             issuerParameters = issuer.PublicKey().KnownDomainParameters();
         description = DescribeCertificate(path, certificate, issuerParameters);
         description.error = PointCompletionProblem(certificate.PublicKey(), issuerParameters);
-        if (description.error.empty() &&
-            (HoldsControlCharacter(certificate.GetCHR()) || HoldsControlCharacter(certificate.GetCAR())))
+        if (description.error.empty() && ReferencesHoldControlCharacter(certificate))
             description.error = Translate("a holder reference holds a control character");
         if (withIssuer)
             description.signature = CheckSignature(certificate, issuer);

@@ -65,6 +65,11 @@ bool HoldsControlCharacter(const std::string& reference)
     return std::any_of(characters.begin(), characters.end(), IsControl);
 }
 
+bool ReferencesHoldControlCharacter(const CCVCert& certificate)
+{
+    return HoldsControlCharacter(certificate.GetCHR()) || HoldsControlCharacter(certificate.GetCAR());
+}
+
 std::optional<std::string> HolderReferenceFault(const std::string& reference)
 {
     if (HoldsControlCharacter(reference))

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "codec/CVCert.h"
+
 // What a holder reference may hold: at most 16 characters, no control character (C0, DEL,
 // C1). Its parts: a country of 2 characters, a mnemonic of 1 to 9 characters, a sequence
 // number of 1 to 5 characters. Texts are UTF-8; a byte that is no part of a UTF-8 sequence
@@ -16,6 +18,8 @@ constexpr std::size_t MaxSequenceChars = 5;
 // Whether a holder reference holds a control character, which none may hold: it would break
 // lines or steer a terminal wherever the reference is shown.
 bool HoldsControlCharacter(const std::string& reference);
+// Whether the certificate's CHR or CAR holds one.
+bool ReferencesHoldControlCharacter(const CCVCert& certificate);
 // Why a whole holder reference cannot be issued ("the holder reference ... is longer than
 // 16 characters"); nothing when it can.
 std::optional<std::string> HolderReferenceFault(const std::string& reference);

@@ -18,10 +18,10 @@ std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vect
 std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, TerminalType type);
 
 // Why a CVCA certificate cannot become the trust point. A self-signed one can when it
-// verifies with its own key. A link
-// certificate must continue the current trust point (its CAR is that certificate's CHR)
-// and verify with it; a key given as its point alone takes the trust point's domain
-// parameters (trustPointCurve when its certificate does not carry them).
+// verifies with its own key. A link certificate must continue the current trust point (its
+// CAR is that certificate's CHR) and verify with it; a key given as its point alone takes
+// the trust point's domain parameters (trustPointCurve when its certificate does not carry
+// them).
 std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
                                            const std::optional<DomainParameters>& trustPointCurve);
 

@@ -59,7 +59,7 @@ std::optional<std::string> IssuerPool::Admit(const std::shared_ptr<CCVCert>& cer
 {
     const std::string& car = certificate->GetCAR();
     // None is issued with one, and a verdict on it could show it as something else.
-    if (HoldsControlCharacter(certificate->GetCHR()) || HoldsControlCharacter(car))
+    if (ReferencesHoldControlCharacter(*certificate))
         return Translate("a holder reference holds a control character");
     if (car == certificate->GetCHR()) {
         if (!VerifiesWith(*certificate, *certificate))

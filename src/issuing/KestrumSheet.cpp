@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bytes/FileCalls.h"
 #include "bytes/FileLimits.h"
 #include "bytes/FolderLock.h"
 #include "bytes/WholeFile.h"
@@ -27,11 +28,6 @@ namespace {
 const char* const SettingsFileName = "halvern.conf";
 // The journal of an operation whose files are being replaced.
 const char* const JournalFileName = "halvern.journal";
-
-std::string InFolder(const std::string& directory, const char* name)
-{
-    return (directory.empty() ? std::string(".") : directory) + "/" + name;
-}
 
 bool Present(const std::string& path)
 {
@@ -129,13 +125,13 @@ void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
 
 std::string KestrumSheet::FolderFile(const char* name) const
 {
-    return InFolder(m_settingsDirectory, name);
+    return PathInFolder(m_settingsDirectory, name);
 }
 
 KestrumSheet::Use KestrumSheet::ReadingUse(const std::string& settingsDirectory)
 {
     const std::string folder = settingsDirectory.empty() ? std::string(".") : settingsDirectory;
-    const bool unfinished = Present(InFolder(folder, JournalFileName));
+    const bool unfinished = Present(PathInFolder(folder, JournalFileName));
     return unfinished && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? Use::Operations : Use::Reading;
 }
 
@@ -163,8 +159,8 @@ FileTransaction KestrumSheet::NewTransaction() const
     std::error_code error;
     const std::string registerFolder = std::filesystem::weakly_canonical(RegisterPath(), error).parent_path().string();
     if (!error)
-        transaction.Keep({InFolder(registerFolder, SettingsFileName), InFolder(registerFolder, JournalFileName),
-                          InFolder(registerFolder, FolderLock::FileName)});
+        transaction.Keep({PathInFolder(registerFolder, SettingsFileName), PathInFolder(registerFolder, JournalFileName),
+                          PathInFolder(registerFolder, FolderLock::FileName)});
     return transaction;
 }
 
@@ -174,28 +170,36 @@ bool KestrumSheet::LoadSettings()
     return m_settingsRead;
 }
 
+bool KestrumSheet::FinishInterrupted()
+{
+    if (m_use == Use::Reading) {
+        if (!Present(JournalPath()))
+            return true;
+        m_platform.ShowError(TranslateFilled(
+            "An operation in %1 did not finish; the next command that writes there finishes it. Nothing was read.",
+            {m_settingsDirectory}));
+        return false;
+    }
+    std::string reason;
+    switch (FileTransaction::Recover(JournalPath(), reason)) {
+    case FileTransaction::Recovery::Finished:
+        return true;
+    case FileTransaction::Recovery::Refused:
+        m_platform.ShowError(Translate("The journal of an unfinished operation cannot be used.") + "\n" + reason + "\n" +
+                             Translate("Nothing runs here until it is moved: check what it names, then move it out of the folder."));
+        return false;
+    case FileTransaction::Recovery::Failed:
+        m_platform.ShowError(Translate("The unfinished operation could not be finished.") + "\n" + reason);
+        return false;
+    }
+    return false;
+}
+
 bool KestrumSheet::ReadSettings()
 {
-    std::string reason;
-    if (m_use == Use::Reading) {
-        if (Present(JournalPath())) {
-            m_platform.ShowError(TranslateFilled("An operation in %1 did not finish; the next command that writes there finishes it. Nothing was read.", {m_settingsDirectory}));
-            return false;
-        }
-    } else {
-        switch (FileTransaction::Recover(JournalPath(), reason)) {
-        case FileTransaction::Recovery::Finished:
-            break;
-        case FileTransaction::Recovery::Refused:
-            m_platform.ShowError(Translate("The journal of an unfinished operation cannot be used.") + "\n" + reason + "\n" +
-                                 Translate("Nothing runs here until it is moved: check what it names, then move it out of the folder."));
-            return false;
-        case FileTransaction::Recovery::Failed:
-            m_platform.ShowError(Translate("The unfinished operation could not be finished.") + "\n" + reason);
-            return false;
-        }
-    }
-    reason = ::LoadSettings(State, m_settingsDirectory);
+    if (!FinishInterrupted())
+        return false;
+    std::string reason = ::LoadSettings(State, m_settingsDirectory);
     if (!reason.empty()) {
         m_platform.ShowError(Translate("The settings could not be read.") + "\n" + reason);
         return false;

@@ -122,6 +122,9 @@ public:
 private:
     std::string JournalPath() const;
     bool ReadSettings();
+    // Finishes an operation a crash interrupted; for reading alone an unfinished one stops
+    // the reading instead. False, with the reason shown, when the settings may not be read.
+    bool FinishInterrupted();
     // A transaction of the folder, in which no output may name the program's own files.
     FileTransaction NewTransaction() const;
     std::string FolderFile(const char* name) const;

@@ -81,7 +81,7 @@ ByteString KeyStore::Generate(const std::string& uri, SignatureAlgorithm algorit
     return info;
 }
 
-std::optional<std::string> KeyStore::RemoveNewKeys()
+std::string KeyStore::RemoveNewKeys()
 {
     std::string left;
     for (const std::string& uri : std::exchange(m_newKeys, {})) {
@@ -93,7 +93,5 @@ std::optional<std::string> KeyStore::RemoveNewKeys()
                                 {uri, FailureText(refusal)});
         }
     }
-    if (left.empty())
-        return std::nullopt;
     return left;
 }

@@ -97,7 +97,9 @@ void LockedPlatform::Retake(const std::string& before)
     if (!m_lock->Retake())
         m_refusal = m_lock->Reason();
     else if (Fingerprint() != before)
-        m_refusal = TranslateFilled("Another operation changed the folder %1 while this one waited for an answer; nothing was written. Please run the operation again.", {FolderName(m_lock->Directory())});
+        m_refusal = TranslateFilled(
+            "Another operation changed the folder %1 while this one waited for an answer; nothing was written. Please run the operation again.",
+            {FolderName(m_lock->Directory())});
     if (m_refusal)
         m_front.ShowError(*m_refusal);
 }

@@ -238,12 +238,10 @@ void CommitFiles(FileTransaction& transaction)
         throw WriteFailure(*failure);
 }
 
-// The keys the operation made on tokens are removed again; the text of any left, on a
-// line of its own, to add to the failure shown.
-std::string KeysLeft(KeyStore& keys)
+// text, and below it more when there is more.
+std::string WithLine(const std::string& text, const std::string& more)
 {
-    const std::optional<std::string> left = keys.RemoveNewKeys();
-    return left ? "\n" + *left : std::string();
+    return more.empty() ? text : text + "\n" + more;
 }
 
 // Runs the part of a generate or request after its checks: any failure shows the kind's
@@ -254,21 +252,20 @@ Outcome WithFailureMessage(Platform& platform, IssueKind kind, KeyStore& keys, c
     try {
         const Outcome outcome = issue();
         if (outcome != Outcome::Completed)
-            if (const std::string left = KeysLeft(keys); !left.empty())
-                platform.ShowError(left.substr(1));
+            if (const std::string left = keys.RemoveNewKeys(); !left.empty())
+                platform.ShowError(left);
         return outcome;
     } catch (const WriteFailure& failure) {
-        platform.ShowError(failure.what() + KeysLeft(keys));
+        platform.ShowError(WithLine(failure.what(), keys.RemoveNewKeys()));
         return Outcome::Failed;
     } catch (const std::exception& failure) {
-        platform.ShowStringFailure(GenerateFailureMessage(kind), FailureText(failure) + KeysLeft(keys));
+        platform.ShowStringFailure(GenerateFailureMessage(kind), WithLine(FailureText(failure), keys.RemoveNewKeys()));
         return Outcome::Failed;
     } catch (...) {
-        const std::string left = KeysLeft(keys);
-        if (left.empty())
-            platform.ShowStringError(GenerateFailureMessage(kind));
+        if (const std::string left = keys.RemoveNewKeys(); !left.empty())
+            platform.ShowStringFailure(GenerateFailureMessage(kind), left);
         else
-            platform.ShowStringFailure(GenerateFailureMessage(kind), left.substr(1));
+            platform.ShowStringError(GenerateFailureMessage(kind));
         return Outcome::Failed;
     }
 }
@@ -582,13 +579,12 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, IssueKind kin
     if (!path)
         return std::nullopt;
     KeyStore store(platform, pkcs11Module);
-    for (const std::optional<std::string>& fault :
-         {store.OwnershipFault(*path, algorithm, certificateFile),
-          OtherRoleKeyFault(store, *path, algorithm, otherRoleCertificateFiles)}) {
-        if (fault) {
-            platform.ShowError(Sentence(*fault));
-            return std::nullopt;
-        }
+    std::optional<std::string> fault = store.OwnershipFault(*path, algorithm, certificateFile);
+    if (!fault)
+        fault = OtherRoleKeyFault(store, *path, algorithm, otherRoleCertificateFiles);
+    if (fault) {
+        platform.ShowError(Sentence(*fault));
+        return std::nullopt;
     }
     return KeyStore::StoredReference(*path);
 }

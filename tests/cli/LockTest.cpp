@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ protected:
         return Shell("cd '" + folder + "' && { find . -mindepth 1 ! -name '.std*' -printf '%p %s %m %T@\\n' | sort; "
                      "sha256sum $(find . -type f ! -name '.std*' | sort); }")
             .out;
+    }
+
+    // A CVCA whose key lies on the SoftHSM2 token "Kestrum CA", its user PIN in pin.txt.
+    void MakeCvcaOnToken()
+    {
+        m_token.emplace("Kestrum CA");
+        ASSERT_TRUE(m_token->Ready());
+        std::ofstream(Path("pin.txt")) << SoftHsmToken::UserPin << "\n";
+        const Result made = Cli("cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --token "
+                                "'Kestrum CA' --effective 2026-01-01 --expiry 2028-12-31 --out CVCA --pin-file pin.txt");
+        ASSERT_EQ(made.status, 0) << made.err;
     }
 
     // The folder's lock, held by this process as another operation would hold it.
@@ -87,6 +99,7 @@ protected:
     void ExpectAPromptHoldsNoLock(const Prompted& prompted, const std::vector<Meanwhile>& rows) const;
 
     int m_held = -1;
+    std::optional<SoftHsmToken> m_token;
 };
 
 // A command on a terminal that this test plays: it reads what the command writes and
@@ -168,8 +181,9 @@ void Locks::ExpectAPromptHoldsNoLock(const Prompted& prompted, const std::vector
         EXPECT_EQ(Exists(prompted.output), !row.changes) << row.command;
         EXPECT_EQ(asking.Output().find("changed the folder") != std::string::npos, row.changes)
             << row.command << ": " << asking.Output();
-        if (row.changes)
+        if (row.changes) {
             EXPECT_EQ(Cli("register list").out, registered) << row.command;
+        }
         EXPECT_EQ(Cli("audit verify").status, 0) << row.command;
     }
 }
@@ -245,12 +259,7 @@ TEST_F(Locks, APinPromptOnTheTerminalHoldsNoLock)
 {
     if (Shell("command -v softhsm2-util").status != 0)
         GTEST_SKIP() << "SoftHSM2 is not installed";
-    const SoftHsmToken token("Kestrum CA");
-    ASSERT_TRUE(token.Ready());
-    std::ofstream(Path("pin.txt")) << SoftHsmToken::UserPin << "\n";
-    const Result made = Cli("cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --token 'Kestrum CA' "
-                            "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA --pin-file pin.txt");
-    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_NO_FATAL_FAILURE(MakeCvcaOnToken());
     ExpectAPromptHoldsNoLock({"dv generate --mnemonic DVPIN --out DV --force", "PIN of token Kestrum CA: ",
                               SoftHsmToken::UserPin, "DV.cvcert"},
                              {{"register list", false},
@@ -264,12 +273,7 @@ TEST_F(Locks, APinFromAPipeHoldsNoLock)
 {
     if (Shell("command -v softhsm2-util").status != 0)
         GTEST_SKIP() << "SoftHSM2 is not installed";
-    const SoftHsmToken token("Kestrum CA");
-    ASSERT_TRUE(token.Ready());
-    std::ofstream(Path("pin.txt")) << SoftHsmToken::UserPin << "\n";
-    const Result made = Cli("cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --token 'Kestrum CA' "
-                            "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA --pin-file pin.txt");
-    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_NO_FATAL_FAILURE(MakeCvcaOnToken());
     const Result run = Shell("mkfifo pin.pipe && { '" KESTRUM_CLI "' dv generate --mnemonic DVPIPE --out DV "
                              "--pin-file pin.pipe >/dev/null 2>first.err & first=$!; exec 3>pin.pipe; '" KESTRUM_CLI
                              "' --lock-wait 0 register list >/dev/null 2>second.err; second=$?; echo '" +
