@@ -13,6 +13,12 @@
 
 namespace {
 
+struct Tampering {
+    const char* name;
+    const char* sql;
+    const char* firstBad; // the start of the finding
+};
+
 // A register with five audit entries, written to a file that the tests change behind its
 // back as someone with the database tool would.
 class RegisterFile : public ::testing::Test {
@@ -41,6 +47,29 @@ protected:
         ASSERT_EQ(result, SQLITE_OK) << text;
     }
 
+    // The register file's bytes as they are now.
+    std::string Original() const
+    {
+        ByteString bytes;
+        EXPECT_TRUE(ReadWholeFile(Path(), FileLimit::Register, bytes));
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // Each tampering, made on the register as it is now, is named by the audit check with the
+    // finding it expects first.
+    template <typename Tamperings>
+    void ExpectEachTamperingNamed(const Tamperings& tamperings) const
+    {
+        const std::string original = Original();
+        for (const Tampering& tampering : tamperings) {
+            ASSERT_TRUE(WriteWholeFile(ByteString(original), Path()));
+            Change(tampering.sql);
+            const std::optional<std::string> finding = Register::Load(Path()).VerifyAudit();
+            ASSERT_TRUE(finding.has_value()) << tampering.name;
+            EXPECT_EQ(finding->rfind(tampering.firstBad, 0), 0u) << tampering.name << ": " << *finding;
+        }
+    }
+
     TemporaryDirectory m_directory;
 };
 
@@ -58,12 +87,6 @@ TEST_F(RegisterFile, AnUntouchedChainVerifiesAndReadsBack)
         EXPECT_EQ(audit[index].previous, audit[index - 1].hash);
     EXPECT_EQ(audit[4].event, "settings changed");
 }
-
-struct Tampering {
-    const char* name;
-    const char* sql;
-    const char* firstBad; // the start of the finding
-};
 
 const Tampering Tamperings[] = {
     {"edited detail", "UPDATE audit SET detail = 'certificate /elsewhere' WHERE sequence = 2", "audit entry 2 "},
@@ -87,18 +110,7 @@ const Tampering Tamperings[] = {
 
 TEST_F(RegisterFile, VerifyNamesTheFirstTamperedEntry)
 {
-    const std::string original = [this] {
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(Path(), FileLimit::Register, bytes));
-        return std::string(bytes.begin(), bytes.end());
-    }();
-    for (const Tampering& tampering : Tamperings) {
-        ASSERT_TRUE(WriteWholeFile(ByteString(original), Path()));
-        Change(tampering.sql);
-        const std::optional<std::string> finding = Register::Load(Path()).VerifyAudit();
-        ASSERT_TRUE(finding.has_value()) << tampering.name;
-        EXPECT_EQ(finding->rfind(tampering.firstBad, 0), 0u) << tampering.name << ": " << *finding;
-    }
+    ExpectEachTamperingNamed(Tamperings);
 }
 
 TEST_F(RegisterFile, AFileThatIsNoRegisterIsAnErrorNamingIt)
@@ -151,12 +163,6 @@ protected:
         ASSERT_TRUE(WriteWholeFile(ByteString(entries.Image()), Path()));
     }
 
-    std::string Original() const
-    {
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(Path(), FileLimit::Register, bytes));
-        return std::string(bytes.begin(), bytes.end());
-    }
 };
 
 const std::string FirstFormBack = std::string("ALTER TABLE audit RENAME TO later; ") + FirstFormAudit +
@@ -210,14 +216,7 @@ TEST_F(RegisterOfEveryTable, VerifyNamesTheTamperedRowOfEachTable)
         // them: the entries that told of rows lose what their hashes cover.
         {"brought back to the first form", FirstFormBack.c_str(), "audit entry 1 (import DEDVTEST1): its content"},
     };
-    const std::string original = Original();
-    for (const Tampering& tampering : tamperings) {
-        ASSERT_TRUE(WriteWholeFile(ByteString(original), Path()));
-        Change(tampering.sql);
-        const std::optional<std::string> finding = Register::Load(Path()).VerifyAudit();
-        ASSERT_TRUE(finding.has_value()) << tampering.name;
-        EXPECT_EQ(finding->rfind(tampering.firstBad, 0), 0u) << tampering.name << ": " << *finding;
-    }
+    ExpectEachTamperingNamed(tamperings);
 }
 
 TEST_F(RegisterOfEveryTable, EachRowIsToldOfByTheEntryThatAddedIt)
