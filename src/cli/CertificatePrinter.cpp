@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "issuing/DisplayText.h"
+#include "issuing/display/DisplayText.h"
 #include "keys/Catalogue.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "issuing/CertificateInspection.h"
+#include "issuing/inspection/CertificateInspection.h"
 
 // The JSON of a certificate or request description: "print --json" writes it as it is and
 // "print" through WriteJsonAsText. Texts from the file are escaped.

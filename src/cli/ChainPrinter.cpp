@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "issuing/DisplayText.h"
+#include "issuing/display/DisplayText.h"
 #include "keys/Catalogue.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "issuing/ChainCheck.h"
+#include "issuing/inspection/ChainCheck.h"
 
 // The renderings of a chain check: "verify --json" writes the JSON, "verify" one line per
 // certificate with its findings below, then the verdict on the chain. Texts from the files

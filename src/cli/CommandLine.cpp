@@ -24,10 +24,10 @@
 #include "codec/CVDate.h"
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
-#include "issuing/CertificateInspection.h"
-#include "issuing/ChainCheck.h"
-#include "issuing/ControlIds.h"
-#include "issuing/KestrumSheet.h"
+#include "issuing/inspection/CertificateInspection.h"
+#include "issuing/inspection/ChainCheck.h"
+#include "issuing/frontend/ControlIds.h"
+#include "issuing/pages/KestrumSheet.h"
 
 namespace {
 

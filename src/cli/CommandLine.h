@@ -9,7 +9,7 @@
 #include "cli/ConsolePlatform.h"
 #include "cli/FolderSession.h"
 #include "cli/PageCommand.h"
-#include "issuing/RegisterQuery.h"
+#include "issuing/register/RegisterQuery.h"
 
 struct ChainResult;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/PinReader.h"
-#include "issuing/Platform.h"
+#include "issuing/frontend/Platform.h"
 
 // The files that answer a command's dialogs; a dialog without an answer is cancelled.
 struct DialogAnswers {

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "bytes/FolderLock.h"
-#include "issuing/KestrumSheet.h"
+#include "files/FolderLock.h"
+#include "issuing/pages/KestrumSheet.h"
 
 class ConsolePlatform;
 

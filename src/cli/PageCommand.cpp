@@ -10,13 +10,13 @@
 #include "cli/FolderSession.h"
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
-#include "issuing/ControlIds.h"
-#include "issuing/ControlValues.h"
-#include "issuing/DVCertificatePage.h"
-#include "issuing/ISCertificatePage.h"
-#include "issuing/KestrumSheet.h"
-#include "issuing/LinkCertificate.h"
-#include "issuing/TrustPointPage.h"
+#include "issuing/frontend/ControlIds.h"
+#include "issuing/frontend/ControlValues.h"
+#include "issuing/pages/DVCertificatePage.h"
+#include "issuing/pages/ISCertificatePage.h"
+#include "issuing/pages/KestrumSheet.h"
+#include "issuing/pages/LinkCertificate.h"
+#include "issuing/pages/TrustPointPage.h"
 
 namespace {
 

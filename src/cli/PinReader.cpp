@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "bytes/FileLimits.h"
+#include "files/FileLimits.h"
 #include "errors/ExceptionTmpl.h"
 
 using halvern::CTokenException;

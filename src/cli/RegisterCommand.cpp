@@ -5,9 +5,9 @@
 
 #include "cli/ConsolePlatform.h"
 #include "cli/RegisterPrinter.h"
-#include "issuing/DisplayText.h"
-#include "issuing/KestrumSheet.h"
-#include "issuing/RegisterRecords.h"
+#include "issuing/display/DisplayText.h"
+#include "issuing/pages/KestrumSheet.h"
+#include "issuing/register/RegisterRecords.h"
 
 namespace {
 

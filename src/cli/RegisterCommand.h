@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/FolderSession.h"
-#include "issuing/RegisterQuery.h"
+#include "issuing/register/RegisterQuery.h"
 
 class ConsolePlatform;
 class KestrumSheet;

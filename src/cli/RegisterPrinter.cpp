@@ -1,9 +1,9 @@
 #include "cli/RegisterPrinter.h"
 
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
-#include "issuing/DisplayText.h"
-#include "issuing/RegisterQuery.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
+#include "issuing/display/DisplayText.h"
+#include "issuing/register/RegisterQuery.h"
 #include "keys/Sha256.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
-#include "issuing/CertificatePage.h"
-#include "issuing/ControlIds.h"
-#include "issuing/ControlValues.h"
-#include "issuing/CurrentHolders.h"
-#include "issuing/DisplayText.h"
-#include "issuing/KestrumSheet.h"
-#include "issuing/KeyStore.h"
+#include "issuing/pages/CertificatePage.h"
+#include "issuing/frontend/ControlIds.h"
+#include "issuing/frontend/ControlValues.h"
+#include "issuing/rules/CurrentHolders.h"
+#include "issuing/display/DisplayText.h"
+#include "issuing/pages/KestrumSheet.h"
+#include "issuing/procedures/KeyStore.h"
 
 namespace {
 

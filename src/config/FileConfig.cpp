@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bytes/FileWriter.h"
+#include "files/FileWriter.h"
 
 namespace {
 

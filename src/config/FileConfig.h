@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes/FileLimits.h"
+#include "files/FileLimits.h"
 #include "config/ConfigLine.h"
 #include "config/ConfigStore.h"
 

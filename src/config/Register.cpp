@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "config/SqlStatement.h"
 #include "keys/Sha256.h"
 

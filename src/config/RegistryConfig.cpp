@@ -4,7 +4,7 @@
 
 namespace {
 
-using Root = Registry::Root;
+using Root = RegistryEmulation::Root;
 
 Root RootOf(bool machine)
 {
@@ -48,9 +48,9 @@ bool TakeBytes(const ByteString& data, ByteString& bytes)
 
 } // namespace
 
-CRegistryConfig::CRegistryConfig(const std::string& name) : CRegistryConfig(name, Registry::DefaultRoots()) {}
+CRegistryConfig::CRegistryConfig(const std::string& name) : CRegistryConfig(name, RegistryEmulation::DefaultRoots()) {}
 
-CRegistryConfig::CRegistryConfig(const std::string& name, Registry::Roots roots)
+CRegistryConfig::CRegistryConfig(const std::string& name, RegistryEmulation::Roots roots)
     : CConfigStore(name), m_registry(std::move(roots))
 {
 }
@@ -58,38 +58,38 @@ CRegistryConfig::CRegistryConfig(const std::string& name, Registry::Roots roots)
 bool CRegistryConfig::ReadValue(const std::string& section, const std::string& key, bool machine,
                                 std::uint32_t type, ByteString& data) const
 {
-    Registry::Key sectionKey;
+    RegistryEmulation::Key sectionKey;
     std::uint32_t found = 0;
     return m_registry.OpenKey(RootOf(machine), "Software\\" + Name() + "\\" + section, sectionKey) &&
-           Registry::QueryValue(sectionKey, key, found, data) && found == type;
+           RegistryEmulation::QueryValue(sectionKey, key, found, data) && found == type;
 }
 
-bool CRegistryConfig::CreateSectionKey(const std::string& section, bool machine, Registry::Key& out) const
+bool CRegistryConfig::CreateSectionKey(const std::string& section, bool machine, RegistryEmulation::Key& out) const
 {
-    Registry::Key software;
-    Registry::Key store;
+    RegistryEmulation::Key software;
+    RegistryEmulation::Key store;
     if (!m_registry.CreateKey(RootOf(machine), "Software", software) ||
-        !Registry::CreateKey(software, Name(), store))
+        !RegistryEmulation::CreateKey(software, Name(), store))
         return false;
-    Registry::CloseKey(software);
-    return Registry::CreateKey(store, section, out);
+    RegistryEmulation::CloseKey(software);
+    return RegistryEmulation::CreateKey(store, section, out);
 }
 
 bool CRegistryConfig::WriteValue(const std::string& section, const std::string& key, bool machine,
                                  std::uint32_t type, const ByteString& data) const
 {
-    Registry::Key sectionKey;
-    return CreateSectionKey(section, machine, sectionKey) && Registry::SetValue(sectionKey, key, type, data);
+    RegistryEmulation::Key sectionKey;
+    return CreateSectionKey(section, machine, sectionKey) && RegistryEmulation::SetValue(sectionKey, key, type, data);
 }
 
 template <typename List, typename Take>
 bool CRegistryConfig::ReadList(const std::string& section, const std::string& key, bool machine,
                                std::uint32_t type, List& out, Take take) const
 {
-    Registry::Key listKey;
-    Registry::KeyInfo info;
+    RegistryEmulation::Key listKey;
+    RegistryEmulation::KeyInfo info;
     if (!m_registry.OpenKey(RootOf(machine), "Software\\" + Name() + "\\" + section + "\\" + key, listKey) ||
-        !Registry::QueryInfoKey(listKey, info))
+        !RegistryEmulation::QueryInfoKey(listKey, info))
         return false;
     bool taken = false;
     for (std::uint32_t index = 0; index < info.Values; ++index) {
@@ -97,7 +97,7 @@ bool CRegistryConfig::ReadList(const std::string& section, const std::string& ke
         std::uint32_t found = 0;
         ByteString data;
         typename List::value_type element;
-        if (!Registry::EnumValue(listKey, index, name, found, data) || found != type || !take(data, element))
+        if (!RegistryEmulation::EnumValue(listKey, index, name, found, data) || found != type || !take(data, element))
             continue;
         if (!taken)
             out.clear();
@@ -111,17 +111,17 @@ template <typename List, typename Form>
 bool CRegistryConfig::WriteList(const std::string& section, const std::string& key, bool machine,
                                 std::uint32_t type, const List& value, Form form) const
 {
-    Registry::Key sectionKey;
-    Registry::Key listKey;
+    RegistryEmulation::Key sectionKey;
+    RegistryEmulation::Key listKey;
     if (!CreateSectionKey(section, machine, sectionKey))
         return false;
-    Registry::DeleteKey(sectionKey, key);
-    if (!Registry::CreateKey(sectionKey, key, listKey))
+    RegistryEmulation::DeleteKey(sectionKey, key);
+    if (!RegistryEmulation::CreateKey(sectionKey, key, listKey))
         return false;
-    Registry::CloseKey(sectionKey);
+    RegistryEmulation::CloseKey(sectionKey);
     bool written = true;
     for (std::size_t index = 0; index < value.size(); ++index)
-        written = Registry::SetValue(listKey, std::to_string(static_cast<long>(index)), type, form(value[index])) &&
+        written = RegistryEmulation::SetValue(listKey, std::to_string(static_cast<long>(index)), type, form(value[index])) &&
                   written;
     return written;
 }
@@ -219,9 +219,9 @@ bool CRegistryConfig::RemoveSection(const std::string&, bool)
 
 bool CRegistryConfig::RemoveKey(const std::string& section, const std::string& key, bool machine)
 {
-    Registry::Key sectionKey;
+    RegistryEmulation::Key sectionKey;
     return CreateSectionKey(section, machine, sectionKey) &&
-           (Registry::DeleteValue(sectionKey, key) || Registry::DeleteKey(sectionKey, key));
+           (RegistryEmulation::DeleteValue(sectionKey, key) || RegistryEmulation::DeleteKey(sectionKey, key));
 }
 
 bool CRegistryConfig::EnumSections(StringList&)

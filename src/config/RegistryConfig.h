@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/ConfigStore.h"
-#include "config/Registry.h"
+#include "config/RegistryEmulation.h"
 
 // The registry back end: a section is the key "Software\<name>\<section>" under the
 // user's root (machine flag false) or the machine's root (true); a single value is a
@@ -15,7 +15,7 @@ class CRegistryConfig : public CConfigStore {
 public:
     // On the default roots of the registry.
     explicit CRegistryConfig(const std::string& name);
-    CRegistryConfig(const std::string& name, Registry::Roots roots);
+    CRegistryConfig(const std::string& name, RegistryEmulation::Roots roots);
 
 protected:
     bool ReadBytesList(const std::string& section, const std::string& key, ByteStringList& out, bool machine) override;
@@ -53,7 +53,7 @@ private:
     bool WriteList(const std::string& section, const std::string& key, bool machine, std::uint32_t type,
                    const List& value, Form form) const;
     // Opens "Software\<name>\<section>" for writing, creating missing levels one by one.
-    bool CreateSectionKey(const std::string& section, bool machine, Registry::Key& out) const;
+    bool CreateSectionKey(const std::string& section, bool machine, RegistryEmulation::Key& out) const;
 
-    Registry m_registry;
+    RegistryEmulation m_registry;
 };

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "bytes/FileWriter.h"
+#include "files/FileWriter.h"
 #include "config/Config.h"
 #include "config/ConfigLine.h"
 #include "config/FileConfig.h"

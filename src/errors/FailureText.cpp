@@ -1,8 +1,8 @@
 #include "errors/FailureText.h"
 
 #include "errors/BaseException.h"
-#include "errors/DisplayLanguage.h"
-#include "errors/Windows1252.h"
+#include "text/DisplayLanguage.h"
+#include "text/Windows1252.h"
 
 std::string FailureText(const std::exception& failure)
 {

@@ -1,10 +1,8 @@
 #pragma once
 
-namespace halvern {
+#include "text/DisplayLanguage.h"
 
-// Language numbers of the message tables.
-constexpr int LanguageGerman = 0;
-constexpr int LanguageEnglish = 1;
+namespace halvern {
 
 // One row of a message table. Texts are Windows-1252; '%' marks a parameter.
 // A module table ends with a row whose text is null.

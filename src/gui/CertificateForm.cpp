@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "issuing/ControlIds.h"
+#include "issuing/frontend/ControlIds.h"
 
 const CertificateFormTexts CertificateForm::Dv = {
     QT_TR_NOOP("CVCA Parameter"),

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "issuing/ControlIds.h"
+#include "issuing/frontend/ControlIds.h"
 
 CvcaForm::CvcaForm(QWidget* parent) : PageForm(parent)
 {

@@ -5,10 +5,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "errors/DisplayLanguage.h"
+#include "text/DisplayLanguage.h"
 #include "gui/DatePicker.h"
-#include "issuing/DisplayText.h"
-#include "issuing/RegisterRecords.h"
+#include "issuing/display/DisplayText.h"
+#include "issuing/register/RegisterRecords.h"
 
 InspectionDialog::InspectionDialog(const QString& title, QWidget* parent) : QDialog(parent), m_tree(new QTreeWidget)
 {

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-#include "issuing/CertificateInspection.h"
-#include "issuing/ChainCheck.h"
+#include "issuing/inspection/CertificateInspection.h"
+#include "issuing/inspection/ChainCheck.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

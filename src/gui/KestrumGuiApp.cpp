@@ -7,7 +7,7 @@
 
 #include <iostream>
 
-#include "bytes/FolderLock.h"
+#include "files/FolderLock.h"
 #include "config/Register.h"
 #include "gui/QtPlatform.h"
 #include "gui/SheetWindow.h"

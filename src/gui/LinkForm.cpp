@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "issuing/ControlIds.h"
+#include "issuing/frontend/ControlIds.h"
 
 LinkForm::LinkForm(QWidget* parent) : PageForm(parent)
 {

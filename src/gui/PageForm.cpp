@@ -13,10 +13,10 @@
 #include <QRadioButton>
 
 #include "codec/TerminalRights.h"
-#include "errors/DisplayLanguage.h"
+#include "text/DisplayLanguage.h"
 #include "gui/DatePicker.h"
 #include "gui/SerialEdit.h"
-#include "issuing/ControlIds.h"
+#include "issuing/frontend/ControlIds.h"
 
 PageForm::PageForm(QWidget* parent) : QWidget(parent)
 {

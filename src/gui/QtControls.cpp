@@ -17,9 +17,9 @@
 #include "gui/ArrowCursor.h"
 #include "gui/DatePicker.h"
 #include "gui/SerialEdit.h"
-#include "issuing/ControlValues.h"
-#include "errors/Windows1252.h"
-#include "issuing/StringTable.h"
+#include "issuing/frontend/ControlValues.h"
+#include "text/Windows1252.h"
+#include "issuing/display/StringTable.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "issuing/DataExchange.h"
+#include "issuing/frontend/DataExchange.h"
 
 class QComboBox;
 class QRadioButton;

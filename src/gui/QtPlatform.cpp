@@ -9,7 +9,7 @@
 
 #include "gui/ArrowCursor.h"
 #include "gui/QtControls.h"
-#include "issuing/StringTable.h"
+#include "issuing/display/StringTable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "issuing/Platform.h"
+#include "issuing/frontend/Platform.h"
 
 // The window's file dialogs and message boxes. Every text is shown as plain text, so that
 // names taken from received files are never interpreted as markup.

@@ -13,10 +13,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "errors/DisplayLanguage.h"
+#include "text/DisplayLanguage.h"
 #include "gui/DatePicker.h"
-#include "issuing/DisplayText.h"
-#include "issuing/RegisterQuery.h"
+#include "issuing/display/DisplayText.h"
+#include "issuing/register/RegisterQuery.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <ctime>
 #include <new>
 
-#include "bytes/FolderLock.h"
+#include "files/FolderLock.h"
 #include "errors/FailureText.h"
 #include "gui/CertificateForm.h"
 #include "gui/CvcaForm.h"
@@ -26,18 +26,18 @@
 #include "gui/PageStack.h"
 #include "gui/RegisterForm.h"
 #include "gui/WaitCursor.h"
-#include "issuing/CertificatePage.h"
-#include "issuing/CertificateInspection.h"
-#include "issuing/ChainCheck.h"
-#include "issuing/ControlIds.h"
-#include "issuing/DVCertificatePage.h"
-#include "issuing/FileDialogs.h"
-#include "issuing/ISCertificatePage.h"
-#include "issuing/LinkCertificate.h"
-#include "issuing/Platform.h"
-#include "issuing/RegisterQuery.h"
-#include "issuing/StringTable.h"
-#include "issuing/TrustPointPage.h"
+#include "issuing/pages/CertificatePage.h"
+#include "issuing/inspection/CertificateInspection.h"
+#include "issuing/inspection/ChainCheck.h"
+#include "issuing/frontend/ControlIds.h"
+#include "issuing/pages/DVCertificatePage.h"
+#include "issuing/procedures/FileDialogs.h"
+#include "issuing/pages/ISCertificatePage.h"
+#include "issuing/pages/LinkCertificate.h"
+#include "issuing/frontend/Platform.h"
+#include "issuing/register/RegisterQuery.h"
+#include "issuing/display/StringTable.h"
+#include "issuing/pages/TrustPointPage.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <optional>
 
-#include "bytes/FolderLock.h"
-#include "issuing/KestrumSheet.h"
+#include "files/FolderLock.h"
+#include "issuing/pages/KestrumSheet.h"
 
 class PageForm;
 class QDialogButtonBox;

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "errors/DisplayLanguage.h"
+#include "text/DisplayLanguage.h"
 #include "errors/MessageRow.h"
 
 namespace {

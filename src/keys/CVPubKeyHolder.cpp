@@ -10,8 +10,8 @@
 #include <cryptopp/rsa.h>
 
 #include "bytes/DataObject.h"
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/DerEncoding.h"
 #include "keys/IntegerBytes.h"

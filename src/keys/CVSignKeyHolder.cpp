@@ -2,8 +2,8 @@
 
 #include <cryptopp/osrng.h>
 
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/PrivateKeyDer.h"
 #include "keys/SignatureSchemes.h"

@@ -9,7 +9,7 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/rsa.h>
 
-#include "bytes/FileWriter.h"
+#include "files/FileWriter.h"
 #include "keys/CurveGroups.h"
 #include "keys/DerEncoding.h"
 #include "keys/RandomGenerator.h"

@@ -8,8 +8,8 @@
 #include <cryptopp/eccrypto.h>
 #include <cryptopp/filters.h>
 
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "keys/DerEncoding.h"
 
 namespace {

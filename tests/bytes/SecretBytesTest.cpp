@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "FreedBuffer.h"
+#include "support/FreedBuffer.h"
 #include "bytes/SecretBytes.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "codec/CVCert.h"
 #include "bytes/DataObject.h"
 #include "bytes/NullStream.h"
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 
 using namespace testkeys;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bytes/DataObject.h"
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "codec/DescriptionDocument.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "codec/CVReqCert.h"
 #include "bytes/DataObject.h"
 #include "bytes/NullStream.h"
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "codec/CVExtensions.h"
 #include "keys/Digest.h"
 

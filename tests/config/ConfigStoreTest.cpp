@@ -16,7 +16,7 @@ namespace {
 TEST(ConfigStore, HeldChangesAreAllStoredByTheCommit)
 {
     TemporaryDirectory dir;
-    const Registry::Roots roots{dir / "user/registry.sqlite", dir / "machine/registry.sqlite"};
+    const RegistryEmulation::Roots roots{dir / "user/registry.sqlite", dir / "machine/registry.sqlite"};
     const struct {
         const char* name;
         std::function<std::unique_ptr<CConfigStore>()> open;

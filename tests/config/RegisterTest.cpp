@@ -7,8 +7,8 @@
 #include <sqlite3.h>
 
 #include "support/TemporaryDirectory.h"
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "config/Register.h"
 
 namespace {

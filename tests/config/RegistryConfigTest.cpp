@@ -9,33 +9,33 @@
 
 namespace {
 
-using Root = Registry::Root;
+using Root = RegistryEmulation::Root;
 
 class RegistryConfigTest : public ::testing::Test {
 protected:
-    Registry::Roots Roots() const { return {m_dir / "user/registry.sqlite", m_dir / "machine/registry.sqlite"}; }
+    RegistryEmulation::Roots Roots() const { return {m_dir / "user/registry.sqlite", m_dir / "machine/registry.sqlite"}; }
     CRegistryConfig Store() const { return CRegistryConfig("Store", Roots()); }
-    Registry Layer() const { return Registry(Roots()); }
+    RegistryEmulation Layer() const { return RegistryEmulation(Roots()); }
 
     bool KeyExists(Root root, const std::string& path) const
     {
-        Registry::Key key;
+        RegistryEmulation::Key key;
         return Layer().OpenKey(root, path, key);
     }
 
     // The names of the values of a key, in enumeration order.
     std::vector<std::string> ValueNames(Root root, const std::string& path) const
     {
-        Registry::Key key;
-        Registry::KeyInfo info;
+        RegistryEmulation::Key key;
+        RegistryEmulation::KeyInfo info;
         std::vector<std::string> names;
-        if (!Layer().OpenKey(root, path, key) || !Registry::QueryInfoKey(key, info))
+        if (!Layer().OpenKey(root, path, key) || !RegistryEmulation::QueryInfoKey(key, info))
             return names;
         for (std::uint32_t i = 0; i < info.Values; ++i) {
             std::string name;
             std::uint32_t type = 0;
             ByteString data;
-            if (Registry::EnumValue(key, i, name, type, data))
+            if (RegistryEmulation::EnumValue(key, i, name, type, data))
                 names.push_back(name);
         }
         return names;
@@ -44,9 +44,9 @@ protected:
     void SetRaw(Root root, const std::string& path, const std::string& name, std::uint32_t type,
                 const ByteString& data) const
     {
-        Registry::Key key;
+        RegistryEmulation::Key key;
         ASSERT_TRUE(Layer().CreateKey(root, path, key));
-        ASSERT_TRUE(Registry::SetValue(key, name, type, data));
+        ASSERT_TRUE(RegistryEmulation::SetValue(key, name, type, data));
     }
 
     TemporaryDirectory m_dir;
@@ -88,14 +88,14 @@ TEST_F(RegistryConfigTest, EveryTypeReadsBackInItsFormat)
     EXPECT_EQ(blobs, (ByteStringList{ByteString{}, ByteString{9}}));
 
     // The stored forms: REG_DWORD of four bytes, REG_SZ with its closing zero byte.
-    Registry::Key key;
+    RegistryEmulation::Key key;
     std::uint32_t type = 0;
     ByteString data;
     ASSERT_TRUE(Layer().OpenKey(Root::CurrentUser, "Software\\Store\\S", key));
-    ASSERT_TRUE(Registry::QueryValue(key, "i", type, data));
+    ASSERT_TRUE(RegistryEmulation::QueryValue(key, "i", type, data));
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(data, (ByteString{0xFE, 0xFF, 0xFF, 0xFF}));
-    ASSERT_TRUE(Registry::QueryValue(key, "empty", type, data));
+    ASSERT_TRUE(RegistryEmulation::QueryValue(key, "empty", type, data));
     EXPECT_EQ(type, REG_SZ);
     EXPECT_EQ(data, (ByteString{0}));
 }
@@ -239,21 +239,21 @@ TEST_F(RegistryConfigTest, LayerKeepsCreationOrderAndIgnoresLetterCase)
     EXPECT_EQ(ValueNames(Root::CurrentUser, path), (std::vector<std::string>{"b", "a", "c"}));
     EXPECT_TRUE(KeyExists(Root::CurrentUser, "SOFTWARE\\order"));
 
-    Registry::Key readOnly;
+    RegistryEmulation::Key readOnly;
     ASSERT_TRUE(Layer().OpenKey(Root::CurrentUser, path, readOnly));
-    EXPECT_FALSE(Registry::SetValue(readOnly, "d", REG_DWORD, ByteString{4, 0, 0, 0}));
-    Registry::Key child;
+    EXPECT_FALSE(RegistryEmulation::SetValue(readOnly, "d", REG_DWORD, ByteString{4, 0, 0, 0}));
+    RegistryEmulation::Key child;
     ASSERT_TRUE(Layer().CreateKey(Root::CurrentUser, path + "\\child", child));
-    Registry::CloseKey(child);
+    RegistryEmulation::CloseKey(child);
     EXPECT_FALSE(child.IsOpen());
 
-    Registry::Key software;
+    RegistryEmulation::Key software;
     ASSERT_TRUE(Layer().CreateKey(Root::CurrentUser, "Software", software));
-    EXPECT_FALSE(Registry::DeleteKey(software, "Order")) << "a key with subkeys stays";
-    EXPECT_TRUE(Registry::DeleteKey(software, "Order\\child"));
-    EXPECT_TRUE(Registry::DeleteKey(software, "Order"));
+    EXPECT_FALSE(RegistryEmulation::DeleteKey(software, "Order")) << "a key with subkeys stays";
+    EXPECT_TRUE(RegistryEmulation::DeleteKey(software, "Order\\child"));
+    EXPECT_TRUE(RegistryEmulation::DeleteKey(software, "Order"));
     EXPECT_FALSE(KeyExists(Root::CurrentUser, path));
-    EXPECT_FALSE(Registry::DeleteKey(software, ""));
+    EXPECT_FALSE(RegistryEmulation::DeleteKey(software, ""));
 }
 
 TEST_F(RegistryConfigTest, HandleMakesTheRegistryStoreForOtherKinds)

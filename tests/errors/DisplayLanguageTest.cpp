@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "errors/DisplayLanguage.h"
+#include "text/DisplayLanguage.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
 #include "errors/MessageRow.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "errors/ExceptionTmpl.h"
-#include "errors/Windows1252.h"
+#include "text/Windows1252.h"
 
 using namespace halvern;
 

@@ -16,7 +16,7 @@
 #include "gui/LinkForm.h"
 #include "gui/QtControls.h"
 #include "gui/SerialEdit.h"
-#include "issuing/ControlIds.h"
+#include "issuing/frontend/ControlIds.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 
 #include "SheetWindowFixture.h"
 #include "codec/TerminalRights.h"
-#include "errors/DisplayLanguage.h"
+#include "text/DisplayLanguage.h"
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
 #include "errors/MessageRow.h"
 #include "gui/QtPlatform.h"
 #include "gui/Translations.h"
-#include "issuing/ControlIds.h"
-#include "issuing/StringTable.h"
-#include "issuing/Verdict.h"
+#include "issuing/frontend/ControlIds.h"
+#include "issuing/display/StringTable.h"
+#include "issuing/display/Verdict.h"
 
 namespace {
 
@@ -128,8 +128,11 @@ std::vector<std::string> TranslatedLiterals()
 {
     std::vector<std::string> texts;
     const std::regex call(R"re(Translate(?:Filled)?\(\s*"((?:[^"\\]|\\.)*)")re");
-    for (const char* layer : {"errors", "bytes", "keys", "codec", "config", "issuing"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(KESTRUM_SOURCE_DIR) + "/" + layer)) {
+    for (const char* layer : {"text", "errors", "bytes", "files", "keys", "codec", "config", "issuing"}) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::string(KESTRUM_SOURCE_DIR) + "/" + layer)) {
+            if (!entry.is_regular_file())
+                continue;
             std::ifstream file(entry.path());
             const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             for (std::sregex_iterator match(source.begin(), source.end(), call), end; match != end; ++match)

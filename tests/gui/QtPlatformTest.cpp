@@ -9,7 +9,7 @@
 #include "gui/ModalAnswers.h"
 #include "gui/QtPlatform.h"
 #include "gui/WaitCursor.h"
-#include "issuing/StringTable.h"
+#include "issuing/display/StringTable.h"
 #include "support/TemporaryDirectory.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "gui/PageForm.h"
 #include "gui/SerialEdit.h"
 #include "gui/SheetWindow.h"
-#include "issuing/KestrumSheet.h"
+#include "issuing/pages/KestrumSheet.h"
 #include "issuing/ScriptedPlatform.h"
 #include "support/TemporaryDirectory.h"
 

@@ -13,9 +13,9 @@
 #include "gui/DatePicker.h"
 #include "gui/ModalAnswers.h"
 #include "gui/SheetWindowFixture.h"
-#include "issuing/ControlIds.h"
-#include "issuing/CurrentHolders.h"
-#include "issuing/IssueRules.h"
+#include "issuing/frontend/ControlIds.h"
+#include "issuing/rules/CurrentHolders.h"
+#include "issuing/rules/IssueRules.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
-#include "bytes/FileLimits.h"
+#include "files/FileLimits.h"
 #include "errors/FailureText.h"
-#include "issuing/CertificateInspection.h"
+#include "issuing/inspection/CertificateInspection.h"
 #include "keys/DomainParameters.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
-#include "bytes/FileLimits.h"
-#include "issuing/ChainCheck.h"
+#include "files/FileLimits.h"
+#include "issuing/inspection/ChainCheck.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "issuing/ControlValues.h"
+#include "issuing/frontend/ControlValues.h"
 
 // Lists are ordered as the window orders them: by the text in lower case, then, for texts that
 // differ only in case, upper case first.

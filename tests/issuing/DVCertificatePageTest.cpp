@@ -9,11 +9,11 @@
 #include "DVISPageFixture.h"
 #include "codec/CVHolderAuth.h"
 #include "codec/CVReqCert.h"
-#include "issuing/DVCertificatePage.h"
-#include "issuing/DisplayDate.h"
-#include "issuing/FileDialogs.h"
-#include "issuing/IssueRules.h"
-#include "issuing/KestrumSheet.h"
+#include "issuing/pages/DVCertificatePage.h"
+#include "issuing/display/DisplayDate.h"
+#include "issuing/procedures/FileDialogs.h"
+#include "issuing/rules/IssueRules.h"
+#include "issuing/pages/KestrumSheet.h"
 #include "keys/Catalogue.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "SheetFixture.h"
 #include "codec/CVReqCert.h"
-#include "issuing/DVCertificatePage.h"
-#include "issuing/ISCertificatePage.h"
-#include "issuing/TrustPointPage.h"
+#include "issuing/pages/DVCertificatePage.h"
+#include "issuing/pages/ISCertificatePage.h"
+#include "issuing/pages/TrustPointPage.h"
 
 // A decoded request with its own trace stream.
 struct DecodedRequest {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "DateTestSupport.h"
-#include "issuing/DisplayDate.h"
-#include "issuing/IssueRules.h"
-#include "issuing/StringTable.h"
+#include "issuing/display/DisplayDate.h"
+#include "issuing/rules/IssueRules.h"
+#include "issuing/display/StringTable.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "issuing/DisplayText.h"
+#include "issuing/display/DisplayText.h"
 
 // The texts of a certificate description are shown as their characters; what would change
 // the lines or the direction of what follows, and bytes that are no UTF-8, stay escaped.

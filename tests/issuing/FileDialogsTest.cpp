@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "issuing/FileDialogs.h"
+#include "issuing/procedures/FileDialogs.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "config/Register.h"
-#include "issuing/RegisterQuery.h"
-#include "issuing/RegisterRecords.h"
+#include "issuing/register/RegisterQuery.h"
+#include "issuing/register/RegisterRecords.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
-#include "issuing/IssueRules.h"
-#include "issuing/LinkCertificate.h"
+#include "issuing/rules/IssueRules.h"
+#include "issuing/pages/LinkCertificate.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "issuing/HolderReference.h"
+#include "issuing/rules/HolderReference.h"
 
 namespace {
 

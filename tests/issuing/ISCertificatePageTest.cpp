@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
-#include "issuing/DisplayDate.h"
-#include "issuing/IssueRules.h"
+#include "issuing/display/DisplayDate.h"
+#include "issuing/rules/IssueRules.h"
 #include "keys/Catalogue.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bytes/WholeFile.h"
+#include "files/WholeFile.h"
 #include "codec/CVReqCert.h"
 #include "codec/TestKeys.h"
 #include "keys/RandomGenerator.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "issuing/IssueFiles.h"
+#include "issuing/procedures/IssueFiles.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DateTestSupport.h"
-#include "issuing/IssueRules.h"
-#include "issuing/StringTable.h"
+#include "issuing/rules/IssueRules.h"
+#include "issuing/display/StringTable.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
-#include "issuing/DisplayText.h"
-#include "issuing/RegisterQuery.h"
+#include "issuing/display/DisplayText.h"
+#include "issuing/register/RegisterQuery.h"
 
 namespace {
 

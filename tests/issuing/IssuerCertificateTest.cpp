@@ -6,7 +6,7 @@
 
 #include "DVISPageFixture.h"
 #include "codec/TerminalRights.h"
-#include "issuing/LinkCertificate.h"
+#include "issuing/pages/LinkCertificate.h"
 
 namespace {
 

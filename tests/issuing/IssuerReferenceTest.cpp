@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
-#include "issuing/HolderReferenceRules.h"
+#include "issuing/rules/HolderReferenceRules.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 
 #include "SheetFixture.h"
-#include "issuing/CurrentHolders.h"
-#include "issuing/IssueRules.h"
-#include "issuing/LinkCertificate.h"
-#include "issuing/TrustPointPage.h"
+#include "issuing/rules/CurrentHolders.h"
+#include "issuing/rules/IssueRules.h"
+#include "issuing/pages/LinkCertificate.h"
+#include "issuing/pages/TrustPointPage.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
-#include "issuing/KeyOwnership.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
+#include "issuing/rules/KeyOwnership.h"
 #include "keys/PrivateKeyFile.h"
 #include "InspectionFiles.h"
 

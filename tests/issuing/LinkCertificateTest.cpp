@@ -7,10 +7,10 @@
 
 #include "SheetFixture.h"
 #include "codec/CVHolderAuth.h"
-#include "issuing/DisplayDate.h"
-#include "issuing/IssueRules.h"
-#include "issuing/LinkCertificate.h"
-#include "issuing/TrustPointPage.h"
+#include "issuing/display/DisplayDate.h"
+#include "issuing/rules/IssueRules.h"
+#include "issuing/pages/LinkCertificate.h"
+#include "issuing/pages/TrustPointPage.h"
 #include "keys/Catalogue.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bytes/FolderLock.h"
-#include "issuing/LockedPlatform.h"
+#include "files/FolderLock.h"
+#include "issuing/pages/LockedPlatform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "DVISPageFixture.h"
 #include "config/Register.h"
-#include "issuing/LinkCertificate.h"
+#include "issuing/pages/LinkCertificate.h"
 #include "keys/Sha256.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "issuing/Platform.h"
-#include "issuing/StringTable.h"
+#include "issuing/frontend/Platform.h"
+#include "issuing/display/StringTable.h"
 
 // A front end with scripted answers: the tests queue what the operator picks in the file
 // dialogs and answers to questions, and read back every request and message afterwards.

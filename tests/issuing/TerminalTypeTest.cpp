@@ -7,7 +7,7 @@
 #include "codec/CVExtensions.h"
 #include "codec/DescriptionDocument.h"
 #include "codec/TerminalRights.h"
-#include "issuing/RegisterRecords.h"
+#include "issuing/register/RegisterRecords.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/Digest.h"
 #include "keys/KeyGeneration.h"

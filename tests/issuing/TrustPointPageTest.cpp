@@ -8,11 +8,11 @@
 
 #include "SheetFixture.h"
 #include "codec/CVHolderAuth.h"
-#include "issuing/DisplayDate.h"
-#include "issuing/IssueRules.h"
-#include "issuing/PageLists.h"
-#include "issuing/StringTable.h"
-#include "issuing/TrustPointPage.h"
+#include "issuing/display/DisplayDate.h"
+#include "issuing/rules/IssueRules.h"
+#include "issuing/pages/PageLists.h"
+#include "issuing/display/StringTable.h"
+#include "issuing/pages/TrustPointPage.h"
 #include "keys/Catalogue.h"
 
 namespace {

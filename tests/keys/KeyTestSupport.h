@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "bytes/ByteString.h"
-#include "bytes/FileLimits.h"
-#include "bytes/WholeFile.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
 #include "keys/Catalogue.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes/WholeFile.h"
+#include "files/WholeFile.h"
 #include "errors/ExceptionTmpl.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"

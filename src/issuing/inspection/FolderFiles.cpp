@@ -1,0 +1,40 @@
+#include "issuing/inspection/FolderFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "files/FileLimits.h"
+#include "issuing/display/DisplayText.h"
+
+std::optional<std::vector<std::string>> FolderFiles(const std::string& directory, std::vector<std::string>& notes,
+                                                    std::string& problem)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entries(directory, error);
+    if (error) {
+        problem = "cannot read the folder " + EscapeText(directory) + ": " + error.message();
+        return std::nullopt;
+    }
+    std::vector<std::string> files;
+    std::size_t count = 0;
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (++count > FileLimit::FolderEntries) {
+            notes.push_back("stopped reading the folder " + EscapeText(directory) + " after its first " +
+                            std::to_string(FileLimit::FolderEntries) + " entries");
+            break;
+        }
+        const fs::directory_entry& entry = *entries;
+        std::error_code kindError;
+        const bool regular = entry.is_regular_file(kindError);
+        if (kindError)
+            notes.push_back("skipped " + EscapeText(entry.path().string()) + ": " + kindError.message());
+        else if (regular)
+            files.push_back(entry.path().lexically_normal().string()); // "DV.cvcert", not "./DV.cvcert"
+    }
+    if (error)
+        notes.push_back("stopped reading the folder " + EscapeText(directory) + ": " + error.message());
+    std::sort(files.begin(), files.end());
+    return files;
+}

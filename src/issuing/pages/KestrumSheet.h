@@ -1,0 +1,155 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/FileTransaction.h"
+#include "config/IssuingState.h"
+#include "config/Register.h"
+#include "issuing/pages/LockedPlatform.h"
+#include "issuing/procedures/Workflow.h"
+#include "keys/RandomGenerator.h"
+
+class CertificatePage;
+class DataExchange;
+class DVCertificatePage;
+class FolderLock;
+class ISCertificatePage;
+class LinkCertificate;
+class Platform;
+class TrustPointPage;
+
+// The property sheet without its window: the issuing state, the random generator and the
+// four pages, page switching and closing. The front ends show it and forward tab changes,
+// OK and Cancel to it.
+class KestrumSheet {
+public:
+    static constexpr int PageCount = 4;
+
+    // What the sheet is made for: operations, which may write, or reading alone, which
+    // writes nothing (not even the recovery of an unfinished operation).
+    enum class Use { Operations, Reading };
+    // How a reading command opens the folder: for reading, unless an interrupted operation
+    // waits there and the folder may be written, which it then finishes first.
+    static Use ReadingUse(const std::string& settingsDirectory);
+
+    // Defaults, the random generator, the settings of "halvern.conf" in settingsDirectory,
+    // then the pages CVCA, link, DV, IS.
+    KestrumSheet(Platform& platform, std::string settingsDirectory, Use use = Use::Operations);
+    ~KestrumSheet();
+    KestrumSheet(const KestrumSheet&) = delete;
+    KestrumSheet& operator=(const KestrumSheet&) = delete;
+
+    IssuingState State;
+
+    RandomGenerator& Random() { return m_random; }
+    // The front end's platform, letting the folder's lock go while a prompt waits.
+    Platform& GetPlatform() { return m_platform; }
+    // The folder lock the running operation holds; nullptr when it ends.
+    void SetLock(FolderLock* lock);
+
+    TrustPointPage& CvcaPage() { return *m_cvcaPage; }
+    LinkCertificate& LinkPage() { return *m_linkPage; }
+    DVCertificatePage& DvPage() { return *m_dvPage; }
+    ISCertificatePage& IsPage() { return *m_isPage; }
+    CertificatePage& Page(int index);
+    int GetActiveIndex() const { return m_active; }
+
+    // The controls the front end shows for each page.
+    struct PageControls {
+        DataExchange& cvca;
+        DataExchange& link;
+        DataExchange& dv;
+        DataExchange& is;
+    };
+    // Attaches the controls to their pages, fills the pages' lists and shows the first page:
+    // its activation runs.
+    void Open(const PageControls& controls);
+    // Leaves the active page (which may refuse: false) and activates the page at index.
+    bool SetActivePage(int index);
+    // OK: the active page's leave runs first; true when the sheet may close.
+    bool OnOK();
+    // Cancel or the close box: closes without the leave.
+    void OnCancel() {}
+
+    // A new or imported trust point becomes the current CVCA; the next DV certificate is
+    // proposed from its effective date; the drafts of the CVCA and link pages end; the
+    // settings are saved.
+    void CommitTrustPoint(const CvcaState& cvca);
+
+    // Finishes an operation a crash interrupted, then reads the settings; a settings file
+    // that cannot be read is shown as an error naming it, and gives false. For reading
+    // alone an unfinished operation is not finished: it is shown as an error.
+    bool LoadSettings();
+    // Whether the last LoadSettings read the settings: when not, the state holds what it
+    // held before (the defaults at the start).
+    bool SettingsRead() const { return m_settingsRead; }
+    // Writes every value; a failed write is shown as an error and gives false. Within
+    // Issue the settings join the operation's files instead, and a value that cannot be
+    // stored raises the reason.
+    bool SaveSettings();
+    // Runs one issuing operation: the files it stages and the settings its commit saves are
+    // written together when it commits them. When it does not complete, the issuing state
+    // returns to what it was.
+    Outcome Issue(const std::function<Outcome(FileTransaction&)>& operation);
+    const std::string& GetSettingsDirectory() const { return m_settingsDirectory; }
+
+    // The register of the settings folder ("halvern.register"), as LoadSettings read it and
+    // the operations since have added to it; nothing when it could not be read.
+    const Register* GetRegister() const { return m_register ? &*m_register : nullptr; }
+    std::string RegisterPath() const;
+    // Adds rows to the register. Within Issue they are written with the operation's files
+    // and settings, and dropped when it does not complete; otherwise with the next
+    // SaveSettings. Throws when the register is not open.
+    void Record(const std::function<void(Register&)>& change);
+    // Adds rows and writes the register at once, with every row not yet written: for a
+    // decision that stands whatever the operation does next. False when it could not be
+    // written (the error shown).
+    bool RecordNow(const std::function<void(Register&)>& change);
+    // The bytes the running operation staged for path; nothing outside Issue or when none.
+    std::optional<std::string> Staged(const std::string& path) const;
+    // The certificate the running operation staged at path, issued with the holder key in
+    // keyReference (empty: the holder keeps it).
+    void RecordIssued(const std::string& path, const std::string& keyReference);
+    // The files written since the last call, in the order written; clears the list.
+    std::vector<std::string> TakeWritten();
+    // A certificate or private key file taken over, with its holder's reference.
+    void RecordImport(const std::string& kind, const std::string& chr, const std::string& path);
+
+private:
+    std::string JournalPath() const;
+    bool ReadSettings();
+    // Finishes an operation a crash interrupted; for reading alone an unfinished one stops
+    // the reading instead. False, with the reason shown, when the settings may not be read.
+    bool FinishInterrupted();
+    // A transaction of the folder, in which no output may name the program's own files.
+    FileTransaction NewTransaction() const;
+    std::string FolderFile(const char* name) const;
+    void StageRegister(FileTransaction& transaction) const;
+    // Reads the register from its file again; the reason when it cannot be read.
+    std::string ReloadRegister();
+    void Written(const FileTransaction& transaction);
+    // Commits a transaction of the sheet's own (outside Issue); empty when written, else
+    // the reason, with the register read again from its file.
+    std::string CommitAlone(FileTransaction& transaction);
+    void NoteSettingsChange(const std::string& path, const std::string& text);
+
+    LockedPlatform m_platform;
+    std::string m_settingsDirectory;
+    Use m_use;
+    RandomGenerator m_random;
+    std::unique_ptr<TrustPointPage> m_cvcaPage;
+    std::unique_ptr<LinkCertificate> m_linkPage;
+    std::unique_ptr<DVCertificatePage> m_dvPage;
+    std::unique_ptr<ISCertificatePage> m_isPage;
+    int m_active = 0;
+    FileTransaction* m_transaction = nullptr;
+    std::optional<Register> m_register;
+    // Rows added since the register was last read or written.
+    bool m_registerChanged = false;
+    bool m_settingsRead = false;
+    std::vector<std::string> m_written;
+};

@@ -1,0 +1,263 @@
+#include "issuing/pages/RequestIssuingPage.h"
+
+#include "codec/CVCert.h"
+#include "text/DisplayLanguage.h"
+#include "issuing/frontend/ControlIds.h"
+#include "issuing/rules/CurrentHolders.h"
+#include "issuing/frontend/DataExchange.h"
+#include "issuing/display/DisplayDate.h"
+#include "issuing/rules/HierarchyCurve.h"
+#include "issuing/rules/ImportChecks.h"
+#include "issuing/rules/HolderReference.h"
+#include "issuing/procedures/IssueFiles.h"
+#include "issuing/pages/KestrumSheet.h"
+#include "issuing/rules/KeyOwnership.h"
+#include "issuing/procedures/KeyStore.h"
+#include "issuing/register/RegisterQuery.h"
+#include "issuing/register/RegisterRecords.h"
+#include "issuing/pages/RightsExchange.h"
+#include "issuing/rules/RightsRule.h"
+
+RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
+                                       std::string previousCertificateTitle)
+    : CertificatePage(sheet, dialogId, std::move(caption)),
+      m_kind(kind),
+      m_previousCertificateTitle(std::move(previousCertificateTitle))
+{
+}
+
+bool RequestIssuingPage::OnGenerateCertificate()
+{
+    if (!UpdateData(true))
+        return false;
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    GenerateOrder order;
+    order.kind = m_kind;
+    order.country = m_country;
+    order.mnemonic = m_mnemonic;
+    order.serial = m_serial;
+    order.serialDigits = m_serialDigits;
+    order.validity = {m_effectiveDate, m_expiryDate};
+    order.role = HolderRole();
+    order.type = m_type;
+    order.rights = m_rights;
+    order.keyAlgorithm = TrustPointAlgorithm();
+    order.keySize = cvca.KeySize;
+    order.trustPointCertificateFile = cvca.CertificateFile;
+    order.withDomainParameters = false;
+    order.car = m_car;
+    order.issuerValidity = IssuerValidity();
+    order.issuerAlgorithm = TrustPointAlgorithm();
+    order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
+    order.issuerCertificateFile = IssuerCertificateFile();
+    order.newKeyToken = m_keyToken;
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
+    order.extensions = Extensions();
+    order.issued = m_sheet.GetRegister();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_holderKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
+            m_holderCertificateFile = files.output;
+            m_sheet.RecordIssued(files.output, files.privateKey);
+            Conclude();
+        });
+    }));
+}
+
+bool RequestIssuingPage::OnGenerateRequest()
+{
+    if (!UpdateData(true))
+        return false;
+    RequestOrder order;
+    order.kind = m_kind;
+    order.country = m_country;
+    order.mnemonic = m_mnemonic;
+    order.serial = m_serial;
+    order.serialDigits = m_serialDigits;
+    order.keyAlgorithm = TrustPointAlgorithm();
+    order.keySize = m_sheet.State.CVCA.KeySize;
+    order.trustPointCertificateFile = m_sheet.State.CVCA.CertificateFile;
+    order.fullForm = m_requestFullForm;
+    order.car = ExpectedIssuerReference();
+    order.previousPrivateKeyFile = PreviousPrivateKeyFile();
+    order.previousHolderReference = PreviousHolderReference();
+    order.newKeyToken = m_keyToken;
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunRequest(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
+            m_holderKeyFile = files.privateKey;
+            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
+            m_holderCertificateFile.clear();
+            RecordRequestWritten(files.output);
+            Conclude();
+        });
+    }));
+}
+
+bool RequestIssuingPage::OnCertificateFromRequest()
+{
+    if (!UpdateData(true))
+        return false;
+    const SignatureAlgorithm trustPointAlgorithm = TrustPointAlgorithm();
+    // An index that names no algorithm would sign nothing: refused before any dialog.
+    if (trustPointAlgorithm == SignatureAlgorithm::None) {
+        GetPlatform().ShowStringError(GenerateFailureMessage(m_kind));
+        return false;
+    }
+    FromRequestOrder order;
+    order.kind = m_kind;
+    order.previousCertificateTitle = m_previousCertificateTitle;
+    order.trustPointAlgorithm = trustPointAlgorithm;
+    order.trustPointKeySize = m_trustPointKeySize;
+    order.trustPointCertificateFile = m_sheet.State.CVCA.CertificateFile;
+    order.car = m_car;
+    order.role = HolderRole();
+    order.type = m_type;
+    order.rights = m_rights;
+    order.validity = {m_effectiveDate, m_expiryDate};
+    order.issuerAlgorithm = trustPointAlgorithm;
+    order.issuerPrivateKeyFile = IssuerPrivateKeyFile();
+    order.issuerCertificateFile = IssuerCertificateFile();
+    order.issuerHolderReferences = {CvcaHolderReference(m_sheet.State.CVCA)};
+    if (m_kind == IssueKind::IS)
+        order.issuerHolderReferences.push_back(DvHolderReference(m_sheet.State.DV));
+    order.pkcs11Module = m_sheet.State.Pkcs11Module;
+    order.extensions = Extensions();
+    order.issued = m_sheet.GetRegister();
+    return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
+        return RunCertificateFromRequest(
+            GetPlatform(), transaction, order,
+            [this](const ReceivedRequest& request) {
+                // Only an accepted request waits for its certificate; a refusal stands at once.
+                const auto add = [&request](Register& entries) { entries.AddRequest(request); };
+                if (request.decision == std::string(RequestDecision::Accepted))
+                    m_sheet.Record(add);
+                else
+                    m_sheet.RecordNow(add);
+            },
+            [this](const CCVCert& issued, const std::string& certificateFile) {
+                SplitHolderReference(issued.GetCHR(), m_country, m_mnemonic, m_serial, m_serialDigits);
+                m_holderReference = issued.GetCHR();
+                m_holderCertificateFile = certificateFile;
+                // A key of another holder is not kept beside the certificate: only our own
+                // request's key stays.
+                if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, issued))
+                    m_holderKeyFile.clear();
+                m_sheet.RecordIssued(certificateFile, "");
+                Conclude();
+            });
+    }));
+}
+
+bool RequestIssuingPage::OnImportCertificate()
+{
+    if (!UpdateData(true))
+        return false;
+    const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
+    const auto admit = [this](CCVCert& certificate) {
+        if (std::optional<std::string> fault = TerminalTypeFault(certificate, m_type))
+            return fault;
+        if (std::optional<std::string> fault =
+                m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
+                                        : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName))
+            return fault;
+        const std::string issuerFile = IssuerFileNamedBy(certificate.GetCAR());
+        if (std::optional<std::string> fault =
+                IssuerSignatureFault(certificate, issuerFile, EcHierarchyCurve(m_sheet.State.CVCA)))
+            return fault;
+        return ImportedRightsFault(certificate, issuerFile);
+    };
+    return RunCertificateImport(GetPlatform(), m_kind, fields, admit,
+                                [this](const CCVCert& certificate, const std::string& file) {
+                                    TakeOverImported(certificate);
+                                    m_holderReference = certificate.GetCHR();
+                                    m_holderCertificateFile = file;
+                                    // A key of another holder is not kept beside the certificate;
+                                    // a key on a token is checked when it is used.
+                                    if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, certificate))
+                                        m_holderKeyFile.clear();
+                                    m_sheet.RecordImport("certificate", certificate.GetCHR(), file);
+                                    Conclude();
+                                    UpdateData(false);
+                                });
+}
+
+void RequestIssuingPage::TakeOverImported(const CCVCert&) {}
+
+TerminalExtensionsOrder RequestIssuingPage::Extensions() const
+{
+    return {};
+}
+
+void RequestIssuingPage::RecordRequestWritten(const std::string& path)
+{
+    const std::optional<std::string> bytes = m_sheet.Staged(path);
+    m_sheet.Record([&](Register& entries) {
+        entries.AddRequest(RequestRow(m_holderReference, bytes.value_or(""), path, "", RequestDecision::Written,
+                                      StampNow()));
+    });
+}
+
+std::string RequestIssuingPage::IssuerFileNamedBy(const std::string& car) const
+{
+    if (car == IssuerHolderReference())
+        return IssuerCertificateFile();
+    const Register* entries = m_sheet.GetRegister();
+    if (entries == nullptr)
+        return {};
+    const std::vector<IssuedCertificate> known = CertificatesOf(*entries, car);
+    return known.empty() ? std::string() : known.back().path;
+}
+
+SignatureAlgorithm RequestIssuingPage::TrustPointAlgorithm() const
+{
+    return AlgorithmFromIndex(m_sheet.State.CVCA.Algorithm);
+}
+
+void RequestIssuingPage::ShowIssuer(const Validity& issuer, const std::string& car,
+                                    const std::string& issuerPrivateKeyFile, const char* missingNote)
+{
+    if (missingNote != nullptr) {
+        m_trustPointAlgorithm.clear();
+        m_trustPointKeySize.clear();
+        m_issuerEffective.clear();
+        m_issuerExpiry.clear();
+        m_car = Translate(missingNote);
+        m_issuerKeyFileName.clear();
+        return;
+    }
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    m_type = cvca.Type;
+    m_trustPointAlgorithm = AlgorithmNameFromIndex(cvca.Algorithm);
+    m_trustPointKeySize = cvca.KeySize;
+    m_issuerEffective = FormatDisplayDateUtc(issuer.effective);
+    m_issuerExpiry = FormatDisplayDateUtc(issuer.expiry);
+    m_car = car;
+    m_issuerKeyFileName = KeyStore::KeyName(issuerPrivateKeyFile);
+}
+
+bool RequestIssuingPage::Finish(Outcome outcome)
+{
+    if (outcome != Outcome::Stopped)
+        UpdateData(false);
+    return outcome == Outcome::Completed;
+}
+
+bool RequestIssuingPage::DoDataExchange(DataExchange& dx)
+{
+    return dx.Text(IDC_ISSUER_ALGORITHM, m_trustPointAlgorithm)
+        && dx.Text(IDC_ISSUER_KEY_SIZE, m_trustPointKeySize)
+        && dx.Text(IDC_ISSUER_EFFECTIVE, m_issuerEffective)
+        && dx.Text(IDC_ISSUER_EXPIRY, m_issuerExpiry)
+        && ExchangeRights(dx, m_type, m_rights)
+        && dx.Text(IDC_CAR, m_car)
+        && dx.Text(IDC_ISSUER_KEY_FILE, m_issuerKeyFileName)
+        && dx.ListText(IDC_COUNTRY, m_country)
+        && dx.Text(IDC_MNEMONIC, m_mnemonic)
+        && dx.Serial(IDC_SERIAL, m_serial, m_serialDigits)
+        && dx.Text(IDC_KEY_TOKEN, m_keyToken)
+        && dx.Date(IDC_EFFECTIVE_DATE, m_effectiveDate)
+        && dx.Date(IDC_EXPIRY_DATE, m_expiryDate)
+        && dx.Check(IDC_REQUEST_FULL_FORM, m_requestFullForm);
+}

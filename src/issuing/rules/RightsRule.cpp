@@ -1,0 +1,87 @@
+#include "issuing/rules/RightsRule.h"
+
+#include "bytes/NullStream.h"
+#include "codec/CVCert.h"
+#include "codec/TerminalRights.h"
+#include "text/DisplayLanguage.h"
+#include "issuing/rules/IssuerCertificate.h"
+
+namespace {
+
+// The findings of an inspection system's rights to read data groups 3 and 4 keep their
+// words; every other right is named by its option.
+struct RightFinding {
+    TerminalType type;
+    int bit;
+    const char* text;
+};
+
+const RightFinding RightFindings[] = {
+    {TerminalType::InspectionSystem, 0, "the right to read data group 3 is not held by the issuer"},
+    {TerminalType::InspectionSystem, 1, "the right to read data group 4 is not held by the issuer"},
+};
+
+std::string RightNotHeld(const TerminalRight& right)
+{
+    for (const RightFinding& finding : RightFindings) {
+        if (finding.type == right.type && finding.bit == right.bit)
+            return Translate(finding.text);
+    }
+    return TranslateFilled("the right %1 (%2) is not held by the issuer", {right.option, Translate(right.text)});
+}
+
+} // namespace
+
+std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHolderAuth& issuer)
+{
+    const TerminalType type = subject.GetTerminalType();
+    if (type != issuer.GetTerminalType())
+        return {TranslateFilled("the terminal type %1 is not the issuer's %2",
+                                {InfoOf(type).shortName, InfoOf(issuer.GetTerminalType()).shortName})};
+    std::vector<std::string> findings;
+    const RightBits beyond = subject.GetRights() & ~issuer.GetRights();
+    for (const TerminalRight& right : RightsOf(type)) {
+        if (beyond & RightBit(right.bit))
+            findings.push_back(RightNotHeld(right));
+    }
+    return findings;
+}
+
+namespace {
+
+// The findings of the subject under the issuer's certificate in the file, joined and
+// followed by the issuer's holder reference; or why that certificate cannot be had.
+// Nothing without findings or without a file.
+std::optional<std::string> FindingsUnderIssuer(const CCVHolderAuth& subject, const std::string& issuerCertificateFile)
+{
+    if (issuerCertificateFile.empty())
+        return std::nullopt;
+    NullStream trace;
+    CCVCert issuer(trace);
+    if (std::optional<std::string> fault = IssuerCertificateFault(issuerCertificateFile, issuer))
+        return fault;
+    const std::vector<std::string> findings = RightsNotHeld(subject, issuer.HolderAuth());
+    if (findings.empty())
+        return std::nullopt;
+    std::string text;
+    for (const std::string& finding : findings)
+        text += (text.empty() ? "" : "; ") + finding;
+    return text + " (" + issuer.GetCHR() + ")";
+}
+
+} // namespace
+
+std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights,
+                                                   const std::string& issuerCertificateFile)
+{
+    NullStream trace;
+    CCVHolderAuth subject(trace);
+    subject.SetTerminalType(type);
+    subject.SetRights(rights);
+    return FindingsUnderIssuer(subject, issuerCertificateFile);
+}
+
+std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const std::string& issuerCertificateFile)
+{
+    return FindingsUnderIssuer(certificate.HolderAuth(), issuerCertificateFile);
+}
