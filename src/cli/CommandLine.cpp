@@ -20,6 +20,7 @@
 #include "cli/PageCommand.h"
 #include "cli/ProgressLine.h"
 #include "cli/RegisterCommand.h"
+#include "cli/ServeCommand.h"
 #include "cli/StatePrinter.h"
 #include "codec/CVDate.h"
 #include "codec/TerminalRights.h"
@@ -331,6 +332,7 @@ const CommandLine::Command CommandLine::Commands[] = {
     {"verify", "check a chain from the CVCA to its last certificate", &CommandLine::FillVerify},
     {"register", "the register of the certificates issued, requests and imports", &CommandLine::FillRegister},
     {"audit", "the audit log of the register", &CommandLine::FillAudit},
+    {"serve", "serve the folder's TR-03129 web services (DV and CVCA) over HTTPS", &CommandLine::FillServe},
 };
 
 int CommandLine::Run(int argc, char** argv)
@@ -446,6 +448,28 @@ void CommandLine::AddOperation(CLI::App& page, const char* name, const char* des
     command->footer("The options of the page (--out and the controls) are listed by kestrum-cli " + page.get_name() +
                     " --help; they may stand before or after the operation.");
     command->callback([this, index, operation] { m_action = [this, index, operation] { return RunPage(index, operation); }; });
+}
+
+void CommandLine::FillServe(CLI::App& serve)
+{
+    serve.add_option("--listen", m_serve.listen, "HOST:PORT to listen on (port 0: one the system chooses)")
+        ->capture_default_str();
+    serve.add_option("--folder", m_serve.folder, "the hierarchy folder served")->capture_default_str()->type_name("DIR");
+    serve.add_option("--cert", m_serve.tls.certificate, "the server's certificate (PEM, its chain after it)")
+        ->required()->type_name("PEM");
+    serve.add_option("--key", m_serve.tls.key, "the server's private key (PEM)")->required()->type_name("PEM");
+    serve.add_option("--ca", m_serve.tls.peers, "the CA certificates of the clients accepted (PEM)")
+        ->required()->type_name("PEM");
+    serve.add_option("--policy", m_serve.policy, "who may make initial requests, for which holder mnemonics")
+        ->required()->type_name("FILE");
+    serve.footer("Runs in the foreground with its log on standard error until SIGINT or SIGTERM. The DV service "
+                 "is at https://HOST:PORT/dv, the CVCA service at /cvca, their WSDL at /dv?wsdl and /cvca?wsdl.");
+    serve.callback([this] {
+        m_action = [this] {
+            m_serve.lockWaitSeconds = m_folder.lockWaitSeconds;
+            return RunServe(m_serve, m_errors);
+        };
+    });
 }
 
 void CommandLine::FillState(CLI::App& state)

@@ -9,6 +9,7 @@
 #include "cli/ConsolePlatform.h"
 #include "cli/FolderSession.h"
 #include "cli/PageCommand.h"
+#include "cli/ServeCommand.h"
 #include "issuing/register/RegisterQuery.h"
 
 struct ChainResult;
@@ -60,6 +61,7 @@ private:
     void FillVerify(CLI::App& verify);
     void FillRegister(CLI::App& registerCommand);
     void FillAudit(CLI::App& audit);
+    void FillServe(CLI::App& serve);
 
     int RunPage(PageIndex index, PageOperation operation);
     int RunState();
@@ -90,4 +92,5 @@ private:
     bool m_trace = false;
     RegisterFilter m_filter;
     std::string m_holder;
+    ServeOptions m_serve;
 };
