@@ -72,9 +72,15 @@ int RunServe(const ServeOptions& options, std::ostream& errors)
     ServiceLog log(errors);
     const auto write = [&log](const std::string& line) { log(line); };
     try {
-        FolderAccess folder(options.folder, options.lockWaitSeconds);
+        // The settings name their files relative to the folder, as the command line reads them
+        // in its working directory: the service works in the folder, once its own files are read.
+        FolderAccess folder(".", options.lockWaitSeconds);
         CertificateService service(folder, ServicePolicy::Load(options.policy), write);
         TlsService listener(options.tls, service, write);
+        if (chdir(options.folder.c_str()) != 0) {
+            errors << "The service cannot start: the folder " << options.folder << " cannot be entered.\n";
+            return 1;
+        }
         const int bound = listener.Bind(host, port);
         log("listening on https://" + host + ":" + std::to_string(bound) + " for the folder " + options.folder);
         std::thread stopper([&] {

@@ -132,7 +132,7 @@ ServiceReply CertificateService::Answer(ServiceKind service, const std::string& 
         operation = call.operation;
         const Answered answered =
             call.operation == "GetCACertificates" ? CaCertificates(service) : RequestCertificate(service, call, client);
-        m_log(who + " " + operation + ": " + answered.returnCode);
+        m_log(who + " " + operation + ": " + answered.returnCode + (answered.note.empty() ? "" : " (" + answered.note + ")"));
         return {200, SoapResult(service, operation, answered.returnCode, answered.certificates)};
     } catch (const SoapFault& fault) {
         m_log(who + ": SOAP fault: " + fault.what());
@@ -185,7 +185,7 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
             throw std::runtime_error(failure->text);
         if (!verdict.refusal.empty()) {
             record(verdict.refusal, verdict.reason);
-            answered.returnCode = verdict.refusal;
+            answered = {verdict.refusal, {}, chr + ": " + verdict.reason};
             return;
         }
         const ServiceIssuer& issuer = IssuerOf(service);
@@ -211,12 +211,12 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
                                                                    : platform.Messages().back();
             verdict.refusal = "failure_internal_error";
             record(verdict.refusal, reason);
-            answered.returnCode = verdict.refusal;
+            answered = {verdict.refusal, {}, chr + ": " + reason};
             return;
         }
         sheet.OnOK();
         record("ok_cert_available", verdict.reason);
-        answered = {"ok_cert_available", {made.back().bytes}};
+        answered = {"ok_cert_available", {made.back().bytes}, chr + ": " + verdict.reason};
     });
     return answered;
 }
@@ -224,7 +224,7 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
 CertificateService::Answered CertificateService::CaCertificates(ServiceKind service)
 {
     ServicePlatform platform({});
-    Answered answered{"ok_cert_available", {}};
+    Answered answered{"ok_cert_available", {}, ""};
     m_folder.Run(platform, [&](KestrumSheet& sheet, FolderAccess::Controls&) {
         RequireRole(service, sheet.State);
         std::vector<std::string>& chain = answered.certificates;

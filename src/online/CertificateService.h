@@ -40,6 +40,8 @@ private:
     struct Answered {
         std::string returnCode;
         std::vector<std::string> certificates;
+        // Why, for the log: the holder and the decision's reason.
+        std::string note;
     };
     Answered RequestCertificate(ServiceKind service, const SoapCall& call, const ClientIdentity& client);
     Answered CaCertificates(ServiceKind service);
