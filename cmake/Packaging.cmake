@@ -1,6 +1,7 @@
 # Installation and the Debian package: `cpack -G DEB` in the build folder (scripts/package.sh
 # does the whole build) makes kestrum_<version>_<arch>.deb with the window, kestrum-cli, the
-# desktop entry and icon, kestrum-cli's man page and its bash completion.
+# desktop entry and icon, kestrum-cli's man page and its bash completion, the WSDL of the web
+# services and their systemd unit.
 include(GNUInstallDirs)
 
 configure_file(${PROJECT_SOURCE_DIR}/data/kestrum-cli.1 ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1 @ONLY)
@@ -12,6 +13,8 @@ add_custom_command(
 add_custom_target(manpage ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz)
 
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The web services of a hierarchy folder as a systemd unit (kestrum-serve@NAME).
+install(FILES ${PROJECT_SOURCE_DIR}/data/kestrum-serve@.service DESTINATION lib/systemd/system)
 install(FILES ${PROJECT_SOURCE_DIR}/data/kestrum-cli.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kestrum-cli)
 
