@@ -16,7 +16,7 @@ TEST_F(Completion, OffersTheCommandsOptionsAndFilesThatTheHelpLists)
 {
     ASSERT_EQ(Shell("touch DV.cvcert DV.pkcs8").status, 0);
     const CompletionCase cases[] = {
-        {"''", "audit cvca dv is link print register state verify"},
+        {"''", "audit cvca dv is link print register serve state verify"},
         {"d", "dv"},
         {"dv ''", "from-request generate import-cert import-key request"},
         {"dv generate --o", "--out"},
@@ -25,6 +25,7 @@ TEST_F(Completion, OffersTheCommandsOptionsAndFilesThatTheHelpLists)
         {"dv from-request DV.c", "DV.cvcert"},
         {"dv generate --out DV.p", "DV.pkcs8"},
         {"register ''", "import list show"},
+        {"serve --p", "--policy"},
     };
     for (const CompletionCase& c : cases) {
         const Result result = Shell("bash -c 'source \"$0\"; eval \"COMP_WORDS=(\\\"$1\\\" $2)\"; "
