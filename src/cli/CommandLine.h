@@ -10,6 +10,7 @@
 #include "cli/FolderSession.h"
 #include "cli/PageCommand.h"
 #include "cli/ServeCommand.h"
+#include "cli/ServiceCalls.h"
 #include "issuing/register/RegisterQuery.h"
 
 struct ChainResult;
@@ -62,9 +63,13 @@ private:
     void FillRegister(CLI::App& registerCommand);
     void FillAudit(CLI::App& audit);
     void FillServe(CLI::App& serve);
+    void FillCaCertificates(CLI::App& command);
 
     int RunPage(PageIndex index, PageOperation operation);
     int RunState();
+    int RunCaCertificates();
+    // Sends the request the page just wrote (--send) and imports the certificate answered.
+    int SendRequested(PageIndex index);
     int RunPrint();
     int RunVerify();
     // Prints a checked chain as text or JSON; whether it is valid.
@@ -93,4 +98,6 @@ private:
     RegisterFilter m_filter;
     std::string m_holder;
     ServeOptions m_serve;
+    // The service of --send and ca-certificates --from.
+    ServiceAddress m_send;
 };

@@ -104,6 +104,21 @@ std::string Escaped(const std::string& text)
     return escaped;
 }
 
+// A SOAP 1.1 envelope whose body holds body; namespaces: further declarations.
+std::string EnvelopeAround(const std::string& namespaces, const std::string& body)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<soap:Envelope xmlns:soap=\"") +
+           SoapNamespace::Envelope + "\"" + namespaces + "><soap:Body>" + body + "</soap:Body></soap:Envelope>\n";
+}
+
+// The envelope of an element of the service's namespace holding parts.
+std::string ServiceEnvelope(ServiceKind service, const std::string& element, const std::string& parts)
+{
+    return EnvelopeAround(std::string(" xmlns:bt=\"") + SoapNamespace::BasicTypes + "\" xmlns:svc=\"" +
+                              NamesOf(service).ns + "\"",
+                          "<svc:" + element + ">" + parts + "</svc:" + element + ">");
+}
+
 } // namespace
 
 const ServiceNames& NamesOf(ServiceKind kind)
@@ -161,16 +176,61 @@ std::string SoapResult(ServiceKind service, const std::string& operation, const 
         result += "</bt:certificateSeq>";
     }
     result += "</Result>";
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<soap:Envelope xmlns:soap=\"") +
-           SoapNamespace::Envelope + "\" xmlns:bt=\"" + SoapNamespace::BasicTypes + "\" xmlns:svc=\"" +
-           NamesOf(service).ns + "\"><soap:Body><svc:" + operation + "Response>" + result + "</svc:" + operation +
-           "Response></soap:Body></soap:Envelope>\n";
+    return ServiceEnvelope(service, operation + "Response", result);
+}
+
+std::string SoapCallEnvelope(ServiceKind service, const SoapCall& call)
+{
+    std::string parts = std::string("<callbackIndicator>") +
+                        (call.callbackPossible ? "callback_possible" : "callback_not_possible") +
+                        "</callbackIndicator><messageID>" +
+                        (call.messageId.empty() ? "" : "<bt:messageID>" + Escaped(call.messageId) + "</bt:messageID>") +
+                        "</messageID><responseURL>" +
+                        (call.responseUrl.empty() ? "" : "<bt:string>" + Escaped(call.responseUrl) + "</bt:string>") +
+                        "</responseURL>";
+    if (!call.certificateRequest.empty())
+        parts += "<certReq>" + EncodeBase64(call.certificateRequest) + "</certReq>";
+    return ServiceEnvelope(service, call.operation, parts);
+}
+
+SoapAnswer ParseSoapAnswer(ServiceKind service, const std::string& operation, const std::string& envelope)
+{
+    try {
+        const XmlDocument document(envelope);
+        const XmlDocument::Element root = document.Root();
+        const std::optional<XmlDocument::Element> body = root.Child(SoapNamespace::Envelope, "Body");
+        if (root.Namespace() != SoapNamespace::Envelope || root.Name() != "Envelope" || !body ||
+            body->Children().size() != 1)
+            throw SoapFault("the answer is no SOAP envelope with one response");
+        const XmlDocument::Element response = body->Children().front();
+        if (response.Namespace() == SoapNamespace::Envelope && response.Name() == "Fault") {
+            const std::optional<XmlDocument::Element> text = response.Child("", "faultstring");
+            throw SoapFault("the service answered with a fault: " + (text ? text->Text() : std::string()));
+        }
+        if (response.Namespace() != NamesOf(service).ns || response.Name() != operation + "Response")
+            throw SoapFault("the answer is no response of " + operation);
+        const std::optional<XmlDocument::Element> result = response.Child("", "Result");
+        const std::optional<XmlDocument::Element> code =
+            result ? result->Child(SoapNamespace::BasicTypes, "returnCode") : std::nullopt;
+        if (!code)
+            throw SoapFault("the answer has no return code");
+        SoapAnswer answer{Trimmed(code->Text()), {}};
+        if (const std::optional<XmlDocument::Element> sequence = result->Child(SoapNamespace::BasicTypes, "certificateSeq")) {
+            for (const XmlDocument::Element& certificate : sequence->Children()) {
+                const std::optional<std::string> bytes = DecodeBase64(certificate.Text());
+                if (certificate.Namespace() != SoapNamespace::BasicTypes || certificate.Name() != "certificate" || !bytes)
+                    throw SoapFault("the answer's certificate sequence holds something else than base64 certificates");
+                answer.certificates.push_back(*bytes);
+            }
+        }
+        return answer;
+    } catch (const XmlRefusal& refusal) {
+        throw SoapFault(std::string("the answer is refused: ") + refusal.what());
+    }
 }
 
 std::string SoapFaultEnvelope(bool clientFault, const std::string& reason)
 {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<soap:Envelope xmlns:soap=\"") +
-           SoapNamespace::Envelope + "\"><soap:Body><soap:Fault><faultcode>" +
-           (clientFault ? "soap:Client" : "soap:Server") + "</faultcode><faultstring>" + Escaped(reason) +
-           "</faultstring></soap:Fault></soap:Body></soap:Envelope>\n";
+    return EnvelopeAround("", std::string("<soap:Fault><faultcode>") + (clientFault ? "soap:Client" : "soap:Server") +
+                                  "</faultcode><faultstring>" + Escaped(reason) + "</faultstring></soap:Fault>");
 }

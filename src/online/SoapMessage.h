@@ -53,5 +53,18 @@ SoapCall ParseSoapCall(ServiceKind service, const std::string& envelope);
 // certificates is not empty, the certificate sequence.
 std::string SoapResult(ServiceKind service, const std::string& operation, const std::string& returnCode,
                        const std::vector<std::string>& certificates);
+// What a service answered: the return code of the operation's Result and the certificates
+// of its sequence.
+struct SoapAnswer {
+    std::string returnCode;
+    std::vector<std::string> certificates;
+};
+
+// The envelope of a call, as a client sends it.
+std::string SoapCallEnvelope(ServiceKind service, const SoapCall& call);
+// The answer in a response envelope of the operation; throws SoapFault when the text is a
+// SOAP fault (with its text) or no response of the operation.
+SoapAnswer ParseSoapAnswer(ServiceKind service, const std::string& operation, const std::string& envelope);
+
 // A SOAP fault by the client ("soap:Client") or the server ("soap:Server").
 std::string SoapFaultEnvelope(bool clientFault, const std::string& reason);
