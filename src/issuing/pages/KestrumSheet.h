@@ -20,6 +20,7 @@ class FolderLock;
 class ISCertificatePage;
 class LinkCertificate;
 class Platform;
+struct SettingsFile;
 class TrustPointPage;
 
 // The property sheet without its window: the issuing state, the random generator and the
@@ -136,6 +137,8 @@ private:
     // the reason, with the register read again from its file.
     std::string CommitAlone(FileTransaction& transaction);
     void NoteSettingsChange(const std::string& path, const std::string& text);
+    // Whether settings hold the values last read or written, rendered on the same file.
+    bool Unchanged(const SettingsFile& settings) const;
 
     LockedPlatform m_platform;
     std::string m_settingsDirectory;
@@ -151,5 +154,7 @@ private:
     // Rows added since the register was last read or written.
     bool m_registerChanged = false;
     bool m_settingsRead = false;
+    // The values as last read from the settings file or written to it.
+    IssuingState m_stored;
     std::vector<std::string> m_written;
 };
