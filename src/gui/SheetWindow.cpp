@@ -314,9 +314,11 @@ void SheetWindow::OnTabChanged(int index)
     const PageForm* leaving = ActiveForm();
     const bool kept = leaving == nullptr || !leaving->HasEdits() || ApplyPage();
     // The Certificates page is no page of the sheet: the sheet's page is left, and stays
-    // active underneath, so that coming back activates the page chosen then.
-    const bool left = kept && (index == CertificatesTab ? m_sheet.Page(m_sheet.GetActiveIndex()).OnKillActive()
-                                                        : m_sheet.SetActivePage(index));
+    // active underneath, so that coming back activates the page chosen then. Once the edits
+    // are kept, leaving writes nothing more.
+    const KestrumSheet::Leave leave = KestrumSheet::Leave::Unedited;
+    const bool left = kept && (index == CertificatesTab ? m_sheet.LeaveActivePage(leave)
+                                                        : m_sheet.SetActivePage(index, leave));
     if (left) {
         ShowTerminalType();
         m_pages->setCurrentIndex(index);
@@ -412,7 +414,7 @@ QDialog* SheetWindow::ShowFileDetails(const std::string& path)
 void SheetWindow::accept()
 {
     const PageForm* form = ActiveForm();
-    if (form != nullptr && form->HasEdits() ? ApplyPage() : m_sheet.OnOK())
+    if (form != nullptr && form->HasEdits() ? ApplyPage() : m_sheet.OnOK(KestrumSheet::Leave::Unedited))
         QDialog::accept();
 }
 

@@ -88,19 +88,27 @@ void KestrumSheet::Open(const PageControls& controls)
     Page(m_active).OnSetActive();
 }
 
-bool KestrumSheet::SetActivePage(int index)
+bool KestrumSheet::SetActivePage(int index, Leave leave)
 {
     CertificatePage& next = Page(index);
-    if (!Page(m_active).OnKillActive())
+    if (!LeaveActivePage(leave))
         return false;
     m_active = index;
     next.OnSetActive();
     return true;
 }
 
-bool KestrumSheet::OnOK()
+bool KestrumSheet::LeaveActivePage(Leave leave)
 {
-    return Page(m_active).OnKillActive();
+    m_savesInMemory = leave == Leave::Unedited;
+    try {
+        const bool left = Page(m_active).OnKillActive();
+        m_savesInMemory = false;
+        return left;
+    } catch (...) {
+        m_savesInMemory = false;
+        throw;
+    }
 }
 
 void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
@@ -336,6 +344,8 @@ bool KestrumSheet::SaveSettings()
         StageRegister(*m_transaction);
         return true;
     }
+    if (settings && m_savesInMemory)
+        return true;
     if (settings) {
         // Settings that are on disk already or hold no change to those read, and no change
         // to the register, need no writing: nothing is written before an operation or an edit.
