@@ -21,10 +21,12 @@ class Platform;
 // first, under the lock of a writer.
 //
 // Threads: a runner holds nothing but how it waits and may be used by several threads at
-// once. A sheet serves one run at a time; a front end that runs operations on several
-// threads gives each run a sheet of its own (RunOnNewSheet). Runs on one folder take turns
-// on its lock, between the threads of one process as between processes, since every run
-// opens the lock anew. The wait's notice is called on the thread that waits.
+// once; its wait's notice is called on the thread that waits, so it must then be safe to
+// call from them. A sheet serves one run at a time: a front end that runs operations on
+// several threads gives each run a sheet of its own (RunOnNewSheet). Runs on one folder take
+// turns on its lock, between the threads of one process as between processes, since every
+// run opens the lock anew. What the core shares between sheets is the display language, set
+// once when the program starts, and the verifier cache, which guards itself.
 class OperationRunner {
 public:
     explicit OperationRunner(LockWait wait);
