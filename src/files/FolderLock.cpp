@@ -122,10 +122,7 @@ bool FolderLock::TakeLockFile(const std::string& folder, int& fd, int& folderFd)
     const bool reading = m_mode == Mode::Read;
     const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     fd = reading ? ::open(path.c_str(), O_RDONLY | flags) : ::open(path.c_str(), O_RDWR | O_CREAT | flags, LockFileMode);
-    // A reader that may not open the lock reads without it: the files it reads are each
-    // replaced whole, never written in place.
-    if (fd < 0 && reading && errno != ENOENT)
-        return true;
+    // A reader that finds no lock file, or may not open it, holds the folder alone.
     if (fd < 0 && !reading) {
         m_reason = SystemReason(path);
         return false;
@@ -138,8 +135,10 @@ bool FolderLock::TakeLockFile(const std::string& folder, int& fd, int& folderFd)
         if (!m_reason.empty())
             return false;
     }
-    // The folder stands for the lock file where a reader finds none. A file system that
-    // locks no folders leaves the lock file alone to order the operations.
+    // The folder stands for the lock file where a reader cannot use it. A file system that
+    // locks no folders leaves the lock file alone to order the operations, and a reader
+    // without either reads unlocked: the files it reads are each replaced whole, never
+    // written in place.
     folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0 || !Lockable(folderFd, operation)) {
         Close(folderFd);

@@ -29,10 +29,9 @@ public:
     enum class Mode {
         // For an operation that writes: "halvern.lock" is made when missing.
         Write,
-        // For reading only: a shared lock that makes no file. In a folder without
-        // "halvern.lock" (no operation ran there yet) the folder itself is locked, which
-        // every writer locks as well; a lock file that cannot be opened (another user's
-        // private file) leaves the folder unlocked.
+        // For reading only: a shared lock that makes no file. Where "halvern.lock" is
+        // missing (no operation ran there yet) or cannot be opened (another user's private
+        // file), the folder itself is locked, which every writer locks as well.
         Read,
     };
 
