@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "gui/ModalAnswers.h"
 #include "gui/SheetWindowFixture.h"
 #include "issuing/frontend/ControlIds.h"
+#include "issuing/pages/OperationRunner.h"
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/rules/IssueRules.h"
 
@@ -356,6 +359,52 @@ TEST_F(SheetWindowTest, TheWindowKeepsItsWidthAndHasAnIcon)
         ASSERT_TRUE(m_window->SelectPage(tab));
         QApplication::processEvents();
         EXPECT_EQ(m_window->width(), width) << "tab " << tab;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every entry of a folder with its content.
+std::map<std::string, std::string> FolderContent(const TemporaryDirectory& directory)
+{
+    std::map<std::string, std::string> content;
+    for (const std::string& name : directory.Entries()) {
+        std::ifstream in(directory / name, std::ios::binary);
+        content[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return content;
+}
+
+// Opening the window and going through every page and back, the Certificates page included,
+// writes nothing: no settings, no register, no lock file. Only an operation or an edit does.
+TEST_F(SheetWindowTest, OpeningAndSwitchingPagesWriteNothing)
+{
+    const struct {
+        const char* name;
+        bool hierarchy;
+    } rows[] = {{"empty folder", false}, {"hierarchy without its lock file", true}};
+    for (const auto& row : rows) {
+        if (row.hierarchy) {
+            m_platform.AnswerFile(m_directory / "CVCA");
+            Click(CvcaTab, IDC_GENERATE);
+            ASSERT_TRUE(m_window->SelectPage(DvTab));
+            m_platform.AnswerFile(m_directory / "DV");
+            Click(DvTab, IDC_GENERATE);
+            ASSERT_TRUE(std::filesystem::remove(m_directory / "halvern.lock"));
+        }
+        const std::map<std::string, std::string> before = FolderContent(m_directory);
+        m_window.reset();
+        OperationOutcome opened;
+        m_sheet = OperationRunner({0, nullptr}).Open(m_platform, m_directory.Path(), opened);
+        ASSERT_EQ(opened.result, OperationOutcome::Result::Completed) << row.name;
+        m_window = std::make_unique<SheetWindow>(*m_sheet);
+        m_window->show();
+        for (const int tab : {LinkTab, DvTab, IsTab, SheetWindow::CertificatesTab, IsTab, DvTab, LinkTab, CvcaTab})
+            ASSERT_TRUE(m_window->SelectPage(tab)) << row.name << ": tab " << tab;
+        // Compared whole, named by the entries: the register's bytes say little.
+        EXPECT_TRUE(FolderContent(m_directory) == before) << row.name << ": " << testing::PrintToString(m_directory.Entries());
     }
 }
 
