@@ -108,12 +108,29 @@ bool Replayed(const Register& entries, const ClientIdentity& client, const std::
     });
 }
 
-void RequireRole(ServiceKind service, const IssuingState& state)
+// Why the folder serves no such service: it holds no issuer with its key; nothing when it does.
+std::optional<std::string> MissingRole(ServiceKind service, const IssuingState& state)
 {
     const IssuerFiles files = FilesOf(service, state);
-    if (files.certificate.empty() || files.key.empty())
-        throw SoapFault("this folder holds no " + std::string(service == ServiceKind::DV ? "DV" : "trust point") +
-                        " certificate with its key: it serves no " + NamesOf(service).title);
+    if (!files.certificate.empty() && !files.key.empty())
+        return std::nullopt;
+    return "this folder holds no " + std::string(service == ServiceKind::DV ? "DV" : "trust point") +
+           " certificate with its key: it serves no " + NamesOf(service).title;
+}
+
+// Runs work in the folder when it holds the service's issuer; a SOAP fault when not. The
+// fault is raised after the run, which turns what escapes its work into a failure.
+void RunAsIssuer(FolderAccess& folder, ServicePlatform& platform, ServiceKind service, KestrumSheet::Use use,
+                 const std::function<void(KestrumSheet&, FolderAccess::Controls&)>& work)
+{
+    std::optional<std::string> missing;
+    folder.Run(platform, use, [&](KestrumSheet& sheet, FolderAccess::Controls& controls) {
+        missing = MissingRole(service, sheet.State);
+        if (!missing)
+            work(sheet, controls);
+    });
+    if (missing)
+        throw SoapFault(*missing);
 }
 
 } // namespace
@@ -161,8 +178,8 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
     const std::string certificatePath = m_folder.Directory() + "/" + chr + ".cvcert";
     ServicePlatform platform({requestPath, std::nullopt, certificatePath});
     Answered answered;
-    m_folder.Run(platform, [&](KestrumSheet& sheet, FolderAccess::Controls& controls) {
-        RequireRole(service, sheet.State);
+    RunAsIssuer(m_folder, platform, service, KestrumSheet::Use::Operations, [&](KestrumSheet& sheet,
+                                                                               FolderAccess::Controls& controls) {
         const Register* entries = sheet.GetRegister();
         if (entries == nullptr)
             throw std::runtime_error("the register cannot be read");
@@ -225,8 +242,7 @@ CertificateService::Answered CertificateService::CaCertificates(ServiceKind serv
 {
     ServicePlatform platform({});
     Answered answered{"ok_cert_available", {}, ""};
-    m_folder.Run(platform, [&](KestrumSheet& sheet, FolderAccess::Controls&) {
-        RequireRole(service, sheet.State);
+    RunAsIssuer(m_folder, platform, service, KestrumSheet::Use::Reading, [&](KestrumSheet& sheet, FolderAccess::Controls&) {
         std::vector<std::string>& chain = answered.certificates;
         if (const Register* entries = sheet.GetRegister()) {
             for (const IssuedCertificate& row : entries->Issued()) {

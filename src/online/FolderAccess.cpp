@@ -1,28 +1,27 @@
 #include "online/FolderAccess.h"
 
-#include <optional>
 #include <stdexcept>
 
-#include "config/Register.h"
-#include "files/FolderLock.h"
 #include "online/ServicePlatform.h"
 
 FolderAccess::FolderAccess(std::string directory, int lockWaitSeconds)
-    : m_directory(std::move(directory)), m_lockWaitSeconds(lockWaitSeconds)
+    : m_directory(std::move(directory)), m_runner(LockWait{lockWaitSeconds, {}})
 {
 }
 
-void FolderAccess::Run(ServicePlatform& platform, const std::function<void(KestrumSheet&, Controls&)>& work)
+void FolderAccess::Run(ServicePlatform& platform, KestrumSheet::Use use,
+                       const std::function<void(KestrumSheet&, Controls&)>& work)
 {
-    const std::lock_guard<std::mutex> turn(m_turn);
-    FolderLock lock(m_directory, FolderLock::Mode::Write, {m_lockWaitSeconds, {}}, Register::FileName);
-    if (!lock.Held())
-        throw std::runtime_error("the folder could not be locked: " + lock.Reason());
-    KestrumSheet sheet(platform, m_directory);
-    if (!platform.Messages().empty())
-        throw std::runtime_error("the settings could not be read: " + platform.Messages().front());
-    sheet.SetLock(&lock);
-    Controls controls;
-    sheet.Open({controls[0], controls[1], controls[2], controls[3]});
-    work(sheet, controls);
+    const OperationOutcome outcome = m_runner.RunOnNewSheet(platform, m_directory, use, [&](KestrumSheet& sheet) {
+        Controls controls;
+        sheet.Open({controls[0], controls[1], controls[2], controls[3]});
+        work(sheet, controls);
+        return true;
+    });
+    if (outcome.result == OperationOutcome::Result::Completed)
+        return;
+    if (!outcome.reason.empty())
+        throw std::runtime_error(outcome.reason);
+    throw std::runtime_error(platform.Messages().empty() ? std::string("the folder's settings cannot be read")
+                                                         : platform.Messages().front());
 }

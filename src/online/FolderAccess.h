@@ -2,19 +2,19 @@
 
 #include <array>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "issuing/frontend/ControlValues.h"
 #include "issuing/pages/KestrumSheet.h"
+#include "issuing/pages/OperationRunner.h"
 
 class ServicePlatform;
 
-// The service's one way into its hierarchy folder: the folder's lock (which the window,
-// the command line and other services take too), the sheet read fresh under it with its
-// four pages open on controls in memory, one piece of work, and the lock let go. Calls
-// from the service's connections take their turns on a mutex, since the folder's lock
-// belongs to the process.
+// The service's way into its hierarchy folder: the core's operation runner, which takes the
+// folder's lock (as the window, the command line and other services do), reads a sheet of
+// its own fresh under it for each call, and commits what the operation writes; here with
+// the four pages open on controls in memory. Calls from several connections take their
+// turns on the lock.
 class FolderAccess {
 public:
     using Controls = std::array<ControlValues, KestrumSheet::PageCount>;
@@ -23,12 +23,12 @@ public:
 
     const std::string& Directory() const { return m_directory; }
 
-    // Runs work on the folder's sheet. Throws std::runtime_error when the folder cannot be
-    // locked or its settings cannot be read.
-    void Run(ServicePlatform& platform, const std::function<void(KestrumSheet&, Controls&)>& work);
+    // Runs work on the folder's sheet: Use::Operations may write, Use::Reading shares the
+    // lock and writes nothing. Throws std::runtime_error with the reason when the folder
+    // cannot be locked or read, or when work ends with an exception.
+    void Run(ServicePlatform& platform, KestrumSheet::Use use, const std::function<void(KestrumSheet&, Controls&)>& work);
 
 private:
     std::string m_directory;
-    int m_lockWaitSeconds;
-    std::mutex m_turn;
+    OperationRunner m_runner;
 };

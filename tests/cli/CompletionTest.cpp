@@ -16,7 +16,7 @@ TEST_F(Completion, OffersTheCommandsOptionsAndFilesThatTheHelpLists)
 {
     ASSERT_EQ(Shell("touch DV.cvcert DV.pkcs8").status, 0);
     const CompletionCase cases[] = {
-        {"''", "audit cvca dv is link print register serve state verify"},
+        {"''", "audit ca-certificates cvca dv is link print register serve state verify"},
         {"d", "dv"},
         {"dv ''", "from-request generate import-cert import-key request"},
         {"dv generate --o", "--out"},
