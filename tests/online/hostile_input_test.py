@@ -121,6 +121,9 @@ class HostileInputTest(unittest.TestCase):
         self.assertEqual(issued.count("DEISTERM5"), 1)
         replayed = self.post(message)
         self.assertIn("returnCode>failure_request_not_accepted<", replayed[1])
+        # The same request in a new message: its holder reference was issued.
+        again = self.post(message.replace(b"replay-5", b"replay-5-again"))
+        self.assertIn("returnCode>failure_request_not_accepted<", again[1])
         self.assertEqual(self.issued(), issued)
         self.assert_answered()
 

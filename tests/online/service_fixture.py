@@ -77,33 +77,17 @@ class X509Material:
         return self._issue(name, name, authority=authority)
 
 
-class ServedFolder:
-    """The DV folder 'dv' and the terminal folder 'terminal' in a temporary folder, served."""
+class RunningService:
+    """`kestrum-cli serve` on a folder with a policy, on a port the system chooses."""
 
-    def __init__(self, policy):
-        self.root = tempfile.mkdtemp(prefix="kestrum-service-test-")
-        self.x509 = X509Material(self.root)
-        self.dv = os.path.join(self.root, "dv")
-        self.terminal = os.path.join(self.root, "terminal")
-        os.mkdir(self.dv)
-        cli(["cvca", "generate", "--algorithm", "ECDSA SHA-256", "--key-size", "Brainpool P256R1", "--out", "DECVCA"],
-            self.dv)
-        cli(["dv", "generate", "--mnemonic", "DVTEST", "--serial", "1", "--dg3", "--dg4", "--out", "DV"], self.dv)
-        self.pristine = os.path.join(self.root, "pristine")
-        shutil.copytree(self.dv, self.pristine)
-        for key in ("DECVCA.pkcs8", "DV.pkcs8"):
-            os.remove(os.path.join(self.pristine, key))
-        self.terminal = self.new_terminal("terminal")
-        self.policy = os.path.join(self.root, "policy.conf")
+    def __init__(self, folder, policy, x509):
+        self.policy = folder + ".policy"
         with open(self.policy, "w") as out:
             out.write(policy)
         self.log = []
-        self._start()
-
-    def _start(self):
-        x = self.x509
+        x = x509
         self.process = subprocess.Popen(
-            [KESTRUM_CLI, "serve", "--listen", "127.0.0.1:0", "--folder", self.dv,
+            [KESTRUM_CLI, "serve", "--listen", "127.0.0.1:0", "--folder", folder,
              "--cert", x.path(x.server, "pem"), "--key", x.path(x.server, "key"), "--ca", x.path(x.ca, "pem"),
              "--policy", self.policy],
             stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
@@ -119,8 +103,39 @@ class ServedFolder:
         for line in self.process.stderr:
             self.log.append(line)
 
-    def url(self, service="dv"):
+    def url(self, service):
         return f"https://127.0.0.1:{self.port}/{service}"
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        status = self.process.wait()
+        self._drain.join()
+        return status
+
+
+class ServedFolder:
+    """The DV folder 'dv' and the terminal folder 'terminal' in a temporary folder, served."""
+
+    def __init__(self, policy):
+        self.root = tempfile.mkdtemp(prefix="kestrum-service-test-")
+        self.x509 = X509Material(self.root)
+        self.dv = os.path.join(self.root, "dv")
+        os.mkdir(self.dv)
+        cli(["cvca", "generate", "--algorithm", "ECDSA SHA-256", "--key-size", "Brainpool P256R1", "--out", "DECVCA"],
+            self.dv)
+        cli(["dv", "generate", "--mnemonic", "DVTEST", "--serial", "1", "--dg3", "--dg4", "--out", "DV"], self.dv)
+        self.pristine = os.path.join(self.root, "pristine")
+        shutil.copytree(self.dv, self.pristine)
+        for key in ("DECVCA.pkcs8", "DV.pkcs8"):
+            os.remove(os.path.join(self.pristine, key))
+        self.terminal = self.new_terminal("terminal")
+        self.service = RunningService(self.dv, policy, self.x509)
+        self.port = self.service.port
+        self.process = self.service.process
+        self.log = self.service.log
+
+    def url(self, service="dv"):
+        return self.service.url(service)
 
     def new_terminal(self, name):
         """A terminal folder of the hierarchy that holds no certificate of its own yet."""
@@ -145,8 +160,6 @@ class ServedFolder:
         return path
 
     def stop(self):
-        self.process.send_signal(signal.SIGTERM)
-        status = self.process.wait()
-        self._drain.join()
+        status = self.service.stop()
         shutil.rmtree(self.root)
         return status
