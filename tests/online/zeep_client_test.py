@@ -5,6 +5,7 @@ RequestCertificate and GetCACertificates as any conforming client would.
 """
 
 import os
+import shutil
 import subprocess
 import unittest
 
@@ -65,6 +66,10 @@ class ZeepClientTest(unittest.TestCase):
         printed = subprocess.run(["cvc-print", "--cvc-dir", anchors, "--cvc", path], capture_output=True, text=True)
         self.assertIn("certificate verified", printed.stdout + printed.stderr)
 
+        # A copy of the terminal that keeps the first certificate's key for later.
+        stale = os.path.join(self.served.root, "stale-terminal")
+        shutil.copytree(terminal, stale)
+
         # The renewal is signed by the current certificate's key: issued with its rights,
         # whichever client sends it.
         renewal = self.served.request("ISTERM", 2, "ISTERM2")
@@ -73,6 +78,10 @@ class ZeepClientTest(unittest.TestCase):
         renewed = self.served.take_certificate(result.certificateSeq.certificate[0], "DEISTERM2")
         service_fixture.cli(["verify", "DECVCA.cvcert", "DV.cvcert", renewed], terminal)
         service_fixture.cli(["audit", "verify"], self.served.dv)
+
+        # Once renewed, the first certificate is no longer current: it renews nothing.
+        result = self.request_certificate(self.served.request("ISTERM", 3, "ISTERM3", stale), "stale-1")
+        self.assertEqual(result.returnCode, "failure_outer_signature")
 
     def test_refusals_have_their_codes(self):
         # Initial requests, without an outer signature: each from a folder of its own, since a
