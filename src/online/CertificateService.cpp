@@ -189,15 +189,19 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
             verdict = {"failure_request_not_accepted", "the message ID was used before", std::nullopt, 0};
         else
             verdict = ScreenRequest(request, {service, sheet.State, *entries, m_policy, client, now});
+        const auto event = [&](Register& log, const std::string& code, const std::string& reason) {
+            log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code + ", " + reason);
+        };
+        // A refusal stands at once, with the request's row.
         const auto record = [&](const std::string& code, const std::string& reason) {
             sheet.RecordNow([&](Register& log) {
-                if (!verdict.refusal.empty())
-                    log.AddRequest(RequestRow(chr, call.certificateRequest, requestPath, reason,
-                                              RequestDecision::Refused, StampNow()));
-                log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code +
-                                                              ", " + reason);
+                log.AddRequest(RequestRow(chr, call.certificateRequest, requestPath, reason, RequestDecision::Refused,
+                                          StampNow()));
+                event(log, code, reason);
             });
         };
+        // The answer of an issue is recorded with the certificate, in the operation's transaction.
+        platform.OnIssue([&] { sheet.Record([&](Register& log) { event(log, "ok_cert_available", verdict.reason); }); });
         if (const std::optional<FileWriter::Failure> failure = FileWriter().Write(requestPath, call.certificateRequest))
             throw std::runtime_error(failure->text);
         if (!verdict.refusal.empty()) {
@@ -226,13 +230,11 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
         if (!issued || made.empty()) {
             const std::string reason = platform.Messages().empty() ? "the operation did not complete"
                                                                    : platform.Messages().back();
-            verdict.refusal = "failure_internal_error";
-            record(verdict.refusal, reason);
-            answered = {verdict.refusal, {}, chr + ": " + reason};
+            record("failure_internal_error", reason);
+            answered = {"failure_internal_error", {}, chr + ": " + reason};
             return;
         }
         sheet.OnOK();
-        record("ok_cert_available", verdict.reason);
         answered = {"ok_cert_available", {made.back().bytes}, chr + ": " + verdict.reason};
     });
     return answered;

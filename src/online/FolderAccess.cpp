@@ -12,12 +12,14 @@ FolderAccess::FolderAccess(std::string directory, int lockWaitSeconds)
 void FolderAccess::Run(ServicePlatform& platform, KestrumSheet::Use use,
                        const std::function<void(KestrumSheet&, Controls&)>& work)
 {
+    std::unique_lock<std::mutex> turn(m_turn);
     const OperationOutcome outcome = m_runner.RunOnNewSheet(platform, m_directory, use, [&](KestrumSheet& sheet) {
         Controls controls;
         sheet.Open({controls[0], controls[1], controls[2], controls[3]});
         work(sheet, controls);
         return true;
     });
+    turn.unlock();
     if (outcome.result == OperationOutcome::Result::Completed)
         return;
     if (!outcome.reason.empty())

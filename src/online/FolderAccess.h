@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "issuing/frontend/ControlValues.h"
@@ -13,8 +14,8 @@ class ServicePlatform;
 // The service's way into its hierarchy folder: the core's operation runner, which takes the
 // folder's lock (as the window, the command line and other services do), reads a sheet of
 // its own fresh under it for each call, and commits what the operation writes; here with
-// the four pages open on controls in memory. Calls from several connections take their
-// turns on the lock.
+// the four pages open on controls in memory. Calls from the service's connections take
+// their turns on a mutex first, so that they queue instead of polling the folder's lock.
 class FolderAccess {
 public:
     using Controls = std::array<ControlValues, KestrumSheet::PageCount>;
@@ -31,4 +32,5 @@ public:
 private:
     std::string m_directory;
     OperationRunner m_runner;
+    std::mutex m_turn;
 };
