@@ -92,10 +92,14 @@ class ZeepClientTest(unittest.TestCase):
 
         damaged = bytearray(initial("ISTERM", 7))
         damaged[-1] ^= 0x01
+        expired = self.served.request("ISTERMX", 2, "ISTERMX2", self.served.expired_terminal("ISTERMX"))
+        foreign = self.served.request("ISTERM", 1, "ISTERM1", self.served.foreign_terminal("ISTERM"))
         cases = [
             ("outside policy", initial("ISOTHER", 1), "terminal-01", "failure_request_not_accepted"),
             ("client outside policy", initial("ISTERM", 8), "terminal-02", "failure_request_not_accepted"),
             ("damaged inner signature", bytes(damaged), "terminal-01", "failure_inner_signature"),
+            ("signer expired", expired, "terminal-01", "failure_expired"),
+            ("key on another curve", foreign, "terminal-01", "failure_domain_parameters"),
         ]
         for name, request, client, code in cases:
             with self.subTest(name):
