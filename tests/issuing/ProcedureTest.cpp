@@ -19,7 +19,11 @@
 #include "files/FileTransaction.h"
 #include "issuing/display/DisplayDate.h"
 #include "issuing/procedures/FileDialogs.h"
-#include "issuing/procedures/Workflow.h"
+#include "issuing/procedures/CertificateFromRequest.h"
+#include "issuing/procedures/CertificateImport.h"
+#include "issuing/procedures/GenerateCertificate.h"
+#include "issuing/procedures/GenerateRequest.h"
+#include "issuing/procedures/PrivateKeyImport.h"
 #include "keys/Catalogue.h"
 #include "keys/RandomGenerator.h"
 #include "keys/TokenKeys.h"
@@ -54,7 +58,7 @@ protected:
     Outcome Generate(const GenerateOrder& order, const std::string& base)
     {
         m_ui.AnswerFile(m_dir / base);
-        return RunGenerate(m_ui, m_random, NewTransaction(), order, [this](const IssueFiles& files) { m_committed.push_back(files); });
+        return RunGenerate(m_ui, m_random, NewTransaction(), order, [this](const Issued& issued) { m_committed.push_back(issued.files); });
     }
 
     // A DV certificate DEDVTEST<serial> signed by the CVCA key.
@@ -94,7 +98,7 @@ protected:
     Outcome Request(const RequestOrder& order, const std::string& base)
     {
         m_ui.AnswerFile(m_dir / base);
-        return RunRequest(m_ui, m_random, NewTransaction(), order, [this](const IssueFiles& files) { m_committed.push_back(files); });
+        return RunRequest(m_ui, m_random, NewTransaction(), order, [this](const Issued& issued) { m_committed.push_back(issued.files); });
     }
 
     FromRequestOrder FromRequest()
@@ -116,7 +120,7 @@ protected:
     {
         return RunCertificateFromRequest(
             m_ui, NewTransaction(), order, [this](const ReceivedRequest& request) { m_checked.push_back(request.decision); },
-            [this](const CCVCert& issued, const std::string&) { m_takenOver.push_back(issued.GetCHR()); });
+            [this](const CCVCert& issued, const Issued&) { m_takenOver.push_back(issued.GetCHR()); });
     }
 
     ByteString Read(const std::string& path)
@@ -176,16 +180,16 @@ TEST_F(ProcedureTest, IssuingWithoutIssuerKeyOrOutsideTheIssuerStops)
 {
     GenerateOrder order = DvOrder(1);
     order.issuerPrivateKeyFile.clear();
-    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const Issued&) { FAIL(); }), Outcome::Stopped);
     order = DvOrder(1);
     order.validity.expiry = m_cvca.expiry + 1;
-    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const Issued&) { FAIL(); }), Outcome::Stopped);
     EXPECT_EQ(m_ui.MessageIds(), (std::vector<int>{140, 134}));
 
     // No issuer algorithm: the DV failure message, no file.
     order = DvOrder(1);
     order.issuerAlgorithm = SignatureAlgorithm::None;
-    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const IssueFiles&) { FAIL(); }), Outcome::Failed);
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const Issued&) { FAIL(); }), Outcome::Failed);
     EXPECT_EQ(m_ui.MessageIds().back(), 141);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
 }
@@ -421,7 +425,7 @@ TEST_F(ProcedureTest, TheIssuerKeyMustBelongToTheIssuerCertificate)
     foreign.issuerPrivateKeyFile = m_dir / "DEDVTEST1.pkcs8";
     foreign.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
     m_ui.ClearRecords();
-    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), foreign, [this](const IssueFiles& files) { m_committed.push_back(files); }),
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), foreign, [this](const Issued& issued) { m_committed.push_back(issued.files); }),
               Outcome::Stopped);
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     EXPECT_NE(m_ui.Messages()[0].text.find("Could not generate the DV private key and certificate."), std::string::npos);

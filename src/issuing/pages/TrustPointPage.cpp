@@ -14,7 +14,9 @@
 #include "issuing/procedures/KeyStore.h"
 #include "issuing/pages/KestrumSheet.h"
 #include "issuing/pages/RightsExchange.h"
-#include "issuing/procedures/Workflow.h"
+#include "issuing/procedures/CertificateImport.h"
+#include "issuing/procedures/GenerateCertificate.h"
+#include "issuing/procedures/PrivateKeyImport.h"
 #include "keys/DomainParameters.h"
 
 namespace {
@@ -171,11 +173,11 @@ bool TrustPointPage::OnGenerate()
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     order.issued = m_sheet.GetRegister();
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
-        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
-            m_privateKeyFile = files.privateKey;
-            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
-            m_certificateFile = files.output;
-            m_sheet.RecordIssued(files.output, files.privateKey);
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const Issued& issued) {
+            m_privateKeyFile = issued.files.privateKey;
+            m_holderReference = issued.HolderReference();
+            m_certificateFile = issued.files.output;
+            m_sheet.RecordIssued(issued, issued.files.privateKey);
             Commit();
         });
     });

@@ -4,6 +4,7 @@
 #include "codec/CVCert.h"
 #include "codec/TerminalRights.h"
 #include "text/DisplayLanguage.h"
+#include "issuing/rules/Issuer.h"
 #include "issuing/rules/IssuerCertificate.h"
 
 namespace {
@@ -49,17 +50,10 @@ std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHo
 
 namespace {
 
-// The findings of the subject under the issuer's certificate in the file, joined and
-// followed by the issuer's holder reference; or why that certificate cannot be had.
-// Nothing without findings or without a file.
-std::optional<std::string> FindingsUnderIssuer(const CCVHolderAuth& subject, const std::string& issuerCertificateFile)
+// The findings of the subject under the issuer's certificate, joined and followed by the
+// issuer's holder reference; nothing without findings.
+std::optional<std::string> FindingsUnder(const CCVHolderAuth& subject, const CCVCert& issuer)
 {
-    if (issuerCertificateFile.empty())
-        return std::nullopt;
-    NullStream trace;
-    CCVCert issuer(trace);
-    if (std::optional<std::string> fault = IssuerCertificateFault(issuerCertificateFile, issuer))
-        return fault;
     const std::vector<std::string> findings = RightsNotHeld(subject, issuer.HolderAuth());
     if (findings.empty())
         return std::nullopt;
@@ -69,16 +63,31 @@ std::optional<std::string> FindingsUnderIssuer(const CCVHolderAuth& subject, con
     return text + " (" + issuer.GetCHR() + ")";
 }
 
+// The findings of the subject under the issuer's certificate in the file; or why that
+// certificate cannot be had. Nothing without findings or without a file.
+std::optional<std::string> FindingsUnderIssuer(const CCVHolderAuth& subject, const std::string& issuerCertificateFile)
+{
+    if (issuerCertificateFile.empty())
+        return std::nullopt;
+    NullStream trace;
+    CCVCert issuer(trace);
+    if (std::optional<std::string> fault = IssuerCertificateFault(issuerCertificateFile, issuer))
+        return fault;
+    return FindingsUnder(subject, issuer);
+}
+
 } // namespace
 
-std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights,
-                                                   const std::string& issuerCertificateFile)
+std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights, const Issuer& issuer)
 {
+    const CCVCert* certificate = issuer.Certificate();
+    if (certificate == nullptr)
+        return issuer.CertificateFault();
     NullStream trace;
     CCVHolderAuth subject(trace);
     subject.SetTerminalType(type);
     subject.SetRights(rights);
-    return FindingsUnderIssuer(subject, issuerCertificateFile);
+    return FindingsUnder(subject, *certificate);
 }
 
 std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const std::string& issuerCertificateFile)
