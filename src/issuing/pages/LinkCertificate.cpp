@@ -9,7 +9,6 @@
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/frontend/DataExchange.h"
 #include "issuing/display/DisplayDate.h"
-#include "issuing/rules/HolderReference.h"
 #include "issuing/pages/KestrumSheet.h"
 #include "issuing/pages/RightsExchange.h"
 #include "issuing/procedures/KeyStore.h"

@@ -8,7 +8,6 @@
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/frontend/DataExchange.h"
 #include "issuing/rules/HierarchyCurve.h"
-#include "issuing/rules/HolderReference.h"
 #include "issuing/rules/ImportChecks.h"
 #include "issuing/rules/KeyOwnership.h"
 #include "issuing/procedures/KeyStore.h"

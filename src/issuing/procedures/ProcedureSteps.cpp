@@ -13,7 +13,6 @@
 #include "issuing/procedures/KeyStore.h"
 #include "issuing/procedures/WriteFailure.h"
 #include "issuing/register/RegisterQuery.h"
-#include "issuing/rules/HolderReference.h"
 #include "issuing/rules/HolderReferenceRules.h"
 #include "text/DisplayLanguage.h"
 
