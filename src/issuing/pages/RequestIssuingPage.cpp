@@ -8,6 +8,7 @@
 #include "issuing/display/DisplayDate.h"
 #include "issuing/rules/HierarchyCurve.h"
 #include "issuing/rules/ImportChecks.h"
+#include "issuing/rules/Issuer.h"
 #include "issuing/rules/HolderReference.h"
 #include "issuing/procedures/CertificateFromRequest.h"
 #include "issuing/procedures/CertificateImport.h"
@@ -165,11 +166,12 @@ bool RequestIssuingPage::OnImportCertificate()
                 m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
                                         : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName))
             return fault;
-        const std::string issuerFile = IssuerFileNamedBy(certificate.GetCAR());
+        // The issuer's certificate is read once for both of its rules and the curve.
+        Issuer issuer(IssuerFileNamedBy(certificate.GetCAR()), std::string(), SignatureAlgorithm::None);
         if (std::optional<std::string> fault =
-                IssuerSignatureFault(certificate, issuerFile, EcHierarchyCurve(m_sheet.State.CVCA)))
+                IssuerSignatureFault(certificate, issuer, EcHierarchyCurve(m_sheet.State.CVCA, issuer)))
             return fault;
-        return ImportedRightsFault(certificate, issuerFile);
+        return ImportedRightsFault(certificate, issuer);
     };
     return RunCertificateImport(GetPlatform(), m_kind, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {

@@ -9,6 +9,7 @@
 #include "issuing/frontend/DataExchange.h"
 #include "issuing/rules/HierarchyCurve.h"
 #include "issuing/rules/ImportChecks.h"
+#include "issuing/rules/Issuer.h"
 #include "issuing/rules/KeyOwnership.h"
 #include "issuing/procedures/KeyStore.h"
 #include "issuing/pages/KestrumSheet.h"
@@ -191,11 +192,13 @@ bool TrustPointPage::OnImportCertificate()
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
     const CvcaState& current = m_sheet.State.CVCA;
-    const std::optional<DomainParameters> currentCurve = EcHierarchyCurve(current);
-    const auto admit = [&current, &currentCurve](CCVCert& certificate) {
+    const auto admit = [&current](CCVCert& certificate) {
         if (std::optional<std::string> fault = RoleFault(certificate, {RoleCVCA}, "CVCA"))
             return fault;
-        return TrustPointFault(certificate, current.CertificateFile, currentCurve);
+        // The current trust point issues a link: its certificate is read once for the check
+        // and the curve.
+        Issuer trustPoint(current.CertificateFile, current.PrivateKeyFile, AlgorithmFromIndex(current.Algorithm));
+        return TrustPointFault(certificate, trustPoint, EcHierarchyCurve(current, trustPoint));
     };
     return RunCertificateImport(GetPlatform(), IssueKind::CVCA, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {

@@ -65,20 +65,23 @@ std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference
     });
 }
 
+std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
+                                                    const CCVCert& certificate)
+{
+    if (!IsTokenKey(reference))
+        return KeyOwnershipFault(reference, certificate);
+    return TokenKeyFault(reference, algorithm, [&](const PrivateKeyPublicPart& part) {
+        return PublicPartFault(part, KeyName(reference), certificate);
+    });
+}
+
 std::optional<std::string> KeyStore::OwnershipFault(const Issuer& issuer)
 {
-    const std::string& reference = issuer.PrivateKey();
-    const CCVCert* certificate = issuer.Certificate();
-    if (!IsTokenKey(reference)) {
-        if (certificate != nullptr)
-            return KeyOwnershipFault(reference, *certificate);
-        if (std::optional<std::string> fault = PrivateKeyFault(reference))
-            return fault;
-        return issuer.CertificateFault();
-    }
-    return TokenKeyFault(reference, issuer.Algorithm(), [&](const PrivateKeyPublicPart& part) {
-        return certificate != nullptr ? PublicPartFault(part, KeyName(reference), *certificate) : issuer.CertificateFault();
-    });
+    if (const CCVCert* certificate = issuer.Certificate())
+        return OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), *certificate);
+    if (std::optional<std::string> fault = OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), std::string()))
+        return fault;
+    return issuer.CertificateFault();
 }
 
 std::optional<std::string> KeyStore::TokenKeyFault(

@@ -42,8 +42,12 @@ public:
     // of a file; a token's refusal as its message); nothing when it can.
     std::optional<std::string> OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
                                               const std::string& certificateFile);
-    // The same for the issuer's private key and the certificate it holds decoded: its
-    // certificate's fault when that cannot be had, nothing more when it is not known.
+    // The same for a certificate decoded already.
+    std::optional<std::string> OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
+                                              const CCVCert& certificate);
+    // The same for the issuer's private key and the certificate it holds decoded: after the
+    // key's own fault, its certificate's fault when that cannot be had; only the key is
+    // checked when its certificate is not known.
     std::optional<std::string> OwnershipFault(const Issuer& issuer);
     // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER. The key is
     // noted as one this operation made.

@@ -18,7 +18,7 @@ std::optional<std::string> OtherRoleKeyFault(KeyStore& store, const std::string&
     for (const std::string& file : otherRoleCertificateFiles) {
         NullStream trace;
         CCVCert certificate(trace);
-        if (file.empty() || IssuerCertificateFault(file, certificate) || store.OwnershipFault(reference, algorithm, file))
+        if (file.empty() || IssuerCertificateFault(file, certificate) || store.OwnershipFault(reference, algorithm, certificate))
             continue;
         return TranslateFilled("the key %1 belongs to the %2 certificate %3, not to this role",
                                {KeyStore::KeyName(reference),

@@ -4,6 +4,7 @@
 #include "files/FileLimits.h"
 #include "files/WholeFile.h"
 #include "codec/CVCert.h"
+#include "issuing/rules/Issuer.h"
 #include "keys/Catalogue.h"
 
 namespace {
@@ -41,6 +42,11 @@ DomainParameters CurveFor(const std::string& keySize, const TrustPoint& trustPoi
     return CertificateCurve(trustPoint).value_or(GetCurveParameters(named));
 }
 
+bool SignsWithEc(const CvcaState& trustPoint)
+{
+    return IsEcdsaAlgorithm(AlgorithmFromIndex(trustPoint.Algorithm));
+}
+
 } // namespace
 
 DomainParameters HierarchyCurve(const std::string& keySize, const std::string& trustPointCertificateFile)
@@ -55,7 +61,14 @@ DomainParameters HierarchyCurve(const std::string& keySize, const CCVCert* trust
 
 std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint)
 {
-    if (!IsEcdsaAlgorithm(AlgorithmFromIndex(trustPoint.Algorithm)))
+    if (!SignsWithEc(trustPoint))
         return std::nullopt;
     return HierarchyCurve(trustPoint.KeySize, trustPoint.CertificateFile);
+}
+
+std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint, const Issuer& issuer)
+{
+    if (!SignsWithEc(trustPoint))
+        return std::nullopt;
+    return issuer.HierarchyCurve(trustPoint.KeySize, trustPoint.CertificateFile);
 }

@@ -7,6 +7,7 @@
 #include "keys/DomainParameters.h"
 
 class CCVCert;
+class Issuer;
 
 // The curve of a hierarchy's EC keys. A key size text that names a catalogue curve gives
 // that curve. Any other text (such as the length shown for an imported trust point on a
@@ -18,3 +19,6 @@ DomainParameters HierarchyCurve(const std::string& keySize, const CCVCert* trust
 
 // The curve of the EC keys of the hierarchy under trustPoint; nothing when it signs with RSA.
 std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint);
+// The same when the issuer of the operation is at hand: its certificate serves when it is
+// the trust point's.
+std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint, const Issuer& issuer);

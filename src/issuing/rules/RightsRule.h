@@ -18,6 +18,5 @@ std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHo
 // one, then the issuer's holder reference). Nothing when the rights lie within the issuer's,
 // or when the issuer's certificate is not known.
 std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights, const Issuer& issuer);
-// The same for a certificate taken over from a file, under the issuer's certificate in the
-// file (IssuerCertificateFault when it cannot be had; nothing when no file is named).
-std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const std::string& issuerCertificateFile);
+// The same for a certificate taken over from a file.
+std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const Issuer& issuer);
