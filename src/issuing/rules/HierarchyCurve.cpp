@@ -42,11 +42,6 @@ DomainParameters CurveFor(const std::string& keySize, const TrustPoint& trustPoi
     return CertificateCurve(trustPoint).value_or(GetCurveParameters(named));
 }
 
-bool SignsWithEc(const CvcaState& trustPoint)
-{
-    return IsEcdsaAlgorithm(AlgorithmFromIndex(trustPoint.Algorithm));
-}
-
 } // namespace
 
 DomainParameters HierarchyCurve(const std::string& keySize, const std::string& trustPointCertificateFile)
@@ -59,16 +54,9 @@ DomainParameters HierarchyCurve(const std::string& keySize, const CCVCert* trust
     return CurveFor(keySize, trustPoint);
 }
 
-std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint)
-{
-    if (!SignsWithEc(trustPoint))
-        return std::nullopt;
-    return HierarchyCurve(trustPoint.KeySize, trustPoint.CertificateFile);
-}
-
 std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint, const Issuer& issuer)
 {
-    if (!SignsWithEc(trustPoint))
+    if (!IsEcdsaAlgorithm(AlgorithmFromIndex(trustPoint.Algorithm)))
         return std::nullopt;
     return issuer.HierarchyCurve(trustPoint.KeySize, trustPoint.CertificateFile);
 }

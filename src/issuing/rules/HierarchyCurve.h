@@ -18,7 +18,5 @@ DomainParameters HierarchyCurve(const std::string& keySize, const std::string& t
 DomainParameters HierarchyCurve(const std::string& keySize, const CCVCert* trustPoint);
 
 // The curve of the EC keys of the hierarchy under trustPoint; nothing when it signs with RSA.
-std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint);
-// The same when the issuer of the operation is at hand: its certificate serves when it is
-// the trust point's.
+// The certificate of the operation's issuer serves when it is the trust point's.
 std::optional<DomainParameters> EcHierarchyCurve(const CvcaState& trustPoint, const Issuer& issuer);
