@@ -114,6 +114,11 @@ bool TlsService::Serve()
     return m_server->listen_after_bind();
 }
 
+bool TlsService::Running() const
+{
+    return m_server->is_running();
+}
+
 void TlsService::Stop()
 {
     m_server->stop();
