@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl openpace libeac-dev tzdata
   softhsm2 p11-kit
+  debootstrap
   xvfb xauth imagemagick fonts-dejavu-core
 )
 
