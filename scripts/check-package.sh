@@ -20,7 +20,7 @@ dpkg-deb -f "$package" Recommends | grep -qw bash-completion || { echo "$name do
 [ -x "$system/usr/bin/apt-get" ] || debootstrap --variant=minbase bookworm "$system" http://deb.debian.org/debian >/dev/null
 cp "$package" "$system/tmp/"
 in_system() { chroot "$system" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
-in_system sh -c "apt-get update -q >/dev/null && apt-get install -y -q /tmp/$name >/dev/null"
+in_system sh -c "apt-get update -q >/dev/null && apt-get install -y -q -o Dpkg::Use-Pty=0 /tmp/$name >/dev/null"
 in_system sh -ec '
   kestrum-cli --version
   cd "$(mktemp -d)"
@@ -38,7 +38,7 @@ in_system sh -ec '
   status=0; QT_QPA_PLATFORM=offscreen timeout 5 kestrum || status=$?
   test "$status" -eq 124
   echo "the package installs and runs"'
-in_system sh -c "apt-get remove -y -q kestrum >/dev/null"
+in_system sh -c "apt-get remove -y -q -o Dpkg::Use-Pty=0 kestrum >/dev/null"
 left="$(in_system sh -c 'ls /usr/bin/kestrum /usr/bin/kestrum-cli /usr/share/applications/kestrum.desktop 2>/dev/null || true')"
 [ -z "$left" ] || { echo "left behind after removal: $left" >&2; exit 1; }
 echo "the package removes cleanly"

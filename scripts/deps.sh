@@ -13,7 +13,7 @@ packages=(
   openssl openpace libeac-dev tzdata
   softhsm2 p11-kit
   debootstrap
-  xvfb xauth imagemagick fonts-dejavu-core
+  xvfb xauth xdotool imagemagick fonts-dejavu-core
 )
 
 missing=()

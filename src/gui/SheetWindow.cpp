@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
@@ -23,6 +24,7 @@
 #include "gui/CvcaForm.h"
 #include "gui/InspectionDialog.h"
 #include "gui/LinkForm.h"
+#include "gui/PageScroll.h"
 #include "gui/PageStack.h"
 #include "gui/RegisterForm.h"
 #include "gui/WaitCursor.h"
@@ -52,6 +54,10 @@ public:
 private:
     KestrumSheet& m_sheet;
 };
+
+// What a window manager's frame and title bar take of the screen at most, in pixels.
+constexpr int FrameWidth = 16;
+constexpr int FrameHeight = 48;
 
 // An operation that takes longer reports its files in a message as well.
 constexpr qint64 LongOperationMs = 2000;
@@ -164,7 +170,8 @@ void SheetWindow::AddPage(PageForm* form, const QString& caption)
 {
     const int index = m_tabs->addTab(caption);
     m_forms.at(static_cast<std::size_t>(index)) = form;
-    m_pages->addWidget(form);
+    // A page larger than the window scrolls; the window fits the screen.
+    m_pages->addWidget(new PageScroll(form));
 }
 
 void SheetWindow::Bind(const PageForm* form, Operations operations)
@@ -309,6 +316,12 @@ void SheetWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void SheetWindow::FitScreen()
+{
+    const QSize room = screen()->availableGeometry().size() - QSize(FrameWidth, FrameHeight);
+    resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint()));
 }
 
 bool SheetWindow::SelectPage(int index)

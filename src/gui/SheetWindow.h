@@ -44,6 +44,10 @@ public:
     // Switches pages as a click on the tab does; false when the page being left refused.
     bool SelectPage(int index);
 
+    // Sizes the window to show the pages whole where its screen has room, and within the
+    // screen (less a window frame) where it has not; the pages scroll then.
+    void FitScreen();
+
     // Shows the details of a certificate or request file, as "Open file..." does.
     QDialog* ShowFileDetails(const std::string& path);
 

@@ -1,0 +1,40 @@
+#include "gui/PageScroll.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+namespace {
+
+// What the scroll area needs at least, in lines of the font: room for a few fields.
+constexpr int MinimumWidthLines = 20;
+constexpr int MinimumHeightLines = 8;
+
+} // namespace
+
+PageScroll::PageScroll(QWidget* page, QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(page);
+    // The page's own background, not the scroll area's.
+    viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    // The field that gets the focus (by Tab, a letter or a click) comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && widget()->isAncestorOf(now))
+            ensureWidgetVisible(now);
+    });
+}
+
+QSize PageScroll::sizeHint() const
+{
+    // Unlike QScrollArea's, not bounded to a few dozen lines: the whole page where it fits.
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+}
+
+QSize PageScroll::minimumSizeHint() const
+{
+    const int line = fontMetrics().height();
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return QSize(MinimumWidthLines * line + bar, MinimumHeightLines * line + bar);
+}
