@@ -52,7 +52,6 @@ int KestrumGuiApp::Run()
     opening.Release();
     SheetWindow window(sheet);
     platform.SetParent(&window);
-    window.FitScreen();
 
     const int page = parser.value(pageOption).toInt();
     if (page > 0)

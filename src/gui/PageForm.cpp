@@ -177,7 +177,7 @@ QWidget* PageForm::RightsPanel(TerminalType type)
     } frames[] = {
         {RightGroup::Functions, QT_TR_NOOP("Functions"), 2, 0, 0, 1},
         {RightGroup::Write, QT_TR_NOOP("Write access"), 2, 1, 0, 1},
-        {RightGroup::Read, QT_TR_NOOP("Read access"), 3, 0, 1, 2},
+        {RightGroup::Read, QT_TR_NOOP("Read access"), 2, 0, 1, 2},
     };
     auto* panel = new QWidget(this);
     auto* layout = new QGridLayout(panel);

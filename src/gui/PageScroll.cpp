@@ -1,6 +1,7 @@
 #include "gui/PageScroll.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScrollBar>
 
 namespace {
@@ -37,4 +38,11 @@ QSize PageScroll::minimumSizeHint() const
     const int line = fontMetrics().height();
     const int bar = verticalScrollBar()->sizeHint().width();
     return QSize(MinimumWidthLines * line + bar, MinimumHeightLines * line + bar);
+}
+
+bool PageScroll::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }

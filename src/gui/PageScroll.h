@@ -13,4 +13,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    // The page's layout changed (other rights shown): the window learns the new size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -306,6 +306,9 @@ bool SheetWindow::ApplyPage()
 void SheetWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Shown for the first time, at the size Qt proposes: the window takes the size it needs.
+    if (!testAttribute(Qt::WA_Resized))
+        FitScreen();
     m_buttons->button(QDialogButtonBox::Ok)->setDefault(false);
 }
 

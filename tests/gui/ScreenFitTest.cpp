@@ -113,15 +113,17 @@ TEST_P(ScreenFitTest, ButtonsAreReachableInTheSmallestWindow)
     }
 }
 
-// The window opens as large as its pages want where the screen has room, and within the
+// The window opens as large as its page wants where the screen has room, and within the
 // screen where it has not.
 TEST_P(ScreenFitTest, OpensWithinTheScreen)
 {
-    m_window->FitScreen();
+    Open();
     const QSize available = m_window->screen()->availableGeometry().size();
-    const QSize wanted = m_window->sizeHint();
-    EXPECT_EQ(m_window->width(), std::min(wanted.width(), available.width() - 16));
-    EXPECT_EQ(m_window->height(), std::min(wanted.height(), available.height() - 48));
+    EXPECT_LE(m_window->width(), available.width());
+    EXPECT_LE(m_window->height(), available.height());
+    const QSize page = m_window->Form(CvcaTab).sizeHint();
+    EXPECT_GE(m_window->width(), std::min(page.width(), available.width() - 16));
+    EXPECT_GE(m_window->height(), std::min(page.height(), available.height() - 48));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hierarchies, ScreenFitTest, testing::Values(Hierarchy::Is, Hierarchy::At),
