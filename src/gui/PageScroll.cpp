@@ -29,8 +29,10 @@ PageScroll::PageScroll(QWidget* page, QWidget* parent) : QScrollArea(parent)
 
 QSize PageScroll::sizeHint() const
 {
-    // Unlike QScrollArea's, not bounded to a few dozen lines: the whole page where it fits.
-    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+    // Unlike QScrollArea's, not bounded to a few dozen lines: the whole page where it fits,
+    // and room for a scroll bar where it does not fit one way, so that it still fits the other.
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(bar, bar);
 }
 
 QSize PageScroll::minimumSizeHint() const

@@ -323,8 +323,13 @@ void SheetWindow::keyPressEvent(QKeyEvent* event)
 
 void SheetWindow::FitScreen()
 {
-    const QSize room = screen()->availableGeometry().size() - QSize(FrameWidth, FrameHeight);
-    resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint()));
+    const QRect available = screen()->availableGeometry();
+    const QSize frame(FrameWidth, FrameHeight);
+    resize(sizeHint().boundedTo(available.size() - frame).expandedTo(minimumSizeHint()));
+    // In the middle of the screen, frame and all.
+    QRect framed(QPoint(0, 0), size() + frame);
+    framed.moveCenter(available.center());
+    move(framed.topLeft());
 }
 
 bool SheetWindow::SelectPage(int index)

@@ -118,9 +118,9 @@ TEST_P(ScreenFitTest, ButtonsAreReachableInTheSmallestWindow)
 TEST_P(ScreenFitTest, OpensWithinTheScreen)
 {
     Open();
-    const QSize available = m_window->screen()->availableGeometry().size();
-    EXPECT_LE(m_window->width(), available.width());
-    EXPECT_LE(m_window->height(), available.height());
+    const QRect screen = m_window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(m_window->frameGeometry()));
+    const QSize available = screen.size();
     const QSize page = m_window->Form(CvcaTab).sizeHint();
     EXPECT_GE(m_window->width(), std::min(page.width(), available.width() - 16));
     EXPECT_GE(m_window->height(), std::min(page.height(), available.height() - 48));
