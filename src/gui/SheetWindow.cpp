@@ -284,7 +284,8 @@ void SheetWindow::ChainFocus()
     for (const PageForm* form : m_forms)
         for (QWidget* widget : form->TabChain())
             chain(widget);
-    chain(m_certificates);
+    for (QWidget* widget : m_certificates->TabChain())
+        chain(widget);
     for (const QDialogButtonBox::StandardButton button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel,
                                                           QDialogButtonBox::Apply})
         chain(m_buttons->button(button));
@@ -316,6 +317,15 @@ void SheetWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        return;
+    }
+    // The Certificates page has no edits to ask about, and an Escape meant for the details
+    // just closed would end the program: it asks first, No by default.
+    if (event->key() == Qt::Key_Escape && m_pages->currentIndex() == CertificatesTab) {
+        event->accept();
+        if (QMessageBox::question(this, windowTitle(), tr("Close Kestrum?"), QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No) == QMessageBox::Yes)
+            reject();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -57,7 +57,7 @@ public:
     bool ApplyPage();
 
 protected:
-    // Enter never closes the window.
+    // Enter never closes the window; Escape on the Certificates page asks first.
     void keyPressEvent(QKeyEvent* event) override;
     // No button is the default: the button box makes OK one when it is shown. The window
     // opens as large as its page wants, within its screen.
