@@ -415,6 +415,14 @@
     </message>
 </context>
 <context>
+    <name>KestrumGuiApp</name>
+    <message>
+        <location filename="../src/gui/KestrumGuiApp.cpp" line="51"/>
+        <source>Choose the folder of the hierarchy</source>
+        <translation>Den Ordner der Hierarchie wählen</translation>
+    </message>
+</context>
+<context>
     <name>LinkForm</name>
     <message>
         <location filename="../src/gui/LinkForm.cpp" line="17"/>
