@@ -35,7 +35,7 @@ in_system sh -ec '
   done
   if ldd /usr/bin/kestrum | grep "not found"; then exit 1; fi
   # bash-completion, which the package recommends, finds the completion.
-  bash -c ". /usr/share/bash-completion/bash_completion && _completion_loader kestrum-cli && complete -p kestrum-cli" |
+  bash -c ". /usr/share/bash-completion/bash_completion; _completion_loader kestrum-cli; complete -p kestrum-cli" |
     grep -q _kestrum_cli
   # The window runs in the hierarchy folder until it is ended.
   status=0; QT_QPA_PLATFORM=offscreen timeout 5 kestrum || status=$?
