@@ -8,14 +8,14 @@
 #include <QLocale>
 
 #include <iostream>
+#include <memory>
 #include <optional>
 
-#include "files/FolderLock.h"
-#include "config/Register.h"
 #include "gui/HierarchyFolder.h"
 #include "gui/QtPlatform.h"
 #include "gui/SheetWindow.h"
 #include "gui/Translations.h"
+#include "issuing/pages/OperationRunner.h"
 
 KestrumGuiApp::KestrumGuiApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -59,14 +59,15 @@ int KestrumGuiApp::Run()
     }
     QtPlatform platform;
     platform.SetFolder(folder);
-    // The first reading of the settings may finish an interrupted operation: under the lock,
-    // which the window then holds only while an operation runs.
-    const LockWait startWait{LockWait::DefaultSeconds,
-                             [](const std::string& notice) { std::cerr << "kestrum: " << notice << std::endl; }};
-    FolderLock opening(folder.toStdString(), FolderLock::Mode::Write, startWait, Register::FileName);
-    KestrumSheet sheet(platform, folder.toStdString());
-    opening.Release();
-    SheetWindow window(sheet);
+    // The first reading of the settings writes nothing, unless it finishes an interrupted
+    // operation; the window holds the folder's lock only while an operation runs.
+    const OperationRunner runner({LockWait::DefaultSeconds,
+                                  [](const std::string& notice) { std::cerr << "kestrum: " << notice << std::endl; }});
+    OperationOutcome opened;
+    const std::unique_ptr<KestrumSheet> sheet = runner.Open(platform, folder.toStdString(), opened);
+    if (opened.result == OperationOutcome::Result::NotLocked)
+        std::cerr << "kestrum: " << opened.reason << std::endl;
+    SheetWindow window(*sheet);
     platform.SetParent(&window);
     window.setWindowTitle(QStringLiteral("%1 \u2013 %2").arg(window.windowTitle(), QDir::toNativeSeparators(folder)));
 
