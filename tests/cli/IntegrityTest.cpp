@@ -53,19 +53,32 @@ protected:
         EXPECT_EQ(audit.status, 0) << audit.out;
     }
 
-    // Nothing the writer leaves behind: no temporary file and no journal.
-    void ExpectNoLeftovers() const
+    // The command last run in the folder: one that writes, or one that only reads.
+    enum class After { Writing, Reading };
+
+    // The first journal of a commit as a kill leaves it when it comes between writing the
+    // journal and putting it in place: no file depends on it, and the next command that
+    // writes removes it. A reading command writes nothing and leaves it.
+    static constexpr const char* UnplacedJournal = "halvern.journal.kestrum-new";
+
+    // Nothing the writer leaves behind: no temporary file and no journal, but for an
+    // unplaced journal after a reading command.
+    void ExpectNoLeftovers(After after) const
     {
         const Result listing = Shell("ls -a");
-        EXPECT_EQ(listing.out.find(".kestrum-new"), std::string::npos) << listing.out;
-        EXPECT_EQ(listing.out.find("halvern.journal"), std::string::npos) << listing.out;
-        EXPECT_EQ(listing.out.find("halvern.conf."), std::string::npos) << listing.out;
+        std::string left = listing.out;
+        const std::size_t unplaced = left.find(std::string(UnplacedJournal) + "\n");
+        if (after == After::Reading && unplaced != std::string::npos)
+            left.erase(unplaced, std::string(UnplacedJournal).size() + 1);
+        EXPECT_EQ(left.find(".kestrum-new"), std::string::npos) << listing.out;
+        EXPECT_EQ(left.find("halvern.journal"), std::string::npos) << listing.out;
+        EXPECT_EQ(left.find("halvern.conf."), std::string::npos) << listing.out;
     }
 };
 
 // A dv generate killed at many moments: the next command finds the DV files all old or
 // all new, the DV key signs an IS certificate that verifies under the DV certificate, and
-// the settings load.
+// the settings load; after the next writing command nothing of the killed one is left.
 TEST_F(Integrity, KilledIssuingLeavesAConsistentFolder)
 {
     MakeCvca();
@@ -75,16 +88,38 @@ TEST_F(Integrity, KilledIssuingLeavesAConsistentFolder)
         Shell("('" KESTRUM_CLI "' dv generate --out DV --force" + FixedDates() + " & pid=$!; sleep " + delay +
               "; kill -9 $pid; wait $pid) 2>/dev/null");
         ASSERT_EQ(Cli("state").status, 0) << Cli("state").err;
-        ExpectNoLeftovers();
+        ExpectNoLeftovers(After::Reading);
         for (const char* name : {"DV.pkcs8", "DV.pub", "DV.cvcert"})
             EXPECT_GT(Shell(std::string("wc -c < ") + name).out.size(), 0u);
         const Result verify = Cli("verify CVCA.cvcert DV.cvcert");
         EXPECT_EQ(verify.status, 0) << delay << '\n' << verify.out;
         ExpectRegisteredAsWritten("DV.cvcert");
         ASSERT_EQ(Cli("is generate --out IS --force" + FixedDates()).status, 0) << delay;
+        ExpectNoLeftovers(After::Writing);
         const Result chain = Cli("verify CVCA.cvcert DV.cvcert IS.cvcert");
         EXPECT_EQ(chain.status, 0) << delay << '\n' << chain.out;
     }
+}
+
+// The moment of a kill between writing the first journal and putting it in place: the
+// commands that read find the folder as it was, and the next that writes removes the
+// journal and writes as usual.
+TEST_F(Integrity, AJournalNeverPutInPlaceGoesWithTheNextWriter)
+{
+    MakeCvca();
+    ASSERT_EQ(Cli("dv generate --out DV").status, 0);
+    // Cut short, as the kill may leave it.
+    ASSERT_EQ(Shell(std::string("printf prep > ") + UnplacedJournal + " && chmod 600 " + UnplacedJournal).status, 0);
+    for (const char* command : {"state", "register list", "audit verify"}) {
+        const Result result = Cli(command);
+        EXPECT_EQ(result.status, 0) << command << '\n' << result.err;
+        ExpectNoLeftovers(After::Reading);
+    }
+    ASSERT_EQ(Cli("is generate --out IS" + FixedDates()).status, 0);
+    ExpectNoLeftovers(After::Writing);
+    ExpectRegisteredAsWritten("IS.cvcert");
+    const Result chain = Cli("verify CVCA.cvcert DV.cvcert IS.cvcert");
+    EXPECT_EQ(chain.status, 0) << chain.out;
 }
 
 // Two processes issuing DV certificates in one folder at once never issue one holder
@@ -129,7 +164,7 @@ TEST_F(Integrity, AFailingWriterLeavesNothingAndNamesTheCause)
     EXPECT_FALSE(Exists("DV.pkcs8"));
     EXPECT_FALSE(Exists("DV.cvcert"));
     EXPECT_EQ(Registered().size(), 1u);
-    ExpectNoLeftovers();
+    ExpectNoLeftovers(After::Writing);
     EXPECT_EQ(Cli("dv generate --out DV").status, 0);
 }
 

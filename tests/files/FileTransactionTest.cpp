@@ -239,6 +239,17 @@ TEST_F(FileTransactionTest, RecoverWithoutJournalDoesNothing)
     EXPECT_EQ(Generation(), "old");
 }
 
+// A kill between writing the first journal and putting it in place leaves it beside its
+// place: recovery removes it and changes nothing else.
+TEST_F(FileTransactionTest, RecoverRemovesAJournalNeverPutInPlace)
+{
+    WriteText(Journal() + ".kestrum-new", "prep");
+    std::string reason;
+    EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Finished) << reason;
+    EXPECT_EQ(Generation(), "old");
+    EXPECT_EQ(Entries(m_dir.Path()), Targets());
+}
+
 // A pair of journal entries "<length>:<name>".
 std::string Entry(const std::string& temporary, const std::string& target)
 {
