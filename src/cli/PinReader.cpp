@@ -98,8 +98,8 @@ Pin PinReader::FromFile(const std::string& file)
     if (descriptor < 0) {
         const int error = errno;
         if (error == ENOENT)
-            throw HALVERN_ERROR(CTokenException, 25).AddParameter(file);
-        throw HALVERN_ERROR(CTokenException, 26).AddParameter(file).AddParameter(std::strerror(error));
+            throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::PinFileAbsent).AddParameter(file);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::PinFileUnreadable).AddParameter(file).AddParameter(std::strerror(error));
     }
     std::string text;
     std::string problem = SourceKindProblem(descriptor);
@@ -107,7 +107,7 @@ Pin PinReader::FromFile(const std::string& file)
         problem = ReadFirstLine(descriptor, text);
     ::close(descriptor);
     if (!problem.empty())
-        throw HALVERN_ERROR(CTokenException, 26).AddParameter(file).AddParameter(problem);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::PinFileUnreadable).AddParameter(file).AddParameter(problem);
     return Pin(text);
 }
 
@@ -115,11 +115,11 @@ Pin PinReader::FromDescriptor(int descriptor)
 {
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY)
-        throw HALVERN_ERROR(CTokenException, 27).AddParameter(std::to_string(descriptor));
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::PinDescriptorNotOpen).AddParameter(std::to_string(descriptor));
     std::string text;
     const std::string problem = ReadFirstLine(descriptor, text);
     if (!problem.empty())
-        throw HALVERN_ERROR(CTokenException, 28).AddParameter(std::to_string(descriptor)).AddParameter(problem);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::PinDescriptorUnreadable).AddParameter(std::to_string(descriptor)).AddParameter(problem);
     return Pin(text);
 }
 

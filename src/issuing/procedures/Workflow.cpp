@@ -88,7 +88,7 @@ std::optional<std::string> CheckedHolderReference(Platform& platform, IssueKind 
 SignatureAlgorithm KnownAlgorithm(SignatureAlgorithm algorithm)
 {
     if (algorithm == SignatureAlgorithm::None)
-        throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(static_cast<int>(algorithm));
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::UnknownAlgorithm).AddParameter(static_cast<int>(algorithm));
     return algorithm;
 }
 
@@ -123,7 +123,7 @@ void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const KeySize& size)
     const int bits = size.curve ? static_cast<int>(size.curve->r.BitCount()) : RsaKeyBits(size.text);
     const bool signs = size.curve ? CanSignOn(algorithm, size.curve->r) : CanSign(algorithm, size.text);
     if (!signs)
-        throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::KeyLengthUnfitForHash).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
 }
 
 // A new EC key pair on the catalogue curve the size names, or on a curve outside the
@@ -274,7 +274,7 @@ Outcome WithFailureMessage(Platform& platform, IssueKind kind, KeyStore& keys, c
 void RefuseEmptySignature(const ByteString& signature)
 {
     if (signature.empty())
-        throw HALVERN_ERROR(CKeyHolderException, 11);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::WrongSignature);
 }
 
 // The subject of a new certificate: who issues it to whom, the holder's rights, the
