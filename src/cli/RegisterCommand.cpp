@@ -99,8 +99,8 @@ int RegisterCommand::Import(const std::string& directory)
 int RegisterCommand::VerifyAudit()
 {
     return WithRegister(KestrumSheet::Use::Reading, [&](KestrumSheet&, const Register& entries) {
-        if (const std::optional<std::string> finding = entries.VerifyAudit()) {
-            m_out << EscapeText(*finding) << '\n';
+        if (const Fault finding = entries.VerifyAudit()) {
+            m_out << EscapeText(finding.Reason()) << '\n';
             return 1;
         }
         // The count and the last hash show, against a copy kept elsewhere, entries cut from the end.

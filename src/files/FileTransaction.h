@@ -9,6 +9,7 @@
 
 #include "files/FileWriter.h"
 #include "bytes/SecretBytes.h"
+#include "errors/Fault.h"
 #include "files/TransactionJournal.h"
 
 // Replaces several files together: after a failure, or a crash at any moment followed by
@@ -63,7 +64,7 @@ public:
     // Why no output may be written at path: it names no file (it is empty or ends in a
     // folder), a file the program keeps, a temporary, or a file staged already under another
     // name; nothing when it may.
-    std::optional<std::string> OutputFault(const std::string& path) const;
+    Fault OutputFault(const std::string& path) const;
 
     // Adds an output to the transaction; staging a target again replaces its bytes. Throws
     // the OutputFault when there is one.
@@ -86,8 +87,14 @@ public:
     // Recover refused or has not finished) is never replaced: nothing is written.
     std::optional<FileWriter::Failure> Commit();
 
+    // What Recover did; unless Finished, the fault names the file and why.
+    struct Recovered {
+        Recovery outcome;
+        Fault fault;
+    };
     // Finishes or undoes the transaction a journal at journalPath describes and removes
-    // the journal; nothing to do without one. Unless Finished, reason names the file and why.
+    // the journal; nothing to do without one.
+    static Recovered Recover(const std::string& journalPath);
     static Recovery Recover(const std::string& journalPath, std::string& reason);
 
     void SetStepHook(std::function<void(Step)> hook) { m_hook = std::move(hook); }

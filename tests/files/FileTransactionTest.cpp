@@ -147,8 +147,9 @@ TEST_F(FileTransactionTest, KillAtEveryStepRecoversToOneGeneration)
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        std::string reason;
-        EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Finished) << reason;
+        const FileTransaction::Recovered recovered = FileTransaction::Recover(Journal());
+        const std::string& reason = recovered.fault.Reason();
+        EXPECT_EQ(recovered.outcome, Recovery::Finished) << reason;
         EXPECT_EQ(Generation(), row.generation) << static_cast<int>(row.step);
         EXPECT_EQ(Entries(m_dir.Path()), Targets()) << static_cast<int>(row.step);
     }
@@ -173,8 +174,9 @@ TEST_F(FileTransactionTest, KillBetweenRenamesRollsForward)
     const auto temporary = left.lower_bound("ca.pub.kestrum-new");
     ASSERT_TRUE(temporary != left.end() && temporary->rfind("ca.pub.kestrum-new", 0) == 0);
     fs::rename(m_dir / *temporary, m_dir / "ca.pub");
-    std::string reason;
-    EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Finished) << reason;
+    const FileTransaction::Recovered recovered = FileTransaction::Recover(Journal());
+    const std::string& reason = recovered.fault.Reason();
+    EXPECT_EQ(recovered.outcome, Recovery::Finished) << reason;
     EXPECT_EQ(Generation(), "new");
     EXPECT_EQ(Entries(m_dir.Path()), Targets());
 }
@@ -234,8 +236,8 @@ TEST_F(FileTransactionTest, LinksAreReplacedNotWrittenThrough)
 
 TEST_F(FileTransactionTest, RecoverWithoutJournalDoesNothing)
 {
-    std::string reason;
-    EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Finished);
+    const FileTransaction::Recovered recovered = FileTransaction::Recover(Journal());
+    EXPECT_EQ(recovered.outcome, Recovery::Finished);
     EXPECT_EQ(Generation(), "old");
 }
 
@@ -313,8 +315,9 @@ TEST_F(FileTransactionTest, UntrustedJournalIsRefusedAndLeftAlone)
             ::chmod(Journal().c_str(), 0600);
         }
         const std::set<std::string> before = Entries(m_dir.Path());
-        std::string reason;
-        EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Refused) << row.name;
+        const FileTransaction::Recovered recovered = FileTransaction::Recover(Journal());
+        const std::string& reason = recovered.fault.Reason();
+        EXPECT_EQ(recovered.outcome, Recovery::Refused) << row.name;
         EXPECT_NE(reason.find(Journal() + ": "), std::string::npos) << row.name << ": " << reason;
         EXPECT_NE(reason.find(row.reason), std::string::npos) << row.name << ": " << reason;
         EXPECT_EQ(Entries(m_dir.Path()), before) << row.name;
@@ -353,8 +356,9 @@ TEST_F(FileTransactionTest, JournalOfAnotherUserIsRefused)
     WriteText(Journal(), journal);
     ::chmod(Journal().c_str(), 0600);
     ASSERT_EQ(::chown(Journal().c_str(), 65534, 65534), 0);
-    std::string reason;
-    EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Refused);
+    const FileTransaction::Recovered recovered = FileTransaction::Recover(Journal());
+    const std::string& reason = recovered.fault.Reason();
+    EXPECT_EQ(recovered.outcome, Recovery::Refused);
     EXPECT_NE(reason.find("belongs to user 65534"), std::string::npos) << reason;
     EXPECT_EQ(ReadText(m_dir / "ca.pub"), "old ca.pub");
     EXPECT_EQ(ReadText(Journal()), journal);
@@ -372,11 +376,11 @@ TEST_F(FileTransactionTest, JournalNamesFilesByTheirNamesInTheFolder)
     ASSERT_FALSE(transaction.Commit());
     EXPECT_EQ(journal.rfind("committing\n", 0), 0u) << journal;
     EXPECT_EQ(journal.find('/'), std::string::npos) << journal;
-    std::string fault;
-    const std::optional<TransactionJournal> parsed = TransactionJournal::Parse(journal, fault);
-    ASSERT_TRUE(parsed) << fault;
-    EXPECT_EQ(parsed->entries.size(), std::size(Names));
-    EXPECT_EQ(parsed->Text(), journal);
+    TransactionJournal parsed;
+    const Fault fault = TransactionJournal::Parse(journal, parsed);
+    ASSERT_FALSE(fault) << fault.Reason();
+    EXPECT_EQ(parsed.entries.size(), std::size(Names));
+    EXPECT_EQ(parsed.Text(), journal);
 }
 
 // Outputs outside the journal's folder are never in the journal: the commit puts them in
@@ -411,8 +415,9 @@ TEST_F(FileTransactionTest, OutputsOutsideTheFolderArePlacedBeforeTheFolderCommi
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the journal names a path";
-        std::string reason;
-        EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Finished) << reason;
+        const FileTransaction::Recovered recovered = FileTransaction::Recover(Journal());
+        const std::string& reason = recovered.fault.Reason();
+        EXPECT_EQ(recovered.outcome, Recovery::Finished) << reason;
         EXPECT_EQ(Generation(), row.folder) << static_cast<int>(row.step);
         EXPECT_EQ(ReadText(outside / "DV.cvcert"), std::string(row.output) + " DV.cvcert") << static_cast<int>(row.step);
         EXPECT_EQ(Entries(outside.Path()), std::set<std::string>{"DV.cvcert"}) << static_cast<int>(row.step);

@@ -109,13 +109,13 @@ TEST(HolderReferenceRules, PartsWithinTheirLengthsAndWithoutControlCharacters)
         {"DE", "D\xC3\xBC", "1", 9, nullptr},                // ü is one character
     };
     for (const PartsCase& c : cases) {
-        const std::optional<std::string> fault = HolderPartsFault(c.country, c.mnemonic, c.sequence, c.maxMnemonic);
+        const Fault fault = HolderPartsFault(c.country, c.mnemonic, c.sequence, c.maxMnemonic);
         if (!c.fault) {
-            EXPECT_FALSE(fault) << c.mnemonic << ": " << *fault;
+            EXPECT_FALSE(fault) << c.mnemonic << ": " << fault.Reason();
             continue;
         }
         ASSERT_TRUE(fault) << c.mnemonic;
-        EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
+        EXPECT_NE(fault.Reason().find(c.fault), std::string::npos) << fault.Reason();
     }
     EXPECT_FALSE(HolderReferenceFault("DETESTCV00001"));
     EXPECT_TRUE(HolderReferenceFault(std::string(47, 'A')));

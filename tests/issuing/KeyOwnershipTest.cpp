@@ -11,9 +11,9 @@
 
 namespace {
 
-bool Contains(const std::optional<std::string>& fault, const std::string& part)
+bool Contains(const Fault& fault, const std::string& part)
 {
-    return fault && fault->find(part) != std::string::npos;
+    return fault && fault.Reason().find(part) != std::string::npos;
 }
 
 class KeyOwnership : public ::testing::Test {
@@ -56,10 +56,10 @@ TEST_F(KeyOwnership, AKeyFileBelongsOnlyToTheCertificateOfItsKey)
         {other, withParameters, false}, {other, bare, false}, {dvRsa, bare, false}, {dv, rsa, false},
     };
     for (const auto& c : cases) {
-        const std::optional<std::string> fault = KeyOwnershipFault(c.key, c.certificate);
-        EXPECT_EQ(!fault, c.belongs) << c.key << " " << c.certificate << ": " << fault.value_or("");
+        const Fault fault = KeyOwnershipFault(c.key, c.certificate);
+        EXPECT_EQ(!fault, c.belongs) << c.key << " " << c.certificate << ": " << fault.Reason();
         if (!c.belongs) {
-            EXPECT_TRUE(Contains(fault, "does not belong")) << *fault;
+            EXPECT_TRUE(Contains(fault, "does not belong")) << fault.Reason();
         }
     }
 }

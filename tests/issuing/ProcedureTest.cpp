@@ -344,7 +344,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     const HolderFields fields{country, mnemonic, serial, digits, rights, effective, expiry};
     SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
-    const auto admitAll = [](CCVCert&) { return std::optional<std::string>(); };
+    const auto admitAll = [](CCVCert&) { return Fault(); };
     EXPECT_TRUE(RunCertificateImport(m_ui, IssueKind::DV, fields, admitAll,
                                      [&](const CCVCert& c, const std::string&) { algorithm = c.PublicKey().GetAlgorithm(); }));
     EXPECT_EQ(country, "DE");
@@ -362,7 +362,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     EXPECT_FALSE(RunCertificateImport(m_ui, IssueKind::DV, fields, admitAll, [](const CCVCert&, const std::string&) { FAIL(); }));
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
     EXPECT_FALSE(RunCertificateImport(
-        m_ui, IssueKind::DV, fields, [](CCVCert&) { return std::optional<std::string>("not this one"); },
+        m_ui, IssueKind::DV, fields, [](CCVCert&) { return Fault("not this one"); },
         [](const CCVCert&, const std::string&) { FAIL(); }));
     ASSERT_EQ(m_ui.Messages().size(), 2u);
     EXPECT_EQ(m_ui.Messages()[0].stringId, 0);

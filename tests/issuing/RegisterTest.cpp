@@ -81,7 +81,7 @@ TEST_F(RegisterTest, EveryGeneratedCertificateHasItsRow)
     EXPECT_EQ(Events(), (std::vector<std::string>{"issue DECVCATEST1", "issue DECVCATEST2",
                                                   "link rollover DECVCATEST2", "issue DEDVTEST1",
                                                   "issue DEISTEST1"}));
-    EXPECT_EQ(OnDisk().VerifyAudit(), std::nullopt);
+    EXPECT_FALSE(OnDisk().VerifyAudit()) << OnDisk().VerifyAudit().Reason();
 }
 
 TEST_F(RegisterTest, RequestsWithTheirChecksAndDecisions)
@@ -141,7 +141,7 @@ TEST_F(RegisterTest, ImportsOfCertificatesAndKeys)
     EXPECT_EQ(imports[1].path, Dir() / "DEDVTEST1.pkcs8");
     EXPECT_EQ(imports[2].kind, "private key");
     EXPECT_EQ(imports[2].chr, "DECVCATEST1");
-    EXPECT_EQ(OnDisk().VerifyAudit(), std::nullopt);
+    EXPECT_FALSE(OnDisk().VerifyAudit()) << OnDisk().VerifyAudit().Reason();
 }
 
 // An operation that does not complete leaves the register as it was, on disk and in the sheet.

@@ -197,7 +197,7 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
     description.car = request.GetCAR();
     description.chr = request.GetCHR();
     description.publicKey = DescribeKey(request.PublicKey(), parameters);
-    description.error = PointCompletionProblem(request.PublicKey(), parameters);
+    description.error = PointCompletionProblem(request.PublicKey(), parameters).Reason();
     description.signatureLength = request.GetSignature().size();
     description.extensions = DescribeExtensions(request.Extensions());
     // A point off the curve is not completed with it.
@@ -234,9 +234,8 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
     CertificateDescription description;
     description.file = path;
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, FileLimit::Certificate, bytes, reason)) {
-        description.error = TranslateFilled("cannot read the file (%1)", {EscapeText(reason)});
+    if (const Fault unread = ReadWholeFileFault(path, FileLimit::Certificate, bytes)) {
+        description.error = TranslateFilled("cannot read the file (%1)", {EscapeText(unread.Reason())});
         return description;
     }
 
@@ -246,8 +245,8 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
     if (withIssuer) {
         ByteString issuerBytes;
         try {
-            if (!ReadWholeFile(m_issuerPath, FileLimit::Certificate, issuerBytes, reason)) {
-                description.error = TranslateFilled("cannot read the issuer file (%1)", {EscapeText(reason)});
+            if (const Fault unread = ReadWholeFileFault(m_issuerPath, FileLimit::Certificate, issuerBytes)) {
+                description.error = TranslateFilled("cannot read the issuer file (%1)", {EscapeText(unread.Reason())});
                 return description;
             }
             issuer.Decode(issuerBytes);
@@ -268,7 +267,7 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
         if (withIssuer)
             issuerParameters = issuer.PublicKey().KnownDomainParameters();
         description = DescribeCertificate(path, certificate, issuerParameters);
-        description.error = PointCompletionProblem(certificate.PublicKey(), issuerParameters);
+        description.error = PointCompletionProblem(certificate.PublicKey(), issuerParameters).Reason();
         if (description.error.empty() && ReferencesHoldControlCharacter(certificate))
             description.error = Translate("a holder reference holds a control character");
         if (withIssuer)

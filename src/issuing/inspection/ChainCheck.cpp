@@ -95,9 +95,8 @@ const char* const UnreadableFile = "cannot read the file";
 std::unique_ptr<CCVCert> LoadCertificate(const std::string& path, std::ostream& trace, std::string& problem)
 {
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, FileLimit::Certificate, bytes, reason)) {
-        problem = std::string(UnreadableFile) + " (" + EscapeText(reason) + ")";
+    if (const Fault unread = ReadWholeFileFault(path, FileLimit::Certificate, bytes)) {
+        problem = std::string(UnreadableFile) + " (" + EscapeText(unread.Reason()) + ")";
         return nullptr;
     }
     auto certificate = std::make_unique<CCVCert>(trace);
@@ -221,9 +220,8 @@ void CheckMoment(ChainLink& link, std::int64_t at)
 // A bare point must lie on the curve whose parameters complete it.
 void CheckPoint(ChainLink& link, const CCVPubKeyHolder& key, const std::optional<DomainParameters>& parameters)
 {
-    const std::string problem = PointCompletionProblem(key, parameters);
-    if (!problem.empty())
-        link.findings.push_back(problem);
+    if (const Fault fault = PointCompletionProblem(key, parameters))
+        link.findings.push_back(fault.Reason());
 }
 
 // Verifies subject with issuer's key; parameters completes a point-only key.

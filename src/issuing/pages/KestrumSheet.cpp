@@ -199,12 +199,11 @@ bool KestrumSheet::ReadSettings()
 {
     if (!FinishInterrupted())
         return false;
-    std::string reason = ::LoadSettings(State, m_settingsDirectory);
-    if (!reason.empty()) {
-        m_platform.ShowError(Translate("The settings could not be read.") + "\n" + reason);
+    if (const Fault fault = ::LoadSettings(State, m_settingsDirectory)) {
+        m_platform.ShowError(Translate("The settings could not be read.") + "\n" + fault.Reason());
         return false;
     }
-    reason = ReloadRegister();
+    const std::string reason = ReloadRegister();
     if (reason.empty())
         return true;
     m_platform.ShowError(Translate("The register could not be read.") + "\n" + reason);
@@ -319,22 +318,23 @@ void KestrumSheet::RecordImport(const std::string& kind, const std::string& chr,
 
 bool KestrumSheet::SaveSettings()
 {
-    std::string reason;
-    const std::optional<SettingsFile> settings = RenderSettings(State, m_settingsDirectory, reason);
+    SettingsFile settings;
+    const Fault unrendered = RenderSettings(State, m_settingsDirectory, settings);
+    std::string reason = unrendered.Reason();
     if (m_transaction) {
-        if (!settings)
+        if (unrendered)
             throw std::runtime_error(reason);
-        m_transaction->StageOwn(settings->path, settings->text);
+        m_transaction->StageOwn(settings.path, settings.text);
         StageRegister(*m_transaction);
         return true;
     }
-    if (settings) {
+    if (!unrendered) {
         // Settings that are on disk already, and no change to the register, need no writing.
-        if (!m_registerChanged && SettingsOnDisk(settings->path) == settings->text)
+        if (!m_registerChanged && SettingsOnDisk(settings.path) == settings.text)
             return true;
-        NoteSettingsChange(settings->path, settings->text);
+        NoteSettingsChange(settings.path, settings.text);
         FileTransaction transaction = NewTransaction();
-        transaction.StageOwn(settings->path, settings->text);
+        transaction.StageOwn(settings.path, settings.text);
         StageRegister(transaction);
         reason = CommitAlone(transaction);
         if (reason.empty())

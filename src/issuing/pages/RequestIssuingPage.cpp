@@ -156,14 +156,14 @@ bool RequestIssuingPage::OnImportCertificate()
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
     const auto admit = [this](CCVCert& certificate) {
-        if (std::optional<std::string> fault = TerminalTypeFault(certificate, m_type))
+        if (Fault fault = TerminalTypeFault(certificate, m_type))
             return fault;
-        if (std::optional<std::string> fault =
+        if (Fault fault =
                 m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
                                         : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName))
             return fault;
         const std::string issuerFile = IssuerFileNamedBy(certificate.GetCAR());
-        if (std::optional<std::string> fault =
+        if (Fault fault =
                 IssuerSignatureFault(certificate, issuerFile, EcHierarchyCurve(m_sheet.State.CVCA)))
             return fault;
         return ImportedRightsFault(certificate, issuerFile);

@@ -192,7 +192,7 @@ bool TrustPointPage::OnImportCertificate()
     const CvcaState& current = m_sheet.State.CVCA;
     const std::optional<DomainParameters> currentCurve = EcHierarchyCurve(current);
     const auto admit = [&current, &currentCurve](CCVCert& certificate) {
-        if (std::optional<std::string> fault = RoleFault(certificate, {RoleCVCA}, "CVCA"))
+        if (Fault fault = RoleFault(certificate, {RoleCVCA}, "CVCA"))
             return fault;
         return TrustPointFault(certificate, current.CertificateFile, currentCurve);
     };

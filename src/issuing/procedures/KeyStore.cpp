@@ -54,21 +54,21 @@ void KeyStore::LoadSigningKey(CCVSignKeyHolder& holder, const std::string& refer
         holder.LoadPrivateKeyFile(reference);
 }
 
-std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
-                                                    const std::string& certificateFile)
+Fault KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
+                               const std::string& certificateFile)
 {
     if (!IsTokenKey(reference))
         return KeyOwnershipFault(reference, certificateFile);
     try {
         const std::optional<PrivateKeyPublicPart> part = PublicKeyInfoPart(m_tokens.Open(reference, algorithm)->PublicKey().info);
         if (!part)
-            return TranslateFilled("the token gives no readable public key for %1", {KeyName(reference)});
+            return Fault(TranslateFilled("the token gives no readable public key for %1", {KeyName(reference)}));
         return PublicPartFault(*part, KeyName(reference), certificateFile);
     } catch (const halvern::CTokenException& refusal) {
         std::string text = FailureText(refusal);
         if (!text.empty() && text.back() == '.')
             text.pop_back();
-        return text;
+        return Fault(text);
     }
 }
 

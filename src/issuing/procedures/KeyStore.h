@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bytes/ByteString.h"
+#include "errors/Fault.h"
 #include "keys/Catalogue.h"
 #include "keys/TokenKeys.h"
 
@@ -36,8 +37,7 @@ public:
     void LoadSigningKey(CCVSignKeyHolder& holder, const std::string& reference, SignatureAlgorithm algorithm);
     // Why the referenced key cannot sign for the certificate in the file (KeyOwnershipFault
     // of a file; a token's refusal as its message); nothing when it can.
-    std::optional<std::string> OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
-                                              const std::string& certificateFile);
+    Fault OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm, const std::string& certificateFile);
     // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER. The key is
     // noted as one this operation made.
     ByteString Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize);

@@ -76,8 +76,8 @@ std::optional<std::string> CheckedHolderReference(Platform& platform, IssueKind 
                                                   std::uint8_t digits)
 {
     const std::string sequence = FormatSerial(serial, digits);
-    if (const std::optional<std::string> fault = HolderPartsFault(country, mnemonic, sequence, MnemonicLimit(kind))) {
-        ShowRefusal(platform, GenerateFailureMessage(kind), *fault);
+    if (const Fault fault = HolderPartsFault(country, mnemonic, sequence, MnemonicLimit(kind))) {
+        ShowRefusal(platform, GenerateFailureMessage(kind), fault.Reason());
         return std::nullopt;
     }
     return country + mnemonic + sequence;
@@ -147,8 +147,8 @@ std::string TokenKeySize(const KeySize& size)
 void RefuseKeptFiles(const FileTransaction& transaction, const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths)
-        if (const std::optional<std::string> fault = path.empty() ? std::nullopt : transaction.OutputFault(path))
-            throw std::runtime_error(*fault);
+        if (const Fault fault = path.empty() ? Fault() : transaction.OutputFault(path))
+            throw std::runtime_error(fault.Reason());
 }
 
 // True when none of the files exists or the operator allows writing over them.
@@ -323,8 +323,8 @@ void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
         issuer.Decode(encoded);
     else if (signer.certificateFile.empty())
         return;
-    else if (const std::optional<std::string> fault = IssuerCertificateFault(signer.certificateFile, issuer))
-        throw std::runtime_error(*fault);
+    else if (const Fault fault = IssuerCertificateFault(signer.certificateFile, issuer))
+        throw std::runtime_error(fault.Reason());
     std::optional<DomainParameters> domain = issuer.PublicKey().KnownDomainParameters();
     if (!domain && IsEcdsaAlgorithm(issuer.PublicKey().GetAlgorithm()))
         domain = signer.curve;
@@ -371,9 +371,9 @@ bool ConfirmIssuedAgain(Platform& platform, const Register* issued, const std::s
 bool IssuerKeyBelongs(Platform& platform, KeyStore& keys, int messageId, const std::string& privateKeyFile,
                       SignatureAlgorithm algorithm, const std::string& certificateFile)
 {
-    const std::optional<std::string> fault = keys.OwnershipFault(privateKeyFile, algorithm, certificateFile);
+    const Fault fault = keys.OwnershipFault(privateKeyFile, algorithm, certificateFile);
     if (fault)
-        ShowRefusal(platform, messageId, *fault);
+        ShowRefusal(platform, messageId, fault.Reason());
     return !fault;
 }
 
@@ -405,10 +405,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         return Outcome::Stopped;
     const std::string& chr = *holder;
     KeyStore store(platform, order.pkcs11Module);
-    if (const std::optional<std::string> fault =
-            selfSigned ? std::nullopt
-                       : RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile)) {
-        ShowRefusal(platform, GenerateFailureMessage(order.kind), *fault);
+    if (const Fault fault =
+            selfSigned ? Fault() : RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile)) {
+        ShowRefusal(platform, GenerateFailureMessage(order.kind), fault.Reason());
         return Outcome::Stopped;
     }
     if (!selfSigned && !IssuerKeyBelongs(platform, store, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
@@ -515,25 +514,24 @@ Outcome RunRequest(Platform& platform, RandomGenerator& random, FileTransaction&
 }
 
 bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields& fields,
-                          const std::function<std::optional<std::string>(CCVCert&)>& admit,
+                          const std::function<Fault(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps)
 {
     const std::optional<std::string> path = platform.ChooseFile(CertificateImportDialog(kind));
     if (!path)
         return false;
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
-        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
+    if (const Fault unread = ReadWholeFileFault(*path, FileLimit::Certificate, bytes)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, unread.Reason());
         return false;
     }
     try {
         NullStream trace;
         CCVCert certificate(trace);
         certificate.Decode(bytes);
-        for (const std::optional<std::string>& fault : {HolderReferenceFault(certificate.GetCHR()), admit(certificate)}) {
+        for (const Fault& fault : {HolderReferenceFault(certificate.GetCHR()), admit(certificate)}) {
             if (fault) {
-                platform.ShowError(Sentence(*fault));
+                platform.ShowError(Sentence(fault.Reason()));
                 return false;
             }
         }
@@ -553,20 +551,21 @@ bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields
 namespace {
 
 // Why the key may not be taken: it is the key of one of the certificates of other roles.
-std::optional<std::string> OtherRoleKeyFault(KeyStore& store, const std::string& reference, SignatureAlgorithm algorithm,
-                                             const std::vector<std::string>& otherRoleCertificateFiles)
+Fault OtherRoleKeyFault(KeyStore& store, const std::string& reference, SignatureAlgorithm algorithm,
+                        const std::vector<std::string>& otherRoleCertificateFiles)
 {
     for (const std::string& file : otherRoleCertificateFiles) {
         NullStream trace;
         CCVCert certificate(trace);
         if (file.empty() || IssuerCertificateFault(file, certificate) || store.OwnershipFault(reference, algorithm, file))
             continue;
-        return TranslateFilled("the key %1 belongs to the %2 certificate %3, not to this role",
-                               {KeyStore::KeyName(reference),
-                                ShownRoleName(certificate.HolderAuth().GetRole(), certificate.HolderAuth().GetTerminalType()),
-                                EscapeText(certificate.GetCHR())});
+        return Fault(TranslateFilled(
+            "the key %1 belongs to the %2 certificate %3, not to this role",
+            {KeyStore::KeyName(reference),
+             ShownRoleName(certificate.HolderAuth().GetRole(), certificate.HolderAuth().GetTerminalType()),
+             EscapeText(certificate.GetCHR())}));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -579,11 +578,11 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, IssueKind kin
     if (!path)
         return std::nullopt;
     KeyStore store(platform, pkcs11Module);
-    std::optional<std::string> fault = store.OwnershipFault(*path, algorithm, certificateFile);
+    Fault fault = store.OwnershipFault(*path, algorithm, certificateFile);
     if (!fault)
         fault = OtherRoleKeyFault(store, *path, algorithm, otherRoleCertificateFiles);
     if (fault) {
-        platform.ShowError(Sentence(*fault));
+        platform.ShowError(Sentence(fault.Reason()));
         return std::nullopt;
     }
     return KeyStore::StoredReference(*path);
@@ -606,9 +605,8 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
     if (!path)
         return Verdict::NotChecked;
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
-        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
+    if (const Fault unread = ReadWholeFileFault(*path, FileLimit::Certificate, bytes)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, unread.Reason());
         return std::nullopt;
     }
     NullStream trace;
@@ -627,11 +625,11 @@ Outcome RunCertificateFromRequest(
     const std::function<void(const CCVCert& issued, const std::string& certificateFile)>& takeOver)
 {
     KeyStore store(platform, order.pkcs11Module);
-    for (const std::optional<std::string>& fault :
+    for (const Fault& fault :
          {RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile),
           store.OwnershipFault(order.issuerPrivateKeyFile, order.issuerAlgorithm, order.issuerCertificateFile)}) {
         if (fault) {
-            platform.ShowError(Sentence(*fault));
+            platform.ShowError(Sentence(fault.Reason()));
             return Outcome::Stopped;
         }
     }
@@ -639,9 +637,8 @@ Outcome RunCertificateFromRequest(
     if (!path)
         return Outcome::Stopped;
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
-        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
+    if (const Fault unread = ReadWholeFileFault(*path, FileLimit::Certificate, bytes)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, unread.Reason());
         return Outcome::Stopped;
     }
     try {
@@ -662,12 +659,12 @@ Outcome RunCertificateFromRequest(
         std::optional<DomainParameters> domain;
         if (IsEcdsaAlgorithm(requestAlgorithm))
             domain = HierarchyCurve(order.trustPointKeySize, order.trustPointCertificateFile);
-        for (const std::optional<std::string>& fault :
+        for (const Fault& fault :
              {HolderReferenceFault(request.GetCHR()), HolderTakenFault(request.GetCHR(), order.issuerHolderReferences),
               RequestKeyFault(request.PublicKey(), order.trustPointAlgorithm, domain)}) {
             if (fault) {
-                refuse(*fault);
-                platform.ShowError(Sentence(*fault));
+                refuse(fault.Reason());
+                platform.ShowError(Sentence(fault.Reason()));
                 return Outcome::Stopped;
             }
         }

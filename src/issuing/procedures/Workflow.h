@@ -122,7 +122,7 @@ struct HolderFields {
 // commit and writing the controls) runs last. Every failure shows its message. true when
 // everything ran.
 bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields& fields,
-                          const std::function<std::optional<std::string>(CCVCert&)>& admit,
+                          const std::function<Fault(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps);
 
 // The private key open dialog; the chosen path (or PKCS#11 URI of a key on a token),

@@ -22,63 +22,63 @@ bool VerifiesWith(CCVCert& certificate, CCVCert& issuer, const std::optional<Dom
 
 } // namespace
 
-std::optional<std::string> RoleFault(const CCVCert& certificate, const std::vector<std::uint8_t>& roles,
-                                     const std::string& pageRole)
+Fault RoleFault(const CCVCert& certificate, const std::vector<std::uint8_t>& roles, const std::string& pageRole)
 {
     const std::uint8_t role = certificate.HolderAuth().GetRole();
     if (std::find(roles.begin(), roles.end(), role) != roles.end())
-        return std::nullopt;
-    return TranslateFilled("the certificate of %1 has the role %2, not %3",
-                           {EscapeText(certificate.GetCHR()),
-                            ShownRoleName(role, certificate.HolderAuth().GetTerminalType()),
-                            pageRole});
+        return {};
+    return Fault(TranslateFilled("the certificate of %1 has the role %2, not %3",
+                                 {EscapeText(certificate.GetCHR()),
+                                  ShownRoleName(role, certificate.HolderAuth().GetTerminalType()),
+                                  pageRole}));
 }
 
-std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, TerminalType type)
+Fault TerminalTypeFault(const CCVCert& certificate, TerminalType type)
 {
     const TerminalType own = certificate.HolderAuth().GetTerminalType();
     if (own == type)
-        return std::nullopt;
-    return TranslateFilled("the certificate of %1 is of the terminal type %2, not %3 as the hierarchy",
-                           {EscapeText(certificate.GetCHR()), InfoOf(own).shortName, InfoOf(type).shortName});
+        return {};
+    return Fault(TranslateFilled("the certificate of %1 is of the terminal type %2, not %3 as the hierarchy",
+                                 {EscapeText(certificate.GetCHR()), InfoOf(own).shortName, InfoOf(type).shortName}));
 }
 
-std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
-                                           const std::optional<DomainParameters>& trustPointCurve)
+Fault TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
+                      const std::optional<DomainParameters>& trustPointCurve)
 {
     if (certificate.GetCAR() == certificate.GetCHR()) {
         if (VerifiesWith(certificate, certificate, std::nullopt))
-            return std::nullopt;
-        return TranslateFilled("the certificate of %1 does not verify with its own key",
-                               {EscapeText(certificate.GetCHR())});
+            return {};
+        return Fault(TranslateFilled("the certificate of %1 does not verify with its own key",
+                                     {EscapeText(certificate.GetCHR())}));
     }
     const std::string car = EscapeText(certificate.GetCAR());
     if (trustPointCertificateFile.empty())
-        return TranslateFilled("the link certificate continues %1, whose certificate is not known here", {car});
+        return Fault(
+            TranslateFilled("the link certificate continues %1, whose certificate is not known here", {car}));
     NullStream trace;
     CCVCert trustPoint(trace);
-    if (const std::optional<std::string> fault = IssuerCertificateFault(trustPointCertificateFile, trustPoint))
-        return TranslateFilled("the link certificate continues %1, but %2", {car, *fault});
+    if (const Fault fault = IssuerCertificateFault(trustPointCertificateFile, trustPoint))
+        return Fault(TranslateFilled("the link certificate continues %1, but %2", {car, fault.Reason()}));
     if (trustPoint.GetCHR() != certificate.GetCAR())
-        return TranslateFilled("the link certificate continues %1, not the current trust point %2",
-                               {car, EscapeText(trustPoint.GetCHR())});
+        return Fault(TranslateFilled("the link certificate continues %1, not the current trust point %2",
+                                     {car, EscapeText(trustPoint.GetCHR())}));
     if (!VerifiesWith(certificate, trustPoint, trustPointCurve))
-        return TranslateFilled("the link certificate does not verify with the trust point %1",
-                               {EscapeText(trustPoint.GetCHR())});
-    return std::nullopt;
+        return Fault(TranslateFilled("the link certificate does not verify with the trust point %1",
+                                     {EscapeText(trustPoint.GetCHR())}));
+    return {};
 }
 
-std::optional<std::string> IssuerSignatureFault(CCVCert& certificate, const std::string& issuerCertificateFile,
-                                                const std::optional<DomainParameters>& hierarchyCurve)
+Fault IssuerSignatureFault(CCVCert& certificate, const std::string& issuerCertificateFile,
+                           const std::optional<DomainParameters>& hierarchyCurve)
 {
     if (issuerCertificateFile.empty())
-        return std::nullopt;
+        return {};
     NullStream trace;
     CCVCert issuer(trace);
-    if (const std::optional<std::string> fault = IssuerCertificateFault(issuerCertificateFile, issuer))
+    if (const Fault fault = IssuerCertificateFault(issuerCertificateFile, issuer))
         return fault;
     if (VerifiesWith(certificate, issuer, hierarchyCurve))
-        return std::nullopt;
-    return TranslateFilled("the certificate of %1 does not verify with its issuer %2",
-                           {EscapeText(certificate.GetCHR()), EscapeText(issuer.GetCHR())});
+        return {};
+    return Fault(TranslateFilled("the certificate of %1 does not verify with its issuer %2",
+                                 {EscapeText(certificate.GetCHR()), EscapeText(issuer.GetCHR())}));
 }

@@ -52,27 +52,26 @@ namespace {
 // The findings of the subject under the issuer's certificate in the file, joined and
 // followed by the issuer's holder reference; or why that certificate cannot be had.
 // Nothing without findings or without a file.
-std::optional<std::string> FindingsUnderIssuer(const CCVHolderAuth& subject, const std::string& issuerCertificateFile)
+Fault FindingsUnderIssuer(const CCVHolderAuth& subject, const std::string& issuerCertificateFile)
 {
     if (issuerCertificateFile.empty())
-        return std::nullopt;
+        return {};
     NullStream trace;
     CCVCert issuer(trace);
-    if (std::optional<std::string> fault = IssuerCertificateFault(issuerCertificateFile, issuer))
+    if (Fault fault = IssuerCertificateFault(issuerCertificateFile, issuer))
         return fault;
     const std::vector<std::string> findings = RightsNotHeld(subject, issuer.HolderAuth());
     if (findings.empty())
-        return std::nullopt;
+        return {};
     std::string text;
     for (const std::string& finding : findings)
         text += (text.empty() ? "" : "; ") + finding;
-    return text + " (" + issuer.GetCHR() + ")";
+    return Fault(text + " (" + issuer.GetCHR() + ")");
 }
 
 } // namespace
 
-std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights,
-                                                   const std::string& issuerCertificateFile)
+Fault RightsBeyondIssuerFault(TerminalType type, RightBits rights, const std::string& issuerCertificateFile)
 {
     NullStream trace;
     CCVHolderAuth subject(trace);
@@ -81,7 +80,7 @@ std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits 
     return FindingsUnderIssuer(subject, issuerCertificateFile);
 }
 
-std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const std::string& issuerCertificateFile)
+Fault ImportedRightsFault(const CCVCert& certificate, const std::string& issuerCertificateFile)
 {
     return FindingsUnderIssuer(certificate.HolderAuth(), issuerCertificateFile);
 }

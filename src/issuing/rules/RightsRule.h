@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "codec/CVHolderAuth.h"
+#include "errors/Fault.h"
 
 class CCVCert;
 
@@ -16,7 +16,6 @@ std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHo
 // the file: that certificate cannot be had (IssuerCertificateFault), or rights the issuer
 // does not hold (each one, then the issuer's holder reference). Nothing when the rights lie
 // within the issuer's, or when no file is named (the issuer's certificate is not known).
-std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights,
-                                                   const std::string& issuerCertificateFile);
+Fault RightsBeyondIssuerFault(TerminalType type, RightBits rights, const std::string& issuerCertificateFile);
 // The same for a certificate taken over from a file.
-std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const std::string& issuerCertificateFile);
+Fault ImportedRightsFault(const CCVCert& certificate, const std::string& issuerCertificateFile);
