@@ -93,7 +93,10 @@ ByteString CCVDate::Encode() const
     // The value has two year digits for 2000 to 2099; other years would be written wrong.
     if (!IsEncodableYear(year)) {
         *m_trace << "Error: Date unexpected " << year << ":" << month << ":" << day << std::endl;
-        throw HALVERN_ERROR(CCVDateException, halvern::CCVDateErrorCodes::UnexpectedFormat).AddParameter(year).AddParameter(month).AddParameter(day);
+        throw HALVERN_ERROR(CCVDateException, halvern::CCVDateErrorCodes::UnexpectedFormat)
+            .AddParameter(year)
+            .AddParameter(month)
+            .AddParameter(day);
     }
     const int yy = year % 100;
     return {static_cast<std::uint8_t>(yy / 10),    static_cast<std::uint8_t>(yy % 10),
@@ -113,7 +116,10 @@ void CCVDate::Decode(const ByteString& value)
     const int dd = 10 * value[4] + value[5];
     if (mm == 0 || mm > 12 || dd == 0 || dd > 31 || yy > 99) {
         *m_trace << "Error: Date unexpected " << yy << ":" << mm << ":" << dd << std::endl;
-        throw HALVERN_ERROR(CCVDateException, halvern::CCVDateErrorCodes::UnexpectedFormat).AddParameter(yy).AddParameter(mm).AddParameter(dd);
+        throw HALVERN_ERROR(CCVDateException, halvern::CCVDateErrorCodes::UnexpectedFormat)
+            .AddParameter(yy)
+            .AddParameter(mm)
+            .AddParameter(dd);
     }
     std::int64_t date = 0;
     if (!KnownLocalMidnight(FirstYear + yy, mm, dd, date)) {

@@ -43,7 +43,8 @@ void CCVHolderAuth::Decode(const ByteString& value)
     const std::optional<TerminalType> type = TerminalTypeFromOid(content);
     if (!type) {
         *m_trace << "Certificate holder authorization OID invalid" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::InvalidOid).AddParameter("certificate holder authorization");
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::InvalidOid)
+            .AddParameter("certificate holder authorization");
     }
     *m_trace << "Certificate holder authorization OID valid" << std::endl;
     m_type = *type;

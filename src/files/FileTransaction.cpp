@@ -539,10 +539,3 @@ FileTransaction::Recovered FileTransaction::Recover(const std::string& journalPa
     ::fsync(folder.Fd());
     return {Recovery::Finished, {}};
 }
-
-FileTransaction::Recovery FileTransaction::Recover(const std::string& journalPath, std::string& reason)
-{
-    const Recovered recovered = Recover(journalPath);
-    reason = recovered.fault.Reason();
-    return recovered.outcome;
-}

@@ -95,7 +95,6 @@ public:
     // Finishes or undoes the transaction a journal at journalPath describes and removes
     // the journal; nothing to do without one.
     static Recovered Recover(const std::string& journalPath);
-    static Recovery Recover(const std::string& journalPath, std::string& reason);
 
     void SetStepHook(std::function<void(Step)> hook) { m_hook = std::move(hook); }
 

@@ -114,7 +114,8 @@ auto ConvertCryptoErrors(Work work, std::ostream* trace = nullptr) -> decltype(w
     } catch (const CryptoPP::Exception& e) {
         if (trace)
             *trace << e.what() << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::CryptoLibraryFailure).AddParameter(e.what());
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::CryptoLibraryFailure)
+            .AddParameter(e.what());
     }
 }
 
@@ -172,7 +173,8 @@ CryptoPP::ECPPoint PointOf(const ByteString& value, std::ostream& trace)
 {
     if (value.empty() || value[0] != 0x04) {
         trace << "Error: Tag 0x04 not found. Elliptic point G not uncompressed" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::TagNotFound).AddParameter(UncompressedPoint);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::TagNotFound)
+            .AddParameter(UncompressedPoint);
     }
     const std::size_t coordinates = value.size() - 1;
     if (coordinates % 2 != 0) {
@@ -291,7 +293,8 @@ void CCVPubKeyHolder::Decode(const ByteString& content)
 
     if (!buffer.empty()) {
         m_trace << "Error: " << buffer.size() << " bytes left in buffer" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::BytesLeftOver).AddParameter(buffer.size());
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::BytesLeftOver)
+            .AddParameter(buffer.size());
     }
 }
 

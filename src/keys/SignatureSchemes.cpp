@@ -367,7 +367,9 @@ void RefuseUnfitKey(SignatureAlgorithm algorithm, int keyBits)
 {
     const SignatureScheme* scheme = FindSignatureScheme(algorithm);
     if (scheme && !CanSignWithKeyBits(algorithm, keyBits))
-        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::KeyLengthUnfitForHash).AddParameter(scheme->hashName).AddParameter(keyBits);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::KeyLengthUnfitForHash)
+            .AddParameter(scheme->hashName)
+            .AddParameter(keyBits);
 }
 
 bool VerifySignature(const CryptoPP::PK_Verifier& verifier, const ByteString& message,

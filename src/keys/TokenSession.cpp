@@ -113,7 +113,9 @@ void TokenSession::RequireMechanism(CK_MECHANISM_TYPE mechanism, CK_FLAGS use, c
     CK_MECHANISM_INFO info{};
     if (std::find(offered.begin(), offered.end(), mechanism) == offered.end() ||
         F().C_GetMechanismInfo(m_slot, mechanism, &info) != CKR_OK || !(info.flags & use))
-        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::MechanismUnsupported).AddParameter(m_label).AddParameter(name);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::MechanismUnsupported)
+            .AddParameter(m_label)
+            .AddParameter(name);
 }
 
 std::vector<CK_OBJECT_HANDLE> TokenSession::FindObjects(CK_OBJECT_CLASS objectClass, const Pkcs11Uri& uri) const
@@ -199,5 +201,8 @@ CK_RV TokenSession::Sign(CK_OBJECT_HANDLE key, CK_MECHANISM& mechanism, const By
 
 void TokenSession::Fail(const std::string& operation, CK_RV result) const
 {
-    throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::TokenRefused).AddParameter(m_label).AddParameter(operation).AddParameter(Hex(result));
+    throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::TokenRefused)
+        .AddParameter(m_label)
+        .AddParameter(operation)
+        .AddParameter(Hex(result));
 }

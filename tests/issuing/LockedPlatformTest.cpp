@@ -126,7 +126,7 @@ TEST_F(LockedPrompts, APromptLetsTheLockGoAndAChangeMeanwhileCancelsIt)
             EXPECT_TRUE(free) << row;
             EXPECT_TRUE(lock.Held()) << row;
             EXPECT_FALSE(FolderIsFree()) << row;
-            EXPECT_EQ(locked.ChangeRefusal().has_value(), change) << row;
+            EXPECT_EQ(static_cast<bool>(locked.ChangeRefusal()), change) << row;
             if (change) {
                 ASSERT_FALSE(front.messages.empty()) << row;
                 EXPECT_NE(front.messages.back().find("run the operation again"), std::string::npos) << row;

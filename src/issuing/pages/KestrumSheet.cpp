@@ -180,8 +180,9 @@ bool KestrumSheet::FinishInterrupted()
             {m_settingsDirectory}));
         return false;
     }
-    std::string reason;
-    switch (FileTransaction::Recover(JournalPath(), reason)) {
+    const FileTransaction::Recovered recovered = FileTransaction::Recover(JournalPath());
+    const std::string& reason = recovered.fault.Reason();
+    switch (recovered.outcome) {
     case FileTransaction::Recovery::Finished:
         return true;
     case FileTransaction::Recovery::Refused:
@@ -203,22 +204,22 @@ bool KestrumSheet::ReadSettings()
         m_platform.ShowError(Translate("The settings could not be read.") + "\n" + fault.Reason());
         return false;
     }
-    const std::string reason = ReloadRegister();
-    if (reason.empty())
+    const Fault unread = ReloadRegister();
+    if (!unread)
         return true;
-    m_platform.ShowError(Translate("The register could not be read.") + "\n" + reason);
+    m_platform.ShowError(Translate("The register could not be read.") + "\n" + unread.Reason());
     return false;
 }
 
-std::string KestrumSheet::ReloadRegister()
+Fault KestrumSheet::ReloadRegister()
 {
     m_registerChanged = false;
     try {
         m_register = Register::Load(RegisterPath());
-        return "";
+        return {};
     } catch (const std::exception& failure) {
         m_register.reset();
-        return failure.what();
+        return Fault(failure.what());
     }
 }
 
@@ -260,9 +261,10 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
         m_registerChanged = true;
         FileTransaction transaction = NewTransaction();
         StageRegister(transaction);
-        reason = CommitAlone(transaction);
-        if (reason.empty())
+        const Fault unwritten = CommitAlone(transaction);
+        if (!unwritten)
             return true;
+        reason = unwritten.Reason();
     } catch (const std::exception& failure) {
         reason = failure.what();
         ReloadRegister();
@@ -271,20 +273,20 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
     return false;
 }
 
-std::string KestrumSheet::CommitAlone(FileTransaction& transaction)
+Fault KestrumSheet::CommitAlone(FileTransaction& transaction)
 {
-    if (const std::optional<std::string> refusal = m_platform.ChangeRefusal()) {
+    if (Fault refusal = m_platform.ChangeRefusal()) {
         ReloadRegister();
-        return *refusal;
+        return refusal;
     }
     const auto failure = transaction.Commit();
     if (failure) {
         ReloadRegister();
-        return failure->text;
+        return Fault(failure->text);
     }
     m_registerChanged = false;
     Written(transaction);
-    return "";
+    return {};
 }
 
 void KestrumSheet::Written(const FileTransaction& transaction)
@@ -319,16 +321,15 @@ void KestrumSheet::RecordImport(const std::string& kind, const std::string& chr,
 bool KestrumSheet::SaveSettings()
 {
     SettingsFile settings;
-    const Fault unrendered = RenderSettings(State, m_settingsDirectory, settings);
-    std::string reason = unrendered.Reason();
+    Fault unsaved = RenderSettings(State, m_settingsDirectory, settings);
     if (m_transaction) {
-        if (unrendered)
-            throw std::runtime_error(reason);
+        if (unsaved)
+            throw std::runtime_error(unsaved.Reason());
         m_transaction->StageOwn(settings.path, settings.text);
         StageRegister(*m_transaction);
         return true;
     }
-    if (!unrendered) {
+    if (!unsaved) {
         // Settings that are on disk already, and no change to the register, need no writing.
         if (!m_registerChanged && SettingsOnDisk(settings.path) == settings.text)
             return true;
@@ -336,13 +337,13 @@ bool KestrumSheet::SaveSettings()
         FileTransaction transaction = NewTransaction();
         transaction.StageOwn(settings.path, settings.text);
         StageRegister(transaction);
-        reason = CommitAlone(transaction);
-        if (reason.empty())
+        unsaved = CommitAlone(transaction);
+        if (!unsaved)
             return true;
     }
     m_platform.ShowError(
         TranslateFilled("The settings could not be saved to %1.", {m_settingsDirectory + "/" + SettingsFileName}) + "\n" +
-        reason);
+        unsaved.Reason());
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "errors/Fault.h"
 #include "issuing/frontend/Platform.h"
 
 class FolderLock;
@@ -23,7 +24,7 @@ public:
     void SetLock(FolderLock* lock, std::vector<std::string> guardedFiles);
     // Why nothing may be written: the folder changed while a prompt waited, or its lock
     // could not be taken again; nothing when neither. RefuseIfChanged throws it.
-    std::optional<std::string> ChangeRefusal() const;
+    Fault ChangeRefusal() const;
     void RefuseIfChanged() const;
 
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
@@ -46,5 +47,5 @@ private:
     Platform& m_front;
     FolderLock* m_lock = nullptr;
     std::vector<std::string> m_guarded;
-    std::optional<std::string> m_refusal;
+    Fault m_refusal;
 };

@@ -81,7 +81,7 @@ ByteString KeyStore::Generate(const std::string& uri, SignatureAlgorithm algorit
     return info;
 }
 
-std::string KeyStore::RemoveNewKeys()
+Fault KeyStore::RemoveNewKeys()
 {
     std::string left;
     for (const std::string& uri : std::exchange(m_newKeys, {})) {
@@ -93,5 +93,5 @@ std::string KeyStore::RemoveNewKeys()
                                 {uri, FailureText(refusal)});
         }
     }
-    return left;
+    return left.empty() ? Fault() : Fault(left);
 }

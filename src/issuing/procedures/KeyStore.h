@@ -41,10 +41,10 @@ public:
     // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER. The key is
     // noted as one this operation made.
     ByteString Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize);
-    // Removes the keys Generate made, for an operation that does not complete. Empty when
+    // Removes the keys Generate made, for an operation that does not complete. Nothing when
     // every one is gone (or none was made); otherwise a text naming each key left on its
     // token, by URI, with the token's reason and how to remove it.
-    std::string RemoveNewKeys();
+    Fault RemoveNewKeys();
 
 private:
     TokenKeys m_tokens;

@@ -88,7 +88,8 @@ std::optional<std::string> CheckedHolderReference(Platform& platform, IssueKind 
 SignatureAlgorithm KnownAlgorithm(SignatureAlgorithm algorithm)
 {
     if (algorithm == SignatureAlgorithm::None)
-        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::UnknownAlgorithm).AddParameter(static_cast<int>(algorithm));
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::UnknownAlgorithm)
+            .AddParameter(static_cast<int>(algorithm));
     return algorithm;
 }
 
@@ -123,7 +124,9 @@ void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const KeySize& size)
     const int bits = size.curve ? static_cast<int>(size.curve->r.BitCount()) : RsaKeyBits(size.text);
     const bool signs = size.curve ? CanSignOn(algorithm, size.curve->r) : CanSign(algorithm, size.text);
     if (!signs)
-        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::KeyLengthUnfitForHash).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::KeyLengthUnfitForHash)
+            .AddParameter(AlgorithmName(algorithm))
+            .AddParameter(bits);
 }
 
 // A new EC key pair on the catalogue curve the size names, or on a curve outside the
@@ -239,9 +242,9 @@ void CommitFiles(FileTransaction& transaction)
 }
 
 // text, and below it more when there is more.
-std::string WithLine(const std::string& text, const std::string& more)
+std::string WithLine(const std::string& text, const Fault& more)
 {
-    return more.empty() ? text : text + "\n" + more;
+    return more ? text + "\n" + more.Reason() : text;
 }
 
 // Runs the part of a generate or request after its checks: any failure shows the kind's
@@ -252,8 +255,8 @@ Outcome WithFailureMessage(Platform& platform, IssueKind kind, KeyStore& keys, c
     try {
         const Outcome outcome = issue();
         if (outcome != Outcome::Completed)
-            if (const std::string left = keys.RemoveNewKeys(); !left.empty())
-                platform.ShowError(left);
+            if (const Fault left = keys.RemoveNewKeys())
+                platform.ShowError(left.Reason());
         return outcome;
     } catch (const WriteFailure& failure) {
         platform.ShowError(WithLine(failure.what(), keys.RemoveNewKeys()));
@@ -262,8 +265,8 @@ Outcome WithFailureMessage(Platform& platform, IssueKind kind, KeyStore& keys, c
         platform.ShowStringFailure(GenerateFailureMessage(kind), WithLine(FailureText(failure), keys.RemoveNewKeys()));
         return Outcome::Failed;
     } catch (...) {
-        if (const std::string left = keys.RemoveNewKeys(); !left.empty())
-            platform.ShowStringFailure(GenerateFailureMessage(kind), left);
+        if (const Fault left = keys.RemoveNewKeys())
+            platform.ShowStringFailure(GenerateFailureMessage(kind), left.Reason());
         else
             platform.ShowStringError(GenerateFailureMessage(kind));
         return Outcome::Failed;
