@@ -587,7 +587,7 @@ int CommandLine::RunVerify()
         if (search.chain)
             valid = WriteChain(ChainCheck::Check(*search.chain, at, &issuers)) && valid;
         else {
-            m_errors << search.problem << '\n';
+            m_errors << search.problem.Reason() << '\n';
             valid = false;
         }
         checking.Show(done + 1, searches.size());

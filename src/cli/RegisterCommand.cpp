@@ -79,8 +79,8 @@ int RegisterCommand::Import(const std::string& directory)
         FolderImport result;
         if (!sheet.RecordNow([&](Register& entries) { result = ImportFolder(entries, directory, StampNow()); }))
             return 1;
-        if (!result.problem.empty()) {
-            m_errors << result.problem << '\n';
+        if (result.problem) {
+            m_errors << result.problem.Reason() << '\n';
             return 1;
         }
         for (const std::string& note : result.notes)

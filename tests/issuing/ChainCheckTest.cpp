@@ -246,12 +246,12 @@ TEST_F(ChainCheckTest, EachCertificateMustBeValidAtTheMomentChecked)
 TEST_F(ChainCheckTest, FindChainFollowsTheCarsToASelfSignedCertificate)
 {
     const ChainSearch search = ChainCheck::FindChain(s_files->Directory(), s_files->Path("DVL.cvcert"));
-    ASSERT_TRUE(search.chain) << search.problem;
+    ASSERT_TRUE(search.chain) << search.problem.Reason();
     EXPECT_EQ(*search.chain, Paths({"CVCA", "LINK", "DVL"}));
 
     const ChainSearch missing = ChainCheck::FindChain(s_files->Directory(), s_files->Path("ISWRONGCAR.cvcert"));
     EXPECT_FALSE(missing.chain);
-    EXPECT_EQ(missing.problem, "no certificate with the CHR DEDV9 in " + s_files->Directory());
+    EXPECT_EQ(missing.problem.Reason(), "no certificate with the CHR DEDV9 in " + s_files->Directory());
 }
 
 // A folder of its own, so that the entries added do not disturb the other tests.
@@ -280,7 +280,7 @@ TEST_F(FindChainTest, AmongCertificatesOfOneHolderTheOneWhoseKeyVerifiesIsTaken)
         m_files.Write(other, {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "otherdv", "cvca"});
         m_files.Write("M_DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
         const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), m_files.Path("IS.cvcert"));
-        ASSERT_TRUE(search.chain) << other << ' ' << search.problem;
+        ASSERT_TRUE(search.chain) << other << ' ' << search.problem.Reason();
         EXPECT_EQ(*search.chain, (std::vector<std::string>{m_files.Path("CVCA.cvcert"), m_files.Path("M_DV.cvcert"),
                                                            m_files.Path("IS.cvcert")}))
             << other;
@@ -322,7 +322,7 @@ TEST_F(FindChainTest, AmongIssuersWhoseKeysVerifyTheOneWithAValidChainIsTaken)
         for (const auto& [name, fields] : c.dvs)
             m_files.Write(name, fields);
         const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), m_files.Path("IS.cvcert"));
-        ASSERT_TRUE(search.chain) << c.name << ' ' << search.problem;
+        ASSERT_TRUE(search.chain) << c.name << ' ' << search.problem.Reason();
         EXPECT_EQ(*search.chain, (std::vector<std::string>{m_files.Path("CVCA.cvcert"), m_files.Path(c.taken + ".cvcert"),
                                                            m_files.Path("IS.cvcert")}))
             << c.name;
@@ -348,7 +348,7 @@ TEST_F(FindChainTest, EntriesThatCannotBeReadAreSkippedWithANote)
                                                          reported.push_back(done);
                                                          EXPECT_GE(total, done);
                                                      });
-    ASSERT_TRUE(search.chain) << search.problem;
+    ASSERT_TRUE(search.chain) << search.problem.Reason();
     EXPECT_EQ(search.chain->size(), 3u);
     ASSERT_FALSE(search.notes.empty());
     EXPECT_EQ(search.notes.front().rfind("skipped " + loop + ": ", 0), 0u) << search.notes.front();
@@ -375,7 +375,7 @@ TEST_F(FindChainTest, ALastNotAmongTheFolderFilesIsReadFromItsFile)
         m_files.Write("outside/IS", {"DEDV1", "DEIS1", RoleInspectionSystem, true, false, start, dvEnd, "is", "dv"});
     for (const std::string& last : {outside, m_files.Directory() + "/./IS.cvcert"}) {
         const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), last);
-        ASSERT_TRUE(search.chain) << last << ' ' << search.problem;
+        ASSERT_TRUE(search.chain) << last << ' ' << search.problem.Reason();
         EXPECT_EQ(*search.chain,
                   (std::vector<std::string>{m_files.Path("CVCA.cvcert"), m_files.Path("M_DV.cvcert"), last}));
     }
@@ -383,7 +383,7 @@ TEST_F(FindChainTest, ALastNotAmongTheFolderFilesIsReadFromItsFile)
     const std::string broken = m_files.Store("BROKEN", ByteString{0x7F, 0x21, 0x01});
     const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), broken);
     EXPECT_FALSE(search.chain);
-    EXPECT_EQ(search.problem.rfind(broken + ": ", 0), 0u) << search.problem;
+    EXPECT_EQ(search.problem.Reason().rfind(broken + ": ", 0), 0u) << search.problem.Reason();
 }
 
 // Two certificates that name each other as issuer end the search at the first one met
@@ -398,7 +398,7 @@ TEST_F(FindChainTest, ACycleEndsAtTheCertificateMetAgainThroughLinks)
     for (const std::string& last : {x, m_files.Directory() + "/./X.cvcert", m_files.Path("XLINK.cvcert")}) {
         const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), last);
         EXPECT_FALSE(search.chain) << last;
-        EXPECT_EQ(search.problem, "no certificate with the CHR DEX1 in " + m_files.Directory()) << last;
+        EXPECT_EQ(search.problem.Reason(), "no certificate with the CHR DEX1 in " + m_files.Directory()) << last;
     }
 }
 

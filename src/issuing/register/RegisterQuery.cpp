@@ -193,8 +193,9 @@ std::string KeyReferenceBeside(const std::filesystem::path& file)
 FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp)
 {
     FolderImport result;
-    const std::optional<std::vector<std::string>> files = FolderFiles(directory, result.notes, result.problem);
-    if (!files)
+    std::vector<std::string> files;
+    result.problem = FolderFiles(directory, result.notes, files);
+    if (result.problem)
         return result;
     const std::vector<IssuedCertificate> issued = entries.Issued();
     std::set<std::string> known;
@@ -205,7 +206,7 @@ FolderImport ImportFolder(Register& entries, const std::string& directory, const
     TrustRegister(pool, trace, issued);
 
     std::vector<Pending> pending;
-    for (const std::string& file : *files) {
+    for (const std::string& file : files) {
         ByteString bytes;
         if (const Fault unread = ReadWholeFileFault(file, FileLimit::Certificate, bytes)) {
             result.notes.push_back("skipped " + EscapeText(file) + ": " + unread.Reason());
