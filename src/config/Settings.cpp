@@ -245,7 +245,7 @@ private:
 Fault LoadSettings(IssuingState& state, const std::string& directory)
 {
     auto file = std::make_unique<CFileConfig>(StoreName(directory));
-    const std::string failure = file->LoadFailure();
+    const Fault failure = file->LoadFailure();
     CConfig store(std::move(file));
     Loader loader(store);
     VisitCvcaAndDv(state, loader);
@@ -258,15 +258,15 @@ Fault LoadSettings(IssuingState& state, const std::string& directory)
         if (draft.Kept)
             VisitDraftValues(name.prefix, draft, loader);
     }
-    return failure.empty() ? Fault() : Fault(failure);
+    return failure;
 }
 
 Fault RenderSettings(const IssuingState& state, const std::string& directory, SettingsFile& rendered)
 {
     auto file = std::make_unique<CFileConfig>(StoreName(directory));
     CFileConfig& lines = *file;
-    if (!lines.LoadFailure().empty())
-        return Fault(lines.LoadFailure());
+    if (lines.LoadFailure())
+        return lines.LoadFailure();
     CConfig store(std::move(file));
     store.HoldChanges();
     Saver saver(store);
