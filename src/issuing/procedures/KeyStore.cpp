@@ -6,6 +6,7 @@
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
 #include "issuing/procedures/IssueFiles.h"
+#include "issuing/rules/Issuer.h"
 #include "issuing/rules/KeyOwnership.h"
 #include "issuing/frontend/Platform.h"
 #include "keys/CVSignKeyHolder.h"
@@ -59,11 +60,37 @@ Fault KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm 
 {
     if (!IsTokenKey(reference))
         return KeyOwnershipFault(reference, certificateFile);
+    return TokenKeyFault(reference, algorithm, [&](const PrivateKeyPublicPart& part) {
+        return PublicPartFault(part, KeyName(reference), certificateFile);
+    });
+}
+
+Fault KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm, const CCVCert& certificate)
+{
+    if (!IsTokenKey(reference))
+        return KeyOwnershipFault(reference, certificate);
+    return TokenKeyFault(reference, algorithm, [&](const PrivateKeyPublicPart& part) {
+        return PublicPartFault(part, KeyName(reference), certificate);
+    });
+}
+
+Fault KeyStore::OwnershipFault(const Issuer& issuer)
+{
+    if (const CCVCert* certificate = issuer.Certificate())
+        return OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), *certificate);
+    if (Fault fault = OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), std::string()))
+        return fault;
+    return issuer.CertificateFault();
+}
+
+Fault KeyStore::TokenKeyFault(const std::string& reference, SignatureAlgorithm algorithm,
+                              const std::function<Fault(const PrivateKeyPublicPart&)>& compare)
+{
     try {
         const std::optional<PrivateKeyPublicPart> part = PublicKeyInfoPart(m_tokens.Open(reference, algorithm)->PublicKey().info);
         if (!part)
             return Fault(TranslateFilled("the token gives no readable public key for %1", {KeyName(reference)}));
-        return PublicPartFault(*part, KeyName(reference), certificateFile);
+        return compare(*part);
     } catch (const halvern::CTokenException& refusal) {
         std::string text = FailureText(refusal);
         if (!text.empty() && text.back() == '.')

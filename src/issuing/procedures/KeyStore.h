@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,8 +10,11 @@
 #include "keys/Catalogue.h"
 #include "keys/TokenKeys.h"
 
+class CCVCert;
 class CCVSignKeyHolder;
+class Issuer;
 class Platform;
+struct PrivateKeyPublicPart;
 
 // The keys of one issuing operation: private key files, or keys on PKCS#11 tokens named by
 // PKCS#11 URIs and reached through the module; each token's PIN is asked once through the
@@ -38,6 +42,12 @@ public:
     // Why the referenced key cannot sign for the certificate in the file (KeyOwnershipFault
     // of a file; a token's refusal as its message); nothing when it can.
     Fault OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm, const std::string& certificateFile);
+    // The same for a certificate decoded already.
+    Fault OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm, const CCVCert& certificate);
+    // The same for the issuer's private key and the certificate it holds decoded: after the
+    // key's own fault, its certificate's fault when that cannot be had; only the key is
+    // checked when its certificate is not known.
+    Fault OwnershipFault(const Issuer& issuer);
     // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER. The key is
     // noted as one this operation made.
     ByteString Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize);
@@ -47,6 +57,11 @@ public:
     Fault RemoveNewKeys();
 
 private:
+    // Why the key on the token cannot sign for a certificate: the token's refusal, no public
+    // key from the token, or what compare finds in the public key the token gives.
+    Fault TokenKeyFault(const std::string& reference, SignatureAlgorithm algorithm,
+                        const std::function<Fault(const PrivateKeyPublicPart&)>& compare);
+
     TokenKeys m_tokens;
     std::vector<std::string> m_newKeys;
 };

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "bytes/NullStream.h"
 #include "text/DisplayLanguage.h"
 #include "issuing/display/DisplayText.h"
-#include "issuing/rules/IssuerCertificate.h"
+#include "issuing/rules/Issuer.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ Fault TerminalTypeFault(const CCVCert& certificate, TerminalType type)
                                  {EscapeText(certificate.GetCHR()), InfoOf(own).shortName, InfoOf(type).shortName}));
 }
 
-Fault TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
+Fault TrustPointFault(CCVCert& certificate, Issuer& trustPoint,
                       const std::optional<DomainParameters>& trustPointCurve)
 {
     if (certificate.GetCAR() == certificate.GetCHR()) {
@@ -52,33 +51,29 @@ Fault TrustPointFault(CCVCert& certificate, const std::string& trustPointCertifi
                                      {EscapeText(certificate.GetCHR())}));
     }
     const std::string car = EscapeText(certificate.GetCAR());
-    if (trustPointCertificateFile.empty())
+    if (!trustPoint.Known())
         return Fault(
             TranslateFilled("the link certificate continues %1, whose certificate is not known here", {car}));
-    NullStream trace;
-    CCVCert trustPoint(trace);
-    if (const Fault fault = IssuerCertificateFault(trustPointCertificateFile, trustPoint))
+    if (const Fault& fault = trustPoint.CertificateFault())
         return Fault(TranslateFilled("the link certificate continues %1, but %2", {car, fault.Reason()}));
-    if (trustPoint.GetCHR() != certificate.GetCAR())
+    CCVCert& current = *trustPoint.Certificate();
+    if (current.GetCHR() != certificate.GetCAR())
         return Fault(TranslateFilled("the link certificate continues %1, not the current trust point %2",
-                                     {car, EscapeText(trustPoint.GetCHR())}));
-    if (!VerifiesWith(certificate, trustPoint, trustPointCurve))
+                                     {car, EscapeText(current.GetCHR())}));
+    if (!VerifiesWith(certificate, current, trustPointCurve))
         return Fault(TranslateFilled("the link certificate does not verify with the trust point %1",
-                                     {EscapeText(trustPoint.GetCHR())}));
+                                     {EscapeText(current.GetCHR())}));
     return {};
 }
 
-Fault IssuerSignatureFault(CCVCert& certificate, const std::string& issuerCertificateFile,
+Fault IssuerSignatureFault(CCVCert& certificate, Issuer& issuer,
                            const std::optional<DomainParameters>& hierarchyCurve)
 {
-    if (issuerCertificateFile.empty())
-        return {};
-    NullStream trace;
-    CCVCert issuer(trace);
-    if (const Fault fault = IssuerCertificateFault(issuerCertificateFile, issuer))
-        return fault;
-    if (VerifiesWith(certificate, issuer, hierarchyCurve))
+    CCVCert* issuerCertificate = issuer.Certificate();
+    if (issuerCertificate == nullptr)
+        return issuer.CertificateFault();
+    if (VerifiesWith(certificate, *issuerCertificate, hierarchyCurve))
         return {};
     return Fault(TranslateFilled("the certificate of %1 does not verify with its issuer %2",
-                                 {EscapeText(certificate.GetCHR()), EscapeText(issuer.GetCHR())}));
+                                 {EscapeText(certificate.GetCHR()), EscapeText(issuerCertificate->GetCHR())}));
 }

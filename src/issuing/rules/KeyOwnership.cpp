@@ -98,5 +98,10 @@ Fault PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyNa
     CCVCert certificate(trace);
     if (Fault fault = ReadCertificate(certificateFile, certificate))
         return fault;
+    return PublicPartFault(part, keyName, certificate);
+}
+
+Fault PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName, const CCVCert& certificate)
+{
     return ComparisonFault([&] { return SameKey(part, certificate.PublicKey()); }, keyName, certificate);
 }

@@ -24,3 +24,5 @@ Fault KeyOwnershipFault(const std::string& privateKeyFile, const std::string& ce
 // gives) is not the key of the certificate in the file; a certificate file that cannot be
 // read or decoded is a fault with its reason, no certificate file none.
 Fault PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName, const std::string& certificateFile);
+// The same for a certificate decoded already.
+Fault PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName, const CCVCert& certificate);
