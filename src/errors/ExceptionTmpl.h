@@ -62,6 +62,6 @@ using CTokenException = ExceptionTmpl<CTokenErrorCodes>;
 
 } // namespace halvern
 
-// Builds the module's exception at the raising line: 
+// Builds the module's exception at the raising line:
 //     throw HALVERN_ERROR(CCVCertException, CCVCertErrorCodes::TagNotFound).AddParameter("0x42");
 #define HALVERN_ERROR(ExceptionType, code) ::halvern::ExceptionType(__FILE__, __LINE__, (code))

@@ -78,7 +78,8 @@ private:
         CurveArithmetic::Multiples base;
         CurveArithmetic::Multiples own;
     };
-    // Shared by the copies of the key; a cached verifier may be used from more than one thread.
+    // Shared by the copies of the key; a cached verifier may be used from more than one thread,
+    // and the lock also takes the checks on Crypto++'s own curve one at a time.
     struct MultiplesCache {
         std::mutex mutex;
         unsigned checks = 0;
