@@ -86,7 +86,7 @@ TEST_F(CertificateInspectionTest, ATrustPointWithEveryField)
     EXPECT_EQ(cvca.signature.verdict, Verdict::Valid);
     EXPECT_EQ(cvca.signature.issuer, "DECVCA1");
     EXPECT_TRUE(cvca.signature.carMatches);
-    EXPECT_TRUE(cvca.error.empty());
+    EXPECT_FALSE(cvca.error) << cvca.error.Reason();
     ASSERT_TRUE(cvca.trace);
     EXPECT_EQ(cvca.trace->front(), "0x7F21 Certificate tag found");
     EXPECT_TRUE(cvca.IsSound());
@@ -197,7 +197,7 @@ TEST_F(CertificateInspectionTest, FilesThatCannotBeUsed)
     for (const Case& c : cases) {
         const CertificateDescription description = Describe(c.file, c.issuer);
         EXPECT_EQ(description.kind, Kind::Unknown) << c.file;
-        EXPECT_EQ(description.error, c.error) << c.file;
+        EXPECT_EQ(description.error.Reason(), c.error) << c.file;
         EXPECT_EQ(description.trace.has_value(), c.traced) << c.file;
         EXPECT_FALSE(description.IsSound()) << c.file;
     }
@@ -258,10 +258,10 @@ TEST_F(CertificateInspectionTest, ABarePointOffTheIssuersCurveIsAnError)
     const CertificateDescription description = Describe("DVOFFCURVE", "CVCA");
     EXPECT_EQ(description.kind, Kind::Certificate);
     EXPECT_EQ(description.signature.verdict, Verdict::Valid);
-    EXPECT_EQ(description.error, "the public point does not lie on the issuer's curve");
+    EXPECT_EQ(description.error.Reason(), "the public point does not lie on the issuer's curve");
     EXPECT_FALSE(description.IsSound());
     // Without an issuer no curve is known to hold the point against.
-    EXPECT_TRUE(Describe("DVOFFCURVE").error.empty());
+    EXPECT_FALSE(Describe("DVOFFCURVE").error);
     EXPECT_TRUE(Describe("DV", "CVCA").IsSound());
 
     // A request's point is not completed with a curve it does not lie on.
@@ -278,7 +278,7 @@ TEST_F(CertificateInspectionTest, ABarePointOffTheIssuersCurveIsAnError)
     s_files->Store("REQOFFCURVE", request.Encode(false));
     const CertificateDescription described = Describe("REQOFFCURVE", "CVCA");
     EXPECT_EQ(described.kind, Kind::Request);
-    EXPECT_EQ(described.error, "the public point does not lie on the issuer's curve");
+    EXPECT_EQ(described.error.Reason(), "the public point does not lie on the issuer's curve");
     EXPECT_EQ(described.innerSignature, Verdict::NotChecked);
     EXPECT_FALSE(described.IsSound());
 }
@@ -301,11 +301,11 @@ TEST_F(CertificateInspectionTest, ADamagedRequestIsReportedInTheRequestDecodersW
         ASSERT_NE(requestMessage, DecoderMessage<CCVCert>(c.bytes)) << c.name;
         const CertificateDescription description = Describe(c.name);
         EXPECT_EQ(description.kind, Kind::Unknown) << c.name;
-        EXPECT_EQ(description.error, requestMessage) << c.name;
+        EXPECT_EQ(description.error.Reason(), requestMessage) << c.name;
     }
     // The same bytes as NAMED_Req under another name are a certificate that fails.
     s_files->Store("NAMED", cases[2].bytes);
-    EXPECT_EQ(Describe("NAMED").error, DecoderMessage<CCVCert>(cases[2].bytes));
+    EXPECT_EQ(Describe("NAMED").error.Reason(), DecoderMessage<CCVCert>(cases[2].bytes));
 }
 
 TEST_F(CertificateInspectionTest, ARequestNamedAsSuchIsStillReadWhenItIsACertificate)
@@ -316,7 +316,7 @@ TEST_F(CertificateInspectionTest, ARequestNamedAsSuchIsStillReadWhenItIsACertifi
     const CertificateDescription description = Describe("DVCOPY_Req", "CVCA");
     EXPECT_EQ(description.kind, Kind::Certificate);
     EXPECT_EQ(description.signature.verdict, Verdict::Valid);
-    EXPECT_TRUE(description.IsSound()) << description.error;
+    EXPECT_TRUE(description.IsSound()) << description.error.Reason();
 }
 
 } // namespace
