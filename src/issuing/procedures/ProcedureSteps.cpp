@@ -63,7 +63,8 @@ std::optional<std::string> CheckedHolderReference(Platform& platform, IssueKind 
 SignatureAlgorithm KnownAlgorithm(SignatureAlgorithm algorithm)
 {
     if (algorithm == SignatureAlgorithm::None)
-        throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(static_cast<int>(algorithm));
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::UnknownAlgorithm)
+            .AddParameter(static_cast<int>(algorithm));
     return algorithm;
 }
 
@@ -99,7 +100,7 @@ void RefuseUnstorable(const std::vector<std::string>& texts)
 void RefuseEmptySignature(const ByteString& signature)
 {
     if (signature.empty())
-        throw HALVERN_ERROR(CKeyHolderException, 11);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::WrongSignature);
 }
 
 bool ConfirmIssuedAgain(Platform& platform, const Register* issued, const std::string& chr)
