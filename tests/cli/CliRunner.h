@@ -4,11 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/FileContent.h"
+#include "support/TemporaryDirectory.h"
 
 // Runs the built kestrum-cli (and the peers' programs) in a fresh temporary folder that
 // holds the settings file, with no terminal on standard input.
@@ -20,41 +21,26 @@ protected:
         std::string err;
     };
 
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kestrum-cli-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     // arguments: shell words, quoted as needed.
     Result Cli(const std::string& arguments) const { return Shell("'" KESTRUM_CLI "' " + arguments); }
 
     Result Shell(const std::string& command) const
     {
-        const std::string out = m_dir + "/.stdout";
-        const std::string err = m_dir + "/.stderr";
-        const std::string line = "cd '" + m_dir + "' && " + command + " >'" + out + "' 2>'" + err + "' </dev/null";
+        const std::string out = m_dir / ".stdout";
+        const std::string err = m_dir / ".stderr";
+        const std::string line = "cd '" + m_dir.Path() + "' && " + command + " >'" + out + "' 2>'" + err + "' </dev/null";
         Result result;
         const int status = std::system(line.c_str());
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Read(out);
-        result.err = Read(err);
+        result.out = ReadText(out);
+        result.err = ReadText(err);
         std::filesystem::remove(out);
         std::filesystem::remove(err);
         return result;
     }
 
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string Path(const std::string& name) const { return m_dir / name; }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
 
     // A CVCA (ECDSA SHA-256 on Brainpool P256R1, 2026-01-01 to 2028-12-31) in the folder.
     void MakeCvca() const
@@ -64,5 +50,5 @@ protected:
         ASSERT_EQ(result.status, 0) << result.err;
     }
 
-    std::string m_dir;
+    TemporaryDirectory m_dir;
 };

@@ -13,7 +13,7 @@ protected:
     // the first occurrence of text (a holder reference).
     void Forge(const std::string& from, const std::string& to, const std::string& text = "") const
     {
-        std::string bytes = Read(Path(from));
+        std::string bytes = ReadText(Path(from));
         const std::size_t at = text.empty() ? bytes.size() - 1 : bytes.find(text) + text.size() - 1;
         ASSERT_LT(at, bytes.size()) << text;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x03);

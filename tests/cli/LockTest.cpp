@@ -170,7 +170,7 @@ void Locks::ExpectAPromptHoldsNoLock(const Prompted& prompted, const std::vector
 {
     for (const Meanwhile& row : rows) {
         Shell("rm -f '" + prompted.output + "'");
-        TerminalCommand asking(m_dir, prompted.command);
+        TerminalCommand asking(m_dir.Path(), prompted.command);
         ASSERT_TRUE(asking.Started());
         ASSERT_TRUE(asking.ReadUntil(prompted.prompt)) << asking.Output();
         const Result other = Cli(std::string("--lock-wait 0 ") + row.command);
@@ -279,7 +279,7 @@ TEST_F(Locks, APinFromAPipeHoldsNoLock)
                              "' --lock-wait 0 register list >/dev/null 2>second.err; second=$?; echo '" +
                              std::string(SoftHsmToken::UserPin) + "' >&3; exec 3>&-; wait $first; "
                              "echo \"$? $second\"; }");
-    EXPECT_EQ(run.out, "0 0\n") << Read(Path("first.err")) << Read(Path("second.err"));
+    EXPECT_EQ(run.out, "0 0\n") << ReadText(Path("first.err")) << ReadText(Path("second.err"));
     EXPECT_TRUE(Exists("DV.cvcert"));
 }
 

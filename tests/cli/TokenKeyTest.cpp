@@ -66,7 +66,7 @@ protected:
     std::vector<std::string> FilesEndingIn(const std::string& suffix) const
     {
         std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
             const std::string name = entry.path().filename().string();
             if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
                 found.push_back(name);
@@ -78,7 +78,7 @@ protected:
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
             if (entry.path().filename() != "halvern.lock")
                 names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -217,16 +217,16 @@ TEST_F(TokenKeys, TokenRefusalsAreReportedBeforeAnyFileIsWritten)
     std::filesystem::create_directory(Path("trusted"));
     WriteFile("long-pin.txt", std::string(4097, '7'));
     const std::vector<std::string> before = Entries();
-    const std::string settings = Read(Path("halvern.conf"));
-    const std::string entries = Read(Path("halvern.register"));
+    const std::string settings = ReadText(Path("halvern.conf"));
+    const std::string entries = ReadText(Path("halvern.register"));
     for (const Refusal& refusal : refusals) {
         const Result result = Cli(refusal.arguments);
         EXPECT_EQ(result.status, 1) << refusal.name;
         EXPECT_NE(result.err.find(refusal.message), std::string::npos) << refusal.name << '\n' << result.err;
         EXPECT_EQ(result.err.find(SoftHsmToken::UserPin), std::string::npos) << refusal.name << '\n' << result.err;
         EXPECT_EQ(Entries(), before) << refusal.name;
-        EXPECT_EQ(Read(Path("halvern.conf")), settings) << refusal.name;
-        EXPECT_EQ(Read(Path("halvern.register")), entries) << refusal.name;
+        EXPECT_EQ(ReadText(Path("halvern.conf")), settings) << refusal.name;
+        EXPECT_EQ(ReadText(Path("halvern.register")), entries) << refusal.name;
     }
     EXPECT_EQ(Cli("state").out.find("pin-value"), std::string::npos);
 }

@@ -38,7 +38,7 @@ protected:
     void Resign(const std::string& to, const std::string& text, const std::string& replacement) const
     {
         ASSERT_EQ(text.size(), replacement.size());
-        std::string bytes = Read(Path("CVCA.cvcert"));
+        std::string bytes = ReadText(Path("CVCA.cvcert"));
         const std::size_t bodyStart = ValueAt(bytes, 0).first;
         const auto [bodyValue, bodyLength] = ValueAt(bytes, bodyStart);
         const std::size_t bodyEnd = bodyValue + bodyLength;
@@ -51,7 +51,7 @@ protected:
                   0);
         const auto [signatureValue, signatureLength] = ValueAt(bytes, bodyEnd);
         ASSERT_EQ(signatureLength, 64u);
-        bytes.replace(signatureValue, signatureLength, PlainSignature(Read(Path("signature.der")), 32));
+        bytes.replace(signatureValue, signatureLength, PlainSignature(ReadText(Path("signature.der")), 32));
         std::ofstream(Path(to), std::ios::binary) << bytes;
     }
 
@@ -89,7 +89,7 @@ protected:
 TEST_F(Verify, AChangedSignatureDoesNotVerify)
 {
     Build({"dv generate --out DV", "is generate --out IS"});
-    std::string bytes = Read(Path("IS.cvcert"));
+    std::string bytes = ReadText(Path("IS.cvcert"));
     bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
     std::ofstream(Path("BAD.cvcert"), std::ios::binary) << bytes;
     ExpectFinding("CVCA.cvcert DV.cvcert BAD.cvcert", "error: the signature does not verify");
@@ -364,7 +364,7 @@ TEST_F(Verify, DirTakesTheIssuerWhoseChainVerifies)
     Build({"dv generate --out DV", "is generate --out IS"});
     for (const char* copy : {"CVCA", "DV"}) {
         // The copy keeps the key and the CHR; its own signature is broken.
-        std::string bytes = Read(Path(std::string(copy) + ".cvcert"));
+        std::string bytes = ReadText(Path(std::string(copy) + ".cvcert"));
         bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
         const std::string name = std::string("A_") + copy + ".cvcert";
         std::ofstream(Path(name), std::ios::binary) << bytes;

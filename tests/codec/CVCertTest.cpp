@@ -223,7 +223,7 @@ class CVCertSigned : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new TempDir;
+        s_dir = new TemporaryDirectory;
         RandomGenerator random;
         s_ecCvca = MakeKey(random, *s_dir, "eccvca", SignatureAlgorithm::EcdsaSha256);
         s_ecDv = MakeKey(random, *s_dir, "ecdv", SignatureAlgorithm::EcdsaSha256);
@@ -255,12 +255,12 @@ protected:
         return fields;
     }
 
-    static TempDir* s_dir;
+    static TemporaryDirectory* s_dir;
     static KeyFiles s_ecCvca, s_ecDv, s_rsaCvca, s_rsaDv;
     std::ostringstream m_trace;
 };
 
-TempDir* CVCertSigned::s_dir = nullptr;
+TemporaryDirectory* CVCertSigned::s_dir = nullptr;
 KeyFiles CVCertSigned::s_ecCvca, CVCertSigned::s_ecDv, CVCertSigned::s_rsaCvca, CVCertSigned::s_rsaDv;
 
 TEST_F(CVCertSigned, DecodeOfEncodeReproducesEveryFieldAndVerifies)
@@ -440,7 +440,7 @@ TEST_F(CVCertSigned, EncodeWithoutPrivateKeyRaisesTheKeyHolderError)
 {
     CCVCert cert(m_trace);
     Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsaDv, s_rsaCvca);
-    EXPECT_FALSE(cert.SigningKey().LoadPrivateKeyFile(s_dir->Path("missing.pkcs8")));
+    EXPECT_FALSE(cert.SigningKey().LoadPrivateKeyFile(*s_dir / "missing.pkcs8"));
     const Failure failure = FailureOf([&] { cert.Encode(); });
     EXPECT_EQ(failure.module, "CKeyHolder");
     EXPECT_EQ(failure.code, 10);

@@ -180,7 +180,7 @@ class CVReqCertSigned : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new TempDir;
+        s_dir = new TemporaryDirectory;
         RandomGenerator random;
         s_ecNew = MakeKey(random, *s_dir, "ecnew", SignatureAlgorithm::EcdsaSha256);
         s_ecPrevious = MakeKey(random, *s_dir, "ecprevious", SignatureAlgorithm::EcdsaSha256);
@@ -222,12 +222,12 @@ protected:
         return Issue(fields, previousKey, previousKey);
     }
 
-    static TempDir* s_dir;
+    static TemporaryDirectory* s_dir;
     static KeyFiles s_ecNew, s_ecPrevious, s_rsaNew, s_rsaPrevious;
     std::ostringstream m_trace;
 };
 
-TempDir* CVReqCertSigned::s_dir = nullptr;
+TemporaryDirectory* CVReqCertSigned::s_dir = nullptr;
 KeyFiles CVReqCertSigned::s_ecNew, CVReqCertSigned::s_ecPrevious, CVReqCertSigned::s_rsaNew,
     CVReqCertSigned::s_rsaPrevious;
 

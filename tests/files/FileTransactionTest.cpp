@@ -3,7 +3,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -17,6 +16,7 @@
 
 #include "support/FreedBuffer.h"
 #include "files/FileTransaction.h"
+#include "support/FileContent.h"
 #include "support/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
@@ -25,17 +25,6 @@ namespace {
 
 using Step = FileTransaction::Step;
 using Recovery = FileTransaction::Recovery;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::set<std::string> Entries(const std::string& directory)
 {

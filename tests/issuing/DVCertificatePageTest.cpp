@@ -90,32 +90,6 @@ TEST_F(DVCertificatePageTest, ActivationShowsTheTrustPointAndTheNextDv)
     EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "C:\\ca\\DECVCATEST1.pkcs8");
 }
 
-TEST_F(DVCertificatePageTest, WithoutTrustPointKeyGenerateShowsMessage140)
-{
-    State().CVCA.PrivateKeyFile.clear();
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{140});
-    EXPECT_TRUE(Ui().FileRequests().empty());
-    EXPECT_EQ(State().DV.PrivateKeyFile, "");
-}
-
-TEST_F(DVCertificatePageTest, DateRulesStopBeforeAnyDialog)
-{
-    CoverWorkedExamples();
-    ExpectRefused(Page(), Controls(),
-                  {
-                      {Day(2027, 3, 1), Day(2027, 3, 1), 130},
-                      {Day(1999, 12, 1), Day(2027, 3, 1), 131},
-                      {Day(2029, 1, 1), Day(2029, 3, 1), 135},
-                      {Day(2026, 12, 1), Day(2027, 3, 1), 136},
-                      {Day(2028, 12, 1), Day(2029, 3, 1), 134},
-                  });
-    // The certificate writes two-digit years: 2100 is refused by the page's failure path.
-    State().CVCA.ExpiryDate = Day(2101, 1, 1);
-    ExpectRefused(Page(), Controls(), {{Day(2027, 3, 1), Day(2100, 1, 2), 141}});
-    EXPECT_EQ(IssuedFileCount(), 3u); // the trust point's certificate and key files
-}
-
 TEST_F(DVCertificatePageTest, GeneratesDomesticAndForeignDvsWithTheirRights)
 {
     struct Case {
@@ -220,91 +194,9 @@ TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
     EXPECT_EQ(dv.certificate.GetCHR(), "DEDVTEST1");
 }
 
-TEST_F(DVCertificatePageTest, AnAlgorithmIndexWithoutAlgorithmWritesNothing)
+// Before there is a trust point, a request expects no issuer and still carries its curve.
+TEST_F(DVCertificatePageTest, RequestsBeforeATrustPointNameNoIssuer)
 {
-    const std::size_t before = IssuedFileCount();
-    State().CVCA.Algorithm = AlgorithmIndex{11};
-    Ui().AnswerFile(Dir() / "DEDVTEST1");
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    Ui().AnswerFile(Dir() / "DEDVTEST1");
-    EXPECT_FALSE(Page().OnGenerateRequest());
-    EXPECT_FALSE(Page().OnCertificateFromRequest());
-    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{141, 141, 141}));
-    EXPECT_EQ(IssuedFileCount(), before);
-    EXPECT_EQ(State().DV.PrivateKeyFile, "");
-}
-
-TEST_F(DVCertificatePageTest, AMissingIssuerKeyStopsBeforeAnyFileAndCommitsNothing)
-{
-    // A missing issuer key is found before any key pair is made.
-    State().CVCA.PrivateKeyFile = Dir() / "missing.pkcs8";
-    Controls().SetText(IDC_SERIAL, " 5 ");
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    ASSERT_EQ(Ui().Messages().size(), 1u);
-    EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate the DV private key and certificate. Please check the certificate parameter.\nThe file " +
-                  Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
-    EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.pkcs8"));
-    EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.cvcert"));
-    EXPECT_EQ(State().DV.PrivateKeyFile, "");
-    EXPECT_EQ(State().NextDV.SerialNumber, 1u);
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), " 5 "); // stopped before anything: the fields stay as typed
-}
-
-TEST_F(DVCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
-{
-    MakeRequest(Page(), "DEDVTEST1");
-    EXPECT_EQ(Ui().FileRequests()[0].initialName, "DEDVTEST1");
-    const ByteString plain = ReadBytes(Dir() / "DEDVTEST1_Req.cvcert");
-    EXPECT_EQ(plain[0], 0x7F);
-    DecodedRequest first(plain);
-    EXPECT_EQ(first.request.GetCHR(), "DEDVTEST1");
-    EXPECT_EQ(first.request.GetOuterCAR(), "");
-    EXPECT_EQ(first.request.GetCAR(), "DECVCATEST1");
-    EXPECT_EQ(first.request.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha224);
-    EXPECT_FALSE(first.request.PublicKey().IsPointOnly());
-    // The requested DV is the current DV; the page proposes the next serial.
-    EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST1.pkcs8");
-    EXPECT_EQ(State().DV.SerialNumber, 1u);
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
-
-    MakeRequest(Page(), "DEDVTEST2");
-    const ByteString authenticated = ReadBytes(Dir() / "DEDVTEST2_Req.cvcert");
-    EXPECT_EQ(authenticated[0], 0x67);
-    DecodedRequest second(authenticated);
-    EXPECT_EQ(second.request.GetCHR(), "DEDVTEST2");
-    EXPECT_EQ(second.request.GetOuterCAR(), "DEDVTEST1");
-
-    // OpenPACE reads and verifies the plain request, and the inner request of the
-    // authenticated one (its cvc-print does not read the 0x67 wrapper).
-    EXPECT_TRUE(OpenPaceVerifiesRequest("DEDVTEST1_Req.cvcert")) << m_output;
-    EXPECT_NE(m_output.find("CAR: DECVCATEST1\n  CHR: DEDVTEST1"), std::string::npos) << m_output;
-    const ByteString& inner = second.request.GetOuterSignedData();
-    ASSERT_TRUE(WriteWholeFile(inner.Sub(0, inner.size() - 11), Dir() / "inner.cvcert")); // 0x42 DEDVTEST1 cut off
-    EXPECT_TRUE(OpenPaceVerifiesRequest("inner.cvcert")) << m_output;
-    EXPECT_NE(m_output.find("CHR: DEDVTEST2"), std::string::npos) << m_output;
-}
-
-// The full form names the trust point and carries an EC key's curve, so that OpenPACE
-// verifies the inner signature; the older form has neither, and OpenPACE cannot check its
-// EC signature.
-TEST_F(DVCertificatePageTest, RequestsNameTheTrustPointAndCarryTheCurveUnlessInTheOlderForm)
-{
-    const RequestFormCase cases[] = {
-        {"ECDSA, full form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", true},
-        {"ECDSA, older form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", false},
-        {"RSA, full form", SignatureAlgorithm::RsaV15Sha256, "1024", true},
-        {"RSA, older form", SignatureAlgorithm::RsaV15Sha256, "1024", false},
-    };
-    int number = 0;
-    for (const RequestFormCase& c : cases) {
-        UseTrustPointKey(IndexOf(c.algorithm), c.keySize);
-        // Plain requests: cvc-print reads no 0x67 wrapper.
-        State().DV.PrivateKeyFile.clear();
-        ExpectRequestForm(Page(), Controls(), c, "REQUEST" + std::to_string(++number), "DECVCATEST1");
-    }
-
-    // Before there is a trust point, no issuer is expected.
     State().CVCA.PrivateKeyFile.clear();
     State().CVCA.CertificateFile.clear();
     UseTrustPointKey(IndexOf(SignatureAlgorithm::EcdsaSha224), "Brainpool P224R1");

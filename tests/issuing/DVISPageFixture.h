@@ -13,6 +13,7 @@
 
 #include "SheetFixture.h"
 #include "codec/CVReqCert.h"
+#include "files/WholeFile.h"
 #include "issuing/pages/DVCertificatePage.h"
 #include "issuing/pages/ISCertificatePage.h"
 #include "issuing/pages/TrustPointPage.h"

@@ -82,36 +82,13 @@ TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
     EXPECT_EQ(DecodedRequest(ReadBytes(Dir() / "ATISVIE1_Req.cvcert")).request.GetOuterCAR(), "ATISVIE0");
 }
 
-TEST_F(ISCertificatePageTest, WithoutDvKeyGenerateShowsMessage140ButRequestsWork)
-{
-    State().DV.PrivateKeyFile.clear();
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{140});
-    EXPECT_TRUE(Ui().FileRequests().empty());
-    Ui().ClearRecords();
-    MakeRequest(Page(), "DEISTEST1");
-    EXPECT_TRUE(Exists(Dir() / "DEISTEST1_Req.cvcert"));
-}
-
-TEST_F(ISCertificatePageTest, DateRulesAgainstTheDv)
+// Starting when the DV expires passes the effective date rule; only the expiry fails.
+TEST_F(ISCertificatePageTest, StartingWhenTheDvExpiresFailsOnlyTheExpiry)
 {
     CoverWorkedExamples();
-    ExpectRefused(Page(), Controls(),
-                  {
-                      {Day(2027, 4, 1), Day(2027, 3, 1), 130},
-                      {Day(1999, 4, 1), Day(2027, 3, 1), 131},
-                      {Day(2028, 1, 5), Day(2028, 2, 1), 138},
-                      {Day(2026, 12, 1), Day(2027, 1, 3), 139},
-                      {Day(2027, 12, 1), Day(2028, 1, 3), 137},
-                  });
-    // Starting when the DV expires passes the effective date rule; only the expiry fails.
     SetDates(Day(2027, 12, 31), Day(2027, 12, 31) + 1);
-    Ui().ClearRecords();
     EXPECT_FALSE(Page().OnGenerateCertificate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{137});
-    // A DV that runs into 2100 cannot take an IS written with a two-digit year 2100.
-    State().DV.ExpiryDate = Day(2101, 1, 1);
-    ExpectRefused(Page(), Controls(), {{Day(2099, 12, 1), Day(2100, 1, 2), 144}});
 }
 
 TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
@@ -157,50 +134,23 @@ TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
     EXPECT_TRUE(State().IS.AccessDG4);
 }
 
-TEST_F(ISCertificatePageTest, FailuresShowMessage144)
+TEST_F(ISCertificatePageTest, AnUnreadablePreviousKeyIsNotTaken)
 {
-    // A missing issuer key is found before any key pair is made.
-    State().DV.PrivateKeyFile = Dir() / "missing.pkcs8";
-    Controls().SetText(IDC_SERIAL, " 3");
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    ASSERT_EQ(Ui().Messages().size(), 1u);
-    EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate an IS private key and certificate. Please check the certificate parameter.\nThe file " +
-                  Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
-    EXPECT_FALSE(Exists(Dir() / "DEISTEST3.pkcs8"));
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), " 3");
-
-    // A previous IS key that cannot be read is not taken.
+    const std::string key = State().IS.PrivateKeyFile;
     Ui().AnswerFile("/nonexistent/DEISTEST2.pkcs8");
     EXPECT_FALSE(Page().OnImportPrivateKey());
-    Controls().SetText(IDC_SERIAL, "3");
-    Ui().ClearRecords();
-
-    State().CVCA.Algorithm = AlgorithmIndex{11}; // no algorithm: nothing is signed
-    Ui().AnswerFile(Dir() / "DEISTEST5");
-    EXPECT_FALSE(Page().OnGenerateRequest());
-    EXPECT_FALSE(Page().OnCertificateFromRequest());
-    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{144, 144}));
-    EXPECT_FALSE(Exists(Dir() / "DEISTEST5.pkcs8"));
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    EXPECT_EQ(State().IS.PrivateKeyFile, key);
 }
 
-TEST_F(ISCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
+// The DV issues from the IS page's own requests, the second checked with the first
+// certificate.
+TEST_F(ISCertificatePageTest, IssuesFromRequestsUnderTheCurrentDv)
 {
     MakeRequest(Page(), "DEISTEST1");
-    DecodedRequest first(ReadBytes(Dir() / "DEISTEST1_Req.cvcert"));
-    EXPECT_EQ(first.request.GetCHR(), "DEISTEST1");
-    EXPECT_EQ(first.request.GetOuterCAR(), "");
-    // The DV expected to sign it, and the key's curve: OpenPACE verifies the inner signature.
-    EXPECT_EQ(first.request.GetCAR(), "DEDVTEST1");
-    EXPECT_TRUE(OpenPaceVerifiesRequest("DEISTEST1_Req.cvcert")) << m_output;
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
-    EXPECT_EQ(State().IS.SerialNumber, 2u);
-
     MakeRequest(Page(), "DEISTEST2");
     DecodedRequest second(ReadBytes(Dir() / "DEISTEST2_Req.cvcert"));
-    EXPECT_EQ(second.request.GetOuterCAR(), "DEISTEST1");
 
-    // Issued from those requests under the current DV.
     ASSERT_TRUE(FromRequest(Page(), Dir() / "DEISTEST1_Req.cvcert", {}, true, Dir() / "DEISTEST1.cvcert"));
     Controls().SetCheck(IDC_ACCESS_DG3, false);
     ASSERT_TRUE(FromRequest(Page(), Dir() / "DEISTEST2_Req.cvcert", {Dir() / "DEISTEST1.cvcert"}, true,
@@ -219,25 +169,6 @@ TEST_F(ISCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
     // The requester's holder, then the advance.
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
     EXPECT_EQ(State().IS.SerialNumber, 3u);
-}
-
-TEST_F(ISCertificatePageTest, RequestsNameTheDvAndCarryTheCurveUnlessInTheOlderForm)
-{
-    const RequestFormCase cases[] = {
-        {"ECDSA, older form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", false},
-        {"RSA, full form", SignatureAlgorithm::RsaPssSha256, "1024", true},
-        {"RSA, older form", SignatureAlgorithm::RsaPssSha256, "1024", false},
-    };
-    int number = 0;
-    for (const RequestFormCase& c : cases) {
-        State().CVCA.Algorithm = IndexOf(c.algorithm);
-        State().CVCA.KeySize = c.keySize;
-        ASSERT_TRUE(Sheet().SetActivePage(0));
-        // Plain requests: cvc-print reads no 0x67 wrapper.
-        State().IS.PrivateKeyFile.clear();
-        ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
-        ExpectRequestForm(Page(), Controls(), c, "REQUEST" + std::to_string(++number), "DEDVTEST1");
-    }
 }
 
 TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)

@@ -47,8 +47,8 @@ public:
         return static_cast<std::int64_t>(std::mktime(&calendar));
     }
 
-    std::string Path(const std::string& name) const { return m_dir.Path(name); }
-    const std::string& Directory() const { return m_dir.Root(); }
+    std::string Path(const std::string& name) const { return m_dir / name; }
+    const std::string& Directory() const { return m_dir.Path(); }
 
     // The key pair of that name: RSA for the RSA algorithm, else on brainpoolP256r1.
     const testkeys::KeyFiles& Key(const std::string& name, SignatureAlgorithm algorithm = Ecdsa)
@@ -115,7 +115,7 @@ public:
     }
 
 private:
-    testkeys::TempDir m_dir;
+    TemporaryDirectory m_dir;
     RandomGenerator m_random;
     std::map<std::string, testkeys::KeyFiles> m_keys;
 };

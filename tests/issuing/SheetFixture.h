@@ -10,12 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPlatform.h"
+#include "support/FileContent.h"
 #include "support/TemporaryDirectory.h"
 #include "bytes/ByteString.h"
 #include "codec/CVCert.h"
 #include "bytes/NullStream.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
 #include "issuing/pages/CertificatePage.h"
 #include "issuing/frontend/ControlIds.h"
 #include "issuing/frontend/ControlValues.h"
@@ -45,6 +44,7 @@ protected:
     ControlValues& LinkControls() { return m_controls[1]; }
     ControlValues& DvControls() { return m_controls[2]; }
     ControlValues& IsControls() { return m_controls[3]; }
+    ControlValues& PageControls(int index) { return m_controls[index]; }
     ScriptedPlatform& Ui() { return m_platform; }
     const TemporaryDirectory& Dir() const { return m_directory; }
     std::string SettingsFile() const { return m_directory / "halvern.conf"; }
@@ -69,13 +69,6 @@ protected:
         const std::string path = m_directory / name;
         EXPECT_TRUE(GenerateEcKeyPair(m_sheet->Random(), path, path + ".pub", CurveIdFromName("Brainpool P224R1")));
         return path;
-    }
-
-    static ByteString ReadBytes(const std::string& path)
-    {
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(path, FileLimit::Certificate, bytes)) << path;
-        return bytes;
     }
 
     // Local midnight of a calendar day.

@@ -8,6 +8,7 @@
 
 #include "SheetFixture.h"
 #include "codec/CVHolderAuth.h"
+#include "files/WholeFile.h"
 #include "issuing/display/DisplayDate.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/PageLists.h"
