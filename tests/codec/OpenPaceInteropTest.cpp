@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "TestKeys.h"
+#include "support/CertificateHierarchy.h"
 #include "support/FileContent.h"
 #include "codec/CVReqCert.h"
 #include "bytes/DataObject.h"
@@ -151,29 +152,14 @@ TEST_F(OpenPaceInterop, CvcPrintVerifiesTheChainsWeBuild)
           SignatureAlgorithm::RsaPssSha256, SignatureAlgorithm::EcdsaSha1, SignatureAlgorithm::EcdsaSha224,
           SignatureAlgorithm::EcdsaSha256}) {
         const std::string n = std::to_string(static_cast<int>(algorithm));
-        const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca" + n, algorithm);
-        const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv" + n, algorithm);
-        const KeyFiles isKey = MakeKey(m_random, m_dir, "is" + n, algorithm);
-
-        CertificateFields cvca;
-        cvca.car = cvca.chr = "DECVCA0000" + n;
-        cvca.role = RoleCVCA;
-        cvca.algorithm = algorithm;
-        cvca.withDomainParameters = true;
-        CertificateFields dv;
-        dv.car = cvca.chr;
-        dv.chr = "DEDV0000" + n;
-        dv.role = RoleDomesticDV;
-        dv.algorithm = algorithm;
-        CertificateFields is;
-        is.car = dv.chr;
-        is.chr = "DEIS0000" + n;
-        is.role = RoleInspectionSystem;
-        is.algorithm = algorithm;
-
-        const ByteString cvcaBytes = Issue(cvca, cvcaKey, cvcaKey);
-        const ByteString dvBytes = Issue(dv, dvKey, cvcaKey);
-        ByteString isBytes = Issue(is, isKey, dvKey);
+        const CertificateHierarchy hierarchy(m_random, m_dir, algorithm,
+                                             {"DECVCA0000" + n, "DEDV0000" + n, "DEIS0000" + n}, n);
+        const CertificateFields& cvca = hierarchy.cvcaFields;
+        const CertificateFields& dv = hierarchy.dvFields;
+        const CertificateFields& is = hierarchy.terminalFields;
+        const ByteString& cvcaBytes = hierarchy.cvca;
+        const ByteString& dvBytes = hierarchy.dv;
+        ByteString isBytes = hierarchy.terminal;
         const std::string trust = TrustDirectory("trust" + n, {{cvca.chr, cvcaBytes}, {dv.chr, dvBytes}});
 
         const struct {
