@@ -28,8 +28,8 @@ protected:
     {
         s_files = new InspectionFiles;
         InspectionFiles& f = *s_files;
-        const std::int64_t start = InspectionFiles::LocalDay(2026, 1, 1);
-        const std::int64_t end = InspectionFiles::LocalDay(2028, 12, 31);
+        const std::int64_t start = LocalTime(2026, 1, 1);
+        const std::int64_t end = LocalTime(2028, 12, 31);
         f.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca", InspectionFiles::Ecdsa, true});
         f.Write("OTHER", {"DECVCA9", "DECVCA9", RoleCVCA, true, true, start, end, "other", "other", InspectionFiles::Ecdsa, true});
         f.Write("DV", {"DECVCA1", "DEDV1", RoleForeignDV, false, true, start, end, "dv", "cvca"});
@@ -69,8 +69,8 @@ TEST_F(CertificateInspectionTest, ATrustPointWithEveryField)
     EXPECT_EQ(cvca.role, RoleCVCA);
     EXPECT_TRUE(cvca.accessDG3);
     EXPECT_TRUE(cvca.accessDG4);
-    EXPECT_EQ(cvca.effective, InspectionFiles::LocalDay(2026, 1, 1));
-    EXPECT_EQ(cvca.expiry, InspectionFiles::LocalDay(2028, 12, 31));
+    EXPECT_EQ(cvca.effective, LocalTime(2026, 1, 1));
+    EXPECT_EQ(cvca.expiry, LocalTime(2028, 12, 31));
     EXPECT_EQ(cvca.signatureLength, 64u);
 
     const PublicKeyDescription& key = cvca.publicKey;

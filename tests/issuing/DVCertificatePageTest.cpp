@@ -43,8 +43,8 @@ protected:
     // its own dates): the worked examples use days of that time.
     void CoverWorkedExamples()
     {
-        State().CVCA.EffectiveDate = Day(2027, 1, 1);
-        State().CVCA.ExpiryDate = Day(2028, 12, 31);
+        State().CVCA.EffectiveDate = LocalTime(2027, 1, 1);
+        State().CVCA.ExpiryDate = LocalTime(2028, 12, 31);
     }
 
     // Switches the sheet's trust point to another family without a certificate: requests
@@ -61,12 +61,12 @@ protected:
 TEST_F(DVCertificatePageTest, ActivationShowsTheTrustPointAndTheNextDv)
 {
     ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().CVCA.EffectiveDate = Day(2027, 3, 5, 12);
-    State().CVCA.ExpiryDate = Day(2028, 3, 5, 12);
+    State().CVCA.EffectiveDate = LocalTime(2027, 3, 5, 12);
+    State().CVCA.ExpiryDate = LocalTime(2028, 3, 5, 12);
     State().CVCA.PrivateKeyFile = "/srv/ca/keys/DECVCATEST1.pkcs8";
     State().DV.AccessDG3 = true;
     State().DV.AccessDG4 = false;
-    State().NextDV = {Day(2027, 4, 1), Day(2027, 7, 1), "FR", "DVPARIS", 42};
+    State().NextDV = {LocalTime(2027, 4, 1), LocalTime(2027, 7, 1), "FR", "DVPARIS", 42};
     ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
 
     EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-224");
@@ -80,8 +80,8 @@ TEST_F(DVCertificatePageTest, ActivationShowsTheTrustPointAndTheNextDv)
     EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "FR");
     EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "DVPARIS");
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "42");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 1));
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 7, 1));
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), LocalTime(2027, 4, 1));
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), LocalTime(2027, 7, 1));
 
     // The file name is the part after this platform's separator only.
     State().CVCA.PrivateKeyFile = "C:\\ca\\DECVCATEST1.pkcs8";
@@ -134,22 +134,22 @@ TEST_F(DVCertificatePageTest, CommitRecordsTheDvAndProposesTheNextOne)
 {
     CoverWorkedExamples();
     Controls().SetText(IDC_SERIAL, "3");
-    SetDates(Day(2027, 3, 1), Day(2027, 6, 1));
+    SetDates(LocalTime(2027, 3, 1), LocalTime(2027, 6, 1));
     Ui().AnswerFile(Dir() / "DEDVTEST3");
     ASSERT_TRUE(Page().OnGenerateCertificate());
 
     EXPECT_EQ(State().DV.SerialNumber, 3u);
-    EXPECT_EQ(State().DV.EffectiveDate, Day(2027, 3, 1));
-    EXPECT_EQ(State().DV.ExpiryDate, Day(2027, 6, 1));
+    EXPECT_EQ(State().DV.EffectiveDate, LocalTime(2027, 3, 1));
+    EXPECT_EQ(State().DV.ExpiryDate, LocalTime(2027, 6, 1));
     EXPECT_EQ(State().DV.CountryCode, "DE");
     EXPECT_EQ(State().DV.MnemonicKey, "DVTEST");
-    EXPECT_EQ(State().IS.EffectiveDate, Day(2027, 3, 1));
-    EXPECT_EQ(State().IS.ExpiryDate, Day(2027, 3, 1) + 33 * SecondsPerDay);
+    EXPECT_EQ(State().IS.EffectiveDate, LocalTime(2027, 3, 1));
+    EXPECT_EQ(State().IS.ExpiryDate, LocalTime(2027, 3, 1) + 33 * SecondsPerDay);
     EXPECT_EQ(FormatDisplayDate(State().IS.ExpiryDate), "03.04.27");
 
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "4");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 6, 1) - 5 * SecondsPerDay);
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 6, 1) + 90 * SecondsPerDay);
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), LocalTime(2027, 6, 1) - 5 * SecondsPerDay);
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), LocalTime(2027, 6, 1) + 90 * SecondsPerDay);
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "27.05.27");
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "30.08.27");
     EXPECT_EQ(State().NextDV.SerialNumber, 4u);
@@ -160,7 +160,7 @@ TEST_F(DVCertificatePageTest, CommitRecordsTheDvAndProposesTheNextOne)
     OpenSheet();
     EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST3.pkcs8");
     EXPECT_EQ(State().NextDV.SerialNumber, 4u);
-    EXPECT_EQ(State().IS.EffectiveDate, Day(2027, 3, 1));
+    EXPECT_EQ(State().IS.EffectiveDate, LocalTime(2027, 3, 1));
 }
 
 TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
@@ -537,7 +537,7 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
 {
     CoverWorkedExamples();
     ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().NextDV = {Day(2027, 3, 1), Day(2027, 6, 1), "DE", "DVTEST", 6};
+    State().NextDV = {LocalTime(2027, 3, 1), LocalTime(2027, 6, 1), "DE", "DVTEST", 6};
     ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     Controls().SetText(IDC_SERIAL, "not a number"); // the controls are not read first
     Ui().AnswerFile(std::nullopt);
@@ -557,8 +557,8 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
     const IssuingState before = State();
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "6");
     EXPECT_EQ(State().NextDV.SerialNumber, 6u);
-    EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 3, 1));
-    EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 6, 1));
+    EXPECT_EQ(State().NextDV.EffectiveDate, LocalTime(2027, 3, 1));
+    EXPECT_EQ(State().NextDV.ExpiryDate, LocalTime(2027, 6, 1));
     Ui().AnswerFile(NewKeyFile("again.pkcs8"));
     ASSERT_TRUE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().DV.EffectiveDate, before.DV.EffectiveDate);
@@ -584,15 +584,15 @@ TEST_F(DVCertificatePageTest, LeaveKeepsTheNextDvAndRefusesAnEmptySerial)
     Controls().SelectItem(IDC_COUNTRY, "NL");
     Controls().SetText(IDC_MNEMONIC, "DVAMS");
     Controls().SetText(IDC_SERIAL, "12");
-    SetDates(Day(2027, 2, 1), Day(2027, 5, 1));
+    SetDates(LocalTime(2027, 2, 1), LocalTime(2027, 5, 1));
     Controls().SetCheck(IDC_ACCESS_DG3, false);
     Controls().SetRadio(IDC_DOMESTIC_DV, 1);
     ASSERT_TRUE(Sheet().SetActivePage(3));
     EXPECT_EQ(State().NextDV.CountryCode, "NL");
     EXPECT_EQ(State().NextDV.MnemonicKey, "DVAMS");
     EXPECT_EQ(State().NextDV.SerialNumber, 12u);
-    EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 2, 1));
-    EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 5, 1));
+    EXPECT_EQ(State().NextDV.EffectiveDate, LocalTime(2027, 2, 1));
+    EXPECT_EQ(State().NextDV.ExpiryDate, LocalTime(2027, 5, 1));
     EXPECT_TRUE(State().DV.AccessDG3); // rights are not stored on leave
 
     // Back on the page: the kind stays as chosen, the rights come from the current DV.

@@ -16,8 +16,8 @@ namespace {
 
 using Day = std::int64_t;
 
-const Day Start = InspectionFiles::LocalDay(2026, 1, 1);
-const Day End = InspectionFiles::LocalDay(2028, 12, 31);
+const Day Start = LocalTime(2026, 1, 1);
+const Day End = LocalTime(2028, 12, 31);
 
 std::vector<std::string> Names(const std::vector<std::string>& paths)
 {

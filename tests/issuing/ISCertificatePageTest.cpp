@@ -35,8 +35,8 @@ protected:
     // The DV covers the whole of 2027 in the sheet (its certificate keeps its own dates).
     void CoverWorkedExamples()
     {
-        State().DV.EffectiveDate = Day(2027, 1, 1);
-        State().DV.ExpiryDate = Day(2027, 12, 31);
+        State().DV.EffectiveDate = LocalTime(2027, 1, 1);
+        State().DV.ExpiryDate = LocalTime(2027, 12, 31);
     }
 
     // Whether the certificate verifies with the DV's key on the trust point's curve.
@@ -53,9 +53,9 @@ protected:
 TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
 {
     ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().DV.EffectiveDate = Day(2027, 3, 5, 12);
-    State().DV.ExpiryDate = Day(2027, 6, 5, 12);
-    State().IS = {{true, false, 0}, Day(2027, 4, 1), Day(2027, 5, 1), "AT", "ISVIE", 17, 0, Dir() / "ATISVIE16.pkcs8"};
+    State().DV.EffectiveDate = LocalTime(2027, 3, 5, 12);
+    State().DV.ExpiryDate = LocalTime(2027, 6, 5, 12);
+    State().IS = {{true, false, 0}, LocalTime(2027, 4, 1), LocalTime(2027, 5, 1), "AT", "ISVIE", 17, 0, Dir() / "ATISVIE16.pkcs8"};
     std::filesystem::copy_file(Dir() / "DEDVTEST1.pkcs8", Dir() / "ATISVIE16.pkcs8");
     ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
 
@@ -70,8 +70,8 @@ TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
     EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "AT");
     EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "ISVIE");
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "17");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 1));
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 5, 1));
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), LocalTime(2027, 4, 1));
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), LocalTime(2027, 5, 1));
 
     // The IS key file comes back with the page and is the previous key of a request.
     MakeRequest(Page(), "ATISVIE17");
@@ -86,7 +86,7 @@ TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
 TEST_F(ISCertificatePageTest, StartingWhenTheDvExpiresFailsOnlyTheExpiry)
 {
     CoverWorkedExamples();
-    SetDates(Day(2027, 12, 31), Day(2027, 12, 31) + 1);
+    SetDates(LocalTime(2027, 12, 31), LocalTime(2027, 12, 31) + 1);
     EXPECT_FALSE(Page().OnGenerateCertificate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{137});
 }
@@ -95,7 +95,7 @@ TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
 {
     CoverWorkedExamples();
     Controls().SetText(IDC_SERIAL, "7");
-    SetDates(Day(2027, 3, 1), Day(2027, 4, 3));
+    SetDates(LocalTime(2027, 3, 1), LocalTime(2027, 4, 3));
     struct Case {
         bool dg3, dg4;
         std::uint8_t rights;
@@ -117,8 +117,8 @@ TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
         EXPECT_TRUE(SignedByDv(is.certificate));
         if (serial == 7) {
             EXPECT_EQ(Controls().GetText(IDC_SERIAL), "8");
-            EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 3) - 2 * SecondsPerDay);
-            EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 4, 3) + 31 * SecondsPerDay);
+            EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), LocalTime(2027, 4, 3) - 2 * SecondsPerDay);
+            EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), LocalTime(2027, 4, 3) + 31 * SecondsPerDay);
             EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "01.04.27");
             EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "04.05.27");
         }

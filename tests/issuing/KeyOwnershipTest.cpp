@@ -29,8 +29,8 @@ protected:
         fields.issuerKey = algorithm == InspectionFiles::Ecdsa ? "cvca" : "cvcaRsa";
         fields.algorithm = algorithm;
         fields.withDomainParameters = withDomainParameters;
-        fields.effective = InspectionFiles::LocalDay(2030, 1, 1);
-        fields.expiry = InspectionFiles::LocalDay(2031, 1, 1);
+        fields.effective = LocalTime(2030, 1, 1);
+        fields.expiry = LocalTime(2031, 1, 1);
         return m_files.Write(chr, fields);
     }
 

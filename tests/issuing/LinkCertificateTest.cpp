@@ -64,8 +64,8 @@ TEST_F(LinkCertificateTest, WithoutTrustPointKeyNothingHappens)
 
 TEST_F(LinkCertificateTest, ActivationShowsTheTrustPointAndProposesTheNextLink)
 {
-    State().CVCA.EffectiveDate = Day(2010, 1, 1, 9);
-    State().CVCA.ExpiryDate = Day(2010, 12, 31, 9);
+    State().CVCA.EffectiveDate = LocalTime(2010, 1, 1, 9);
+    State().CVCA.ExpiryDate = LocalTime(2010, 12, 31, 9);
     State().CVCA.Algorithm = IndexOf(SignatureAlgorithm::RsaPssSha256);
     State().CVCA.KeySize = "2048";
     State().CVCA.PrivateKeyFile = "/srv/ca/keys/DECVCATEST1_RSA2048.pkcs8";
@@ -73,8 +73,8 @@ TEST_F(LinkCertificateTest, ActivationShowsTheTrustPointAndProposesTheNextLink)
 
     EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "RSA PSS SHA-256");
     EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "2048");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), FormatDisplayDateUtc(Day(2010, 1, 1, 9)));
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), FormatDisplayDateUtc(Day(2010, 12, 31, 9)));
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), FormatDisplayDateUtc(LocalTime(2010, 1, 1, 9)));
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), FormatDisplayDateUtc(LocalTime(2010, 12, 31, 9)));
     EXPECT_EQ(Controls().GetText(IDC_CAR), "DECVCATEST1");
     EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "DECVCATEST1_RSA2048.pkcs8");
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");

@@ -113,7 +113,7 @@ protected:
     std::string& HolderKey() { return GetParam().holderKey(State()); }
     std::string Holder(int serial) const { return GetParam().holder + std::to_string(serial); }
 
-    static std::int64_t DayOf(const CalendarDay& day) { return Day(day.year, day.month, day.day); }
+    static std::int64_t DayOf(const CalendarDay& day) { return LocalTime(day.year, day.month, day.day); }
     std::vector<RefusedDates> Refused(const std::vector<DateCase>& cases) const
     {
         std::vector<RefusedDates> refused;
@@ -156,7 +156,7 @@ TEST_P(IssuingPageTest, DateRulesAgainstTheIssuerStopBeforeAnyDialog)
     c.issuerExpiry(State()) = DayOf(c.coverTo);
     ExpectRefused(Page(), Controls(), Refused(c.refusedDates));
     // The certificate writes two-digit years: 2100 is refused by the page's failure path.
-    c.issuerExpiry(State()) = Day(2101, 1, 1);
+    c.issuerExpiry(State()) = LocalTime(2101, 1, 1);
     ExpectRefused(Page(), Controls(), Refused({c.into2100}));
     EXPECT_EQ(IssuedFileCount(), files);
 }

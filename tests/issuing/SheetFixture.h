@@ -11,6 +11,7 @@
 
 #include "ScriptedPlatform.h"
 #include "support/FileContent.h"
+#include "support/LocalTime.h"
 #include "support/TemporaryDirectory.h"
 #include "bytes/ByteString.h"
 #include "codec/CVCert.h"
@@ -69,18 +70,6 @@ protected:
         const std::string path = m_directory / name;
         EXPECT_TRUE(GenerateEcKeyPair(m_sheet->Random(), path, path + ".pub", CurveIdFromName("Brainpool P224R1")));
         return path;
-    }
-
-    // Local midnight of a calendar day.
-    static std::int64_t Day(int year, int month, int day, int hour = 0)
-    {
-        std::tm calendar{};
-        calendar.tm_year = year - 1900;
-        calendar.tm_mon = month - 1;
-        calendar.tm_mday = day;
-        calendar.tm_hour = hour;
-        calendar.tm_isdst = -1;
-        return static_cast<std::int64_t>(std::mktime(&calendar));
     }
 
 private:
