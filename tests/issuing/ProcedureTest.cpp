@@ -477,13 +477,13 @@ TEST_F(ProcedureTest, EachProcedureHandsOnWhatItIssued)
         const auto& c = cases[index];
         const Issued& issued = m_issued[index + 1];
         EXPECT_EQ(issued.files.output, c.file) << c.name;
-        EXPECT_EQ(issued.bytes, Read(c.file).ToText()) << c.name;
+        EXPECT_EQ(issued.bytes, ReadBytes(c.file).ToText()) << c.name;
         EXPECT_EQ(issued.HolderReference(), c.holder) << c.name;
         EXPECT_EQ(issued.subject.keyAlgorithm, SignatureAlgorithm::EcdsaSha256) << c.name;
         if (!c.certificate)
             continue;
         CCVCert written(m_trace);
-        written.Decode(Read(c.file));
+        written.Decode(ReadBytes(c.file));
         EXPECT_EQ(issued.subject.car, "DECVCA1") << c.name;
         EXPECT_EQ(issued.subject.role, c.role) << c.name;
         EXPECT_EQ(issued.subject.rights, c.rights) << c.name;
