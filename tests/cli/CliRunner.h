@@ -42,11 +42,12 @@ protected:
     std::string Path(const std::string& name) const { return m_dir / name; }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
-    // A CVCA (ECDSA SHA-256 on Brainpool P256R1, 2026-01-01 to 2028-12-31) in the folder.
-    void MakeCvca() const
+    // A CVCA in the folder, by default ECDSA SHA-256 on Brainpool P256R1 from 2026-01-01 to
+    // 2028-12-31; options replace those.
+    void MakeCvca(const std::string& options = "--algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' "
+                                               "--effective 2026-01-01 --expiry 2028-12-31") const
     {
-        const Result result = Cli("cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' "
-                                  "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA");
+        const Result result = Cli("cvca generate " + options + " --out CVCA");
         ASSERT_EQ(result.status, 0) << result.err;
     }
 

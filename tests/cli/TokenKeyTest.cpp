@@ -23,19 +23,14 @@ protected:
         if (Shell("command -v softhsm2-util && command -v cvc-print").status != 0)
             GTEST_SKIP() << "SoftHSM2 or OpenPACE is not installed";
         MakeToken(Label, "ALL");
-        WriteFile("pin.txt", std::string(SoftHsmToken::UserPin) + "\n");
-        WriteFile("wrong-pin.txt", "0000-wrong\n");
+        WriteText(Path("pin.txt"), std::string(SoftHsmToken::UserPin) + "\n");
+        WriteText(Path("wrong-pin.txt"), "0000-wrong\n");
     }
 
     void MakeToken(const std::string& label, const std::string& mechanisms)
     {
         m_token = std::make_unique<SoftHsmToken>(label, mechanisms);
         ASSERT_TRUE(m_token->Ready());
-    }
-
-    void WriteFile(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(Path(name)) << text;
     }
 
     // A page command with the token's PIN from pin.txt; asserts success.
@@ -215,7 +210,7 @@ TEST_F(TokenKeys, TokenRefusalsAreReportedBeforeAnyFileIsWritten)
          "a PIN (pin-value) may not be part of a key reference"},
     };
     std::filesystem::create_directory(Path("trusted"));
-    WriteFile("long-pin.txt", std::string(4097, '7'));
+    WriteText(Path("long-pin.txt"), std::string(4097, '7'));
     const std::vector<std::string> before = Entries();
     const std::string settings = ReadText(Path("halvern.conf"));
     const std::string entries = ReadText(Path("halvern.register"));
@@ -257,7 +252,7 @@ TEST_F(TokenKeys, KeyReferencesAreStoredAsNormalizedUris)
 TEST_F(TokenKeys, EachTokenTakesItsOwnPin)
 {
     ASSERT_EQ(Shell("softhsm2-util --init-token --free --label 'Token B' --pin 2222-other --so-pin 0815-officer").status, 0);
-    WriteFile("pin-b.txt", "2222-other\n");
+    WriteText(Path("pin-b.txt"), "2222-other\n");
     MakeCvcaOnToken();
 
     // One PIN for both tokens is the wrong one for Token B.

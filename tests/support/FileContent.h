@@ -9,7 +9,7 @@
 #include "bytes/ByteString.h"
 
 // Whole files for the tests, read and written as they lie on disk. A file that cannot be
-// opened fails the test and reads as empty.
+// opened fails the test (and reads as empty).
 
 inline std::string ReadText(const std::string& path)
 {
@@ -25,5 +25,7 @@ inline ByteString ReadBytes(const std::string& path)
 
 inline void WriteText(const std::string& path, const std::string& text)
 {
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    EXPECT_TRUE(out.good()) << "cannot write " << path;
 }
