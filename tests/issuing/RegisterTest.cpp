@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int LinkIndex = 1;
-
 // What each page operation leaves in the register of the settings folder, read back from its
 // file as the next run of the program reads it.
 class RegisterTest : public DVISPageFixture {

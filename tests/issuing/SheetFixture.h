@@ -20,6 +20,7 @@
 #include "issuing/frontend/ControlIds.h"
 #include "issuing/frontend/ControlValues.h"
 #include "issuing/pages/KestrumSheet.h"
+#include "issuing/pages/TrustPointPage.h"
 #include "keys/Catalogue.h"
 #include "keys/KeyGeneration.h"
 
@@ -27,6 +28,11 @@
 // four pages held in memory, opened on the CVCA page as the window opens it.
 class SheetFixture : public ::testing::Test {
 protected:
+    static constexpr int CvcaIndex = 0;
+    static constexpr int LinkIndex = 1;
+    static constexpr int DvIndex = 2;
+    static constexpr int IsIndex = 3;
+
     void SetUp() override { OpenSheet(); }
 
     // A new sheet on the same settings directory: a restart of the program.
@@ -71,6 +77,23 @@ protected:
         EXPECT_TRUE(GenerateEcKeyPair(m_sheet->Random(), path, path + ".pub", CurveIdFromName("Brainpool P224R1")));
         return path;
     }
+
+    // A CVCA DECVCATEST1 generated on the CVCA page, valid from now for a year; the page at
+    // index is shown afterwards.
+    void MakeTrustPoint(int pageIndex, const std::string& algorithm = "ECDSA SHA-224",
+                        const std::string& keySize = "Brainpool P224R1")
+    {
+        ASSERT_TRUE(CvcaControls().SelectItem(IDC_ALGORITHM, algorithm));
+        Sheet().CvcaPage().OnAlgorithmChanged();
+        ASSERT_TRUE(CvcaControls().SelectItem(IDC_KEY_SIZE, keySize));
+        Ui().AnswerFile(Dir() / "DECVCATEST1");
+        ASSERT_TRUE(Sheet().CvcaPage().OnGenerate());
+        m_cvcaFile = IsEcdsaIndex(State().CVCA.Algorithm) ? Dir() / "DECVCATEST1.cvcert"
+                                                          : Dir() / ("DECVCATEST1_RSA" + keySize + ".cvcert");
+        ASSERT_TRUE(Sheet().SetActivePage(pageIndex));
+    }
+
+    std::string m_cvcaFile;
 
 private:
     TemporaryDirectory m_directory;
