@@ -33,12 +33,6 @@ protected:
         Ui().ClearRecords();
     }
 
-    void SetDates(std::int64_t effective, std::int64_t expiry)
-    {
-        Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
-        Controls().SetDate(IDC_EXPIRY_DATE, expiry);
-    }
-
     // The trust point covers the whole of 2027 and 2028 in the sheet (its certificate keeps
     // its own dates): the worked examples use days of that time.
     void CoverWorkedExamples()
@@ -57,38 +51,6 @@ protected:
         ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     }
 };
-
-TEST_F(DVCertificatePageTest, ActivationShowsTheTrustPointAndTheNextDv)
-{
-    ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().CVCA.EffectiveDate = LocalTime(2027, 3, 5, 12);
-    State().CVCA.ExpiryDate = LocalTime(2028, 3, 5, 12);
-    State().CVCA.PrivateKeyFile = "/srv/ca/keys/DECVCATEST1.pkcs8";
-    State().DV.AccessDG3 = true;
-    State().DV.AccessDG4 = false;
-    State().NextDV = {LocalTime(2027, 4, 1), LocalTime(2027, 7, 1), "FR", "DVPARIS", 42};
-    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
-
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-224");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "Brainpool P224R1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), "05.03.27");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), "05.03.28");
-    EXPECT_EQ(Controls().GetText(IDC_CAR), "DECVCATEST1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "DECVCATEST1.pkcs8");
-    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
-    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
-    EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "FR");
-    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "DVPARIS");
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "42");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), LocalTime(2027, 4, 1));
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), LocalTime(2027, 7, 1));
-
-    // The file name is the part after this platform's separator only.
-    State().CVCA.PrivateKeyFile = "C:\\ca\\DECVCATEST1.pkcs8";
-    ASSERT_TRUE(Sheet().SetActivePage(0));
-    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "C:\\ca\\DECVCATEST1.pkcs8");
-}
 
 TEST_F(DVCertificatePageTest, GeneratesDomesticAndForeignDvsWithTheirRights)
 {
@@ -134,7 +96,7 @@ TEST_F(DVCertificatePageTest, CommitRecordsTheDvAndProposesTheNextOne)
 {
     CoverWorkedExamples();
     Controls().SetText(IDC_SERIAL, "3");
-    SetDates(LocalTime(2027, 3, 1), LocalTime(2027, 6, 1));
+    SetDates(Controls(), LocalTime(2027, 3, 1), LocalTime(2027, 6, 1));
     Ui().AnswerFile(Dir() / "DEDVTEST3");
     ASSERT_TRUE(Page().OnGenerateCertificate());
 
@@ -584,7 +546,7 @@ TEST_F(DVCertificatePageTest, LeaveKeepsTheNextDvAndRefusesAnEmptySerial)
     Controls().SelectItem(IDC_COUNTRY, "NL");
     Controls().SetText(IDC_MNEMONIC, "DVAMS");
     Controls().SetText(IDC_SERIAL, "12");
-    SetDates(LocalTime(2027, 2, 1), LocalTime(2027, 5, 1));
+    SetDates(Controls(), LocalTime(2027, 2, 1), LocalTime(2027, 5, 1));
     Controls().SetCheck(IDC_ACCESS_DG3, false);
     Controls().SetRadio(IDC_DOMESTIC_DV, 1);
     ASSERT_TRUE(Sheet().SetActivePage(3));

@@ -98,6 +98,13 @@ protected:
         return completed;
     }
 
+    // Types a validity into a page's date fields.
+    static void SetDates(ControlValues& controls, std::int64_t effective, std::int64_t expiry)
+    {
+        controls.SetDate(IDC_EFFECTIVE_DATE, effective);
+        controls.SetDate(IDC_EXPIRY_DATE, expiry);
+    }
+
     // A validity the generate button refuses before any dialog, with the message it shows.
     struct RefusedDates {
         std::int64_t effective, expiry;
@@ -108,8 +115,7 @@ protected:
     {
         for (const RefusedDates& c : cases) {
             Ui().ClearRecords();
-            controls.SetDate(IDC_EFFECTIVE_DATE, c.effective);
-            controls.SetDate(IDC_EXPIRY_DATE, c.expiry);
+            SetDates(controls, c.effective, c.expiry);
             EXPECT_FALSE(page.OnGenerateCertificate());
             EXPECT_EQ(Ui().MessageIds(), std::vector<int>{c.message}) << c.effective << " " << c.expiry;
             EXPECT_TRUE(Ui().FileRequests().empty());

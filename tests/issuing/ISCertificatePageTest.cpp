@@ -26,12 +26,6 @@ protected:
         m_dvFile = Dir() / "DEDVTEST1.cvcert";
     }
 
-    void SetDates(std::int64_t effective, std::int64_t expiry)
-    {
-        Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
-        Controls().SetDate(IDC_EXPIRY_DATE, expiry);
-    }
-
     // The DV covers the whole of 2027 in the sheet (its certificate keeps its own dates).
     void CoverWorkedExamples()
     {
@@ -50,30 +44,15 @@ protected:
     std::string m_dvFile;
 };
 
-TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
+// The IS key file comes back with the page and is the previous key of a request.
+TEST_F(ISCertificatePageTest, TheIsKeyFileComesBackAsThePreviousKeyOfARequest)
 {
-    ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().DV.EffectiveDate = LocalTime(2027, 3, 5, 12);
-    State().DV.ExpiryDate = LocalTime(2027, 6, 5, 12);
+    ASSERT_TRUE(Sheet().SetActivePage(CvcaIndex));
+    CoverWorkedExamples();
     State().IS = {{true, false, 0}, LocalTime(2027, 4, 1), LocalTime(2027, 5, 1), "AT", "ISVIE", 17, 0, Dir() / "ATISVIE16.pkcs8"};
     std::filesystem::copy_file(Dir() / "DEDVTEST1.pkcs8", Dir() / "ATISVIE16.pkcs8");
     ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
 
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-224");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "Brainpool P224R1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), "05.03.27");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), "05.06.27");
-    EXPECT_EQ(Controls().GetText(IDC_CAR), "DEDVTEST1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "DEDVTEST1.pkcs8");
-    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
-    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
-    EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "AT");
-    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "ISVIE");
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "17");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), LocalTime(2027, 4, 1));
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), LocalTime(2027, 5, 1));
-
-    // The IS key file comes back with the page and is the previous key of a request.
     MakeRequest(Page(), "ATISVIE17");
     EXPECT_EQ(DecodedRequest(ReadBytes(Dir() / "ATISVIE17_Req.cvcert")).request.GetOuterCAR(), "ATISVIE16");
     // Serial 1 names a previous serial 0.
@@ -86,7 +65,7 @@ TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
 TEST_F(ISCertificatePageTest, StartingWhenTheDvExpiresFailsOnlyTheExpiry)
 {
     CoverWorkedExamples();
-    SetDates(LocalTime(2027, 12, 31), LocalTime(2027, 12, 31) + 1);
+    SetDates(Controls(), LocalTime(2027, 12, 31), LocalTime(2027, 12, 31) + 1);
     EXPECT_FALSE(Page().OnGenerateCertificate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{137});
 }
@@ -95,7 +74,7 @@ TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
 {
     CoverWorkedExamples();
     Controls().SetText(IDC_SERIAL, "7");
-    SetDates(LocalTime(2027, 3, 1), LocalTime(2027, 4, 3));
+    SetDates(Controls(), LocalTime(2027, 3, 1), LocalTime(2027, 4, 3));
     struct Case {
         bool dg3, dg4;
         std::uint8_t rights;
@@ -193,7 +172,7 @@ TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)
     Ui().AnswerFile(Dir() / "DEISTEST1");
     Controls().SetText(IDC_MNEMONIC, "ISTEST");
     Controls().SetText(IDC_SERIAL, "1");
-    SetDates(State().DV.EffectiveDate, State().DV.EffectiveDate + 10 * SecondsPerDay);
+    SetDates(Controls(), State().DV.EffectiveDate, State().DV.EffectiveDate + 10 * SecondsPerDay);
     ASSERT_TRUE(Page().OnGenerateCertificate());
     Ui().AnswerFile(Dir() / "DEISTEST1.cvcert");
     ASSERT_TRUE(Page().OnImportCertificate());

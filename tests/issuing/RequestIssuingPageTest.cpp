@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ struct IssuingPageCase {
     std::vector<DateCase> refusedDates;
     DateCase into2100;
     std::vector<RequestFormCase> requestForms;
+    // The issuer's validity and the holder's record put into the sheet while another page is
+    // shown, and what the page shows of them when it is shown again.
+    void (*record)(IssuingState&, const std::string& folder);
+    const char* issuerExpiryShown;
+    const char* issuerKeyFile;
+    const char* country;
+    const char* mnemonic;
+    const char* serial;
+    CalendarDay holderFrom, holderTo;
 };
 
 const IssuingPageCase Pages[] = {
@@ -70,7 +80,16 @@ const IssuingPageCase Pages[] = {
          {"ECDSA, older form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", false},
          {"RSA, full form", SignatureAlgorithm::RsaV15Sha256, "1024", true},
          {"RSA, older form", SignatureAlgorithm::RsaV15Sha256, "1024", false},
-     }},
+     },
+     [](IssuingState& state, const std::string&) {
+         state.CVCA.EffectiveDate = LocalTime(2027, 3, 5, 12);
+         state.CVCA.ExpiryDate = LocalTime(2028, 3, 5, 12);
+         state.CVCA.PrivateKeyFile = "/srv/ca/keys/DECVCATEST1.pkcs8";
+         state.DV.AccessDG3 = true;
+         state.DV.AccessDG4 = false;
+         state.NextDV = {LocalTime(2027, 4, 1), LocalTime(2027, 7, 1), "FR", "DVPARIS", 42};
+     },
+     "05.03.28", "DECVCATEST1.pkcs8", "FR", "DVPARIS", "42", {2027, 4, 1}, {2027, 7, 1}},
     {"IS", 3, true, "DEDVTEST1", "DEISTEST", "an IS", 144,
      [](KestrumSheet& sheet) -> RequestIssuingPage& { return sheet.IsPage(); },
      [](IssuingState& state) -> std::string& { return state.DV.PrivateKeyFile; },
@@ -91,7 +110,15 @@ const IssuingPageCase Pages[] = {
          {"ECDSA, older form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", false},
          {"RSA, full form", SignatureAlgorithm::RsaPssSha256, "1024", true},
          {"RSA, older form", SignatureAlgorithm::RsaPssSha256, "1024", false},
-     }},
+     },
+     [](IssuingState& state, const std::string& folder) {
+         state.DV.EffectiveDate = LocalTime(2027, 3, 5, 12);
+         state.DV.ExpiryDate = LocalTime(2027, 6, 5, 12);
+         state.IS = {{true, false, 0}, LocalTime(2027, 4, 1), LocalTime(2027, 5, 1), "AT", "ISVIE", 17, 0,
+                     folder + "/ATISVIE16.pkcs8"};
+         std::filesystem::copy_file(folder + "/DEDVTEST1.pkcs8", folder + "/ATISVIE16.pkcs8");
+     },
+     "05.06.27", "DEDVTEST1.pkcs8", "AT", "ISVIE", "17", {2027, 4, 1}, {2027, 5, 1}},
 };
 
 class IssuingPageTest : public DVISPageFixture, public ::testing::WithParamInterface<IssuingPageCase> {
@@ -134,6 +161,34 @@ std::string PageName(const ::testing::TestParamInfo<IssuingPageCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPages, IssuingPageTest, ::testing::ValuesIn(Pages), PageName);
+
+TEST_P(IssuingPageTest, ActivationShowsTheIssuerAndTheHoldersRecord)
+{
+    const IssuingPageCase& c = GetParam();
+    ASSERT_TRUE(Sheet().SetActivePage(CvcaIndex));
+    c.record(State(), Dir().Path());
+    ASSERT_TRUE(Sheet().SetActivePage(c.index));
+
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-224");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "Brainpool P224R1");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), "05.03.27");
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), c.issuerExpiryShown);
+    EXPECT_EQ(Controls().GetText(IDC_CAR), c.issuer);
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), c.issuerKeyFile);
+    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
+    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
+    EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), c.country);
+    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), c.mnemonic);
+    EXPECT_EQ(Controls().GetText(IDC_SERIAL), c.serial);
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), DayOf(c.holderFrom));
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), DayOf(c.holderTo));
+
+    // The file name is the part after this platform's separator only.
+    IssuerKey() = std::string("C:\\ca\\") + c.issuerKeyFile;
+    ASSERT_TRUE(Sheet().SetActivePage(CvcaIndex));
+    ASSERT_TRUE(Sheet().SetActivePage(c.index));
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), IssuerKey());
+}
 
 TEST_P(IssuingPageTest, WithoutIssuerKeyGenerateShowsMessage140ButRequestsWork)
 {
