@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,17 @@ protected:
     {
         const Result result = Cli("cvca generate " + options + " --out CVCA");
         ASSERT_EQ(result.status, 0) << result.err;
+    }
+
+    // A CVCA made by MakeCvca, then the commands that issue under it: by default a DV and an
+    // IS under that DV.
+    void MakeHierarchy(std::initializer_list<const char*> commands = {"dv generate --out DV", "is generate --out IS"}) const
+    {
+        MakeCvca();
+        for (const char* command : commands) {
+            const Result result = Cli(command);
+            ASSERT_EQ(result.status, 0) << command << '\n' << result.err;
+        }
     }
 
     TemporaryDirectory m_dir;

@@ -44,9 +44,7 @@ protected:
 // self-signed trust point its own.
 TEST_F(ImportTrust, ImportedCertificatesMustVerifyWithTheCurrentIssuer)
 {
-    MakeCvca();
-    ASSERT_EQ(Cli("dv generate --out DV").status, 0);
-    ASSERT_EQ(Cli("is generate --out IS").status, 0);
+    MakeHierarchy();
     Forge("DV.cvcert", "DV-SIGNATURE.cvcert");
     Forge("DV.cvcert", "DV-CHR.cvcert", "DEDVTEST1");
     Forge("IS.cvcert", "IS-SIGNATURE.cvcert");
