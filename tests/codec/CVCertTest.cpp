@@ -8,8 +8,7 @@
 #include "codec/CVCert.h"
 #include "bytes/DataObject.h"
 #include "bytes/NullStream.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
+#include "support/FileContent.h"
 #include "errors/ExceptionTmpl.h"
 
 using namespace testkeys;
@@ -496,8 +495,7 @@ TEST(CVCert, EidCertificatesOfOpenPaceEncodeAgainTheirBody)
         {"ec_dv.cvcert", TerminalType::InspectionSystem, RoleDomesticDV, {}, 0},
     };
     for (const auto& c : cases) {
-        ByteString bytes;
-        ASSERT_TRUE(ReadWholeFile(std::string(KESTRUM_TEST_DATA "/openpace/") + c.file, FileLimit::Certificate, bytes)) << c.file;
+        const ByteString bytes = ReadBytes(std::string(KESTRUM_TEST_DATA "/openpace/") + c.file);
         NullStream trace;
         CCVCert certificate(trace);
         certificate.Decode(bytes);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
-#include "files/FileLimits.h"
+#include "support/FileContent.h"
 #include "errors/FailureText.h"
 #include "issuing/inspection/CertificateInspection.h"
 #include "keys/DomainParameters.h"
@@ -242,8 +242,7 @@ bool IsReferenceOrAuthorization(const ByteString& bytes, std::size_t i, std::uin
 // tag changed into the next tag.
 ByteString WithTagChanged(const std::string& path, std::uint8_t first, std::uint8_t second)
 {
-    ByteString bytes;
-    ReadWholeFile(path, FileLimit::Certificate, bytes);
+    ByteString bytes = ReadBytes(path);
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
         if (IsReferenceOrAuthorization(bytes, i, first, second)) {
             bytes[i + 1] = static_cast<std::uint8_t>(second + 1);
@@ -310,8 +309,7 @@ TEST_F(CertificateInspectionTest, ADamagedRequestIsReportedInTheRequestDecodersW
 
 TEST_F(CertificateInspectionTest, ARequestNamedAsSuchIsStillReadWhenItIsACertificate)
 {
-    ByteString bytes;
-    ReadWholeFile(s_files->Path("DV.cvcert"), FileLimit::Certificate, bytes);
+    const ByteString bytes = ReadBytes(s_files->Path("DV.cvcert"));
     s_files->Store("DVCOPY_Req", bytes);
     const CertificateDescription description = Describe("DVCOPY_Req", "CVCA");
     EXPECT_EQ(description.kind, Kind::Certificate);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
-#include "files/FileLimits.h"
+#include "support/FileContent.h"
 #include "issuing/inspection/ChainCheck.h"
 
 namespace {
@@ -54,8 +54,7 @@ protected:
         f.Write("DVOFFCURVE", {"DECVCA1", "DEDV8", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca",
                                InspectionFiles::Ecdsa, false, true});
 
-        ByteString bytes;
-        ReadWholeFile(f.Path("IS.cvcert"), FileLimit::Certificate, bytes);
+        ByteString bytes = ReadBytes(f.Path("IS.cvcert"));
         bytes[bytes.size() - 1] ^= 0x01;
         f.Store("ISBAD", bytes);
     }
