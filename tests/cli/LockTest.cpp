@@ -244,7 +244,7 @@ TEST_F(Locks, AReadingWaitsForTheOperationAndShowsWhatItWrote)
     ASSERT_EQ(Cli("dv generate --mnemonic DVWAIT --out DV").status, 0);
     ASSERT_EQ(Shell("mv halvern.register after.register && cp before.register halvern.register").status, 0);
     HoldLock();
-    TerminalCommand reading(m_dir, "register list");
+    TerminalCommand reading(m_dir.Path(), "register list");
     ASSERT_TRUE(reading.Started());
     ASSERT_TRUE(reading.ReadUntil("Waiting for ./halvern.lock")) << reading.Output();
     ASSERT_EQ(Shell("mv after.register halvern.register").status, 0);

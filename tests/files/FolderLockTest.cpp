@@ -95,7 +95,7 @@ TEST_F(FolderLocks, ReleaseLetsAnotherOperationInAndRetakeWaitsForIt)
 // itself, which keeps writers out as the lock file does, and lets other readers in.
 TEST_F(FolderLocks, AReaderMakesNoLockFileAndStillKeepsWritersOut)
 {
-    const fs::path lockFile = m_root / "A" / FolderLock::FileName;
+    const fs::path lockFile = fs::path(Folder("A")) / FolderLock::FileName;
     {
         const FolderLock reader(Folder("A"), Mode::Read, NoWait(), RegisterName);
         ASSERT_TRUE(reader.Held()) << reader.Reason();
@@ -110,7 +110,7 @@ TEST_F(FolderLocks, AReaderMakesNoLockFileAndStillKeepsWritersOut)
     // A writer that holds the folder keeps out a reader that finds no lock file.
     const FolderLock writer(Folder("B"), Mode::Write, NoWait(), RegisterName);
     ASSERT_TRUE(writer.Held()) << writer.Reason();
-    fs::remove(m_root / "B" / FolderLock::FileName);
+    fs::remove(fs::path(Folder("B")) / FolderLock::FileName);
     EXPECT_FALSE(FolderLock(Folder("B"), Mode::Read, NoWait(), RegisterName).Held());
 }
 
