@@ -1,11 +1,14 @@
 #include "issuing/pages/RequestIssuingPage.h"
 
+#include <algorithm>
+
 #include "codec/CVCert.h"
 #include "text/DisplayLanguage.h"
 #include "issuing/frontend/ControlIds.h"
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/frontend/DataExchange.h"
 #include "issuing/display/DisplayDate.h"
+#include "issuing/display/DisplayText.h"
 #include "issuing/rules/HierarchyCurve.h"
 #include "issuing/rules/ImportChecks.h"
 #include "issuing/rules/HolderReference.h"
@@ -17,6 +20,7 @@
 #include "issuing/register/RegisterRecords.h"
 #include "issuing/pages/RightsExchange.h"
 #include "issuing/rules/RightsRule.h"
+#include "issuing/rules/TrustPointChange.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -166,7 +170,9 @@ bool RequestIssuingPage::OnImportCertificate()
         if (std::optional<std::string> fault =
                 IssuerSignatureFault(certificate, issuerFile, EcHierarchyCurve(m_sheet.State.CVCA)))
             return fault;
-        return ImportedRightsFault(certificate, issuerFile);
+        if (std::optional<std::string> fault = ImportedRightsFault(certificate, issuerFile))
+            return fault;
+        return m_kind == IssueKind::DV ? OtherRootRefusal(certificate) : std::nullopt;
     };
     return RunCertificateImport(GetPlatform(), m_kind, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
@@ -184,6 +190,20 @@ bool RequestIssuingPage::OnImportCertificate()
 }
 
 void RequestIssuingPage::TakeOverImported(const CCVCert&) {}
+
+std::optional<std::string> RequestIssuingPage::OtherRootRefusal(const CCVCert& certificate)
+{
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    const std::vector<std::string> line =
+        TrustPointLine(cvca.CertificateFile, [this](const std::string& chr) { return IssuerFileNamedBy(chr); });
+    if (std::find(line.begin(), line.end(), certificate.GetCAR()) != line.end())
+        return std::nullopt;
+    const std::string trustPoint = HasTrustPoint(cvca) ? CvcaHolderReference(cvca) : std::string();
+    if (GetPlatform().AskYesNoProposingNo(TrustPointChangeQuestion(certificate.GetCHR(), certificate.GetCAR(), trustPoint),
+                                          Translate("DV of another root")))
+        return std::nullopt;
+    return TranslateFilled("the DV certificate %1 of another root was not taken over", {EscapeText(certificate.GetCHR())});
+}
 
 TerminalExtensionsOrder RequestIssuingPage::Extensions() const
 {

@@ -15,6 +15,8 @@
 #include "issuing/pages/KestrumSheet.h"
 #include "issuing/pages/RightsExchange.h"
 #include "issuing/procedures/Workflow.h"
+#include "issuing/display/DisplayText.h"
+#include "issuing/rules/TrustPointChange.h"
 #include "keys/DomainParameters.h"
 
 namespace {
@@ -171,6 +173,8 @@ bool TrustPointPage::OnGenerate()
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     order.issued = m_sheet.GetRegister();
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
+        if (!ConfirmReplacement(transaction))
+            return Outcome::Declined;
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_privateKeyFile = files.privateKey;
             m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
@@ -258,6 +262,25 @@ void TrustPointPage::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
     m_keySizesShown = algorithm;
     if (std::find(sizes.begin(), sizes.end(), m_keySize) == sizes.end())
         m_keySize = OfferedKeySize(algorithm, m_keySize);
+}
+
+bool TrustPointPage::ConfirmReplacement(FileTransaction& transaction)
+{
+    const std::optional<std::string> question = TrustPointReplacementQuestion(m_sheet.State);
+    if (!question)
+        return true;
+    if (!GetPlatform().AskYesNoProposingNo(*question, Translate("Replace the trust point")))
+        return false;
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    const std::string current = EscapeText(CvcaHolderReference(cvca));
+    if (!cvca.PrivateKeyFile.empty() && !KeyStore::IsTokenKey(cvca.PrivateKeyFile))
+        transaction.Protect(cvca.PrivateKeyFile,
+                            TranslateFilled("the private key of the current trust point %1, which writing over it "
+                                            "would destroy", {current}));
+    if (!cvca.CertificateFile.empty())
+        transaction.Protect(cvca.CertificateFile,
+                            TranslateFilled("the certificate of the current trust point %1", {current}));
+    return true;
 }
 
 void TrustPointPage::Commit()

@@ -10,6 +10,7 @@
 #include "keys/Catalogue.h"
 
 class CCVCert;
+class FileTransaction;
 
 // The CVCA page (dialog 130): generates the trust point's key pair and self-signed
 // certificate, or takes over an existing CVCA certificate and private key. Whatever it
@@ -48,6 +49,10 @@ private:
     void TakeOverKey(const CCVCert& certificate);
     // The fields become the sheet's CVCA.
     void Commit();
+    // Whether a new trust point may take the place of the current one: asked when there is
+    // one, No proposed. Its key and certificate files are then protected from the outputs of
+    // the transaction, so that reusing its name cannot write over its key.
+    bool ConfirmReplacement(FileTransaction& transaction);
     // The fields a draft keeps.
     DraftFields EditedFields();
 

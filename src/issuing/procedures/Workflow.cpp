@@ -20,11 +20,13 @@
 #include "issuing/rules/HolderReference.h"
 #include "issuing/rules/HolderReferenceRules.h"
 #include "issuing/rules/IssuerCertificate.h"
+#include "issuing/rules/IssuerPresence.h"
 #include "issuing/procedures/KeyStore.h"
 #include "issuing/register/RegisterQuery.h"
 #include "issuing/register/RegisterRecords.h"
 #include "issuing/rules/RequestChecks.h"
 #include "issuing/rules/RightsRule.h"
+#include "issuing/procedures/SigningConfirmation.h"
 #include "issuing/display/StringTable.h"
 #include "issuing/display/Verdict.h"
 #include "issuing/procedures/WriteFailure.h"
@@ -395,6 +397,10 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         platform.ShowStringError(IDS_NO_ISSUER_KEY);
         return Outcome::Stopped;
     }
+    if (const auto fault = MissingIssuerFault(order.kind, order.car, order.issuerCertificateFile)) {
+        ShowRefusal(platform, GenerateFailureMessage(order.kind), *fault);
+        return Outcome::Stopped;
+    }
     if (const auto failure = CheckIssueDates(order.kind, order.validity, order.issuerValidity)) {
         platform.ShowStringError(failure->messageId, failure->arguments);
         return Outcome::Stopped;
@@ -427,6 +433,8 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(order.kind, chr));
         if (!base)
             return Outcome::Stopped;
+        if (!ConfirmGenerateSigning(platform, order, chr, *base))
+            return Outcome::Declined;
         const KeySize size = NewKeySize(keyAlgorithm, order.keySize, order.trustPointCertificateFile);
         std::optional<NewKeys> keys =
             NewKeyFiles(platform, random, transaction, store,
@@ -591,9 +599,9 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, IssueKind kin
 
 namespace {
 
-// The outer signature of a request: "N/A" without one, "NOT CHECKED" when the operator
-// does not pick the previous certificate, else whether it holds. Nothing when the
-// previous certificate cannot be read (message 146 shown).
+// The outer signature of a request: "N/A" without one, else whether it holds. Nothing when
+// the operator does not pick the previous certificate or it cannot be read (message 146
+// shown): a request whose outer signature is not checked is not issued.
 std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequestOrder& order,
                                                const CCVReqCert& request,
                                                const std::optional<DomainParameters>& domain)
@@ -604,7 +612,7 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
     const std::optional<std::string> path = platform.ChooseFile(
         PreviousCertificateDialog(order.previousCertificateTitle, request.GetOuterCAR() + ".cvcert"));
     if (!path)
-        return Verdict::NotChecked;
+        return std::nullopt;
     ByteString bytes;
     std::string reason;
     if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
@@ -628,7 +636,8 @@ Outcome RunCertificateFromRequest(
 {
     KeyStore store(platform, order.pkcs11Module);
     for (const std::optional<std::string>& fault :
-         {RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile),
+         {MissingIssuerFault(order.kind, order.car, order.issuerCertificateFile),
+          RightsBeyondIssuerFault(order.type, order.rights, order.issuerCertificateFile),
           store.OwnershipFault(order.issuerPrivateKeyFile, order.issuerAlgorithm, order.issuerCertificateFile)}) {
         if (fault) {
             platform.ShowError(Sentence(*fault));
@@ -693,11 +702,8 @@ Outcome RunCertificateFromRequest(
             platform.ShowError(summary);
             return Outcome::Stopped;
         }
-        const std::string question =
-            TranslateFilled("Cert: %1", {EscapeText(request.GetCHR())}) + "\r\n" + summary + "\r\n\r\n" +
-            LoadString(IDS_GENERATE_FOR_REQUEST);
         if (!ConfirmIssuedAgain(platform, order.issued, request.GetCHR()) ||
-            !platform.AskYesNo(question, Translate("Generate certificate"))) {
+            !ConfirmRequestSigning(platform, order, request, summary)) {
             decide(RequestDecision::Declined);
             return Outcome::Declined;
         }
