@@ -41,8 +41,8 @@ TEST_F(KestrumSheetTest, StartsWithTheDefaultsAndTheCvcaDatesOfNow)
     const std::int64_t now = std::time(nullptr);
     EXPECT_NEAR(static_cast<double>(State().CVCA.EffectiveDate), static_cast<double>(now), 60.0);
     EXPECT_EQ(State().CVCA.ExpiryDate, State().CVCA.EffectiveDate + 365 * SecondsPerDay);
-    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
-    EXPECT_EQ(State().CVCA.KeySize, "224");
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
+    EXPECT_EQ(State().CVCA.KeySize, "256");
     EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
     EXPECT_EQ(State().NextDV.MnemonicKey, "DVTEST");
     EXPECT_EQ(State().IS.MnemonicKey, "ISTEST");

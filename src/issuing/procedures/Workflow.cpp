@@ -303,8 +303,8 @@ void FillSubject(CCVCert& certificate, const Subject& subject)
     certificate.PublicKey().SetAlgorithm(subject.keyAlgorithm);
 }
 
-// The issuer of a new certificate: its algorithm, its certificate file (empty: not known; not
-// used when self-signed), and the hierarchy's curve (EC keys).
+// The issuer of a new certificate: its algorithm, its certificate file (not used when
+// self-signed), and the hierarchy's curve (EC keys).
 struct Signer {
     SignatureAlgorithm algorithm;
     const std::string& certificateFile;
@@ -313,8 +313,8 @@ struct Signer {
 };
 // The new certificate's signature checked with its issuer's certificate (itself when
 // self-signed); an issuer's point-only key takes the trust point's curve, and a new
-// point-only key must lie on the issuer's curve. Not checked when no issuer's certificate
-// is named; one named that cannot be had stops the operation.
+// point-only key must lie on the issuer's curve. An issuer's certificate that cannot be had
+// stops the operation.
 void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
 {
     NullStream trace;
@@ -323,8 +323,6 @@ void RefuseUnverifiable(const ByteString& encoded, const Signer& signer)
     CCVCert issuer(trace);
     if (signer.selfSigned)
         issuer.Decode(encoded);
-    else if (signer.certificateFile.empty())
-        return;
     else if (const std::optional<std::string> fault = IssuerCertificateFault(signer.certificateFile, issuer))
         throw std::runtime_error(*fault);
     std::optional<DomainParameters> domain = issuer.PublicKey().KnownDomainParameters();
