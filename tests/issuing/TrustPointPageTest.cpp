@@ -319,6 +319,7 @@ TEST_F(TrustPointPageTest, ANewTrustPointInPlaceOfTheCurrentOneIsAskedAndNeverWr
 
     // No, as proposed: nothing more is asked, nothing written.
     Ui().ClearRecords();
+    Controls().SetText(IDC_SERIAL, "2");
     Ui().AnswerYesNo(false);
     EXPECT_FALSE(Page().OnGenerate());
     ASSERT_EQ(Ui().Questions().size(), 1u);
@@ -331,10 +332,9 @@ TEST_F(TrustPointPageTest, ANewTrustPointInPlaceOfTheCurrentOneIsAskedAndNeverWr
               "in place of the current one?");
     EXPECT_TRUE(Ui().FileRequests().empty());
 
-    // Yes under the same name: its key is not written over, and the refusal says why.
+    // Yes under the current one's name: its key is not written over, and the refusal says why.
     Ui().ClearRecords();
-    Ui().AnswerYesNo(true); // a new trust point
-    Ui().AnswerYesNo(true); // its holder reference again
+    Ui().AnswerYesNo(true);
     Ui().AnswerFile(base);
     EXPECT_FALSE(Page().OnGenerate());
     ASSERT_EQ(Ui().Messages().size(), 1u);
@@ -348,7 +348,6 @@ TEST_F(TrustPointPageTest, ANewTrustPointInPlaceOfTheCurrentOneIsAskedAndNeverWr
 
     // Yes under a name of its own: the new trust point is current.
     Ui().ClearRecords();
-    Controls().SetText(IDC_SERIAL, "2");
     Ui().AnswerYesNo(true);
     Generate("DECVCATEST2");
     EXPECT_EQ(State().CVCA.HolderReference, "DECVCATEST2");

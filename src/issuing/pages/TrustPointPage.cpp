@@ -172,9 +172,9 @@ bool TrustPointPage::OnGenerate()
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     order.issued = m_sheet.GetRegister();
+    order.replacementQuestion = TrustPointReplacementQuestion(m_sheet.State);
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
-        if (!ConfirmReplacement(transaction))
-            return Outcome::Declined;
+        ProtectCurrentFiles(transaction);
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
             m_privateKeyFile = files.privateKey;
             m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
@@ -264,13 +264,8 @@ void TrustPointPage::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
         m_keySize = OfferedKeySize(algorithm, m_keySize);
 }
 
-bool TrustPointPage::ConfirmReplacement(FileTransaction& transaction)
+void TrustPointPage::ProtectCurrentFiles(FileTransaction& transaction)
 {
-    const std::optional<std::string> question = TrustPointReplacementQuestion(m_sheet.State);
-    if (!question)
-        return true;
-    if (!GetPlatform().AskYesNoProposingNo(*question, Translate("Replace the trust point")))
-        return false;
     const CvcaState& cvca = m_sheet.State.CVCA;
     const std::string current = EscapeText(CvcaHolderReference(cvca));
     if (!cvca.PrivateKeyFile.empty() && !KeyStore::IsTokenKey(cvca.PrivateKeyFile))
@@ -280,7 +275,6 @@ bool TrustPointPage::ConfirmReplacement(FileTransaction& transaction)
     if (!cvca.CertificateFile.empty())
         transaction.Protect(cvca.CertificateFile,
                             TranslateFilled("the certificate of the current trust point %1", {current}));
-    return true;
 }
 
 void TrustPointPage::Commit()

@@ -49,10 +49,9 @@ private:
     void TakeOverKey(const CCVCert& certificate);
     // The fields become the sheet's CVCA.
     void Commit();
-    // Whether a new trust point may take the place of the current one: asked when there is
-    // one, No proposed. Its key and certificate files are then protected from the outputs of
-    // the transaction, so that reusing its name cannot write over its key.
-    bool ConfirmReplacement(FileTransaction& transaction);
+    // The current trust point's key and certificate files are protected from the outputs of
+    // a new trust point's transaction, so that reusing its name cannot write over its key.
+    void ProtectCurrentFiles(FileTransaction& transaction);
     // The fields a draft keeps.
     DraftFields EditedFields();
 

@@ -418,7 +418,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
     if (!selfSigned && !IssuerKeyBelongs(platform, store, GenerateFailureMessage(order.kind), order.issuerPrivateKeyFile,
                                          order.issuerAlgorithm, order.issuerCertificateFile))
         return Outcome::Stopped;
-    if (!ConfirmIssuedAgain(platform, order.issued, chr))
+    if (!ConfirmIssuedAgain(platform, order.issued, chr) ||
+        (order.replacementQuestion &&
+         !platform.AskYesNoProposingNo(*order.replacementQuestion, Translate("Replace the trust point"))))
         return Outcome::Declined;
     return WithFailureMessage(platform, order.kind, store, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);

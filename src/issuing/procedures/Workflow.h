@@ -69,10 +69,15 @@ struct GenerateOrder {
     // The register: a holder reference it holds as issued is issued again only when the
     // operator answers Yes to the question naming where and when. None: not asked.
     const Register* issued = nullptr;
+    // A new trust point in place of the current one: the question asked after that one, No
+    // proposed (TrustPointReplacementQuestion); nothing when there is no current one.
+    std::optional<std::string> replacementQuestion;
 };
-// Precondition (message 140), date rules, holder reference rules, the issuer's key against
-// its certificate, the question when the holder reference was issued before (No declines),
-// issue save dialog, overwrite question, key pair, certificate, signature,
+// Precondition (message 140), the issuer's certificate, date rules, holder reference rules,
+// the issuer's key against its certificate, the question when the holder reference was
+// issued before and the one of a replaced trust point (No declines), issue save dialog, the
+// confirmation of what will be signed (No declines), overwrite question, key pair,
+// certificate, signature,
 // the new certificate against its issuer's; then commit (with the files written) runs. Any
 // failure after the checks shows the kind's failure message with its reason; nothing is
 // written. The new files are staged in transaction; after commit (which stages the settings)
