@@ -270,8 +270,7 @@ void TrustPointPage::ProtectCurrentFiles(FileTransaction& transaction)
     const std::string current = EscapeText(CvcaHolderReference(cvca));
     if (!cvca.PrivateKeyFile.empty() && !KeyStore::IsTokenKey(cvca.PrivateKeyFile))
         transaction.Protect(cvca.PrivateKeyFile,
-                            TranslateFilled("the private key of the current trust point %1, which writing over it "
-                                            "would destroy", {current}));
+                            TranslateFilled("the private key of the current trust point %1, which writing over it would destroy", {current}));
     if (!cvca.CertificateFile.empty())
         transaction.Protect(cvca.CertificateFile,
                             TranslateFilled("the certificate of the current trust point %1", {current}));

@@ -39,14 +39,10 @@ std::optional<std::string> TrustPointReplacementQuestion(const IssuingState& sta
         return std::nullopt;
     const std::string current = EscapeText(CvcaHolderReference(state.CVCA));
     std::string text = TranslateFilled("The current trust point is %1.", {current}) + "\r\n" +
-                       TranslateFilled("A new trust point takes its place at once and does not continue it: DV "
-                                       "certificates are then issued under the new one, and %1 signs nothing more "
-                                       "here. To give %1 a new key, make a link certificate instead.",
+                       TranslateFilled("A new trust point takes its place at once and does not continue it: DV certificates are then issued under the new one, and %1 signs nothing more here. To give %1 a new key, make a link certificate instead.",
                                        {current});
     if (HasDv(state.DV))
-        text += "\r\n" + TranslateFilled("The current DV %1 stays: the terminal page goes on issuing under it, "
-                                         "and so under %2, until a DV certificate of the new trust point is "
-                                         "issued or imported.",
+        text += "\r\n" + TranslateFilled("The current DV %1 stays: the terminal page goes on issuing under it, and so under %2, until a DV certificate of the new trust point is issued or imported.",
                                          {EscapeText(DvHolderReference(state.DV)), current});
     return text + "\r\n\r\n" + Translate("Make a new trust point in place of the current one?");
 }
@@ -58,15 +54,12 @@ std::string TrustPointChangeQuestion(const std::string& dvHolder, const std::str
     const std::string issuer = EscapeText(dvIssuer);
     const std::string origin =
         trustPoint.empty()
-            ? TranslateFilled("The DV certificate %1 was issued by %2, and there is no trust point here to check "
-                              "it with.",
+            ? TranslateFilled("The DV certificate %1 was issued by %2, and there is no trust point here to check it with.",
                               {holder, issuer})
-            : TranslateFilled("The DV certificate %1 was issued by %2, which is neither the current trust point %3 "
-                              "nor one that %3 continues.",
+            : TranslateFilled("The DV certificate %1 was issued by %2, which is neither the current trust point %3 nor one that %3 continues.",
                               {holder, issuer, EscapeText(trustPoint)});
     return origin + "\r\n" +
-           TranslateFilled("Taken over, %1 becomes the current DV: the terminal page will issue certificates under "
-                           "a DV of another root, which documents that trust this hierarchy's root do not accept.",
+           TranslateFilled("Taken over, %1 becomes the current DV: the terminal page will issue certificates under a DV of another root, which documents that trust this hierarchy's root do not accept.",
                            {holder}) +
            "\r\n\r\n" + Translate("Take over the DV certificate of another root?");
 }
