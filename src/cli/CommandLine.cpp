@@ -553,11 +553,11 @@ int CommandLine::RunPage(PageIndex index, PageOperation operation)
 int CommandLine::RunState()
 {
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
-    FolderSession session(platform, m_folder, KestrumSheet::Use::Reading, m_errors);
-    if (!session.Sheet())
-        return 1;
-    WriteDescription(m_out, StatePrinter::Describe(*session.Sheet()), m_json);
-    return platform.ErrorCount() == 0 ? 0 : 1;
+    FolderSession session(platform, m_folder, m_errors);
+    return session.Run(KestrumSheet::Use::Reading, [&](KestrumSheet& sheet) {
+        WriteDescription(m_out, StatePrinter::Describe(sheet), m_json);
+        return platform.ErrorCount() == 0 ? 0 : 1;
+    });
 }
 
 int CommandLine::RunPrint()

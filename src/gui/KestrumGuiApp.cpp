@@ -6,12 +6,12 @@
 #include <QTimer>
 
 #include <iostream>
+#include <memory>
 
-#include "files/FolderLock.h"
-#include "config/Register.h"
 #include "gui/QtPlatform.h"
 #include "gui/SheetWindow.h"
 #include "gui/Translations.h"
+#include "issuing/pages/OperationRunner.h"
 
 KestrumGuiApp::KestrumGuiApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -43,14 +43,15 @@ int KestrumGuiApp::Run()
     // The settings file lives in the working directory of the start.
     QtPlatform platform;
     platform.SetFolder(QDir::currentPath());
-    // The first reading of the settings may finish an interrupted operation: under the lock,
-    // which the window then holds only while an operation runs.
-    const LockWait startWait{LockWait::DefaultSeconds,
-                             [](const std::string& notice) { std::cerr << "kestrum: " << notice << std::endl; }};
-    FolderLock opening(QDir::currentPath().toStdString(), FolderLock::Mode::Write, startWait, Register::FileName);
-    KestrumSheet sheet(platform, QDir::currentPath().toStdString());
-    opening.Release();
-    SheetWindow window(sheet);
+    // The first reading of the settings writes nothing, unless it finishes an interrupted
+    // operation; the window holds the folder's lock only while an operation runs.
+    const OperationRunner runner({LockWait::DefaultSeconds,
+                                  [](const std::string& notice) { std::cerr << "kestrum: " << notice << std::endl; }});
+    OperationOutcome opened;
+    const std::unique_ptr<KestrumSheet> sheet = runner.Open(platform, QDir::currentPath().toStdString(), opened);
+    if (opened.result == OperationOutcome::Result::NotLocked)
+        std::cerr << "kestrum: " << opened.reason << std::endl;
+    SheetWindow window(*sheet);
     platform.SetParent(&window);
 
     const int page = parser.value(pageOption).toInt();

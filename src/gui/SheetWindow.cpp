@@ -15,10 +15,7 @@
 #include <QVBoxLayout>
 
 #include <ctime>
-#include <new>
 
-#include "files/FolderLock.h"
-#include "errors/FailureText.h"
 #include "gui/CertificateForm.h"
 #include "gui/CvcaForm.h"
 #include "gui/InspectionDialog.h"
@@ -34,24 +31,13 @@
 #include "issuing/procedures/FileDialogs.h"
 #include "issuing/pages/ISCertificatePage.h"
 #include "issuing/pages/LinkCertificate.h"
+#include "issuing/pages/OperationRunner.h"
 #include "issuing/frontend/Platform.h"
 #include "issuing/register/RegisterQuery.h"
 #include "issuing/display/StringTable.h"
 #include "issuing/pages/TrustPointPage.h"
 
 namespace {
-
-// The sheet's prompts let the lock go while they wait, for as long as it is held.
-class SheetLock {
-public:
-    SheetLock(KestrumSheet& sheet, FolderLock& lock) : m_sheet(sheet) { m_sheet.SetLock(&lock); }
-    ~SheetLock() { m_sheet.SetLock(nullptr); }
-    SheetLock(const SheetLock&) = delete;
-    SheetLock& operator=(const SheetLock&) = delete;
-
-private:
-    KestrumSheet& m_sheet;
-};
 
 // An operation that takes longer reports its files in a message as well.
 constexpr qint64 LongOperationMs = 2000;
@@ -191,42 +177,44 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     // An operation reports its own failures; whatever still escapes it is shown here
     // rather than ending the program.
     const WaitCursor wait;
-    // The command line may work on the same folder: each operation holds the folder's lock
-    // and starts from the settings as they are now. Its dialogs let the lock go while open.
-    FolderLock lock(m_sheet.GetSettingsDirectory(), FolderLock::Mode::Write, StatusWait(), Register::FileName);
-    if (!lock.Held()) {
-        m_sheet.GetPlatform().ShowError(tr("The settings folder could not be locked.").toStdString() + "\n" + lock.Reason());
+    // The command line may work on the same folder: the runner holds the folder's lock for
+    // the operation and reads the settings as they are now. Its dialogs let the lock go
+    // while open.
+    QElapsedTimer elapsed;
+    const OperationOutcome outcome = OperationRunner(StatusWait()).Run(m_sheet, [&] {
+        elapsed.start();
+        operation();
+        return true;
+    });
+    switch (outcome.result) {
+    case OperationOutcome::Result::NotLocked:
+        m_sheet.GetPlatform().ShowError(tr("The settings folder could not be locked.").toStdString() + "\n" +
+                                        outcome.reason);
         return;
-    }
-    const SheetLock held(m_sheet, lock);
-    const bool pagesShowSettings = m_sheet.SettingsRead();
-    if (!m_sheet.LoadSettings())
+    case OperationOutcome::Result::NotRead:
         return;
-    // The pages were filled when the settings could not be read: what they show is no choice
-    // of the operator's. They show the settings now, and the operation waits to be asked again.
-    if (!pagesShowSettings) {
+    case OperationOutcome::Result::ReadAgain:
+        // What the pages showed was no choice of the operator's: they show the settings now.
         m_sheet.Page(m_sheet.GetActiveIndex()).OnSetActive();
         ShowTerminalType();
         MarkActiveClean();
         m_status->setText(tr("The settings have been read again. Check the page, then run the operation again."));
         return;
-    }
-    m_sheet.TakeWritten();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    try {
-        operation();
-    } catch (const std::bad_alloc&) {
+    case OperationOutcome::Result::OutOfMemory:
         m_sheet.GetPlatform().ShowError(tr("There is not enough memory for the operation.").toStdString());
-    } catch (const std::exception& failure) {
-        m_sheet.GetPlatform().ShowError(FailureText(failure));
+        break;
+    case OperationOutcome::Result::Failed:
+        m_sheet.GetPlatform().ShowError(outcome.reason);
+        break;
+    case OperationOutcome::Result::Completed:
+    case OperationOutcome::Result::NotCompleted:
+        break;
     }
     ShowTerminalType();
-    const std::vector<std::string> written = m_sheet.TakeWritten();
     // An operation that wrote files has shown its results on the page.
-    if (!written.empty())
+    if (!outcome.written.empty())
         MarkActiveClean();
-    ShowWritten(written, elapsed.elapsed() >= LongOperationMs);
+    ShowWritten(outcome.written, elapsed.elapsed() >= LongOperationMs);
 }
 
 void SheetWindow::ShowWritten(const std::vector<std::string>& written, bool longOperation)
@@ -326,9 +314,11 @@ void SheetWindow::OnTabChanged(int index)
     const PageForm* leaving = ActiveForm();
     const bool kept = leaving == nullptr || !leaving->HasEdits() || ApplyPage();
     // The Certificates page is no page of the sheet: the sheet's page is left, and stays
-    // active underneath, so that coming back activates the page chosen then.
-    const bool left = kept && (index == CertificatesTab ? m_sheet.Page(m_sheet.GetActiveIndex()).OnKillActive()
-                                                        : m_sheet.SetActivePage(index));
+    // active underneath, so that coming back activates the page chosen then. Once the edits
+    // are kept, leaving writes nothing more.
+    const KestrumSheet::Leave leave = KestrumSheet::Leave::Unedited;
+    const bool left = kept && (index == CertificatesTab ? m_sheet.LeaveActivePage(leave)
+                                                        : m_sheet.SetActivePage(index, leave));
     if (left) {
         ShowTerminalType();
         m_pages->setCurrentIndex(index);
@@ -360,15 +350,19 @@ void SheetWindow::StepPage(int step)
 
 void SheetWindow::ShowRegister()
 {
-    const FolderLock lock(m_sheet.GetSettingsDirectory(), FolderLock::Mode::Read, StatusWait(), Register::FileName);
-    try {
-        m_register = Register::Load(m_sheet.RegisterPath());
+    const std::string path = m_sheet.RegisterPath();
+    m_register.reset();
+    const OperationOutcome outcome =
+        OperationRunner(StatusWait()).Read(m_sheet.GetSettingsDirectory(), [&] { m_register = Register::Load(path); });
+    if (m_register) {
         m_certificates->SetCertificates(m_register->Issued(), static_cast<std::int64_t>(std::time(nullptr)));
-    } catch (const std::exception& failure) {
-        m_register.reset();
-        m_certificates->SetCertificates({}, 0);
-        m_status->setText(tr("The register could not be read.") + " " + QString::fromStdString(failure.what()));
+        return;
     }
+    m_certificates->SetCertificates({}, 0);
+    const QString reason = QString::fromStdString(outcome.reason);
+    m_status->setText(outcome.result == OperationOutcome::Result::NotLocked
+                          ? tr("The settings folder could not be locked.") + " " + reason
+                          : tr("The register could not be read.") + " " + reason);
 }
 
 QDialog* SheetWindow::ShowInspection(QDialog* dialog)
@@ -420,7 +414,7 @@ QDialog* SheetWindow::ShowFileDetails(const std::string& path)
 void SheetWindow::accept()
 {
     const PageForm* form = ActiveForm();
-    if (form != nullptr && form->HasEdits() ? ApplyPage() : m_sheet.OnOK())
+    if (form != nullptr && form->HasEdits() ? ApplyPage() : m_sheet.OnOK(KestrumSheet::Leave::Unedited))
         QDialog::accept();
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "issuing/frontend/Platform.h"
-#include "issuing/procedures/Workflow.h"
+#include "issuing/procedures/CertificateFromRequest.h"
+#include "issuing/procedures/GenerateCertificate.h"
 
 class CCVReqCert;
 
