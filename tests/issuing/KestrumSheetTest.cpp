@@ -65,6 +65,19 @@ TEST_F(KestrumSheetTest, LoadsTheSettingsOfItsDirectoryAtStart)
     EXPECT_EQ(CvcaControls().GetText(IDC_SERIAL), "42");
 }
 
+// Settings written with the old proposal keep it: only a fresh start proposes SHA-256 on
+// Brainpool P256R1.
+TEST_F(KestrumSheetTest, StoredSettingsKeepTheAlgorithmAndKeySizeTheyHold)
+{
+    State().CVCA.Algorithm = IndexOf(SignatureAlgorithm::EcdsaSha224);
+    State().CVCA.KeySize = "Brainpool P224R1";
+    Sheet().SaveSettings();
+    OpenSheet();
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
+    EXPECT_EQ(CvcaControls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-224");
+    EXPECT_EQ(CvcaControls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
+}
+
 // A journal the sheet cannot trust stops it before the settings are read, headed by what
 // failed; a save (as leaving a page with edits makes) writes nothing over it or the settings.
 TEST_F(KestrumSheetTest, AnUntrustedJournalStopsTheSettingsAndEverySave)
