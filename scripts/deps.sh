@@ -10,9 +10,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  openssl openpace libeac-dev tzdata
+  openssl openpace libeac-dev tzdata groff-base
   softhsm2 p11-kit
-  xvfb xauth imagemagick fonts-dejavu-core
+  debootstrap
+  xvfb xauth xdotool imagemagick fonts-dejavu-core
 )
 
 missing=()
