@@ -1,6 +1,7 @@
 # Installation and the Debian package: `cpack -G DEB` in the build folder (scripts/package.sh
 # does the whole build) makes kestrum_<version>_<arch>.deb with the window, kestrum-cli, the
-# desktop entry and icon, the man pages and kestrum-cli's bash completion.
+# desktop entry and icon, the man pages and kestrum-cli's bash completion, the WSDL of the
+# web services and their systemd unit.
 include(GNUInstallDirs)
 
 # The man pages of the window (kestrum) and of the command line (kestrum-cli).
@@ -17,6 +18,8 @@ endforeach()
 add_custom_target(manpage ALL DEPENDS ${manpages})
 
 install(FILES ${manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The web services of a hierarchy folder as a systemd unit (kestrum-serve@NAME).
+install(FILES ${PROJECT_SOURCE_DIR}/data/kestrum-serve@.service DESTINATION lib/systemd/system)
 install(FILES ${PROJECT_SOURCE_DIR}/data/kestrum-cli.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kestrum-cli)
 
