@@ -97,25 +97,25 @@ TEST_F(PageCommands, ExistingFilesAreWrittenOverOnlyWithForce)
 {
     MakeCvca();
     ASSERT_EQ(Cli("dv generate --out DV").status, 0);
-    const std::string before = Read(Path("DV.cvcert"));
+    const std::string before = ReadText(Path("DV.cvcert"));
     Result result = Cli("dv generate --out DV");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("--force"), std::string::npos) << result.err;
-    EXPECT_EQ(Read(Path("DV.cvcert")), before);
+    EXPECT_EQ(ReadText(Path("DV.cvcert")), before);
 
     result = Cli("dv generate --out DV --force");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(Read(Path("DV.cvcert")), before);
+    EXPECT_NE(ReadText(Path("DV.cvcert")), before);
 
     // Not even --force writes over the current trust point's key with a new trust point.
-    const std::string key = Read(Path("CVCA.pkcs8"));
+    const std::string key = ReadText(Path("CVCA.pkcs8"));
     result = Cli("cvca generate --out CVCA --force --yes");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("CVCA.pkcs8: the private key of the current trust point DECVCATEST1, which writing over "
                               "it would destroy; choose another name"),
               std::string::npos)
         << result.err;
-    EXPECT_EQ(Read(Path("CVCA.pkcs8")), key);
+    EXPECT_EQ(ReadText(Path("CVCA.pkcs8")), key);
 
     // The save dialog of a certificate from a request prompts for existing files. The
     // request is authenticated by the current DV's key.
@@ -123,7 +123,7 @@ TEST_F(PageCommands, ExistingFilesAreWrittenOverOnlyWithForce)
     std::ofstream(Path("TAKEN.cvcert")) << "taken\n";
     result = Cli("dv from-request REQ_Req.cvcert --previous DV.cvcert --yes --out TAKEN.cvcert");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(Read(Path("TAKEN.cvcert")), "taken\n");
+    EXPECT_EQ(ReadText(Path("TAKEN.cvcert")), "taken\n");
     EXPECT_EQ(Cli("dv from-request REQ_Req.cvcert --previous DV.cvcert --yes --force --out TAKEN.cvcert").status, 0);
 }
 

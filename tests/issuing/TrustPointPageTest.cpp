@@ -8,6 +8,7 @@
 
 #include "SheetFixture.h"
 #include "codec/CVHolderAuth.h"
+#include "files/WholeFile.h"
 #include "issuing/display/DisplayDate.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/PageLists.h"
@@ -237,12 +238,12 @@ TEST_F(TrustPointPageTest, FailedChecksStopEveryOperation)
 
 TEST_F(TrustPointPageTest, DateRulesStopBeforeTheDialog)
 {
-    const std::int64_t start = Day(2010, 3, 5);
+    const std::int64_t start = LocalTime(2010, 3, 5);
     Controls().SetDate(IDC_EFFECTIVE_DATE, start);
     Controls().SetDate(IDC_EXPIRY_DATE, start);
     EXPECT_FALSE(Page().OnGenerate());
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(1999, 12, 31));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2001, 1, 1));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(1999, 12, 31));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2001, 1, 1));
     EXPECT_FALSE(Page().OnGenerate());
 
     ASSERT_EQ(Ui().Messages().size(), 2u);
@@ -296,13 +297,48 @@ TEST_F(TrustPointPageTest, GeneratingOverExistingFilesAsksFirst)
     // A single existing file is named alone; Yes writes over it.
     std::filesystem::remove(base + ".pub");
     std::filesystem::remove(base + ".cvcert");
-    const std::int64_t effective = Day(2040, 2, 3, 12);
-    const std::int64_t expiry = Day(2041, 2, 3, 12);
+    Ui().AnswerFile(base);
+    Ui().AnswerOverwrite(true);
+    EXPECT_TRUE(Page().OnGenerate());
+    EXPECT_EQ(Ui().OverwriteQuestions()[1], std::vector<std::string>{base + ".pkcs8"});
+    EXPECT_NE(ReadBytes(base + ".pkcs8"), earlier);
+    DecodedCertificate cvca(ReadBytes(base + ".cvcert"));
+    EXPECT_TRUE(cvca.certificate.Verify(cvca.certificate));
+}
+
+TEST_F(TrustPointPageTest, AnAlgorithmIndexWithoutAlgorithmEndsInTheFailureMessage)
+{
+    // A hand-edited settings file can hold any index.
+    State().CVCA.Algorithm = AlgorithmIndex{11};
+    ASSERT_TRUE(Sheet().SetActivePage(1));
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    EXPECT_FALSE(Page().OnGenerate());
+    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{143});
+    EXPECT_EQ(Ui().Messages()[0].text,
+              "Could not generate a CVCA private key and certificate. Please check the CVCA parameter.\n"
+              "The algorithm type is unknown 0");
+    EXPECT_EQ(IssuedFileCount(), 0u);
+    EXPECT_EQ(State().CVCA.PrivateKeyFile, "");
+}
+
+TEST_F(TrustPointPageTest, DatesBeyond2099AreRefusedAndDatesBeyond2038Kept)
+{
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(2099, 6, 1));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2100, 1, 1, 12));
+    EXPECT_FALSE(Page().OnGenerate());
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(2100, 1, 1, 12));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2101, 1, 1, 12));
+    EXPECT_FALSE(Page().OnGenerate());
+    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{143, 143}));
+    EXPECT_EQ(IssuedFileCount(), 0u);
+    EXPECT_TRUE(Ui().FileRequests().empty());
+
+    Ui().ClearRecords();
+    const std::int64_t effective = LocalTime(2040, 2, 3, 12);
+    const std::int64_t expiry = LocalTime(2041, 2, 3, 12);
     Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
     Controls().SetDate(IDC_EXPIRY_DATE, expiry);
-    Ui().AnswerOverwrite(true);
     Generate("DECVCATEST1");
-    EXPECT_EQ(Ui().OverwriteQuestions().back(), std::vector<std::string>{base + ".pkcs8"});
     DecodedCertificate cvca(ReadBytes(Dir() / "DECVCATEST1.cvcert"));
     EXPECT_EQ(FormatDisplayDate(cvca.certificate.EffectiveDate().GetDate()), "03.02.40");
     EXPECT_EQ(FormatDisplayDate(cvca.certificate.ExpirationDate().GetDate()), "03.02.41");
@@ -424,8 +460,8 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     // cannot sign with SHA-256: refused with the page's message before any file is written.
     ASSERT_TRUE(Import(Fixtures + "/issuing/p192_cvca.cvcert"));
     ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2030, 1, 1, 12));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2031, 1, 1, 12));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(2030, 1, 1, 12));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2031, 1, 1, 12));
     Ui().AnswerYesNo(true); // in place of the imported trust point
     Ui().AnswerFile(Dir() / "DECVCA1");
     EXPECT_FALSE(Page().OnGenerate());
