@@ -310,6 +310,11 @@ void FileTransaction::Keep(const std::vector<std::string>& paths)
     }
 }
 
+void FileTransaction::Protect(const std::string& path, std::string reason)
+{
+    m_protected.emplace_back(IdentityOf(path), std::move(reason));
+}
+
 Fault FileTransaction::OutputFault(const std::string& path) const
 {
     const FileIdentity identity = IdentityOf(path);
@@ -320,6 +325,9 @@ Fault FileTransaction::OutputFault(const std::string& path) const
         return Fault(path + ": the name of a temporary file of this program; choose another name");
     if (std::find(m_kept.begin(), m_kept.end(), identity) != m_kept.end())
         return Fault(path + ": a file this program keeps (its settings, register, journal or lock); choose another name");
+    for (const auto& [file, reason] : m_protected)
+        if (file == identity)
+            return Fault(path + ": " + reason + "; choose another name");
     for (const StagedFile& file : m_files)
         if (file.identity == identity && file.target != path)
             return Fault(path + ": the same file as " + file.target + ", which this operation writes already");

@@ -61,9 +61,12 @@ public:
     // Files of the program's own that no output may name, such as its settings, its
     // register and its lock; a link among them keeps the file it ends at too.
     void Keep(const std::vector<std::string>& paths);
+    // A file no output of this transaction may name, for the reason given ("the private key
+    // of the current trust point"), which OutputFault names.
+    void Protect(const std::string& path, std::string reason);
     // Why no output may be written at path: it names no file (it is empty or ends in a
-    // folder), a file the program keeps, a temporary, or a file staged already under another
-    // name; nothing when it may.
+    // folder), a file the program keeps or protects, a temporary, or a file staged already
+    // under another name; nothing when it may.
     Fault OutputFault(const std::string& path) const;
 
     // Adds an output to the transaction; staging a target again replaces its bytes. Throws
@@ -139,6 +142,7 @@ private:
     FileIdentity m_journal;
     std::string m_temporaryEnding;
     std::vector<FileIdentity> m_kept;
+    std::vector<std::pair<FileIdentity, std::string>> m_protected;
     std::vector<StagedFile> m_files;
     std::function<void(Step)> m_hook;
 };

@@ -120,7 +120,10 @@ TEST_F(Integrity, AFailingWriterLeavesNothingAndNamesTheCause)
     const Result result =
         Shell("{ ( (ulimit -f 0; exec '" KESTRUM_CLI "' dv generate --out DV) 2>&1; echo \"exit $?\") | cat; }");
     EXPECT_NE(result.out.find("exit 1"), std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find("The files could not be written: the file is too large.\n"), 0u) << result.out;
+    // What failed follows what was to be signed at once.
+    EXPECT_NE(result.out.find("Signed with: CVCA.pkcs8\nThe files could not be written: the file is too large.\n"),
+              std::string::npos)
+        << result.out;
     EXPECT_EQ(result.out.find("Please check"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("File too large"), std::string::npos) << result.out;
     EXPECT_FALSE(Exists("DV.pkcs8"));

@@ -44,9 +44,10 @@ struct Reissue {
 const Reissue Reissues[] = {
     {"explicit serial", "dv generate --serial 1 --out DV1", "dv generate --serial 1 --out DV1B", "DV1B.cvcert",
      "DEDVTEST1", "DV1.cvcert"},
-    {"request of a holder the IS page issued",
-     "is generate --mnemonic ISTEST --serial 1 --out IS1 && '" KESTRUM_CLI "' is request --mnemonic ISTEST --serial 1 --out REQ",
-     "is from-request REQ_Req.cvcert --out IS1B.cvcert", "IS1B.cvcert", "DEISTEST1", "IS1.cvcert"},
+    // Authenticated by the current DV's key, that of DV1B.
+    {"request of a holder the DV page issued", "dv request --mnemonic DVTEST --serial 1 --out REQ",
+     "dv from-request REQ_Req.cvcert --previous DV1B.cvcert --out DV1C.cvcert", "DV1C.cvcert", "DEDVTEST1",
+     "DV1.cvcert"},
     {"trust point", "cvca generate --serial 2 --out CVCA2 --yes", "cvca generate --serial 2 --out CVCA2B",
      "CVCA2B.cvcert", "DECVCATEST2", "CVCA2.cvcert"},
 };

@@ -205,7 +205,7 @@ TEST_F(Print, TheQuestionShowsBidirectionalOverridesEscaped)
     MakeCvca();
     ASSERT_EQ(Cli("dv request --mnemonic \"$(printf 'X\342\200\256Y')\" --out REQ").status, 0);
     const Result question = Cli("dv from-request REQ_Req.cvcert --out DV.cvcert");
-    EXPECT_NE(question.err.find("Cert: DEX\\xE2\\x80\\xAEY1"), std::string::npos) << question.err;
+    EXPECT_NE(question.err.find("Holder: DEX\\xE2\\x80\\xAEY1"), std::string::npos) << question.err;
     EXPECT_EQ(question.err.find("\xE2\x80\xAE"), std::string::npos);
 }
 

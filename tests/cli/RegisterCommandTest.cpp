@@ -199,7 +199,7 @@ TEST_F(RegisterCommand, AuditVerifyNamesTheFirstBadEntry)
 }
 
 // The README example with a request written and checked and a key imported: issued rows 1-4
-// (DECVCATEST1, DEDVTEST1, DEISTEST1, DEISREQ1), requests rows 1-2 and imports row 1.
+// (DECVCATEST1, DEDVTEST1, DEISTEST1, DEISTEST2), requests rows 1-2 and imports row 1.
 class TamperedRegister : public RegisterCommand {
 protected:
     void SetUp() override
@@ -207,8 +207,8 @@ protected:
         RegisterCommand::SetUp();
         for (const char* command : ExampleIssuing)
             ASSERT_EQ(Cli(command).status, 0) << command;
-        for (const char* command : {"is request --mnemonic ISREQ --serial 1 --out ISREQ",
-                                    "is from-request ISREQ_Req.cvcert --out ISREQ.cvcert --yes",
+        for (const char* command : {"is request --serial 2 --out ISREQ",
+                                    "is from-request ISREQ_Req.cvcert --previous IS.cvcert --out ISREQ.cvcert --yes",
                                     "is import-key IS.pkcs8"})
             ASSERT_EQ(Cli(command).status, 0) << command;
     }
@@ -237,14 +237,14 @@ TEST_F(TamperedRegister, AuditVerifyNamesEveryKindOfChange)
          "UPDATE issued SET id = 2 WHERE id = 9",
          "issued row 1 (DEDVTEST1): it was changed"},
         {"DELETE FROM issued", "issued row 1 (DECVCATEST1): it was removed"},
-        {"UPDATE requests SET decision = 'declined' WHERE id = 2", "requests row 2 (DEISREQ1): it was changed"},
-        {"DELETE FROM requests WHERE id = 1", "requests row 1 (DEISREQ1): it was removed"},
+        {"UPDATE requests SET decision = 'declined' WHERE id = 2", "requests row 2 (DEISTEST2): it was changed"},
+        {"DELETE FROM requests WHERE id = 1", "requests row 1 (DEISTEST2): it was removed"},
         {"INSERT INTO requests VALUES (3, 'DEEVIL1', '/evil', 'x', '', 'accepted', 1, 'x')",
          "requests row 3 (DEEVIL1): no audit entry tells of it"},
         {"UPDATE requests SET id = 9 WHERE id = 1; UPDATE requests SET id = 1 WHERE id = 2;"
          "UPDATE requests SET id = 2 WHERE id = 9",
-         "requests row 1 (DEISREQ1): it was changed"},
-        {"DELETE FROM requests", "requests row 1 (DEISREQ1): it was removed"},
+         "requests row 1 (DEISTEST2): it was changed"},
+        {"DELETE FROM requests", "requests row 1 (DEISTEST2): it was removed"},
         {"UPDATE imports SET path = '/elsewhere'", "imports row 1: it was changed since audit entry"},
         {"INSERT INTO imports VALUES (2, 'private key', '', '/evil', 'x', 1, 'x')",
          "imports row 2: no audit entry tells of it"},

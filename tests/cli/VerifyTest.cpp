@@ -107,11 +107,13 @@ TEST_F(Verify, ADvValidBeyondItsCvcaIsAnError)
 
 TEST_F(Verify, AnIsWithRightsItsDvLacksIsAnError)
 {
-    // Issuing refuses such rights when it knows the DV's certificate; settings written before
-    // that file was kept do not name it.
+    // Issuing refuses such rights; OpenPACE's cvc-create signs them.
     MakeHierarchy({"dv generate --no-dg3 --out DV"});
-    Shell("sed -i '/^DVCertificateFile/d' halvern.conf");
-    ASSERT_EQ(Cli("is generate --dg3 --dg4 --out IS").status, 0);
+    ASSERT_EQ(Shell("cvc-create --role=terminal --type=is --read-finger --read-iris --chr=DEISTEST1 --expires=281231 "
+                    "--sign-with=DV.pkcs8 --sign-as=DV.cvcert --scheme=ECDSA_SHA_256 --out-cert=IS.cvcert "
+                    "--out-key=IS.pkcs8")
+                  .status,
+              0);
     ExpectFinding("CVCA.cvcert DV.cvcert IS.cvcert", "error: the right to read data group 3 is not held by the issuer");
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -433,6 +434,22 @@ TEST_F(FileTransactionTest, OutputNamingAKeptFileIsRefusedUnderAnySpelling)
     EXPECT_TRUE(transaction.Empty());
     EXPECT_FALSE(transaction.OutputFault(m_dir / "ca.cvcert"));
     EXPECT_FALSE(transaction.OutputFault(m_dir / "halvern.conf.cvcert"));
+}
+
+// A protected file is refused under any spelling with the reason it was protected for.
+TEST_F(FileTransactionTest, AProtectedFileIsRefusedWithItsReason)
+{
+    fs::create_directory(m_dir / "sub");
+    std::ofstream(m_dir / "ca.pkcs8") << "key";
+    FileTransaction transaction(Journal());
+    transaction.Protect(m_dir / "ca.pkcs8", "the private key of the current trust point");
+    for (const std::string& path : {m_dir / "ca.pkcs8", m_dir / "sub/../ca.pkcs8"}) {
+        const Fault fault = transaction.OutputFault(path);
+        ASSERT_TRUE(fault) << path;
+        EXPECT_EQ(fault.Reason(), path + ": the private key of the current trust point; choose another name");
+        EXPECT_THROW(transaction.Stage(path, "other key"), std::runtime_error) << path;
+    }
+    EXPECT_FALSE(transaction.OutputFault(m_dir / "ca.cvcert"));
 }
 
 // One file is one file whatever its spelling: the program's own files staged twice are

@@ -256,7 +256,7 @@ TEST_F(SheetWindowTest, AFreshStartSaysWhatDoesNotExistYet)
     EXPECT_EQ(Text(LinkTab, IDC_CAR), NoTrustPointNote);
     EXPECT_EQ(Text(LinkTab, IDC_ISSUER_ALGORITHM), "");
     EXPECT_EQ(Text(LinkTab, IDC_ISSUER_EFFECTIVE), "");
-    EXPECT_EQ(Control<QComboBox>(LinkTab, IDC_KEY_SIZE)->currentText(), "Brainpool P224R1");
+    EXPECT_EQ(Control<QComboBox>(LinkTab, IDC_KEY_SIZE)->currentText(), "Brainpool P256R1");
 
     ASSERT_TRUE(m_window->SelectPage(DvTab));
     EXPECT_EQ(Text(DvTab, IDC_CAR), NoTrustPointNote);

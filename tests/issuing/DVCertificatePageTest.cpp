@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
@@ -14,11 +15,17 @@
 #include "issuing/procedures/FileDialogs.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/KestrumSheet.h"
+#include "issuing/pages/LinkCertificate.h"
 #include "keys/Catalogue.h"
 
 namespace {
 
-const char* const QuestionTail = "\r\n\r\nShall the certificate to be generated for this request?";
+// How the question before signing a certificate for a request begins: the verdicts of the
+// request's signatures, then the holder.
+std::string QuestionHead(const std::string& chr, const std::string& outer)
+{
+    return "Inner Sign::VALID\r\nOuter Sign::" + outer + "\r\nHolder: " + chr + "\r\n";
+}
 
 class DVCertificatePageTest : public DVISPageFixture {
 protected:
@@ -222,14 +229,23 @@ TEST_F(DVFromRequestTest, PlainRequestIsIssuedWithTheRequestKeyUnderTheTrustPoin
     EXPECT_EQ(dialogs[1].filter, "CV Cert (*.cvcert)|*.cvcert||");
     EXPECT_TRUE(dialogs[1].overwritePrompt);
     ASSERT_EQ(Ui().Questions().size(), 1u);
-    EXPECT_EQ(Ui().Questions()[0].text,
-              std::string("Cert: DEDVTEST1\r\nInner Sign::VALID\r\nOuter Sign::N/A") + QuestionTail);
-    EXPECT_EQ(Ui().Questions()[0].caption, "Generate certificate");
     EXPECT_TRUE(Ui().Messages().empty());
 
     DecodedRequest request(ReadBytes(m_plain));
     DecodedCertificate cvca(ReadBytes(m_cvcaFile));
     DecodedCertificate issued(ReadBytes(target));
+    // One look at everything the certificate will hold, No proposed for a received request.
+    EXPECT_EQ(Ui().Questions()[0].text,
+              "Inner Sign::VALID\r\nOuter Sign::N/A\r\nHolder: DEDVTEST1\r\nCAR: DECVCATEST1\r\nRole: DV (foreign)\r\n"
+              "Rights: Read DG 3 (Fingerprint)\r\nValid: " +
+                  FormatDisplayDateUtc(issued.certificate.EffectiveDate().GetDate()) + " to " +
+                  FormatDisplayDateUtc(issued.certificate.ExpirationDate().GetDate()) +
+                  "\r\nAlgorithm: ECDSA SHA-224\r\nKey: the request's key (224 bits, Brainpool P224R1)\r\n"
+                  "Signed with: DECVCATEST1.pkcs8\r\n\r\nSign this certificate?");
+    EXPECT_EQ(Ui().Questions()[0].caption, "Sign certificate");
+    EXPECT_TRUE(Ui().Questions()[0].proposesNo);
+    ASSERT_EQ(Ui().Signings().size(), 1u);
+    EXPECT_EQ(Ui().Signings()[0].input, Platform::SigningInput::Outside);
     EXPECT_EQ(issued.certificate.GetCAR(), "DECVCATEST1");
     EXPECT_EQ(issued.certificate.GetCHR(), "DEDVTEST1");
     EXPECT_EQ(RightsByte(issued.certificate), 0x41);
@@ -256,7 +272,7 @@ TEST_F(DVFromRequestTest, OuterSignatureIsCheckedWithThePreviousCertificate)
     EXPECT_EQ(previous.title, "Open previous DV certificate");
     EXPECT_EQ(previous.initialName, "DEDVTEST1.cvcert");
     EXPECT_EQ(previous.defaultExtension, "cvcert");
-    EXPECT_EQ(Shown(), std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID") + QuestionTail);
+    EXPECT_THAT(Shown(), testing::StartsWith(QuestionHead("DEDVTEST2", "VALID")));
     DecodedCertificate issued(ReadBytes(Dir() / "DEDVTEST2.cvcert"));
     EXPECT_EQ(issued.certificate.GetCHR(), "DEDVTEST2");
 }
@@ -286,12 +302,13 @@ TEST_F(DVFromRequestTest, InvalidSignaturesAreRefusedWithTheSummary)
     EXPECT_EQ(State().NextDV.SerialNumber, before.NextDV.SerialNumber);
 }
 
-TEST_F(DVFromRequestTest, CancelledPreviousCertificateIsNotCheckedButAsked)
+TEST_F(DVFromRequestTest, CancelledPreviousCertificateStopsWithNothingIssued)
 {
-    ASSERT_TRUE(FromRequest(Page(), m_authenticated, {std::nullopt}, true, Dir() / "DEDVTEST2.cvcert"));
-    EXPECT_EQ(Ui().Questions().back().text,
-              std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::NOT CHECKED") + QuestionTail);
-    EXPECT_TRUE(Exists(Dir() / "DEDVTEST2.cvcert"));
+    // An outer signature left unchecked is no reason to sign: nothing is asked or written.
+    EXPECT_FALSE(FromRequest(Page(), m_authenticated, {std::nullopt}));
+    EXPECT_TRUE(Ui().Questions().empty());
+    EXPECT_TRUE(Ui().Messages().empty());
+    EXPECT_FALSE(Exists(Dir() / "DEDVTEST2.cvcert"));
 }
 
 TEST_F(DVFromRequestTest, TheQuestionShowsTextsOfTheRequestEscaped)
@@ -329,8 +346,7 @@ TEST_F(DVFromRequestTest, TheQuestionShowsTextsOfTheRequestEscaped)
         }
         EXPECT_FALSE(FromRequest(Page(), crafted, {}, false));
         ASSERT_EQ(Ui().Questions().size(), 1u) << c.shown;
-        EXPECT_EQ(Ui().Questions()[0].text,
-                  "Cert: " + c.shown + "\r\nInner Sign::VALID\r\nOuter Sign::N/A" + QuestionTail);
+        EXPECT_THAT(Ui().Questions()[0].text, testing::StartsWith(QuestionHead(c.shown, "N/A")));
     }
 }
 
@@ -404,8 +420,7 @@ TEST_F(DVCertificatePageTest, HolderReferencesFromFilesAreShownLiterally)
     State().DV.PrivateKeyFile.clear();
     const std::string request = Dir() / "odd_Req.cvcert";
     EXPECT_FALSE(FromRequest(Page(), request, {}, false));
-    EXPECT_EQ(Ui().Questions()[0].text,
-              std::string("Cert: DE%s%n<b>1\r\nInner Sign::VALID\r\nOuter Sign::N/A") + QuestionTail);
+    EXPECT_THAT(Ui().Questions()[0].text, testing::StartsWith(QuestionHead("DE%s%n<b>1", "N/A")));
     ASSERT_TRUE(FromRequest(Page(), request, {}, true, Dir() / "odd.cvcert"));
     EXPECT_EQ(Ui().FileRequests().back().initialName, "DE%s%n<b>1.cvcert");
     // The holder is taken over as it stands.
@@ -422,11 +437,17 @@ protected:
         return OpenPaceIssue("op_cvca", "op_dv", role, chr, expires, scheme, rights);
     }
 
-    bool Import(const std::optional<std::string>& path)
+    // otherRoot answers the question asked for a DV that does not chain to the trust point
+    // (nothing: it must not be asked).
+    bool Import(const std::optional<std::string>& path, std::optional<bool> otherRoot = std::nullopt)
     {
         Ui().ClearRecords();
         Ui().AnswerFile(path);
-        return Page().OnImportCertificate();
+        if (otherRoot)
+            Ui().AnswerYesNo(*otherRoot);
+        const bool imported = Page().OnImportCertificate();
+        EXPECT_TRUE(Ui().AllAnswersUsed());
+        return imported;
     }
 };
 
@@ -435,7 +456,7 @@ TEST_F(DVImportTest, OpenPaceDvBecomesTheCurrentDvAndSetsTheTrustPointAlgorithm)
     State().CVCA.Algorithm = IndexOf(SignatureAlgorithm::RsaV15Sha1); // the trust point was RSA
     const std::string dv =
         OpenPaceDv("EC", "ECDSA_SHA_256", "dv_domestic", "DEOPDV00007", OpenPaceDate(2027, 6, 1), "--read-finger");
-    ASSERT_TRUE(Import(dv));
+    ASSERT_TRUE(Import(dv, true));
     const FileDialogRequest& dialog = Ui().FileRequests()[0];
     EXPECT_TRUE(dialog.open);
     EXPECT_EQ(dialog.defaultExtension, "cvcert");
@@ -459,11 +480,51 @@ TEST_F(DVImportTest, OpenPaceRsaDvTakesOverItsAlgorithm)
 {
     const std::string dv = OpenPaceDv("RSA", "RSA_PSS_SHA_256", "dv_foreign", "DEOPRDV00003", OpenPaceDate(2027, 6, 1),
                                       "--read-finger --read-iris");
-    ASSERT_TRUE(Import(dv));
+    ASSERT_TRUE(Import(dv, true));
     EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::RsaPssSha256));
     EXPECT_EQ(State().DV.MnemonicKey, "OPRDV");
     EXPECT_EQ(State().DV.SerialNumber, 3u);
     EXPECT_TRUE(State().DV.AccessDG4);
+}
+
+TEST_F(DVImportTest, ADvOfAnotherRootIsTakenOverOnlyWhenTheOperatorSaysSo)
+{
+    MakeDv("DEDVTEST1", DvIndex);
+    const std::string dv =
+        OpenPaceDv("EC", "ECDSA_SHA_224", "dv_domestic", "DEOPDV00007", OpenPaceDate(2027, 6, 1), "--read-finger");
+
+    // No, as proposed: the current DV stays, and the refusal says why.
+    EXPECT_FALSE(Import(dv, false));
+    ASSERT_EQ(Ui().Questions().size(), 1u);
+    const ScriptedPlatform::Question& question = Ui().Questions()[0];
+    EXPECT_EQ(question.caption, "DV of another root");
+    EXPECT_TRUE(question.proposesNo);
+    EXPECT_EQ(question.text,
+              "The DV certificate DEOPDV00007 was issued by DEOPCVCA00001, which is neither the current trust point "
+              "DECVCATEST1 nor one that DECVCATEST1 continues.\r\nTaken over, DEOPDV00007 becomes the current DV: "
+              "the terminal page will issue certificates under a DV of another root, which documents that trust "
+              "this hierarchy's root do not accept.\r\n\r\nTake over the DV certificate of another root?");
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    EXPECT_EQ(Ui().Messages()[0].text, "The DV certificate DEOPDV00007 of another root was not taken over.");
+    EXPECT_EQ(State().DV.HolderReference, "DEDVTEST1");
+
+    // Yes: the DV is taken over, the trust point stays.
+    ASSERT_TRUE(Import(dv, true));
+    EXPECT_EQ(State().DV.HolderReference, "DEOPDV00007");
+    EXPECT_EQ(State().CVCA.HolderReference, "DECVCATEST1");
+}
+
+TEST_F(DVImportTest, ADvUnderATrustPointThatALinkContinuesIsTakenOverWithoutAQuestion)
+{
+    MakeDv("DEDVTEST1", 1);
+    Ui().AnswerFile(Dir() / "DECVCATEST2");
+    ASSERT_TRUE(Sheet().LinkPage().OnGenerate());
+    ASSERT_EQ(State().CVCA.HolderReference, "DECVCATEST2");
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+
+    EXPECT_TRUE(Import(Dir() / "DEDVTEST1.cvcert"));
+    EXPECT_TRUE(Ui().Questions().empty());
+    EXPECT_EQ(State().DV.HolderReference, "DEDVTEST1");
 }
 
 TEST_F(DVImportTest, OwnDvIsImportedAndFailuresCommitNothing)

@@ -64,6 +64,7 @@ TEST_F(IssuerReferenceTest, AnImportedDvIsTheIsPagesCarAsItStands)
     const std::string dv = OpenPaceIssue("op_cvca", "op_dv", "dv_domestic", "DEOPDV00007", "991231", "ECDSA_SHA_256", "");
     ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     Ui().AnswerFile(dv);
+    Ui().AnswerYesNo(true); // a DV of another root than the current trust point's
     ASSERT_TRUE(DvPage().OnImportCertificate());
     EXPECT_EQ(State().DV.HolderReference, "DEOPDV00007");
     ASSERT_TRUE(Sheet().SetActivePage(IsIndex));

@@ -79,6 +79,7 @@ protected:
         order.issuerValidity = m_cvca;
         order.issuerAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.issuerPrivateKeyFile = m_cvcaKey;
+        order.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
         return order;
     }
 
@@ -114,6 +115,7 @@ protected:
         order.validity = {m_now + 1, m_now + 60 * SecondsPerDay};
         order.issuerAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.issuerPrivateKeyFile = m_cvcaKey;
+        order.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
         return order;
     }
 
@@ -199,6 +201,44 @@ TEST_F(ProcedureTest, IssuingWithoutIssuerKeyOrOutsideTheIssuerStops)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
 }
 
+TEST_F(ProcedureTest, AnIssuerKnownOnlyByItsKeySignsNothing)
+{
+    // A key imported without its certificate: whatever it signed would name a CAR no one
+    // can verify with. Each kind stops before any dialog, naming the certificate missing.
+    struct Case {
+        IssueKind kind;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {IssueKind::Link, "There is no certificate of the trust point DECVCA1 here, only a key"},
+        {IssueKind::DV, "There is no certificate of the trust point DECVCA1 here, only a key"},
+        {IssueKind::IS, "There is no certificate of the DV DECVCA1 here, only a key"},
+    };
+    for (const Case& c : cases) {
+        m_ui.ClearRecords();
+        GenerateOrder order = DvOrder(1);
+        order.kind = c.kind;
+        order.issuerCertificateFile.clear();
+        EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const Issued&) { FAIL(); }),
+                  Outcome::Stopped);
+        ASSERT_EQ(m_ui.Messages().size(), 1u);
+        EXPECT_EQ(m_ui.Messages()[0].stringId, GenerateFailureMessage(c.kind));
+        EXPECT_NE(m_ui.Messages()[0].text.find(c.missing), std::string::npos) << m_ui.Messages()[0].text;
+        EXPECT_TRUE(m_ui.FileRequests().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
+
+    // A certificate for a request neither: refused before the request is opened.
+    m_ui.ClearRecords();
+    FromRequestOrder fromRequest = FromRequest();
+    fromRequest.issuerCertificateFile.clear();
+    EXPECT_EQ(IssueFromRequest(fromRequest), Outcome::Stopped);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.Messages()[0].text.rfind("There is no certificate of the trust point DECVCA1 here", 0), 0u);
+    EXPECT_TRUE(m_ui.FileRequests().empty());
+    EXPECT_TRUE(m_checked.empty());
+}
+
 TEST_F(ProcedureTest, ACertificateThatCannotBeWrittenIsAFailure)
 {
     // The certificate path is taken by a directory: no file is written (the keys neither),
@@ -270,9 +310,8 @@ TEST_F(ProcedureTest, ACertificateFromAnAuthenticatedRequest)
     EXPECT_FALSE(dialogs[5].open);
     EXPECT_TRUE(dialogs[5].overwritePrompt);
     ASSERT_EQ(m_ui.Questions().size(), 1u);
-    EXPECT_EQ(m_ui.Questions()[0].caption, "Generate certificate");
-    EXPECT_EQ(m_ui.Questions()[0].text, "Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID\r\n\r\n"
-                                        "Shall the certificate to be generated for this request?");
+    EXPECT_EQ(m_ui.Questions()[0].caption, "Sign certificate");
+    EXPECT_EQ(m_ui.Questions()[0].text.rfind("Inner Sign::VALID\r\nOuter Sign::VALID\r\nHolder: DEDVTEST2\r\n", 0), 0u);
     EXPECT_EQ(m_takenOver, std::vector<std::string>{"DEDVTEST2"});
     EXPECT_EQ(m_checked, std::vector<std::string>{"accepted"});
 
@@ -299,12 +338,13 @@ TEST_F(ProcedureTest, OuterSignatureStates)
     EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Declined);
     EXPECT_NE(m_ui.Questions().back().text.find("Outer Sign::N/A"), std::string::npos);
 
-    // The previous certificate not picked.
+    // The previous certificate not picked: the outer signature stays unchecked, and the
+    // operation stops before any question.
+    const std::size_t asked = m_ui.Questions().size();
     m_ui.AnswerFile(m_dir / "outer_Req.cvcert");
     m_ui.AnswerFile(std::nullopt);
-    m_ui.AnswerYesNo(false);
-    EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Declined);
-    EXPECT_NE(m_ui.Questions().back().text.find("Outer Sign::NOT CHECKED"), std::string::npos);
+    EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Stopped);
+    EXPECT_EQ(m_ui.Questions().size(), asked);
 
     // A previous certificate of another holder.
     m_ui.AnswerFile(m_dir / "outer_Req.cvcert");
@@ -313,7 +353,7 @@ TEST_F(ProcedureTest, OuterSignatureStates)
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     EXPECT_EQ(m_ui.Messages()[0].text, "Inner Sign::VALID\r\nOuter Sign::INVALID");
     EXPECT_TRUE(m_takenOver.empty());
-    EXPECT_EQ(m_checked, (std::vector<std::string>{"declined", "declined", "refused"}));
+    EXPECT_EQ(m_checked, (std::vector<std::string>{"declined", "refused"}));
     EXPECT_TRUE(m_ui.AllAnswersUsed());
 }
 
@@ -455,7 +495,7 @@ TEST_F(ProcedureTest, EachProcedureHandsOnWhatItIssued)
     ASSERT_EQ(Generate(dv, "DEDVTEST1"), Outcome::Completed);
     ASSERT_EQ(Request(DvRequest(2, m_dir / "DEDVTEST1.pkcs8"), "DEDVTEST2"), Outcome::Completed);
     m_ui.AnswerFile(m_dir / "DEDVTEST2_Req.cvcert");
-    m_ui.AnswerFile(std::nullopt);
+    m_ui.AnswerFile(m_dir / "DEDVTEST1.cvcert");
     m_ui.AnswerYesNo(true);
     m_ui.AnswerFile(m_dir / "issued.cvcert");
     ASSERT_EQ(IssueFromRequest(FromRequest()), Outcome::Completed);

@@ -133,6 +133,18 @@ bool LockedPlatform::AskYesNo(const std::string& text, const std::string& captio
     return Released(Prompt::Question, "", [&] { yes = m_front.AskYesNo(text, caption); }) && yes;
 }
 
+bool LockedPlatform::AskYesNoProposingNo(const std::string& text, const std::string& caption)
+{
+    bool yes = false;
+    return Released(Prompt::Question, "", [&] { yes = m_front.AskYesNoProposingNo(text, caption); }) && yes;
+}
+
+bool LockedPlatform::ConfirmSigning(const std::string& summary, SigningInput input)
+{
+    bool yes = false;
+    return Released(Prompt::Question, "", [&] { yes = m_front.ConfirmSigning(summary, input); }) && yes;
+}
+
 bool LockedPlatform::ConfirmOverwrite(const std::vector<std::string>& existingFiles)
 {
     bool allowed = false;

@@ -32,6 +32,8 @@ public:
     void ShowStringError(int stringId, const std::vector<std::string>& arguments) override;
     void ShowStringFailure(int stringId, const std::string& reason) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    bool AskYesNoProposingNo(const std::string& text, const std::string& caption) override;
+    bool ConfirmSigning(const std::string& summary, SigningInput input) override;
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
     std::optional<Pin> AskPin(const std::string& token) override;
     bool WaitsForAnswer(Prompt prompt, const std::string& token) const override;
