@@ -103,7 +103,7 @@ TEST_F(Integrity, KilledIssuingLeavesAConsistentFolder)
 // journal and writes as usual.
 TEST_F(Integrity, AJournalNeverPutInPlaceGoesWithTheNextWriter)
 {
-    MakeCvca();
+    MakeCvca(CvcaFromToday);
     ASSERT_EQ(Cli("dv generate --out DV").status, 0);
     // Cut short, as the kill may leave it.
     ASSERT_EQ(Shell(std::string("printf prep > ") + UnplacedJournal + " && chmod 600 " + UnplacedJournal).status, 0);

@@ -234,10 +234,10 @@ TEST_F(FileTransactionTest, RecoverWithoutJournalDoesNothing)
 TEST_F(FileTransactionTest, RecoverRemovesAJournalNeverPutInPlace)
 {
     WriteText(Journal() + ".kestrum-new", "prep");
-    std::string reason;
-    EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Finished) << reason;
+    const FileTransaction::Recovered recovered = FileTransaction::Recover(Journal());
+    EXPECT_EQ(recovered.outcome, Recovery::Finished) << recovered.fault.Reason();
     EXPECT_EQ(Generation(), "old");
-    EXPECT_EQ(Entries(m_dir.Path()), Targets());
+    EXPECT_EQ(m_dir.Entries(), Targets());
 }
 
 // A pair of journal entries "<length>:<name>".
