@@ -7,6 +7,7 @@
 #include "issuing/frontend/ControlValues.h"
 #include "issuing/pages/KestrumSheet.h"
 #include "issuing/pages/OperationRunner.h"
+#include "online/TurnQueue.h"
 
 class ServicePlatform;
 
@@ -14,7 +15,8 @@ class ServicePlatform;
 // folder's lock (as the window, the command line and other services do), reads a sheet of
 // its own fresh under it for each call, and commits what the operation writes; here with
 // the four pages open on controls in memory. Calls from several connections take their
-// turns on the lock.
+// turns in the order they arrive, and then the lock with other processes: a call waits at
+// most the lock wait for its turn, and then as long for the folder's lock.
 class FolderAccess {
 public:
     using Controls = std::array<ControlValues, KestrumSheet::PageCount>;
@@ -30,5 +32,7 @@ public:
 
 private:
     std::string m_directory;
+    int m_lockWaitSeconds;
     OperationRunner m_runner;
+    TurnQueue m_turns;
 };
