@@ -133,6 +133,45 @@ void RunAsIssuer(FolderAccess& folder, ServicePlatform& platform, ServiceKind se
         throw SoapFault(*missing);
 }
 
+// What the page's operation for a received request is given.
+struct IssueOrder {
+    ServiceKind service;
+    const RequestVerdict& verdict;
+    const std::string& requestPath;
+    const std::string& certificatePath;
+    std::int64_t now;
+};
+
+// Issues through the DV or IS page's operation for a received request: the validity from now
+// for the role's period within the issuer's, a renewal's rights within the issuer's, the
+// signer's certificate for the outer signature. The reason when it did not issue; nothing
+// when the certificate is in the register.
+std::optional<std::string> IssueOnPage(KestrumSheet& sheet, FolderAccess::Controls& controls,
+                                       ServicePlatform& platform, const IssueOrder& order)
+{
+    const ServiceIssuer& issuer = IssuerOf(order.service);
+    const IssuerFiles files = FilesOf(order.service, sheet.State);
+    if (files.expiry <= order.now)
+        return std::string("the issuer's certificate has expired");
+    if (!sheet.SetActivePage(issuer.page))
+        return std::string("the page of the issuer cannot be opened");
+    ControlValues& page = controls[static_cast<std::size_t>(issuer.page)];
+    page.SetDate(IDC_EFFECTIVE_DATE, order.now);
+    page.SetDate(IDC_EXPIRY_DATE, std::min(order.now + issuer.period, files.expiry));
+    if (order.verdict.current) {
+        page.SetSaving(false);
+        RightBits rights = order.verdict.rights & RightsOf(ReadFileText(files.certificate));
+        ExchangeRights(page, sheet.State.CVCA.Type, rights);
+        platform.Answer({order.requestPath, order.verdict.current->path, order.certificatePath});
+    }
+    const bool issued = order.service == ServiceKind::DV ? sheet.IsPage().OnCertificateFromRequest()
+                                                         : sheet.DvPage().OnCertificateFromRequest();
+    if (!issued)
+        return platform.Messages().empty() ? std::string("the operation did not complete") : platform.Messages().back();
+    sheet.OnOK();
+    return std::nullopt;
+}
+
 } // namespace
 
 CertificateService::CertificateService(FolderAccess& folder, ServicePolicy policy, Log log)
@@ -189,50 +228,38 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
             verdict = {"failure_request_not_accepted", "the message ID was used before", std::nullopt, 0};
         else
             verdict = ScreenRequest(request, {service, sheet.State, *entries, m_policy, client, now});
+        const auto event = [&](Register& log, const std::string& code, const std::string& reason) {
+            log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code + ", " + reason);
+        };
+        // A refusal stands at once, with the request's row.
         const auto record = [&](const std::string& code, const std::string& reason) {
             sheet.RecordNow([&](Register& log) {
-                if (!verdict.refusal.empty())
-                    log.AddRequest(RequestRow(chr, call.certificateRequest, requestPath, reason,
-                                              RequestDecision::Refused, StampNow()));
-                log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code +
-                                                              ", " + reason);
+                log.AddRequest(RequestRow(chr, call.certificateRequest, requestPath, reason, RequestDecision::Refused,
+                                          StampNow()));
+                event(log, code, reason);
             });
         };
+        // The answer of an issue is recorded with the certificate, in the operation's transaction.
+        platform.OnIssue([&] { sheet.Record([&](Register& log) { event(log, "ok_cert_available", verdict.reason); }); });
         if (const std::optional<FileWriter::Failure> failure = FileWriter().Write(requestPath, call.certificateRequest))
             throw std::runtime_error(failure->text);
-        if (!verdict.refusal.empty()) {
-            record(verdict.refusal, verdict.reason);
-            answered = {verdict.refusal, {}, chr + ": " + verdict.reason};
+        std::string code = verdict.refusal;
+        std::string reason = verdict.reason;
+        if (code.empty()) {
+            if (const std::optional<std::string> failure =
+                    IssueOnPage(sheet, controls, platform, {service, verdict, requestPath, certificatePath, now})) {
+                code = "failure_internal_error";
+                reason = *failure;
+            }
+        }
+        if (!code.empty()) {
+            record(code, reason);
+            answered = {code, {}, chr + ": " + reason};
             return;
         }
-        const ServiceIssuer& issuer = IssuerOf(service);
-        const IssuerFiles files = FilesOf(service, sheet.State);
-        if (files.expiry <= now)
-            throw std::runtime_error("the issuer's certificate has expired");
-        if (!sheet.SetActivePage(issuer.page))
-            throw std::runtime_error("the page of the issuer cannot be opened");
-        ControlValues& page = controls[static_cast<std::size_t>(issuer.page)];
-        page.SetDate(IDC_EFFECTIVE_DATE, now);
-        page.SetDate(IDC_EXPIRY_DATE, std::min(now + issuer.period, files.expiry));
-        if (verdict.current) {
-            page.SetSaving(false);
-            RightBits rights = verdict.rights & RightsOf(ReadFileText(files.certificate));
-            ExchangeRights(page, sheet.State.CVCA.Type, rights);
-            platform.Answer({requestPath, verdict.current->path, certificatePath});
-        }
-        const bool issued =
-            service == ServiceKind::DV ? sheet.IsPage().OnCertificateFromRequest() : sheet.DvPage().OnCertificateFromRequest();
         const std::vector<IssuedCertificate> made = CertificatesOf(*sheet.GetRegister(), chr);
-        if (!issued || made.empty()) {
-            const std::string reason = platform.Messages().empty() ? "the operation did not complete"
-                                                                   : platform.Messages().back();
-            verdict.refusal = "failure_internal_error";
-            record(verdict.refusal, reason);
-            answered = {verdict.refusal, {}, chr + ": " + reason};
-            return;
-        }
-        sheet.OnOK();
-        record("ok_cert_available", verdict.reason);
+        if (made.empty())
+            throw std::runtime_error("the issued certificate is not in the register");
         answered = {"ok_cert_available", {made.back().bytes}, chr + ": " + verdict.reason};
     });
     return answered;

@@ -12,7 +12,7 @@ FolderAccess::FolderAccess(std::string directory, int lockWaitSeconds)
 void FolderAccess::Run(ServicePlatform& platform, KestrumSheet::Use use,
                        const std::function<void(KestrumSheet&, Controls&)>& work)
 {
-    const std::optional<TurnQueue::Turn> turn = m_turns.Wait(std::chrono::seconds(m_lockWaitSeconds));
+    std::optional<TurnQueue::Turn> turn = m_turns.Wait(std::chrono::seconds(m_lockWaitSeconds));
     if (!turn)
         throw std::runtime_error("the calls before this one held the folder for " +
                                  std::to_string(m_lockWaitSeconds) +
@@ -23,6 +23,7 @@ void FolderAccess::Run(ServicePlatform& platform, KestrumSheet::Use use,
         work(sheet, controls);
         return true;
     });
+    turn.reset();
     if (outcome.result == OperationOutcome::Result::Completed)
         return;
     if (!outcome.reason.empty())

@@ -16,11 +16,6 @@ RequestVerdict Refused(const char* code, std::string reason)
     return {code, std::move(reason), std::nullopt, 0};
 }
 
-std::string IssuerReference(ServiceKind service, const IssuingState& state)
-{
-    return service == ServiceKind::DV ? DvHolderReference(state.DV) : CvcaHolderReference(state.CVCA);
-}
-
 // The holder's country and mnemonic: a renewal keeps them.
 std::string HolderName(const std::string& reference)
 {
@@ -48,12 +43,13 @@ bool Decodes(CCVCert& certificate, const std::string& bytes)
     }
 }
 
-// The certificate this folder issued last under outerCar for the service's role.
-std::optional<IssuedCertificate> CurrentCertificate(const ScreeningContext& context, const std::string& outerCar)
+// The certificate this folder issued last to the holder (country and mnemonic) for the
+// service's role: the holder's current one.
+std::optional<IssuedCertificate> CurrentCertificate(const ScreeningContext& context, const std::string& holder)
 {
-    const std::vector<IssuedCertificate> issued = CertificatesOf(context.entries, outerCar);
+    const std::vector<IssuedCertificate> issued = context.entries.Issued();
     for (auto row = issued.rbegin(); row != issued.rend(); ++row) {
-        if (IssuedByService(context.service, *row) && row->car == IssuerReference(context.service, context.state))
+        if (HolderName(row->chr) == holder && IssuedByService(context.service, *row))
             return *row;
     }
     return std::nullopt;
@@ -63,13 +59,14 @@ RequestVerdict Renewal(CCVReqCert& request, const ScreeningContext& context,
                        const std::optional<DomainParameters>& domain)
 {
     const std::string outerCar = request.GetOuterCAR();
-    const std::optional<IssuedCertificate> current = CurrentCertificate(context, outerCar);
-    if (!current)
-        return Refused("failure_outer_signature", "the outer signature's CAR " + outerCar +
-                                                      " is no certificate this service issued");
     if (HolderName(outerCar) != HolderName(request.GetCHR()))
         return Refused("failure_request_not_accepted", "a renewal of " + outerCar + " may not change the holder to " +
                                                            request.GetCHR());
+    const std::optional<IssuedCertificate> current = CurrentCertificate(context, HolderName(outerCar));
+    if (!current || current->chr != outerCar)
+        return Refused("failure_outer_signature",
+                       "the outer signature's CAR " + outerCar + " is not the current certificate this service issued" +
+                           (current ? " to the holder (that is " + current->chr + ")" : ""));
     if (context.now < current->effective || context.now > current->expiry)
         return Refused("failure_expired", "the certificate " + outerCar + " is not valid now");
     NullStream trace;

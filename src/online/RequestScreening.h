@@ -36,10 +36,10 @@ struct ScreeningContext {
 
 // The checks of a request, in this order, each with its return code: a key outside the
 // trust point's algorithm or curve (failure_domain_parameters), the inner signature
-// (failure_inner_signature); with an outer signature the signer must be the current
-// certificate the folder issued to this holder's country and mnemonic for this service
-// (failure_outer_signature), be valid now (failure_expired), and verify it
-// (failure_outer_signature); without one the policy must allow the client an initial
+// (failure_inner_signature); with an outer signature the request keeps the signer's
+// country and mnemonic (failure_request_not_accepted), and the signer must be the last
+// certificate the folder issued to them for this service's role (failure_outer_signature),
+// be valid now (failure_expired), and verify it (failure_outer_signature); without one the policy must allow the client an initial
 // request for the mnemonic; a holder reference issued before or that of an issuer is
 // refused (failure_request_not_accepted). The request's bare point gets the curve.
 RequestVerdict ScreenRequest(CCVReqCert& request, const ScreeningContext& context);

@@ -17,8 +17,12 @@ void ServicePlatform::ShowError(const std::string& text)
 bool ServicePlatform::AskYesNo(const std::string&, const std::string& caption)
 {
     // The service decided to issue before the operation ran; any other question (such as
-    // issuing a holder reference again) stays unanswered.
-    return caption == Translate("Generate certificate");
+    // issuing a holder reference again) is answered No.
+    if (caption != Translate("Generate certificate"))
+        return false;
+    if (m_issuing)
+        m_issuing();
+    return true;
 }
 
 bool ServicePlatform::ConfirmOverwrite(const std::vector<std::string>&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ public:
 
     // The files of the dialogs from now on.
     void Answer(Answers answers) { m_answers = std::move(answers); }
+    // Called when the operation is told to issue, within its file transaction: what is
+    // recorded then is written with its files, or dropped with them.
+    void OnIssue(std::function<void()> issuing) { m_issuing = std::move(issuing); }
 
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
@@ -32,5 +36,6 @@ public:
 
 private:
     Answers m_answers;
+    std::function<void()> m_issuing;
     std::vector<std::string> m_messages;
 };

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <new>
@@ -99,6 +101,26 @@ TEST_F(OperationRunnerTest, AnOpenSheetRunsOnTheSettingsAndRegisterAsTheyAreNow)
     EXPECT_EQ(imports, 1u);
     EXPECT_EQ(outcome.written, std::vector<std::string>{m_directory / "halvern.register"});
     EXPECT_EQ(ImportCount(), 2u);
+}
+
+// A sheet whose settings could not be read runs nothing: while they still cannot be read
+// the outcome says so, and once they can, the first run only reads them, so that the
+// operator sees them before any operation runs on them.
+TEST_F(OperationRunnerTest, ASheetOpenedWithoutItsSettingsReadsThemBeforeItRunsAnything)
+{
+    const std::string journal = m_directory / "halvern.journal";
+    std::ofstream(journal) << "garbage";
+    OperationOutcome opened;
+    const std::unique_ptr<KestrumSheet> sheet = NoWait.Open(m_platform, Folder(), opened);
+    EXPECT_EQ(opened.result, Result::NotRead);
+    int runs = 0;
+    const auto operation = [&] { return ++runs > 0; };
+    EXPECT_EQ(NoWait.Run(*sheet, operation).result, Result::NotRead);
+    std::filesystem::remove(journal);
+    EXPECT_EQ(NoWait.Run(*sheet, operation).result, Result::ReadAgain);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(NoWait.Run(*sheet, operation).result, Result::Completed);
+    EXPECT_EQ(runs, 1);
 }
 
 // While another operation holds the folder nothing runs, on any path, and the reason names

@@ -121,9 +121,11 @@ class ServedFolder:
         self.x509 = X509Material(self.root)
         self.dv = os.path.join(self.root, "dv")
         os.mkdir(self.dv)
-        cli(["cvca", "generate", "--algorithm", "ECDSA SHA-256", "--key-size", "Brainpool P256R1", "--out", "DECVCA"],
-            self.dv)
-        cli(["dv", "generate", "--mnemonic", "DVTEST", "--serial", "1", "--dg3", "--dg4", "--out", "DV"], self.dv)
+        # Dates that leave room for a terminal certificate that has expired by now.
+        cli(["cvca", "generate", "--algorithm", "ECDSA SHA-256", "--key-size", "Brainpool P256R1",
+             "--effective", "2026-01-01", "--expiry", "2029-12-31", "--out", "DECVCA"], self.dv)
+        cli(["dv", "generate", "--mnemonic", "DVTEST", "--serial", "1", "--dg3", "--dg4",
+             "--effective", "2026-01-01", "--expiry", "2029-06-30", "--out", "DV"], self.dv)
         self.pristine = os.path.join(self.root, "pristine")
         shutil.copytree(self.dv, self.pristine)
         for key in ("DECVCA.pkcs8", "DV.pkcs8"):
@@ -150,6 +152,25 @@ class ServedFolder:
         cli(["is", "request", "--mnemonic", mnemonic, "--serial", str(serial), "--out", out], folder)
         with open(os.path.join(folder, out + "_Req.cvcert"), "rb") as f:
             return f.read()
+
+    def expired_terminal(self, mnemonic):
+        """A terminal folder whose current certificate, issued by this DV, expired in 2026."""
+        cli(["is", "generate", "--mnemonic", mnemonic, "--serial", "1", "--effective", "2026-02-01",
+             "--expiry", "2026-03-01", "--out", mnemonic], self.dv)
+        folder = self.new_terminal("expired-" + mnemonic)
+        for name in (mnemonic + ".cvcert", mnemonic + ".pkcs8"):
+            shutil.copy(os.path.join(self.dv, name), folder)
+        cli(["is", "import-cert", mnemonic + ".cvcert"], folder)
+        cli(["is", "import-key", mnemonic + ".pkcs8"], folder)
+        return folder
+
+    def foreign_terminal(self, mnemonic):
+        """A terminal folder of another hierarchy, on NIST P-256."""
+        folder = os.path.join(self.root, "foreign-" + mnemonic)
+        os.mkdir(folder)
+        cli(["cvca", "generate", "--algorithm", "ECDSA SHA-256", "--key-size", "NIST P-256", "--out", "DECVCA"], folder)
+        cli(["dv", "generate", "--mnemonic", "DVTEST", "--serial", "1", "--out", "DV"], folder)
+        return folder
 
     def take_certificate(self, certificate, name):
         """The certificate written into the terminal folder and imported there as its current one."""

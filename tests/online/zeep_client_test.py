@@ -5,6 +5,7 @@ RequestCertificate and GetCACertificates as any conforming client would.
 """
 
 import os
+import shutil
 import subprocess
 import unittest
 
@@ -65,6 +66,10 @@ class ZeepClientTest(unittest.TestCase):
         printed = subprocess.run(["cvc-print", "--cvc-dir", anchors, "--cvc", path], capture_output=True, text=True)
         self.assertIn("certificate verified", printed.stdout + printed.stderr)
 
+        # A copy of the terminal that keeps the first certificate's key for later.
+        stale = os.path.join(self.served.root, "stale-terminal")
+        shutil.copytree(terminal, stale)
+
         # The renewal is signed by the current certificate's key: issued with its rights,
         # whichever client sends it.
         renewal = self.served.request("ISTERM", 2, "ISTERM2")
@@ -73,6 +78,10 @@ class ZeepClientTest(unittest.TestCase):
         renewed = self.served.take_certificate(result.certificateSeq.certificate[0], "DEISTERM2")
         service_fixture.cli(["verify", "DECVCA.cvcert", "DV.cvcert", renewed], terminal)
         service_fixture.cli(["audit", "verify"], self.served.dv)
+
+        # Once renewed, the first certificate is no longer current: it renews nothing.
+        result = self.request_certificate(self.served.request("ISTERM", 3, "ISTERM3", stale), "stale-1")
+        self.assertEqual(result.returnCode, "failure_outer_signature")
 
     def test_refusals_have_their_codes(self):
         # Initial requests, without an outer signature: each from a folder of its own, since a
@@ -83,10 +92,14 @@ class ZeepClientTest(unittest.TestCase):
 
         damaged = bytearray(initial("ISTERM", 7))
         damaged[-1] ^= 0x01
+        expired = self.served.request("ISTERMX", 2, "ISTERMX2", self.served.expired_terminal("ISTERMX"))
+        foreign = self.served.request("ISTERM", 1, "ISTERM1", self.served.foreign_terminal("ISTERM"))
         cases = [
             ("outside policy", initial("ISOTHER", 1), "terminal-01", "failure_request_not_accepted"),
             ("client outside policy", initial("ISTERM", 8), "terminal-02", "failure_request_not_accepted"),
             ("damaged inner signature", bytes(damaged), "terminal-01", "failure_inner_signature"),
+            ("signer expired", expired, "terminal-01", "failure_expired"),
+            ("key on another curve", foreign, "terminal-01", "failure_domain_parameters"),
         ]
         for name, request, client, code in cases:
             with self.subTest(name):

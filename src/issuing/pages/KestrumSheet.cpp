@@ -315,17 +315,11 @@ std::vector<std::string> KestrumSheet::TakeWritten()
     return std::exchange(m_written, {});
 }
 
-std::optional<std::string> KestrumSheet::Staged(const std::string& path) const
+void KestrumSheet::RecordIssued(const Issued& issued, const std::string& keyReference)
 {
-    return m_transaction ? m_transaction->Staged(path) : std::nullopt;
-}
-
-void KestrumSheet::RecordIssued(const std::string& path, const std::string& keyReference)
-{
-    const std::optional<std::string> bytes = Staged(path);
-    if (!bytes)
-        throw std::runtime_error(path + ": no certificate of this operation");
-    Record([&](Register& entries) { entries.AddIssued(IssuedRow(*bytes, path, keyReference, StampNow())); });
+    Record([&](Register& entries) {
+        entries.AddIssued(IssuedRow(issued.subject, issued.bytes, issued.files.output, keyReference, StampNow()));
+    });
 }
 
 void KestrumSheet::RecordImport(const std::string& kind, const std::string& chr, const std::string& path)

@@ -10,7 +10,8 @@
 #include "config/IssuingState.h"
 #include "config/Register.h"
 #include "issuing/pages/LockedPlatform.h"
-#include "issuing/procedures/Workflow.h"
+#include "issuing/procedures/Issued.h"
+#include "issuing/procedures/Outcome.h"
 #include "keys/RandomGenerator.h"
 
 class CertificatePage;
@@ -116,11 +117,9 @@ public:
     // decision that stands whatever the operation does next. False when it could not be
     // written (the error shown).
     bool RecordNow(const std::function<void(Register&)>& change);
-    // The bytes the running operation staged for path; nothing outside Issue or when none.
-    std::optional<std::string> Staged(const std::string& path) const;
-    // The certificate the running operation staged at path, issued with the holder key in
-    // keyReference (empty: the holder keeps it).
-    void RecordIssued(const std::string& path, const std::string& keyReference);
+    // The certificate the running operation issued, with the holder key in keyReference
+    // (empty: the holder keeps it).
+    void RecordIssued(const Issued& issued, const std::string& keyReference);
     // The files written since the last call, in the order written; clears the list.
     std::vector<std::string> TakeWritten();
     // A certificate or private key file taken over, with its holder's reference.
