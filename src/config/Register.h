@@ -129,9 +129,15 @@ public:
                   const std::string& detail);
 
     std::vector<IssuedCertificate> Issued() const;
+    // The certificates issued to this CHR, in the order they were recorded, read without the
+    // rows of other holders.
+    std::vector<IssuedCertificate> IssuedTo(const std::string& chr) const;
     std::vector<ReceivedRequest> Requests() const;
     std::vector<ImportedFile> Imports() const;
     std::vector<AuditEntry> Audit() const;
+    // Whether an audit entry of the event has a detail that begins with these bytes, found
+    // without reading the log into memory.
+    bool HoldsAuditEntry(const std::string& event, const std::string& detailStart) const;
 
     // The first audit entry or row that was edited, removed, inserted or moved: nothing when
     // the chain holds and covers every row, else a sentence naming the entry or the table and
