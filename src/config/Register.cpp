@@ -204,14 +204,19 @@ std::string Blob(const SqlStatement& row, int column)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The certificate of the row a statement that selects IssuedSelection's columns stands on.
+IssuedCertificate IssuedRowOf(const SqlStatement& row)
+{
+    return {row.Text(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4), row.Int(5), row.Text(6),
+            row.Text(7), row.Text(8), row.Text(9), Blob(row, 10), {row.Int(11), row.Text(12)}};
+}
+
 // The certificates of a statement that selects IssuedSelection's columns.
 std::vector<IssuedCertificate> ReadIssued(SqlStatement& rows)
 {
     std::vector<IssuedCertificate> result;
     while (rows.Step() == SQLITE_ROW)
-        result.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3), rows.Int(4), rows.Int(5),
-                          rows.Text(6), rows.Text(7), rows.Text(8), rows.Text(9), Blob(rows, 10),
-                          {rows.Int(11), rows.Text(12)}});
+        result.push_back(IssuedRowOf(rows));
     return result;
 }
 
@@ -503,6 +508,17 @@ std::vector<AuditEntry> Register::Audit() const
     while (rows.Step() == SQLITE_ROW)
         result.push_back(ReadEntry(rows));
     return result;
+}
+
+std::optional<IssuedCertificate> Register::LastIssued(const std::function<bool(const IssuedCertificate&)>& matches) const
+{
+    SqlStatement rows(m_database.get(), (std::string(IssuedSelection) + " ORDER BY id DESC").c_str());
+    while (rows.Step() == SQLITE_ROW) {
+        IssuedCertificate row = IssuedRowOf(rows);
+        if (matches(row))
+            return row;
+    }
+    return std::nullopt;
 }
 
 bool Register::HoldsAuditEntry(const std::string& event, const std::string& detailStart) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,6 +133,8 @@ public:
     // The certificates issued to this CHR, in the order they were recorded, read without the
     // rows of other holders.
     std::vector<IssuedCertificate> IssuedTo(const std::string& chr) const;
+    // The certificate recorded last of those that match, read from the newest back to it.
+    std::optional<IssuedCertificate> LastIssued(const std::function<bool(const IssuedCertificate&)>& matches) const;
     std::vector<ReceivedRequest> Requests() const;
     std::vector<ImportedFile> Imports() const;
     std::vector<AuditEntry> Audit() const;

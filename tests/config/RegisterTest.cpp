@@ -421,3 +421,31 @@ TEST(RegisterQueries, AnAuditEntryIsFoundByItsEventAndTheStartOfItsDetail)
     for (const auto& row : cases)
         EXPECT_EQ(entries.HoldsAuditEntry(row.event, row.start), row.found) << row.event << ": " << row.start;
 }
+
+// The last certificate that matches is found from the newest back, reading no older row.
+TEST(RegisterQueries, TheLastMatchingCertificateIsReadFromTheNewestBack)
+{
+    const TemporaryDirectory directory;
+    Register entries = Register::Load(directory / Register::FileName);
+    for (const char* chr : {"DEISA00001", "DEISB00001", "DEISA00002", "DEISB00002", "DEISC00001"})
+        entries.AddIssued({chr, "DEDV1", "IS", "DG3", 100, 200, "ECDSA SHA-256", "", std::string(64, 'b'),
+                           std::string("/") + chr, chr, {3000, "operator"}});
+    const struct {
+        const char* holder;
+        const char* last; // empty: none
+        std::vector<std::string> read;
+    } cases[] = {
+        {"DEISA", "DEISA00002", {"DEISC00001", "DEISB00002", "DEISA00002"}},
+        {"DEISC", "DEISC00001", {"DEISC00001"}},
+        {"DEISD", "", {"DEISC00001", "DEISB00002", "DEISA00002", "DEISB00001", "DEISA00001"}},
+    };
+    for (const auto& row : cases) {
+        std::vector<std::string> read;
+        const std::optional<IssuedCertificate> last = entries.LastIssued([&](const IssuedCertificate& certificate) {
+            read.push_back(certificate.chr);
+            return certificate.chr.rfind(row.holder, 0) == 0;
+        });
+        EXPECT_EQ(last ? last->chr : std::string(), row.last) << row.holder;
+        EXPECT_EQ(read, row.read) << row.holder;
+    }
+}
