@@ -32,6 +32,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,10 +104,12 @@ pid_t Start(const std::vector<std::string>& arguments, const std::string& folder
     return pid;
 }
 
-int Wait(pid_t pid)
+// The exit status of a started program; usage gets the processor time it took.
+int Wait(pid_t pid, rusage* usage = nullptr)
 {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
+    rusage ignored{};
+    while (wait4(pid, &status, 0, usage == nullptr ? &ignored : usage) < 0)
         Require(errno == EINTR, "cannot wait for a started program");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -244,6 +247,7 @@ struct Outcome {
     std::vector<std::string> certificates;
     std::string failure;
     double milliseconds = 0;
+    Clock::time_point answered;
 };
 
 TlsFiles ClientFiles(const Layout& layout, int terminal)
@@ -254,7 +258,7 @@ TlsFiles ClientFiles(const Layout& layout, int terminal)
 
 Outcome Send(const ServiceClient& client, const PreparedRequest& request, const std::string& messageId)
 {
-    Outcome outcome{request.chr, request.publicKey, "", {}, "", 0};
+    Outcome outcome{request.chr, request.publicKey, "", {}, "", 0, {}};
     const Clock::time_point start = Clock::now();
     try {
         const SoapAnswer answer = client.RequestCertificate(request.bytes, messageId);
@@ -263,7 +267,8 @@ Outcome Send(const ServiceClient& client, const PreparedRequest& request, const 
     } catch (const std::exception& failure) {
         outcome.failure = failure.what();
     }
-    outcome.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    outcome.answered = Clock::now();
+    outcome.milliseconds = std::chrono::duration<double, std::milli>(outcome.answered - start).count();
     return outcome;
 }
 
@@ -301,12 +306,18 @@ public:
     RunningService& operator=(const RunningService&) = delete;
 
     const std::string& Url() const { return m_url; }
+    // The processor time the stopped service took, user and system, in seconds.
+    double ProcessorSeconds() const
+    {
+        const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+        return seconds(m_usage.ru_utime) + seconds(m_usage.ru_stime);
+    }
 
     // SIGTERM, then the service's exit status.
     int Stop()
     {
         kill(m_pid, SIGTERM);
-        const int status = Wait(m_pid);
+        const int status = Wait(m_pid, &m_usage);
         m_pid = 0;
         m_drain.join();
         fclose(m_errors);
@@ -328,6 +339,7 @@ private:
     FILE* m_errors = nullptr;
     std::string m_url;
     std::thread m_drain;
+    rusage m_usage{};
 };
 
 std::string HolderOf(const std::string& certificate)
@@ -353,6 +365,28 @@ double BareSigningRate(const Layout& layout, int signatures)
     for (int index = 0; index < signatures; ++index)
         Require(!key.Sign(body).empty(), "the DV's key made no signature");
     return signatures / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The rate of answers in each quarter of the run, in its order: a rate that falls from
+// quarter to quarter shows a cost that grows with what the register holds.
+std::string RatesByQuarter(const std::vector<Outcome>& outcomes, Clock::time_point start)
+{
+    std::vector<Clock::time_point> times;
+    for (const Outcome& outcome : outcomes)
+        times.push_back(outcome.answered);
+    std::sort(times.begin(), times.end());
+    std::string text;
+    Clock::time_point from = start;
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+        const std::size_t begin = times.size() * static_cast<std::size_t>(quarter - 1) / 4;
+        const std::size_t end = times.size() * static_cast<std::size_t>(quarter) / 4;
+        const double seconds = std::chrono::duration<double>(times[end - 1] - from).count();
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%s%.1f", quarter == 1 ? "" : "  ", static_cast<double>(end - begin) / seconds);
+        text += figure;
+        from = times[end - 1];
+    }
+    return text + " renewals/s";
 }
 
 double Percentile(std::vector<double> values, double fraction)
@@ -555,6 +589,9 @@ int LoadRun(const Options& options)
     std::printf("bare signing  %.1f signatures/s with the DV's key (ECDSA SHA-256 brainpoolP256r1, one thread)\n",
                 signingRate);
     std::printf("ratio         %.2f of the bare signing rate\n", throughput / signingRate);
+    std::printf("by quarter    %s\n", RatesByQuarter(renewals, start).c_str());
+    std::printf("service CPU   %.1f ms a renewal (%.1f s user and system, initial requests included)\n",
+                1000 * service.ProcessorSeconds() / static_cast<double>(renewals.size()), service.ProcessorSeconds());
     std::printf("latency       p50 %.1f ms   p99 %.1f ms   max %.1f ms\n", Percentile(latencies, 0.50),
                 Percentile(latencies, 0.99), Percentile(latencies, 1.0));
     layout.root.Passed();
