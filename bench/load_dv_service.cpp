@@ -67,11 +67,11 @@ void Require(bool holds, const std::string& what)
         throw RunFailure(what);
 }
 
-std::string ReadText(const std::string& path)
+std::string ReadCertificate(const std::string& path)
 {
     ByteString bytes;
     std::string reason;
-    if (!ReadWholeFile(path, FileLimit::Register, bytes, reason))
+    if (!ReadWholeFile(path, FileLimit::Certificate, bytes, reason))
         throw RunFailure(reason);
     return bytes.ToText();
 }
@@ -359,7 +359,7 @@ double BareSigningRate(const Layout& layout, int signatures)
     key.SetAlgorithm(Algorithm);
     Require(key.LoadPrivateKeyFile(layout.Dv() + "/DV.pkcs8"), "cannot load the DV's key");
     CCVCert certificate(trace);
-    certificate.Decode(ByteString(ReadText(layout.Dv() + "/DV.cvcert")));
+    certificate.Decode(ByteString(ReadCertificate(layout.Dv() + "/DV.cvcert")));
     const ByteString body = certificate.GetBody();
     const Clock::time_point start = Clock::now();
     for (int index = 0; index < signatures; ++index)
@@ -555,7 +555,7 @@ int LoadRun(const Options& options)
     RunningService service(layout, policy);
     const std::vector<Outcome> initial = SendAll(layout, service.Url(), requests, 0, 1);
     std::filesystem::create_directory(layout.Path("answered"));
-    const std::string issuer = HolderOf(ReadText(layout.Dv() + "/DV.cvcert"));
+    const std::string issuer = HolderOf(ReadCertificate(layout.Dv() + "/DV.cvcert"));
     CheckAnswers(initial, issuer, layout.Path("answered"));
     const Clock::time_point start = Clock::now();
     const std::vector<Outcome> renewals = SendAll(layout, service.Url(), requests, 1, SIZE_MAX);
