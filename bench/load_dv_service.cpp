@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -545,9 +546,8 @@ std::vector<Outcome> SendAll(const Layout& layout, const std::string& url,
     return outcomes;
 }
 
-int LoadRun(const Options& options)
+void LoadRun(Layout& layout, const Options& options)
 {
-    Layout layout(options.kestrum);
     std::string policy;
     const std::vector<std::vector<PreparedRequest>> requests = SetUp(layout, options, policy);
     const double signingRate = BareSigningRate(layout, 2000);
@@ -594,8 +594,6 @@ int LoadRun(const Options& options)
                 1000 * service.ProcessorSeconds() / static_cast<double>(renewals.size()), service.ProcessorSeconds());
     std::printf("latency       p50 %.1f ms   p99 %.1f ms   max %.1f ms\n", Percentile(latencies, 0.50),
                 Percentile(latencies, 0.99), Percentile(latencies, 1.0));
-    layout.root.Passed();
-    return 0;
 }
 
 } // namespace
@@ -603,8 +601,14 @@ int LoadRun(const Options& options)
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Made before the run and left after the failure is told, so that its note comes last.
+    std::optional<Layout> layout;
     try {
-        return LoadRun(ReadOptions(argc, argv));
+        const Options options = ReadOptions(argc, argv);
+        layout.emplace(options.kestrum);
+        LoadRun(*layout, options);
+        layout->root.Passed();
+        return 0;
     } catch (const std::exception& failure) {
         std::cerr << "load_dv_service: " << failure.what() << '\n';
         return 1;
