@@ -11,9 +11,10 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   libssl-dev libcpp-httplib-dev libxml2-dev python3-zeep
   libgtest-dev libgmock-dev libbenchmark-dev
-  openssl openpace libeac-dev tzdata
+  openssl openpace libeac-dev tzdata groff-base
   softhsm2 p11-kit
-  xvfb xauth imagemagick fonts-dejavu-core
+  debootstrap
+  xvfb xauth xdotool imagemagick fonts-dejavu-core
 )
 
 missing=()

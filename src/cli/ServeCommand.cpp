@@ -1,5 +1,7 @@
 #include "cli/ServeCommand.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <exception>
@@ -83,12 +85,17 @@ int RunServe(const ServeOptions& options, std::ostream& errors)
         }
         const int bound = listener.Bind(host, port);
         log("listening on https://" + host + ":" + std::to_string(bound) + " for the folder " + options.folder);
+        std::atomic<bool> ended{false};
         std::thread stopper([&] {
             int received = 0;
             sigwait(&stopSignals, &received);
+            // A signal that comes before the listener accepts stops it as soon as it does.
+            while (!listener.Running() && !ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             listener.Stop();
         });
         const bool served = listener.Serve();
+        ended = true;
         // A listener that failed by itself still ends its waiting thread.
         if (!served)
             kill(getpid(), SIGTERM);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
@@ -20,6 +21,7 @@
 #include "gui/CvcaForm.h"
 #include "gui/InspectionDialog.h"
 #include "gui/LinkForm.h"
+#include "gui/PageScroll.h"
 #include "gui/PageStack.h"
 #include "gui/RegisterForm.h"
 #include "gui/WaitCursor.h"
@@ -38,6 +40,10 @@
 #include "issuing/pages/TrustPointPage.h"
 
 namespace {
+
+// What a window manager's frame and title bar take of the screen at most, in pixels.
+constexpr int FrameWidth = 16;
+constexpr int FrameHeight = 48;
 
 // An operation that takes longer reports its files in a message as well.
 constexpr qint64 LongOperationMs = 2000;
@@ -150,7 +156,8 @@ void SheetWindow::AddPage(PageForm* form, const QString& caption)
 {
     const int index = m_tabs->addTab(caption);
     m_forms.at(static_cast<std::size_t>(index)) = form;
-    m_pages->addWidget(form);
+    // A page larger than the window scrolls; the window fits the screen.
+    m_pages->addWidget(new PageScroll(form));
 }
 
 void SheetWindow::Bind(const PageForm* form, Operations operations)
@@ -265,7 +272,8 @@ void SheetWindow::ChainFocus()
     for (const PageForm* form : m_forms)
         for (QWidget* widget : form->TabChain())
             chain(widget);
-    chain(m_certificates);
+    for (QWidget* widget : m_certificates->TabChain())
+        chain(widget);
     for (const QDialogButtonBox::StandardButton button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel,
                                                           QDialogButtonBox::Apply})
         chain(m_buttons->button(button));
@@ -287,6 +295,9 @@ bool SheetWindow::ApplyPage()
 void SheetWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Shown for the first time, at the size Qt proposes: the window takes the size it needs.
+    if (!testAttribute(Qt::WA_Resized))
+        FitScreen();
     m_buttons->button(QDialogButtonBox::Ok)->setDefault(false);
 }
 
@@ -296,7 +307,27 @@ void SheetWindow::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The Certificates page has no edits to ask about, and an Escape meant for the details
+    // just closed would end the program: it asks first, No by default.
+    if (event->key() == Qt::Key_Escape && m_pages->currentIndex() == CertificatesTab) {
+        event->accept();
+        if (QMessageBox::question(this, windowTitle(), tr("Close Kestrum?"), QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No) == QMessageBox::Yes)
+            reject();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void SheetWindow::FitScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QSize frame(FrameWidth, FrameHeight);
+    resize(sizeHint().boundedTo(available.size() - frame).expandedTo(minimumSizeHint()));
+    // In the middle of the screen, frame and all.
+    QRect framed(QPoint(0, 0), size() + frame);
+    framed.moveCenter(available.center());
+    move(framed.topLeft());
 }
 
 bool SheetWindow::SelectPage(int index)

@@ -31,10 +31,10 @@ std::string SetUp(SSL_CTX& context, const TlsFiles& files)
     SSL_CTX_set_options(&context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
     if (SSL_CTX_use_certificate_chain_file(&context, files.certificate.c_str()) != 1)
         return OpenSslReason(files.certificate + " holds no PEM certificate");
-    if (SSL_CTX_use_PrivateKey_file(&context, files.key.c_str(), SSL_FILETYPE_PEM) != 1)
-        return OpenSslReason(files.key + " holds no PEM private key");
-    if (SSL_CTX_check_private_key(&context) != 1)
-        return OpenSslReason(files.key + " is not the key of " + files.certificate);
+    // OpenSSL takes only the key of the certificate.
+    if (SSL_CTX_use_PrivateKey_file(&context, files.key.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(&context) != 1)
+        return OpenSslReason(files.key + " is no PEM private key of " + files.certificate);
     if (SSL_CTX_load_verify_locations(&context, files.peers.c_str(), nullptr) != 1)
         return OpenSslReason(files.peers + " holds no PEM CA certificates");
     STACK_OF(X509_NAME)* names = SSL_load_client_CA_file(files.peers.c_str());
@@ -112,6 +112,11 @@ int TlsService::Bind(const std::string& host, int port)
 bool TlsService::Serve()
 {
     return m_server->listen_after_bind();
+}
+
+bool TlsService::Running() const
+{
+    return m_server->is_running();
 }
 
 void TlsService::Stop()

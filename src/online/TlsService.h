@@ -41,7 +41,9 @@ public:
     int Bind(const std::string& host, int port);
     // Serves until Stop; false when the listener failed.
     bool Serve();
-    // Ends Serve; may be called from another thread.
+    // Whether Serve has begun to accept connections.
+    bool Running() const;
+    // Ends Serve once it runs; may be called from another thread.
     void Stop();
 
 private:

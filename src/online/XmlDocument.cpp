@@ -43,6 +43,9 @@ XmlDocument::XmlDocument(const std::string& text)
 {
     if (text.size() > MaxBytes)
         throw XmlRefusal("the document is larger than " + std::to_string(MaxBytes) + " bytes");
+    // libxml2 sets itself up once, before any parser runs; connections parse on many threads.
+    static const bool initialized = (xmlInitParser(), true);
+    static_cast<void>(initialized);
     std::unique_ptr<xmlParserCtxt, ParserContext> parser(xmlNewParserCtxt());
     if (!parser)
         throw XmlRefusal("the XML parser could not be made");

@@ -418,12 +418,7 @@ TEST_F(CertificatesPageTest, TheTableSortsFiltersAndMarksExpiry)
 // Details and the chain of certificates the window issued, and the details of a file.
 TEST_F(CertificatesPageTest, DetailsAndChainOfASelectedCertificate)
 {
-    m_platform.AnswerFile(m_directory / "DECVCATEST1");
-    Click(CvcaTab, IDC_GENERATE);
-    ClickTab(DvTab);
-    m_platform.AnswerFile(m_directory / "DEDVTEST1");
-    Click(DvTab, IDC_GENERATE);
-    ClickTab(SheetWindow::CertificatesTab);
+    IssueCvcaAndDvThenShowTheRegister();
     ASSERT_EQ(Table()->rowCount(), 2);
 
     SelectHolder("DEDVTEST1");

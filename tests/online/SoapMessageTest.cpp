@@ -197,3 +197,59 @@ TEST(Base64, DecodesStrictlyAndRoundTrips)
         all += static_cast<char>(byte);
     EXPECT_EQ(DecodeBase64(EncodeBase64(all)), all);
 }
+
+// A client's call reads back as the service reads it, its texts escaped.
+TEST(SoapMessage, CallEnvelopeReadsBackAsSent)
+{
+    SoapCall sent;
+    sent.operation = "RequestCertificate";
+    sent.callbackPossible = true;
+    sent.messageId = "m<1>&";
+    sent.responseUrl = "https://t.example/cb?a=1&b=2";
+    sent.certificateRequest = std::string("\x7f\x21\x00", 3);
+    const SoapCall read = ParseSoapCall(ServiceKind::CVCA, SoapCallEnvelope(ServiceKind::CVCA, sent));
+    EXPECT_EQ(read.operation, sent.operation);
+    EXPECT_TRUE(read.callbackPossible);
+    EXPECT_EQ(read.messageId, sent.messageId);
+    EXPECT_EQ(read.responseUrl, sent.responseUrl);
+    EXPECT_EQ(read.certificateRequest, sent.certificateRequest);
+}
+
+// What a client takes from a service's answer, and what it refuses: a fault (with its text),
+// a response of another operation or service, no return code, anything but base64
+// certificates in the sequence, and what it refuses in any received document.
+TEST(SoapMessage, ClientReadsAnswersStrictly)
+{
+    const std::string ok = SoapResult(ServiceKind::DV, "RequestCertificate", "ok_cert_available", {"\x7f\x21"});
+    const SoapAnswer answer = ParseSoapAnswer(ServiceKind::DV, "RequestCertificate", ok);
+    EXPECT_EQ(answer.returnCode, "ok_cert_available");
+    EXPECT_EQ(answer.certificates, std::vector<std::string>{"\x7f\x21"});
+
+    const std::string dvResponse = R"(<S:Envelope xmlns:S="http://schemas.xmlsoap.org/soap/envelope/" xmlns:d="uri:EAC-PKI-DV-Protocol/1.1" xmlns:b="uri:eacBT/1.1"><S:Body><d:RequestCertificateResponse><Result>)";
+    const std::string end = "</Result></d:RequestCertificateResponse></S:Body></S:Envelope>";
+    const struct {
+        const char* name;
+        std::string envelope;
+        const char* reason;
+    } cases[] = {
+        {"fault", SoapFaultEnvelope(false, "folder locked"), "folder locked"},
+        {"other operation", SoapResult(ServiceKind::DV, "GetCACertificates", "ok_cert_available", {}), "no response"},
+        {"other service", SoapResult(ServiceKind::CVCA, "RequestCertificate", "ok_cert_available", {}), "no response"},
+        {"no return code", dvResponse + end, "no return code"},
+        {"bad base64", dvResponse + "<b:returnCode>ok_cert_available</b:returnCode><b:certificateSeq><b:certificate>!!</b:certificate></b:certificateSeq>" + end,
+         "base64"},
+        {"other element", dvResponse + "<b:returnCode>ok_cert_available</b:returnCode><b:certificateSeq><b:x>AA==</b:x></b:certificateSeq>" + end,
+         "base64"},
+        {"document type", "<!DOCTYPE x [<!ENTITY e \"e\">]>" + dvResponse + end, "document type"},
+        {"oversized", dvResponse + std::string(XmlDocument::MaxBytes, ' ') + end, "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseSoapAnswer(ServiceKind::DV, "RequestCertificate", c.envelope);
+            ADD_FAILURE() << "accepted";
+        } catch (const SoapFault& fault) {
+            EXPECT_NE(std::string(fault.what()).find(c.reason), std::string::npos) << fault.what();
+        }
+    }
+}

@@ -16,7 +16,6 @@ import zeep.transports
 import service_fixture
 
 WSDL_DIR = os.environ["KESTRUM_WSDL"]
-BINDING = "{uri:EAC-PKI-DV-Protocol/1.1}EAC_DV_ServiceBinding"
 POLICY = "# the test's terminals\ninitial dv cn=terminal-01 ISTERM\n"
 
 
@@ -34,7 +33,7 @@ class ZeepClientTest(unittest.TestCase):
         if status != 0:
             raise AssertionError(f"the service ended with status {status}")
 
-    def service(self, client="terminal-01", wsdl=None):
+    def service(self, client="terminal-01", wsdl=None, kind="DV"):
         x = self.served.x509
         session = requests.Session()
         # Only the test's own CA: no bundle or proxy from the environment.
@@ -42,8 +41,9 @@ class ZeepClientTest(unittest.TestCase):
         session.cert = (x.path(client, "pem"), x.path(client, "key"))
         session.verify = x.path(x.ca, "pem")
         transport = zeep.transports.Transport(session=session)
-        soap = zeep.Client(wsdl or os.path.join(WSDL_DIR, "EAC-PKI-DV.wsdl"), transport=transport)
-        return soap.create_service(BINDING, self.served.url())
+        soap = zeep.Client(wsdl or os.path.join(WSDL_DIR, f"EAC-PKI-{kind}.wsdl"), transport=transport)
+        return soap.create_service(f"{{uri:EAC-PKI-{kind}-Protocol/1.1}}EAC_{kind}_ServiceBinding",
+                                   self.served.url(kind.lower()))
 
     def request_certificate(self, request, message_id, client="terminal-01"):
         return self.service(client).RequestCertificate(
@@ -116,6 +116,16 @@ class ZeepClientTest(unittest.TestCase):
             with open(os.path.join(self.served.terminal, name), "rb") as f:
                 expected.append(f.read())
         self.assertEqual(result.certificateSeq.certificate, expected)
+
+
+    def test_ca_certificates_of_the_cvca_service(self):
+        # The folder holds its trust point with the key: it serves the CVCA service too.
+        service = self.service(kind="CVCA")
+        result = service.GetCACertificates(callbackIndicator="callback_possible", messageID={"messageID": "ca-1"},
+                                           responseURL={"string": "https://127.0.0.1:1/unused"})
+        self.assertEqual(result.returnCode, "ok_cert_available")
+        with open(os.path.join(self.served.terminal, "DECVCA.cvcert"), "rb") as f:
+            self.assertEqual(result.certificateSeq.certificate, [f.read()])
 
 
 if __name__ == "__main__":

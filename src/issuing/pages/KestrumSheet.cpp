@@ -25,7 +25,6 @@
 
 namespace {
 
-const char* const SettingsFileName = "halvern.conf";
 // The journal of an operation whose files are being replaced.
 const char* const JournalFileName = "halvern.journal";
 

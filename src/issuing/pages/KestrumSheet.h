@@ -30,6 +30,8 @@ class TrustPointPage;
 class KestrumSheet {
 public:
     static constexpr int PageCount = 4;
+    // The settings file in the folder of a hierarchy: what makes a folder one.
+    static constexpr const char* SettingsFileName = "halvern.conf";
 
     // What the sheet is made for: operations, which may write, or reading alone, which
     // writes nothing (not even the recovery of an unfinished operation).
