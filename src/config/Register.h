@@ -42,6 +42,7 @@ constexpr const char* Written = "written";   // made here, to be sent to the iss
 constexpr const char* Refused = "refused";   // a signature check failed
 constexpr const char* Declined = "declined"; // the operator answered No
 constexpr const char* Accepted = "accepted"; // a certificate was issued for it
+constexpr const char* Pending = "pending";   // received by a service, waiting for an operator
 } // namespace RequestDecision
 
 // A request: written here (decision "written") or received and checked, with the outcome of

@@ -112,11 +112,16 @@ RequestVerdict ScreenRequest(CCVReqCert& request, const ScreeningContext& contex
         verdict = Renewal(request, context, domain);
         if (!verdict.refusal.empty())
             return verdict;
-    } else if (!context.policy.AllowsInitial(context.service, context.client, Mnemonic(chr))) {
+    } else if (context.approved) {
+        verdict.reason = "initial request approved by an operator";
+    } else if (context.policy.AllowsInitial(context.service, context.client, Mnemonic(chr))) {
+        verdict.reason = "initial request allowed for " + context.client.Text();
+    } else if (context.policy.WaitsForOperator(context.service, context.client, Mnemonic(chr))) {
+        verdict.reason = "initial request of " + context.client.Text() + " waits for an operator";
+        verdict.waits = true;
+    } else {
         return Refused("failure_request_not_accepted",
                        "the policy allows " + context.client.Text() + " no initial request for " + chr);
-    } else {
-        verdict.reason = "initial request allowed for " + context.client.Text();
     }
     const std::vector<std::string> issuers{CvcaHolderReference(context.state.CVCA),
                                            DvHolderReference(context.state.DV)};
