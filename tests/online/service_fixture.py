@@ -76,6 +76,11 @@ class X509Material:
             return self._issue(name, name, authority=authority, start="20200101000000Z", end="20200201000000Z")
         return self._issue(name, name, authority=authority)
 
+    def callback_client(self, name):
+        """A client that also serves the callback of its requests on loopback, so its
+        certificate names 127.0.0.1 for the service that connects back."""
+        return self._issue(name, name, extensions="subjectAltName=IP:127.0.0.1")
+
 
 class RunningService:
     """`kestrum-cli serve` on a folder with a policy, on a port the system chooses."""
@@ -111,6 +116,30 @@ class RunningService:
         status = self.process.wait()
         self._drain.join()
         return status
+
+
+class WaitingRequester:
+    """A request sent with `--callback 127.0.0.1:0` that waits for its certificate: started,
+    and returned once its line says where it listens (url) under which message ID."""
+
+    def __init__(self, arguments, cwd):
+        self.process = subprocess.Popen([KESTRUM_CLI] + arguments + ["--callback", "127.0.0.1:0"], cwd=cwd,
+                                        stderr=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.lines = []
+        for line in self.process.stderr:
+            self.lines.append(line)
+            if line.startswith("waiting for the certificate at "):
+                words = line.split()
+                self.url = words[5]
+                self.message_id = words[7].rstrip(")")
+                return
+        raise AssertionError("the request does not wait: " + "".join(self.lines) + self.process.stdout.read())
+
+    def finish(self):
+        """The exit status and the error stream once the certificate (or the refusal) came."""
+        rest = self.process.stderr.read()
+        self.process.stdout.read()
+        return self.process.wait(), "".join(self.lines) + rest
 
 
 class ServedFolder:
