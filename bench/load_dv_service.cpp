@@ -71,9 +71,8 @@ void Require(bool holds, const std::string& what)
 std::string ReadCertificate(const std::string& path)
 {
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, FileLimit::Certificate, bytes, reason))
-        throw RunFailure(reason);
+    if (const Fault fault = ReadWholeFileFault(path, FileLimit::Certificate, bytes))
+        throw RunFailure(fault.Reason());
     return bytes.ToText();
 }
 

@@ -855,5 +855,133 @@
         <source>Reserved bit 5</source>
         <translation>Reserviertes Bit 5</translation>
     </message>
+    <message>
+        <source>Sign this certificate?</source>
+        <translation>Dieses Zertifikat signieren?</translation>
+    </message>
+    <message>
+        <source>Sign certificate</source>
+        <translation>Zertifikat signieren</translation>
+    </message>
+    <message>
+        <source>there is no certificate of the DV %1 here, only a key: a certificate signed with it would never verify; import the DV certificate that the key belongs to, or issue a DV certificate</source>
+        <translation>hier gibt es kein Zertifikat des DV %1, nur einen Schlüssel: ein damit signiertes Zertifikat ließe sich nie prüfen; importieren Sie das DV-Zertifikat, zu dem der Schlüssel gehört, oder stellen Sie ein DV-Zertifikat aus</translation>
+    </message>
+    <message>
+        <source>there is no certificate of the trust point %1 here, only a key: a certificate signed with it would never verify; import the CVCA certificate that the key belongs to, or generate a trust point</source>
+        <translation>hier gibt es kein Zertifikat des Vertrauensankers %1, nur einen Schlüssel: ein damit signiertes Zertifikat ließe sich nie prüfen; importieren Sie das CVCA-Zertifikat, zu dem der Schlüssel gehört, oder erzeugen Sie einen Vertrauensanker</translation>
+    </message>
+    <message>
+        <source>a trust point key of %1 bits is below the %2 bits that BSI TR-02102-1 asks of new %3 keys since 2023; CVCA policies may refuse it</source>
+        <translation>ein Schlüssel des Vertrauensankers mit %1 Bit liegt unter den %2 Bit, die BSI TR-02102-1 seit 2023 für neue %3-Schlüssel verlangt; CVCA-Richtlinien können ihn ablehnen</translation>
+    </message>
+    <message>
+        <source>The current trust point is %1.</source>
+        <translation>Der aktuelle Vertrauensanker ist %1.</translation>
+    </message>
+    <message>
+        <source>A new trust point takes its place at once and does not continue it: DV certificates are then issued under the new one, and %1 signs nothing more here. To give %1 a new key, make a link certificate instead.</source>
+        <translation>Ein neuer Vertrauensanker tritt sofort an seine Stelle und setzt ihn nicht fort: DV-Zertifikate werden dann unter dem neuen ausgestellt, und %1 signiert hier nichts mehr. Um %1 einen neuen Schlüssel zu geben, erzeugen Sie stattdessen ein Link-Zertifikat.</translation>
+    </message>
+    <message>
+        <source>The current DV %1 stays: the terminal page goes on issuing under it, and so under %2, until a DV certificate of the new trust point is issued or imported.</source>
+        <translation>Der aktuelle DV %1 bleibt: die Terminal-Seite stellt weiter unter ihm und damit unter %2 aus, bis ein DV-Zertifikat des neuen Vertrauensankers ausgestellt oder importiert wird.</translation>
+    </message>
+    <message>
+        <source>Make a new trust point in place of the current one?</source>
+        <translation>Einen neuen Vertrauensanker an Stelle des aktuellen erzeugen?</translation>
+    </message>
+    <message>
+        <source>The DV certificate %1 was issued by %2, and there is no trust point here to check it with.</source>
+        <translation>Das DV-Zertifikat %1 wurde von %2 ausgestellt, und hier gibt es keinen Vertrauensanker, mit dem es sich prüfen ließe.</translation>
+    </message>
+    <message>
+        <source>The DV certificate %1 was issued by %2, which is neither the current trust point %3 nor one that %3 continues.</source>
+        <translation>Das DV-Zertifikat %1 wurde von %2 ausgestellt, das weder der aktuelle Vertrauensanker %3 ist noch einer, den %3 fortsetzt.</translation>
+    </message>
+    <message>
+        <source>Taken over, %1 becomes the current DV: the terminal page will issue certificates under a DV of another root, which documents that trust this hierarchy&apos;s root do not accept.</source>
+        <translation>Wird es übernommen, ist %1 der aktuelle DV: die Terminal-Seite stellt dann Zertifikate unter einem DV einer anderen Wurzel aus, die Dokumente, die der Wurzel dieser Hierarchie vertrauen, nicht annehmen.</translation>
+    </message>
+    <message>
+        <source>Take over the DV certificate of another root?</source>
+        <translation>Das DV-Zertifikat einer anderen Wurzel übernehmen?</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>Holder: %1</source>
+        <translation>Inhaber: %1</translation>
+    </message>
+    <message>
+        <source>CAR: %1</source>
+        <translation>Aussteller (CAR): %1</translation>
+    </message>
+    <message>
+        <source>Role: %1</source>
+        <translation>Rolle: %1</translation>
+    </message>
+    <message>
+        <source>Rights: %1</source>
+        <translation>Rechte: %1</translation>
+    </message>
+    <message>
+        <source>Valid: %1 to %2</source>
+        <translation>Gültig: %1 bis %2</translation>
+    </message>
+    <message>
+        <source>Algorithm: %1</source>
+        <translation>Algorithmus: %1</translation>
+    </message>
+    <message>
+        <source>Key: %1</source>
+        <translation>Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>Signed with: %1</source>
+        <translation>Signiert mit: %1</translation>
+    </message>
+    <message>
+        <source>Warning: %1.</source>
+        <translation>Warnung: %1.</translation>
+    </message>
+    <message>
+        <source>Replace the trust point</source>
+        <translation>Vertrauensanker ersetzen</translation>
+    </message>
+    <message>
+        <source>%1 bits, %2</source>
+        <translation>%1 Bit, %2</translation>
+    </message>
+    <message>
+        <source>a new key (%1), kept as %2</source>
+        <translation>ein neuer Schlüssel (%1), abgelegt als %2</translation>
+    </message>
+    <message>
+        <source>the new key itself</source>
+        <translation>der neue Schlüssel selbst</translation>
+    </message>
+    <message>
+        <source>the request&apos;s key (%1)</source>
+        <translation>der Schlüssel des Antrags (%1)</translation>
+    </message>
+    <message>
+        <source>DV of another root</source>
+        <translation>DV einer anderen Wurzel</translation>
+    </message>
+    <message>
+        <source>the DV certificate %1 of another root was not taken over</source>
+        <translation>das DV-Zertifikat %1 einer anderen Wurzel wurde nicht übernommen</translation>
+    </message>
+    <message>
+        <source>the private key of the current trust point %1, which writing over it would destroy</source>
+        <translation>der private Schlüssel des aktuellen Vertrauensankers %1, den Überschreiben zerstören würde</translation>
+    </message>
+    <message>
+        <source>the certificate of the current trust point %1</source>
+        <translation>das Zertifikat des aktuellen Vertrauensankers %1</translation>
+    </message>
 </context>
 </TS>

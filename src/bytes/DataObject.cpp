@@ -5,13 +5,13 @@
 namespace {
 
 // The tag and length of the data object at the front of buffer, and the size of its header;
-// the value follows the header. Raises the certificate module's code 11 as ReadDataObject
+// the value follows the header. Raises the certificate module's NotEnoughBytes as ReadDataObject
 // describes.
 std::size_t ReadHeader(const ByteString& buffer, std::uint16_t& tag, std::uint32_t& length)
 {
     const std::size_t n = buffer.size();
     if (n < 2)
-        throw HALVERN_ERROR(CCVCertException, 11);
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::NotEnoughBytes);
 
     std::size_t position = 1;
     tag = buffer[0];
@@ -21,20 +21,20 @@ std::size_t ReadHeader(const ByteString& buffer, std::uint16_t& tag, std::uint32
     }
 
     if (position >= n)
-        throw HALVERN_ERROR(CCVCertException, 11);
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::NotEnoughBytes);
     const std::uint8_t first = buffer[position++];
     std::uint32_t value_length = first;
     if (first >= 0x80) {
         const std::size_t count = first - 0x80u;
         if (count > 4 || count > n - position)
-            throw HALVERN_ERROR(CCVCertException, 11);
+            throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::NotEnoughBytes);
         value_length = 0;
         for (std::size_t i = 0; i < count; ++i)
             value_length = value_length << 8 | buffer[position++];
     }
 
     if (value_length > n - position)
-        throw HALVERN_ERROR(CCVCertException, 11);
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::NotEnoughBytes);
     length = value_length;
     return position;
 }
@@ -89,6 +89,6 @@ void CheckNothingLeft(const ByteString& buffer, std::ostream& trace)
 {
     if (!buffer.empty()) {
         trace << "Error: " << buffer.size() << " bytes left in buffer" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 10).AddParameter(buffer.size());
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::BytesLeftOver).AddParameter(buffer.size());
     }
 }

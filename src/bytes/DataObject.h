@@ -18,7 +18,7 @@ ByteString EncodeLength(std::uint32_t length);
 ByteString EncodeDataObject(std::uint16_t tag, const ByteString& value);
 
 // Removes the first data object from the front of buffer. Raises the certificate module's
-// code 11 when the buffer is too short, the header runs past its end, the length field has
+// NotEnoughBytes when the buffer is too short, the header runs past its end, the length field has
 // more than four bytes, or the length announces more bytes than remain. Its cost is that of
 // the object read, not of the bytes after it (ByteString::DropFront).
 void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& length, ByteString& value);
@@ -26,6 +26,6 @@ void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& lengt
 void ReadDataObject(ByteString& buffer, std::uint16_t& tag, std::uint32_t& length, ByteString& value,
                     ByteString& whole);
 
-// Raises the certificate module's code 10 with the count when bytes remain in buffer after
+// Raises the certificate module's BytesLeftOver with the count when bytes remain in buffer after
 // the last data object read, writing "Error: <count> bytes left in buffer" to trace first.
 void CheckNothingLeft(const ByteString& buffer, std::ostream& trace);

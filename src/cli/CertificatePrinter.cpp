@@ -157,8 +157,8 @@ Json CertificatePrinter::ToJson(const CertificateDescription& description, bool 
         AddCertificate(json, description);
     else if (description.kind == CertificateDescription::Kind::Request)
         AddRequest(json, description);
-    if (!description.error.empty())
-        json["error"] = description.error;
+    if (description.error)
+        json["error"] = description.error.Reason();
     if (withTrace && description.trace) {
         json["trace"] = Json::array();
         for (const std::string& line : *description.trace)

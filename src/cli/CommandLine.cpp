@@ -72,21 +72,21 @@ int DaysInMonth(int year, int month)
 // The furthest offset from UTC that a time zone has.
 constexpr int MaxOffsetMinutes = 14 * 60;
 
-// The fields of a date text, each within its range; nothing when the text is not written
+// The fields of a date text, each within its range; the fault when the text is not written
 // exactly as YYYY-MM-DD[THH:MM[:SS]][Z|+HH:MM|-HH:MM].
 struct DateFields {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     std::optional<int> offsetMinutes; // local time when none
 };
-std::optional<std::string> DateFieldsFault(const std::string& text, DateFields& fields)
+Fault DateFieldsFault(const std::string& text, DateFields& fields)
 {
     const auto year = DigitsAt(text, 0, 4);
     const auto month = DigitsAt(text, 5, 2);
     const auto day = DigitsAt(text, 8, 2);
     if (!year || !month || !day || text[4] != '-' || text[7] != '-')
-        return std::string("is no date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])");
+        return Fault("is no date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])");
     if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month))
-        return std::string("is no valid calendar date (month 01-12, day within the month)");
+        return Fault("is no valid calendar date (month 01-12, day within the month)");
     fields.year = *year;
     fields.month = *month;
     fields.day = *day;
@@ -95,14 +95,14 @@ std::optional<std::string> DateFieldsFault(const std::string& text, DateFields& 
         const auto hour = DigitsAt(text, next + 1, 2);
         const auto minute = DigitsAt(text, next + 4, 2);
         if (!hour || !minute || text[next + 3] != ':' || *hour > 23 || *minute > 59)
-            return std::string("has no valid time of day (THH:MM[:SS], hours 00-23, minutes 00-59)");
+            return Fault("has no valid time of day (THH:MM[:SS], hours 00-23, minutes 00-59)");
         fields.hour = *hour;
         fields.minute = *minute;
         next += 6;
         if (next < text.size() && text[next] == ':') {
             const auto second = DigitsAt(text, next + 1, 2);
             if (!second || *second > 59)
-                return std::string("has no valid seconds (:SS, 00-59)");
+                return Fault("has no valid seconds (:SS, 00-59)");
             fields.second = *second;
             next += 3;
         }
@@ -115,26 +115,23 @@ std::optional<std::string> DateFieldsFault(const std::string& text, DateFields& 
         const auto minutes = DigitsAt(zone, 4, 2);
         if ((zone[0] != '+' && zone[0] != '-') || zone.size() != 6 || zone[3] != ':' || !hours || !minutes ||
             *minutes > 59 || *hours * 60 + *minutes > MaxOffsetMinutes)
-            return std::string("ends in an unknown time zone (Z, or +HH:MM / -HH:MM up to 14:00)");
+            return Fault("ends in an unknown time zone (Z, or +HH:MM / -HH:MM up to 14:00)");
         fields.offsetMinutes = (zone[0] == '-' ? -1 : 1) * (*hours * 60 + *minutes);
     }
-    return std::nullopt;
+    return {};
 }
 
 // YYYY-MM-DD is local midnight; YYYY-MM-DDTHH:MM[:SS] is local time unless it ends in Z
 // or an offset +HH:MM / -HH:MM. Every field is written with exactly its digits and lies
-// within its range. Only the years 2000 to 2099 can be written in a certificate.
-std::optional<std::int64_t> ParseDate(const std::string& text, std::string& problem)
+// within its range. Only the years 2000 to 2099 can be written in a certificate. Reads the
+// moment into timestamp; the fault quotes the text and says why it is no such date.
+Fault ParseDate(const std::string& text, std::int64_t& timestamp)
 {
     DateFields parsed;
-    if (const std::optional<std::string> fault = DateFieldsFault(text, parsed)) {
-        problem = "\"" + text + "\" " + *fault;
-        return std::nullopt;
-    }
-    if (!CCVDate::IsEncodableYear(parsed.year)) {
-        problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31; a certificate writes a two-digit year";
-        return std::nullopt;
-    }
+    if (const Fault fault = DateFieldsFault(text, parsed))
+        return Fault("\"" + text + "\" " + fault.Reason());
+    if (!CCVDate::IsEncodableYear(parsed.year))
+        return Fault("\"" + text + "\" lies outside 2000-01-01 to 2099-12-31; a certificate writes a two-digit year");
     std::tm fields{};
     fields.tm_year = parsed.year - 1900;
     fields.tm_mon = parsed.month - 1;
@@ -144,20 +141,18 @@ std::optional<std::int64_t> ParseDate(const std::string& text, std::string& prob
     fields.tm_sec = parsed.second;
     fields.tm_isdst = -1;
     const std::time_t value = parsed.offsetMinutes ? timegm(&fields) : std::mktime(&fields);
-    if (value == static_cast<std::time_t>(-1)) {
-        problem = "\"" + text + "\" is no valid calendar date and time";
-        return std::nullopt;
-    }
-    const std::int64_t timestamp =
+    if (value == static_cast<std::time_t>(-1))
+        return Fault("\"" + text + "\" is no valid calendar date and time");
+    const std::int64_t moment =
         static_cast<std::int64_t>(value) - (parsed.offsetMinutes ? *parsed.offsetMinutes * 60 : 0);
     // The certificate holds the local day, which an offset may move into another year.
-    const auto instant = static_cast<std::time_t>(timestamp);
+    const auto instant = static_cast<std::time_t>(moment);
     std::tm local{};
-    if (localtime_r(&instant, &local) == nullptr || !CCVDate::IsEncodableYear(local.tm_year + 1900)) {
-        problem = "\"" + text + "\" lies outside 2000-01-01 to 2099-12-31 in local time; a certificate writes a two-digit year";
-        return std::nullopt;
-    }
-    return timestamp;
+    if (localtime_r(&instant, &local) == nullptr || !CCVDate::IsEncodableYear(local.tm_year + 1900))
+        return Fault("\"" + text +
+                     "\" lies outside 2000-01-01 to 2099-12-31 in local time; a certificate writes a two-digit year");
+    timestamp = moment;
+    return {};
 }
 
 // The rights of AT and ST hierarchies, named as OpenPACE's cvc-create names them.
@@ -646,12 +641,12 @@ int CommandLine::RunPage(PageIndex index, PageOperation operation)
                                               std::tuple{&m_page.expiry, &m_page.settings.expiry, "--expiry"}}) {
         if (text->empty())
             continue;
-        std::string problem;
-        *value = ParseDate(*text, problem);
-        if (!*value) {
-            m_errors << option << ": " << problem << '\n';
+        std::int64_t date = 0;
+        if (const Fault problem = ParseDate(*text, date)) {
+            m_errors << option << ": " << problem.Reason() << '\n';
             return 2;
         }
+        *value = date;
     }
     if (!m_inputFile.empty())
         m_page.answers.input = m_inputFile;
@@ -689,13 +684,10 @@ int CommandLine::RunVerify()
 {
     std::int64_t at = std::time(nullptr);
     if (!m_at.empty()) {
-        std::string problem;
-        const std::optional<std::int64_t> moment = ParseDate(m_at, problem);
-        if (!moment) {
-            m_errors << "--at: " << problem << '\n';
+        if (const Fault problem = ParseDate(m_at, at)) {
+            m_errors << "--at: " << problem.Reason() << '\n';
             return 2;
         }
-        at = *moment;
     }
     if (m_directory.empty())
         return WriteChain(ChainCheck::Check(m_chain, at)) ? 0 : 1;
@@ -713,7 +705,7 @@ int CommandLine::RunVerify()
         if (search.chain)
             valid = WriteChain(ChainCheck::Check(*search.chain, at, &issuers)) && valid;
         else {
-            m_errors << search.problem << '\n';
+            m_errors << search.problem.Reason() << '\n';
             valid = false;
         }
         checking.Show(done + 1, searches.size());

@@ -23,6 +23,9 @@ std::optional<std::string> ConsolePlatform::ChooseFile(const FileDialogRequest& 
         }
         return m_answers.output;
     }
+    if (request.previousCertificate && !m_answers.previous)
+        Write("The request is authenticated with its holder's previous key: give the previous certificate (" +
+              request.initialName + ") with --previous to check that signature; it is not issued unchecked.");
     return request.previousCertificate ? m_answers.previous : m_answers.input;
 }
 
@@ -47,6 +50,14 @@ bool ConsolePlatform::AskYesNo(const std::string& text, const std::string& capti
     std::string answer;
     std::getline(m_input, answer);
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
+}
+
+bool ConsolePlatform::ConfirmSigning(const std::string& summary, SigningInput input)
+{
+    if (input == SigningInput::Outside)
+        return AskYesNo(SigningQuestion(summary), SigningCaption());
+    Write(SigningCaption() + ":\n" + summary);
+    return true;
 }
 
 bool ConsolePlatform::ConfirmOverwrite(const std::vector<std::string>& existingFiles)

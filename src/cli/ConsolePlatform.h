@@ -27,10 +27,13 @@ public:
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    // What the operator's own options make is printed and signed; a certificate for outside
+    // input is a question as any other.
+    bool ConfirmSigning(const std::string& summary, SigningInput input) override;
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
     // A PIN file or descriptor that cannot be read raises CTokenException naming it (PinReader).
     std::optional<Pin> AskPin(const std::string& token) override;
-    // Only a question without --yes and a PIN read on the terminal or from a pipe wait for
+    // Only a question without --yes (and no signing of the operator's own input) and a PIN read on the terminal or from a pipe wait for
     // someone.
     bool WaitsForAnswer(Prompt prompt, const std::string& token) const override;
 

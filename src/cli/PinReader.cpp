@@ -10,7 +10,9 @@
 
 #include "files/FileLimits.h"
 #include "errors/ExceptionTmpl.h"
+#include "errors/Fault.h"
 
+using halvern::CTokenErrorCodes;
 using halvern::CTokenException;
 
 namespace {
@@ -18,9 +20,9 @@ namespace {
 // The first line into text, read byte by byte so that nothing after it is taken from a
 // shared descriptor and no library buffer keeps a copy; the room for the longest PIN is made
 // first, so that no copy is left behind when text grows. Why it cannot be read (text wiped),
-// empty when the line was read: a line longer than FileLimit::Pin (an endless source such as
+// nothing when the line was read: a line longer than FileLimit::Pin (an endless source such as
 // /dev/zero) is refused once the limit is passed.
-std::string ReadFirstLine(int descriptor, std::string& text)
+Fault ReadFirstLine(int descriptor, std::string& text)
 {
     text.reserve(FileLimit::Pin + 1);
     char c = 0;
@@ -31,7 +33,8 @@ std::string ReadFirstLine(int descriptor, std::string& text)
     const int error = errno;
     if (got < 0 || text.size() > FileLimit::Pin) {
         WipeText(text);
-        return got < 0 ? std::strerror(error) : "the first line is longer than the limit of " + SizeText(FileLimit::Pin);
+        return Fault(got < 0 ? std::strerror(error)
+                             : "the first line is longer than the limit of " + SizeText(FileLimit::Pin));
     }
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
@@ -40,13 +43,13 @@ std::string ReadFirstLine(int descriptor, std::string& text)
 
 // Why the open PIN file is no source to read: a device (such as the endless /dev/zero) or a
 // socket is refused before it is read; a regular file or a pipe is read.
-std::string SourceKindProblem(int descriptor)
+Fault SourceKindProblem(int descriptor)
 {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
-        return std::strerror(errno);
+        return Fault(std::strerror(errno));
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode))
-        return "not a regular file or pipe";
+        return Fault("not a regular file or pipe");
     return {};
 }
 
@@ -98,16 +101,20 @@ Pin PinReader::FromFile(const std::string& file)
     if (descriptor < 0) {
         const int error = errno;
         if (error == ENOENT)
-            throw HALVERN_ERROR(CTokenException, 25).AddParameter(file);
-        throw HALVERN_ERROR(CTokenException, 26).AddParameter(file).AddParameter(std::strerror(error));
+            throw HALVERN_ERROR(CTokenException, CTokenErrorCodes::PinFileAbsent).AddParameter(file);
+        throw HALVERN_ERROR(CTokenException, CTokenErrorCodes::PinFileUnreadable)
+            .AddParameter(file)
+            .AddParameter(std::strerror(error));
     }
     std::string text;
-    std::string problem = SourceKindProblem(descriptor);
-    if (problem.empty())
+    Fault problem = SourceKindProblem(descriptor);
+    if (!problem)
         problem = ReadFirstLine(descriptor, text);
     ::close(descriptor);
-    if (!problem.empty())
-        throw HALVERN_ERROR(CTokenException, 26).AddParameter(file).AddParameter(problem);
+    if (problem)
+        throw HALVERN_ERROR(CTokenException, CTokenErrorCodes::PinFileUnreadable)
+            .AddParameter(file)
+            .AddParameter(problem.Reason());
     return Pin(text);
 }
 
@@ -115,11 +122,13 @@ Pin PinReader::FromDescriptor(int descriptor)
 {
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY)
-        throw HALVERN_ERROR(CTokenException, 27).AddParameter(std::to_string(descriptor));
+        throw HALVERN_ERROR(CTokenException, CTokenErrorCodes::PinDescriptorNotOpen)
+            .AddParameter(std::to_string(descriptor));
     std::string text;
-    const std::string problem = ReadFirstLine(descriptor, text);
-    if (!problem.empty())
-        throw HALVERN_ERROR(CTokenException, 28).AddParameter(std::to_string(descriptor)).AddParameter(problem);
+    if (const Fault problem = ReadFirstLine(descriptor, text))
+        throw HALVERN_ERROR(CTokenException, CTokenErrorCodes::PinDescriptorUnreadable)
+            .AddParameter(std::to_string(descriptor))
+            .AddParameter(problem.Reason());
     return Pin(text);
 }
 

@@ -78,8 +78,8 @@ int RegisterCommand::Import(const std::string& directory)
         FolderImport result;
         if (!sheet.RecordNow([&](Register& entries) { result = ImportFolder(entries, directory, StampNow()); }))
             return 1;
-        if (!result.problem.empty()) {
-            m_errors << result.problem << '\n';
+        if (result.problem) {
+            m_errors << result.problem.Reason() << '\n';
             return 1;
         }
         for (const std::string& note : result.notes)
@@ -98,8 +98,8 @@ int RegisterCommand::Import(const std::string& directory)
 int RegisterCommand::VerifyAudit()
 {
     return WithRegister(KestrumSheet::Use::Reading, [&](KestrumSheet&, const Register& entries) {
-        if (const std::optional<std::string> finding = entries.VerifyAudit()) {
-            m_out << EscapeText(*finding) << '\n';
+        if (const Fault finding = entries.VerifyAudit()) {
+            m_out << EscapeText(finding.Reason()) << '\n';
             return 1;
         }
         // The count and the last hash show, against a copy kept elsewhere, entries cut from the end.

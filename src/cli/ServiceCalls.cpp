@@ -133,9 +133,8 @@ bool SendRequest(const ServiceAddress& service, const std::string& requestFile, 
                  bool force, std::ostream& errors)
 {
     ByteString request;
-    std::string reason;
-    if (!ReadWholeFile(requestFile, FileLimit::Certificate, request, reason)) {
-        errors << reason << '\n';
+    if (const Fault unread = ReadWholeFileFault(requestFile, FileLimit::Certificate, request)) {
+        errors << unread.Reason() << '\n';
         return false;
     }
     try {

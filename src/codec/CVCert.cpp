@@ -162,7 +162,7 @@ void CCVCert::CheckField(std::uint16_t tag, std::uint32_t length, const Expected
 {
     if (tag != field.tag || (lengthMustBeOne && length != 1)) {
         m_trace << field.notFound << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 9).AddParameter(field.parameter);
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::TagNotFound).AddParameter(field.parameter);
     }
     if (field.found)
         m_trace << field.found << std::endl;

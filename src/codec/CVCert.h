@@ -12,7 +12,7 @@
 #include "keys/CVSignKeyHolder.h"
 
 // A data object the decoders expect next: its tag, the trace lines for both outcomes
-// (no line when found is null) and the parameter of the code 9 raised for another tag.
+// (no line when found is null) and the parameter of the TagNotFound raised for another tag.
 struct ExpectedField {
     std::uint16_t tag;
     const char* found;
@@ -67,7 +67,7 @@ protected:
     ByteString ReadField(ByteString& buffer, const ExpectedField& field, bool lengthMustBeOne = false) const;
     // The same; whole receives the data object (tag, length, value) as it stood in buffer.
     ByteString ReadField(ByteString& buffer, const ExpectedField& field, ByteString& whole) const;
-    // Raises code 9 with the field's parameter when the object read is not the field expected.
+    // Raises TagNotFound with the field's parameter when the object read is not the field expected.
     void CheckField(std::uint16_t tag, std::uint32_t length, const ExpectedField& field, bool lengthMustBeOne) const;
 
     std::ostream& Trace() const { return m_trace; }

@@ -85,7 +85,7 @@ ByteString CCVDate::Encode() const
     std::tm local{};
     if (!ToLocalDate(m_date, local)) {
         *m_trace << "invalid gregorian date" << std::endl;
-        throw HALVERN_ERROR(CCVDateException, 11);
+        throw HALVERN_ERROR(CCVDateException, halvern::CCVDateErrorCodes::NotAGregorianDate);
     }
     const int year = local.tm_year + 1900;
     const int month = local.tm_mon + 1;
@@ -93,7 +93,10 @@ ByteString CCVDate::Encode() const
     // The value has two year digits for 2000 to 2099; other years would be written wrong.
     if (!IsEncodableYear(year)) {
         *m_trace << "Error: Date unexpected " << year << ":" << month << ":" << day << std::endl;
-        throw HALVERN_ERROR(CCVDateException, 10).AddParameter(year).AddParameter(month).AddParameter(day);
+        throw HALVERN_ERROR(CCVDateException, halvern::CCVDateErrorCodes::UnexpectedFormat)
+            .AddParameter(year)
+            .AddParameter(month)
+            .AddParameter(day);
     }
     const int yy = year % 100;
     return {static_cast<std::uint8_t>(yy / 10),    static_cast<std::uint8_t>(yy % 10),
@@ -105,7 +108,7 @@ void CCVDate::Decode(const ByteString& value)
 {
     if (value.size() != 6) {
         *m_trace << "Error: Date size " << value.size() << " unexpected" << std::endl;
-        throw HALVERN_ERROR(CCVDateException, 9);
+        throw HALVERN_ERROR(CCVDateException, halvern::CCVDateErrorCodes::InvalidSize);
     }
     // Only the two-digit sums are checked; single bytes may exceed 9.
     const int yy = 10 * value[0] + value[1];
@@ -113,12 +116,15 @@ void CCVDate::Decode(const ByteString& value)
     const int dd = 10 * value[4] + value[5];
     if (mm == 0 || mm > 12 || dd == 0 || dd > 31 || yy > 99) {
         *m_trace << "Error: Date unexpected " << yy << ":" << mm << ":" << dd << std::endl;
-        throw HALVERN_ERROR(CCVDateException, 10).AddParameter(yy).AddParameter(mm).AddParameter(dd);
+        throw HALVERN_ERROR(CCVDateException, halvern::CCVDateErrorCodes::UnexpectedFormat)
+            .AddParameter(yy)
+            .AddParameter(mm)
+            .AddParameter(dd);
     }
     std::int64_t date = 0;
     if (!KnownLocalMidnight(FirstYear + yy, mm, dd, date)) {
         *m_trace << "invalid gregorian date" << std::endl;
-        throw HALVERN_ERROR(CCVDateException, 11);
+        throw HALVERN_ERROR(CCVDateException, halvern::CCVDateErrorCodes::NotAGregorianDate);
     }
     m_date = date;
 }

@@ -20,8 +20,8 @@ public:
     void SetDate(std::int64_t date) { m_date = date; }
     std::int64_t GetDate() const { return m_date; }
 
-    // Refuses a day outside 2000 to 2099, which two year digits cannot hold (code 10 with
-    // year, month and day), and a time value without a calendar date (code 11).
+    // Refuses a day outside 2000 to 2099, which two year digits cannot hold (UnexpectedFormat with
+    // year, month and day), and a time value without a calendar date (NotAGregorianDate).
     ByteString Encode() const;
     void Decode(const ByteString& value);
 

@@ -93,13 +93,13 @@ void CCVExtensions::Decode(const ByteString& value)
         ReadDataObject(buffer, tag, length, content, extension.encoded);
         if (tag != TagTemplate) {
             *m_trace << "0x73 Discretionary data template tag not found" << std::endl;
-            throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x73");
+            throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::TagNotFound).AddParameter("0x73");
         }
         *m_trace << "0x73 Discretionary data template tag found" << std::endl;
         ReadDataObject(content, tag, length, extension.oid);
         if (tag != TagObjectIdentifier) {
             *m_trace << "0x06 OID tag not found" << std::endl;
-            throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x06");
+            throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::TagNotFound).AddParameter("0x06");
         }
         *m_trace << "0x06 OID tag found" << std::endl;
         while (!content.empty()) {

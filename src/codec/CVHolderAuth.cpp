@@ -37,13 +37,14 @@ void CCVHolderAuth::Decode(const ByteString& value)
     ReadDataObject(buffer, tag, length, content);
     if (tag != TagObjectIdentifier) {
         *m_trace << "0x06 OID tag not found" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x06");
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::TagNotFound).AddParameter("0x06");
     }
     *m_trace << "0x06 OID tag found" << std::endl;
     const std::optional<TerminalType> type = TerminalTypeFromOid(content);
     if (!type) {
         *m_trace << "Certificate holder authorization OID invalid" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 12).AddParameter("certificate holder authorization");
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::InvalidOid)
+            .AddParameter("certificate holder authorization");
     }
     *m_trace << "Certificate holder authorization OID valid" << std::endl;
     m_type = *type;
@@ -77,7 +78,7 @@ void CCVHolderAuth::DecodeDiscretionaryData(ByteString& buffer)
     ReadDataObject(buffer, tag, length, content);
     if (tag != TagDiscretionaryData || length != InfoOf(m_type).rightsLength) {
         *m_trace << "0x53 Discretionary data tag not found" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x53");
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::TagNotFound).AddParameter("0x53");
     }
     *m_trace << "0x53 Discretionary data tag found" << std::endl;
     CheckNothingLeft(buffer, *m_trace);

@@ -54,7 +54,7 @@ void CCVReqCert::Decode(const ByteString& bytes)
     }
     if (tag != TagAuthentication) {
         Trace() << "0x7f21 certificate tag or 0x67 authentication tag not found" << std::endl;
-        throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x7f21 or 0x67");
+        throw HALVERN_ERROR(CCVCertException, halvern::CCVCertErrorCodes::TagNotFound).AddParameter("0x7f21 or 0x67");
     }
     Trace() << "0x67 Request certificate authentication tag found" << std::endl;
 

@@ -32,14 +32,14 @@ CConfigLine ComposeKeyLine(const std::string& key, const std::string& value)
 
 // The whole content of an open settings file; otherwise the failure naming it: a file
 // that is no regular file, or is larger than any settings file, is never read.
-std::string ReadSettingsText(int fd, const std::string& name, std::string& content)
+Fault ReadSettingsText(int fd, const std::string& name, std::string& content)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        return name + ": " + std::strerror(errno);
+        return Fault(name + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode))
-        return name + ": not a regular file";
-    const std::string tooLarge = name + ": larger than " + std::to_string(CFileConfig::MaxFileSize) + " bytes";
+        return Fault(name + ": not a regular file");
+    const Fault tooLarge(name + ": larger than " + std::to_string(CFileConfig::MaxFileSize) + " bytes");
     if (status.st_size > static_cast<off_t>(CFileConfig::MaxFileSize))
         return tooLarge;
     char buffer[8192];
@@ -48,9 +48,9 @@ std::string ReadSettingsText(int fd, const std::string& name, std::string& conte
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return name + ": " + std::strerror(errno);
+            return Fault(name + ": " + std::strerror(errno));
         if (got == 0)
-            return std::string();
+            return {};
         content.append(buffer, static_cast<std::size_t>(got));
         if (content.size() > CFileConfig::MaxFileSize)
             return tooLarge;
@@ -81,13 +81,13 @@ void CFileConfig::Load()
     const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT)
-            m_loadFailure = m_fileName + ": " + std::strerror(errno);
+            m_loadFailure = Fault(m_fileName + ": " + std::strerror(errno));
         return;
     }
     std::string content;
     m_loadFailure = ReadSettingsText(fd, m_fileName, content);
     ::close(fd);
-    if (!m_loadFailure.empty())
+    if (m_loadFailure)
         return;
 
     std::size_t start = 0;
@@ -115,7 +115,7 @@ std::string CFileConfig::Text() const
 
 bool CFileConfig::Save()
 {
-    if (!m_loadFailure.empty())
+    if (m_loadFailure)
         return false;
     const FileWriter writer(FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);
     return !writer.Write(m_fileName, Text());

@@ -6,6 +6,7 @@
 #include "files/FileLimits.h"
 #include "config/ConfigLine.h"
 #include "config/ConfigStore.h"
+#include "errors/Fault.h"
 
 // The text file back end: the file name + ".conf" (the name may carry a directory), read
 // whole at construction and rewritten whole after every successful change.
@@ -29,10 +30,10 @@ public:
     bool Save();
     // The file's content as Save would write it.
     std::string Text() const;
-    // Empty when the file was read or does not exist; otherwise it names the file and the
+    // Nothing when the file was read or does not exist; otherwise it names the file and the
     // reason (unreadable, no regular file, too large). Such a file is never replaced:
     // every save fails.
-    const std::string& LoadFailure() const { return m_loadFailure; }
+    const Fault& LoadFailure() const { return m_loadFailure; }
 
     // Held changes stay in memory until CommitChanges writes them with one save, so that
     // they reach the file together or not at all; if that save fails, the lines return to
@@ -82,7 +83,7 @@ private:
     std::size_t FindFirstLine(const std::string& section) const;
 
     std::string m_fileName;
-    std::string m_loadFailure;
+    Fault m_loadFailure;
     std::vector<CConfigLine> m_lines;
     bool m_holding = false;
     std::vector<CConfigLine> m_beforeHold;

@@ -26,8 +26,9 @@ struct CvcaState : HolderRights {
     // The terminal type of the hierarchy: every certificate of it carries that type's
     // holder authorization.
     TerminalType Type = TerminalType::InspectionSystem;
-    std::string KeySize = "224";
-    AlgorithmIndex Algorithm{1};
+    // A fresh start proposes ECDSA SHA-256 on Brainpool P256R1.
+    std::string KeySize = "256";
+    AlgorithmIndex Algorithm{2};
     std::int64_t EffectiveDate = 0;
     std::int64_t ExpiryDate = 0;
     std::string CountryCode = "DE";

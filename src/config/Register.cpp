@@ -143,35 +143,35 @@ using StoredRows = std::map<std::string, std::map<std::int64_t, StoredRow>>;
 
 // The row the entry tells of must be there as it was recorded. It is taken out of rows, so that
 // the rows left at the end are those no entry tells of.
-std::optional<std::string> CheckRow(StoredRows& rows, const AuditEntry& entry, const std::string& name)
+Fault CheckRow(StoredRows& rows, const AuditEntry& entry, const std::string& name)
 {
     if (entry.rowTable.empty())
-        return std::nullopt;
+        return {};
     std::map<std::int64_t, StoredRow>& table = rows[entry.rowTable];
     const auto found = table.find(entry.rowId);
     if (found == table.end())
-        return RowName(entry.rowTable, entry.rowId, entry.subject) + ": it was removed or its id changed (" + name +
-               " tells of it)";
+        return Fault(RowName(entry.rowTable, entry.rowId, entry.subject) + ": it was removed or its id changed (" +
+                     name + " tells of it)");
     if (found->second.hash != entry.rowHash)
-        return RowName(entry.rowTable, entry.rowId, found->second.chr) + ": it was changed since " + name +
-               " recorded it";
+        return Fault(RowName(entry.rowTable, entry.rowId, found->second.chr) + ": it was changed since " + name +
+                     " recorded it");
     table.erase(found);
-    return std::nullopt;
+    return {};
 }
 
 // The head must count the entries and hold the last one's hash.
-std::optional<std::string> CheckHead(sqlite3* database, std::int64_t entries, const std::string& last)
+Fault CheckHead(sqlite3* database, std::int64_t entries, const std::string& last)
 {
     SqlStatement head(database, "SELECT entries, last FROM head");
     if (head.Step() != SQLITE_ROW)
-        return std::string("audit log: the register's head, which counts the entries, was removed");
+        return Fault("audit log: the register's head, which counts the entries, was removed");
     if (head.Int(0) != entries || head.Text(1) != last)
-        return "audit log: it ends at entry " + std::to_string(entries) + ", but the register's head counts " +
-               std::to_string(head.Int(0)) + " entries ending in " + head.Text(1) +
-               " (entries were removed from the end, or the head was changed)";
+        return Fault("audit log: it ends at entry " + std::to_string(entries) + ", but the register's head counts " +
+                     std::to_string(head.Int(0)) + " entries ending in " + head.Text(1) +
+                     " (entries were removed from the end, or the head was changed)");
     if (head.Step() != SQLITE_DONE)
-        return std::string("audit log: the register holds a second head");
-    return std::nullopt;
+        return Fault("audit log: the register holds a second head");
+    return {};
 }
 
 // What sqlite_master holds of one object.
@@ -254,20 +254,20 @@ std::map<std::string, SchemaObject> SchemaOfForm(int form)
 }
 
 // Why the objects differ from those of the form, or nothing.
-std::optional<std::string> SchemaDifference(const std::map<std::string, SchemaObject>& objects, int form)
+Fault SchemaDifference(const std::map<std::string, SchemaObject>& objects, int form)
 {
     const std::map<std::string, SchemaObject> expected = SchemaOfForm(form);
     for (const auto& [name, object] : objects) {
         const auto found = expected.find(name);
         if (found == expected.end())
-            return "it holds the " + object.type + " \"" + name + "\", which a register does not have";
+            return Fault("it holds the " + object.type + " \"" + name + "\", which a register does not have");
         if (!(found->second == object))
-            return "its " + object.type + " \"" + name + "\" is not as the register makes it";
+            return Fault("its " + object.type + " \"" + name + "\" is not as the register makes it");
     }
     for (const auto& [name, object] : expected)
         if (objects.count(name) == 0)
-            return "its " + object.type + " \"" + name + "\" is missing";
-    return std::nullopt;
+            return Fault("its " + object.type + " \"" + name + "\" is missing");
+    return {};
 }
 
 } // namespace
@@ -295,9 +295,8 @@ Register Register::Load(const std::string& path)
     if (::stat(path.c_str(), &status) != 0 && errno == ENOENT)
         return FromImage("", path);
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, FileLimit::Register, bytes, reason))
-        throw std::runtime_error(reason);
+    if (const Fault unread = ReadWholeFileFault(path, FileLimit::Register, bytes))
+        throw std::runtime_error(unread.Reason());
     if (bytes.empty())
         throw std::runtime_error(path + ": the register is empty");
     return FromImage(std::string(bytes.begin(), bytes.end()), path);
@@ -338,9 +337,9 @@ int Register::CheckSchema(const std::string& name) const
     if (form < 0 || form > CurrentForm)
         throw std::runtime_error(name + ": the register is of an unknown form (" + std::to_string(form) +
                                  "), perhaps written by a newer version of the program");
-    if (const std::optional<std::string> difference =
+    if (const Fault difference =
             SchemaDifference(SchemaOf(m_database.get(), damaged), static_cast<int>(form)))
-        throw std::runtime_error(name + ": the file is no register as the program writes it: " + *difference);
+        throw std::runtime_error(name + ": the file is no register as the program writes it: " + difference.Reason());
     SqlStatement check(m_database.get(), "PRAGMA quick_check");
     if (check.Step() != SQLITE_ROW || check.Text(0) != "ok")
         throw std::runtime_error(damaged);
@@ -530,7 +529,7 @@ bool Register::HoldsAuditEntry(const std::string& event, const std::string& deta
     return found.Step() == SQLITE_ROW;
 }
 
-std::optional<std::string> Register::VerifyAudit() const
+Fault Register::VerifyAudit() const
 {
     StoredRows rows;
     for (const char* table : RowTables)
@@ -541,21 +540,21 @@ std::optional<std::string> Register::VerifyAudit() const
         const std::string name = "audit entry " + std::to_string(entry.sequence) + " (" + entry.event +
                                  (entry.subject.empty() ? "" : " " + entry.subject) + ")";
         if (entry.sequence != expected)
-            return name + ": entry " + std::to_string(expected) + " is missing or out of order";
+            return Fault(name + ": entry " + std::to_string(expected) + " is missing or out of order");
         if (entry.previous != previous)
-            return name + ": it does not follow the entry before it (an entry was removed or moved)";
+            return Fault(name + ": it does not follow the entry before it (an entry was removed or moved)");
         if (Sha256Hex(CanonicalContent(entry)) != entry.hash)
-            return name + ": its content was changed";
-        if (const std::optional<std::string> finding = CheckRow(rows, entry, name))
+            return Fault(name + ": its content was changed");
+        if (const Fault finding = CheckRow(rows, entry, name))
             return finding;
         previous = entry.hash;
         ++expected;
     }
-    if (const std::optional<std::string> finding = CheckHead(m_database.get(), expected - 1, previous))
+    if (const Fault finding = CheckHead(m_database.get(), expected - 1, previous))
         return finding;
     for (const auto& [table, stored] : rows)
         if (!stored.empty())
-            return RowName(table, stored.begin()->first, stored.begin()->second.chr) +
-                   ": no audit entry tells of it (the row was added behind the register's back)";
-    return std::nullopt;
+            return Fault(RowName(table, stored.begin()->first, stored.begin()->second.chr) +
+                         ": no audit entry tells of it (the row was added behind the register's back)");
+    return {};
 }

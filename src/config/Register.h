@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "errors/Fault.h"
+
 struct sqlite3;
 
 // Who did something and when: seconds since 1970 UTC and the system user's name.
@@ -146,7 +148,7 @@ public:
     // The first audit entry or row that was edited, removed, inserted or moved: nothing when
     // the chain holds and covers every row, else a sentence naming the entry or the table and
     // row.
-    std::optional<std::string> VerifyAudit() const;
+    Fault VerifyAudit() const;
 
 private:
     explicit Register(sqlite3* database);

@@ -242,10 +242,10 @@ private:
 
 } // namespace
 
-std::string LoadSettings(IssuingState& state, const std::string& directory)
+Fault LoadSettings(IssuingState& state, const std::string& directory)
 {
     auto file = std::make_unique<CFileConfig>(StoreName(directory));
-    const std::string failure = file->LoadFailure();
+    const Fault failure = file->LoadFailure();
     CConfig store(std::move(file));
     Loader loader(store);
     VisitCvcaAndDv(state, loader);
@@ -261,15 +261,12 @@ std::string LoadSettings(IssuingState& state, const std::string& directory)
     return failure;
 }
 
-std::optional<SettingsFile> RenderSettings(const IssuingState& state, const std::string& directory,
-                                           std::string& reason)
+Fault RenderSettings(const IssuingState& state, const std::string& directory, SettingsFile& rendered)
 {
     auto file = std::make_unique<CFileConfig>(StoreName(directory));
     CFileConfig& lines = *file;
-    if (!lines.LoadFailure().empty()) {
-        reason = lines.LoadFailure();
-        return std::nullopt;
-    }
+    if (lines.LoadFailure())
+        return lines.LoadFailure();
     CConfig store(std::move(file));
     store.HoldChanges();
     Saver saver(store);
@@ -289,18 +286,18 @@ std::optional<SettingsFile> RenderSettings(const IssuingState& state, const std:
             VisitDraftValues(name.prefix, draft, remover);
         }
     }
-    if (!saver.Unwritten().empty()) {
-        reason = "the value " + saver.Unwritten() + " cannot be stored in " + lines.FileName() +
-                 " (it holds a line break)";
-        return std::nullopt;
-    }
-    return SettingsFile{lines.FileName(), lines.Text()};
+    if (!saver.Unwritten().empty())
+        return Fault("the value " + saver.Unwritten() + " cannot be stored in " + lines.FileName() +
+                     " (it holds a line break)");
+    rendered = SettingsFile{lines.FileName(), lines.Text()};
+    return {};
 }
 
 bool SaveSettings(const IssuingState& state, const std::string& directory)
 {
-    std::string reason;
-    const std::optional<SettingsFile> rendered = RenderSettings(state, directory, reason);
+    SettingsFile rendered;
+    if (RenderSettings(state, directory, rendered))
+        return false;
     const FileWriter writer(FileWriter::Access::Usual, FileWriter::Links::WriteAtTarget);
-    return rendered && !writer.Write(rendered->path, rendered->text);
+    return !writer.Write(rendered.path, rendered.text);
 }

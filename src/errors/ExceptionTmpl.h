@@ -62,5 +62,6 @@ using CTokenException = ExceptionTmpl<CTokenErrorCodes>;
 
 } // namespace halvern
 
-// Builds the module's exception at the raising line: throw HALVERN_ERROR(CCVCertException, 9).AddParameter("0x42");
+// Builds the module's exception at the raising line:
+//     throw HALVERN_ERROR(CCVCertException, CCVCertErrorCodes::TagNotFound).AddParameter("0x42");
 #define HALVERN_ERROR(ExceptionType, code) ::halvern::ExceptionType(__FILE__, __LINE__, (code))

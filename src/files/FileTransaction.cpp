@@ -198,85 +198,81 @@ private:
     int m_fd;
 };
 
-// Why the journal's file, open as fd, cannot be trusted; empty when it can: a regular file
+// Why the journal's file, open as fd, cannot be trusted; nothing when it can: a regular file
 // of the user's own, that no one else may read or write, and not too large to read.
-std::string JournalFileFault(int fd)
+Fault JournalFileFault(int fd)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        return std::strerror(errno);
+        return Fault(std::strerror(errno));
     if (!S_ISREG(status.st_mode))
-        return "it is not a regular file";
+        return Fault("it is not a regular file");
     if (status.st_uid != ::geteuid())
-        return "it belongs to user " + std::to_string(status.st_uid) + ", not to this user (" +
-               std::to_string(::geteuid()) + ")";
+        return Fault("it belongs to user " + std::to_string(status.st_uid) + ", not to this user (" +
+                     std::to_string(::geteuid()) + ")");
     if ((status.st_mode & 077) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-        return std::string("other users may read or write it (mode ") + mode + ")";
+        return Fault(std::string("other users may read or write it (mode ") + mode + ")");
     }
     if (static_cast<std::uintmax_t>(status.st_size) > TransactionJournal::MaxBytes)
-        return "it is larger than " + std::to_string(TransactionJournal::MaxBytes) + " bytes";
-    return "";
+        return Fault("it is larger than " + std::to_string(TransactionJournal::MaxBytes) + " bytes");
+    return {};
 }
 
-// Reads the journal name in folder: true with text when there is one to trust, false with
-// fault when there is one but it cannot be trusted, and true with absent when there is
-// none. Anything but a regular file is never opened for more than its kind, and a pipe
-// never waited for.
-bool ReadJournalFile(int folder, const std::string& name, bool& absent, std::string& text, std::string& fault)
+// Reads the journal name in folder into text when there is one to trust; the fault when
+// there is one but it cannot be trusted; absent, and no fault, when there is none. Anything
+// but a regular file is never opened for more than its kind, and a pipe never waited for.
+Fault ReadJournalFile(int folder, const std::string& name, bool& absent, std::string& text)
 {
     struct stat status {};
     if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         absent = errno == ENOENT;
-        fault = std::strerror(errno);
-        return absent;
+        return absent ? Fault() : Fault(std::strerror(errno));
     }
-    if (!S_ISREG(status.st_mode)) {
-        fault = S_ISLNK(status.st_mode) ? "it is a symbolic link" : "it is not a regular file";
-        return false;
-    }
+    if (!S_ISREG(status.st_mode))
+        return Fault(S_ISLNK(status.st_mode) ? "it is a symbolic link" : "it is not a regular file");
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        fault = std::strerror(errno);
-        return false;
-    }
-    fault = JournalFileFault(fd);
+    if (fd < 0)
+        return Fault(std::strerror(errno));
+    Fault fault = JournalFileFault(fd);
     char buffer[4096];
     ssize_t got = 0;
-    while (fault.empty() && (got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= TransactionJournal::MaxBytes)
+    while (!fault && (got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= TransactionJournal::MaxBytes)
         text.append(buffer, static_cast<std::size_t>(got));
-    if (fault.empty() && got < 0)
-        fault = std::strerror(errno);
+    if (!fault && got < 0)
+        fault = Fault(std::strerror(errno));
     ::close(fd);
-    return fault.empty();
+    return fault;
 }
 
-// Why the temporary name in folder cannot be one this program wrote; empty when it can, or
-// when it is gone.
-std::string TemporaryFault(int folder, const std::string& name)
+// Why the temporary name in folder cannot be one this program wrote; nothing when it can,
+// or when it is gone.
+Fault TemporaryFault(int folder, const std::string& name)
 {
     struct stat status {};
     if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? "" : name + ": " + std::strerror(errno);
+        return errno == ENOENT ? Fault() : Fault(name + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
-        return "\"" + name + "\" is not a file this user's program wrote";
-    return "";
+        return Fault("\"" + name + "\" is not a file this user's program wrote");
+    return {};
 }
 
-// The journal in folder, when it is one to trust; otherwise nothing, with fault.
-std::optional<TransactionJournal> TrustedJournal(int folder, const std::string& name, bool& absent, std::string& fault)
+// Reads the journal in folder into journal when it is one to trust; otherwise the fault, or
+// absent when there is none.
+Fault TrustedJournal(int folder, const std::string& name, bool& absent, TransactionJournal& journal)
 {
     std::string text;
-    if (!ReadJournalFile(folder, name, absent, text, fault) || absent)
-        return std::nullopt;
-    std::optional<TransactionJournal> journal = TransactionJournal::Parse(text, fault);
-    for (std::size_t at = 0; journal && at < journal->entries.size(); ++at) {
-        fault = TemporaryFault(folder, journal->entries[at].temporary);
-        if (!fault.empty())
-            journal.reset();
-    }
-    return journal;
+    if (Fault fault = ReadJournalFile(folder, name, absent, text))
+        return fault;
+    if (absent)
+        return {};
+    if (Fault fault = TransactionJournal::Parse(text, journal))
+        return fault;
+    for (const TransactionJournal::Entry& entry : journal.entries)
+        if (Fault fault = TemporaryFault(folder, entry.temporary))
+            return fault;
+    return {};
 }
 
 } // namespace
@@ -314,20 +310,28 @@ void FileTransaction::Keep(const std::vector<std::string>& paths)
     }
 }
 
-std::optional<std::string> FileTransaction::OutputFault(const std::string& path) const
+void FileTransaction::Protect(const std::string& path, std::string reason)
+{
+    m_protected.emplace_back(IdentityOf(path), std::move(reason));
+}
+
+Fault FileTransaction::OutputFault(const std::string& path) const
 {
     const FileIdentity identity = IdentityOf(path);
     // An empty path, or one ending in a folder, names no file to write.
     if (identity.name.empty() || identity.name == "." || identity.name == "..")
-        return "\"" + path + "\": not the name of a file; choose a file name";
+        return Fault("\"" + path + "\": not the name of a file; choose a file name");
     if (identity.name.find(TemporarySuffix) != std::string::npos)
-        return path + ": the name of a temporary file of this program; choose another name";
+        return Fault(path + ": the name of a temporary file of this program; choose another name");
     if (std::find(m_kept.begin(), m_kept.end(), identity) != m_kept.end())
-        return path + ": a file this program keeps (its settings, register, journal or lock); choose another name";
+        return Fault(path + ": a file this program keeps (its settings, register, journal or lock); choose another name");
+    for (const auto& [file, reason] : m_protected)
+        if (file == identity)
+            return Fault(path + ": " + reason + "; choose another name");
     for (const StagedFile& file : m_files)
         if (file.identity == identity && file.target != path)
-            return path + ": the same file as " + file.target + ", which this operation writes already";
-    return std::nullopt;
+            return Fault(path + ": the same file as " + file.target + ", which this operation writes already");
+    return {};
 }
 
 void FileTransaction::Stage(const std::string& target, const std::string& bytes)
@@ -350,8 +354,8 @@ void FileTransaction::StageOwn(const std::string& target, const std::string& byt
 void FileTransaction::Add(const std::string& target, SecretBytes bytes, FileWriter::Access access, Kind kind)
 {
     if (kind == Kind::Output)
-        if (const std::optional<std::string> fault = OutputFault(target))
-            throw std::runtime_error(*fault);
+        if (const Fault fault = OutputFault(target))
+            throw std::runtime_error(fault.Reason());
     const FileIdentity identity = IdentityOf(target);
     for (StagedFile& file : m_files)
         if (file.target == target || file.identity == identity) {
@@ -512,39 +516,34 @@ std::optional<FileWriter::Failure> FileTransaction::Commit()
     return std::nullopt;
 }
 
-FileTransaction::Recovery FileTransaction::Recover(const std::string& journalPath, std::string& reason)
+FileTransaction::Recovered FileTransaction::Recover(const std::string& journalPath)
 {
     const OpenFolder folder(DirectoryOf(journalPath));
     if (folder.Fd() < 0) {
         if (errno == ENOENT)
-            return Recovery::Finished;
-        reason = DirectoryOf(journalPath) + ": " + std::strerror(errno);
-        return Recovery::Failed;
+            return {Recovery::Finished, {}};
+        return {Recovery::Failed, Fault(DirectoryOf(journalPath) + ": " + std::strerror(errno))};
     }
     const std::string name = NameOf(journalPath);
     bool absent = false;
-    std::string fault;
-    const std::optional<TransactionJournal> journal = TrustedJournal(folder.Fd(), name, absent, fault);
-    if (!journal && !absent) {
-        reason = journalPath + ": " + fault;
-        return Recovery::Refused;
-    }
+    TransactionJournal found;
+    if (const Fault untrusted = TrustedJournal(folder.Fd(), name, absent, found))
+        return {Recovery::Refused, Fault(journalPath + ": " + untrusted.Reason())};
+    const TransactionJournal& journal = found;
     // The journal's next state, if a kill left it, is of no use.
     ::unlinkat(folder.Fd(), (name + TemporarySuffix).c_str(), 0);
     if (absent)
-        return Recovery::Finished;
-    for (const TransactionJournal::Entry& entry : journal->entries) {
-        const bool done = journal->state == State::Prepared
+        return {Recovery::Finished, {}};
+    for (const TransactionJournal::Entry& entry : journal.entries) {
+        const bool done = journal.state == State::Prepared
                               ? ::unlinkat(folder.Fd(), entry.temporary.c_str(), 0) == 0 || errno == ENOENT
                               : ::renameat(folder.Fd(), entry.temporary.c_str(), folder.Fd(), entry.target.c_str()) == 0 ||
                                     errno == ENOENT;
-        if (!done) {
-            reason = DirectoryOf(journalPath) + "/" + entry.target + ": " + std::strerror(errno);
-            return Recovery::Failed;
-        }
+        if (!done)
+            return {Recovery::Failed, Fault(DirectoryOf(journalPath) + "/" + entry.target + ": " + std::strerror(errno))};
     }
     ::fsync(folder.Fd());
     ::unlinkat(folder.Fd(), name.c_str(), 0);
     ::fsync(folder.Fd());
-    return Recovery::Finished;
+    return {Recovery::Finished, {}};
 }

@@ -9,6 +9,7 @@
 
 #include "files/FileWriter.h"
 #include "bytes/SecretBytes.h"
+#include "errors/Fault.h"
 #include "files/TransactionJournal.h"
 
 // Replaces several files together: after a failure, or a crash at any moment followed by
@@ -60,10 +61,13 @@ public:
     // Files of the program's own that no output may name, such as its settings, its
     // register and its lock; a link among them keeps the file it ends at too.
     void Keep(const std::vector<std::string>& paths);
+    // A file no output of this transaction may name, for the reason given ("the private key
+    // of the current trust point"), which OutputFault names.
+    void Protect(const std::string& path, std::string reason);
     // Why no output may be written at path: it names no file (it is empty or ends in a
-    // folder), a file the program keeps, a temporary, or a file staged already under another
-    // name; nothing when it may.
-    std::optional<std::string> OutputFault(const std::string& path) const;
+    // folder), a file the program keeps or protects, a temporary, or a file staged already
+    // under another name; nothing when it may.
+    Fault OutputFault(const std::string& path) const;
 
     // Adds an output to the transaction; staging a target again replaces its bytes. Throws
     // the OutputFault when there is one.
@@ -86,9 +90,14 @@ public:
     // Recover refused or has not finished) is never replaced: nothing is written.
     std::optional<FileWriter::Failure> Commit();
 
+    // What Recover did; unless Finished, the fault names the file and why.
+    struct Recovered {
+        Recovery outcome;
+        Fault fault;
+    };
     // Finishes or undoes the transaction a journal at journalPath describes and removes
-    // the journal; nothing to do without one. Unless Finished, reason names the file and why.
-    static Recovery Recover(const std::string& journalPath, std::string& reason);
+    // the journal; nothing to do without one.
+    static Recovered Recover(const std::string& journalPath);
 
     void SetStepHook(std::function<void(Step)> hook) { m_hook = std::move(hook); }
 
@@ -133,6 +142,7 @@ private:
     FileIdentity m_journal;
     std::string m_temporaryEnding;
     std::vector<FileIdentity> m_kept;
+    std::vector<std::pair<FileIdentity, std::string>> m_protected;
     std::vector<StagedFile> m_files;
     std::function<void(Step)> m_hook;
 };

@@ -35,25 +35,25 @@ void Close(int& fd)
 }
 
 // flock tried until it succeeds or the deadline passes, the notice said once when it has
-// to wait; empty when locked, else the reason.
-std::string Acquire(int fd, int operation, const std::string& path, const LockWait& wait, Clock::time_point deadline,
-                    bool& noticed)
+// to wait; nothing when locked, else the reason.
+Fault Acquire(int fd, int operation, const std::string& path, const LockWait& wait, Clock::time_point deadline,
+              bool& noticed)
 {
     while (::flock(fd, operation | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
-            return SystemReason(path);
+            return Fault(SystemReason(path));
         if (Clock::now() >= deadline)
-            return path + ": another operation held it for " + std::to_string(wait.limitSeconds) +
-                   " s; try again when it has finished, or give a longer --lock-wait";
+            return Fault(path + ": another operation held it for " + std::to_string(wait.limitSeconds) +
+                         " s; try again when it has finished, or give a longer --lock-wait");
         if (!noticed && wait.notice)
             wait.notice("Waiting for " + path + ", held by another operation (at most " +
                         std::to_string(wait.limitSeconds) + " s) ...");
         noticed = true;
         std::this_thread::sleep_for(PollInterval);
     }
-    return "";
+    return {};
 }
 
 // Whether the file system locks fd with operation: true when it did, or when another holds
@@ -109,7 +109,7 @@ bool FolderLock::Retake()
 
 bool FolderLock::Take()
 {
-    m_reason.clear();
+    m_fault = Fault();
     if (TakeLockFile(m_directory, m_fd, m_folderFd) && TakeRegisterFolder() && TakeRegister())
         return true;
     Release();
@@ -124,15 +124,15 @@ bool FolderLock::TakeLockFile(const std::string& folder, int& fd, int& folderFd)
     fd = reading ? ::open(path.c_str(), O_RDONLY | flags) : ::open(path.c_str(), O_RDWR | O_CREAT | flags, LockFileMode);
     // A reader that finds no lock file, or may not open it, holds the folder alone.
     if (fd < 0 && !reading) {
-        m_reason = SystemReason(path);
+        m_fault = Fault(SystemReason(path));
         return false;
     }
     const int operation = reading ? LOCK_SH : LOCK_EX;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(m_wait.limitSeconds);
     bool noticed = false;
     if (fd >= 0) {
-        m_reason = Acquire(fd, operation, path, m_wait, deadline, noticed);
-        if (!m_reason.empty())
+        m_fault = Acquire(fd, operation, path, m_wait, deadline, noticed);
+        if (m_fault)
             return false;
     }
     // The folder stands for the lock file where a reader cannot use it. A file system that
@@ -144,8 +144,8 @@ bool FolderLock::TakeLockFile(const std::string& folder, int& fd, int& folderFd)
         Close(folderFd);
         return true;
     }
-    m_reason = Acquire(folderFd, operation, path, m_wait, deadline, noticed);
-    return m_reason.empty();
+    m_fault = Acquire(folderFd, operation, path, m_wait, deadline, noticed);
+    return !m_fault;
 }
 
 bool FolderLock::TakeRegisterFolder()
@@ -178,9 +178,9 @@ bool FolderLock::TakeRegister()
             Close(m_registerFd);
             return true;
         }
-        m_reason = Acquire(m_registerFd, m_mode == Mode::Read ? LOCK_SH : LOCK_EX, m_registerPath, m_wait, deadline,
-                           noticed);
-        if (!m_reason.empty())
+        m_fault = Acquire(m_registerFd, m_mode == Mode::Read ? LOCK_SH : LOCK_EX, m_registerPath, m_wait, deadline,
+                          noticed);
+        if (m_fault)
             return false;
         // Another folder's operation may have replaced the file while this one waited.
         if (IsFileAt(m_registerFd, m_registerPath))

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "errors/Fault.h"
+
 // How a lock waits while another operation holds it: it says so once through notice (a
 // text naming what it waits for) and gives up after limitSeconds.
 struct LockWait {
@@ -43,8 +45,8 @@ public:
 
     // When it cannot be opened or locked in time, Held() is false and Reason() names the
     // file and the cause.
-    bool Held() const { return m_reason.empty(); }
-    const std::string& Reason() const { return m_reason; }
+    bool Held() const { return !m_fault; }
+    const std::string& Reason() const { return m_fault.Reason(); }
     const std::string& Directory() const { return m_directory; }
 
     // Lets other operations in, as while a person is asked a question.
@@ -55,7 +57,7 @@ public:
 private:
     bool Take();
     // Opens and locks "halvern.lock" in folder into fd, then the folder itself into
-    // folderFd; false with m_reason.
+    // folderFd; false with m_fault.
     bool TakeLockFile(const std::string& folder, int& fd, int& folderFd);
     bool TakeRegisterFolder();
     bool TakeRegister();
@@ -69,5 +71,5 @@ private:
     int m_registerFolderFd = -1;
     int m_registerFolderDirFd = -1;
     int m_registerFd = -1;
-    std::string m_reason;
+    Fault m_fault;
 };

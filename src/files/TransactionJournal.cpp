@@ -33,31 +33,25 @@ bool IsLowerHex(char c)
     return IsDigit(c) || (c >= 'a' && c <= 'f');
 }
 
-// The next "<length>:<name>" at the start of text, which it leaves after the name; nothing
-// with fault when the text does not hold one.
-std::optional<std::string> ReadName(std::string_view& text, std::string& fault)
+// The next "<length>:<name>" at the start of text into name; text is left after the name.
+// The fault when the text does not hold one.
+Fault ReadName(std::string_view& text, std::string& name)
 {
-    if (text.empty()) {
-        fault = "an entry is cut short";
-        return std::nullopt;
-    }
+    if (text.empty())
+        return Fault("an entry is cut short");
     std::size_t digits = 0;
     while (digits < text.size() && digits <= MaxLengthDigits && IsDigit(text[digits]))
         ++digits;
-    if (digits == 0 || digits > MaxLengthDigits || text[0] == '0' || digits == text.size() || text[digits] != ':') {
-        fault = "a length is not a decimal number followed by ':'";
-        return std::nullopt;
-    }
+    if (digits == 0 || digits > MaxLengthDigits || text[0] == '0' || digits == text.size() || text[digits] != ':')
+        return Fault("a length is not a decimal number followed by ':'");
     std::size_t length = 0;
     for (std::size_t at = 0; at < digits; ++at)
         length = length * 10 + static_cast<std::size_t>(text[at] - '0');
-    if (length > text.size() - digits - 1) {
-        fault = "an entry is cut short";
-        return std::nullopt;
-    }
-    std::string name(text.substr(digits + 1, length));
+    if (length > text.size() - digits - 1)
+        return Fault("an entry is cut short");
+    name = std::string(text.substr(digits + 1, length));
     text.remove_prefix(digits + 1 + length);
-    return name;
+    return {};
 }
 
 // A plain name of an entry in the journal's folder.
@@ -79,20 +73,20 @@ std::string EndingOf(const std::string& temporary, const std::string& target)
     return std::all_of(ending.end() - HexDigits, ending.end(), IsLowerHex) ? ending : "";
 }
 
-// Why an entry cannot be one the transaction wrote; empty when it can.
-std::string EntryFault(const TransactionJournal::Entry& entry, const std::string& ending)
+// Why an entry cannot be one the transaction wrote; nothing when it can.
+Fault EntryFault(const TransactionJournal::Entry& entry, const std::string& ending)
 {
     if (!IsPlainName(entry.target) || !IsPlainName(entry.temporary))
-        return "it names \"" + (IsPlainName(entry.target) ? entry.temporary : entry.target) +
-               "\", which is not a file in its own folder";
+        return Fault("it names \"" + (IsPlainName(entry.target) ? entry.temporary : entry.target) +
+                     "\", which is not a file in its own folder");
     if (entry.target.find(TransactionJournal::TemporaryMark) != std::string::npos)
-        return "it names a temporary file \"" + entry.target + "\" as a target";
+        return Fault("it names a temporary file \"" + entry.target + "\" as a target");
     const std::string found = EndingOf(entry.temporary, entry.target);
     if (found.empty())
-        return "\"" + entry.temporary + "\" is not a temporary file of \"" + entry.target + "\"";
+        return Fault("\"" + entry.temporary + "\" is not a temporary file of \"" + entry.target + "\"");
     if (!ending.empty() && found != ending)
-        return "\"" + entry.temporary + "\" is not a temporary file of the same operation as the others";
-    return "";
+        return Fault("\"" + entry.temporary + "\" is not a temporary file of the same operation as the others");
+    return {};
 }
 
 } // namespace
@@ -112,38 +106,34 @@ std::string TransactionJournal::Text() const
     return text;
 }
 
-std::optional<TransactionJournal> TransactionJournal::Parse(std::string_view text, std::string& fault)
+Fault TransactionJournal::Parse(std::string_view text, TransactionJournal& journal)
 {
-    if (text.size() > MaxBytes) {
-        fault = "it is larger than " + std::to_string(MaxBytes) + " bytes";
-        return std::nullopt;
-    }
-    TransactionJournal journal;
+    if (text.size() > MaxBytes)
+        return Fault("it is larger than " + std::to_string(MaxBytes) + " bytes");
+    TransactionJournal parsed;
     const std::size_t lineEnd = text.find('\n');
     const std::string_view stateName = text.substr(0, lineEnd);
     const auto state = std::find_if(std::begin(StateNames), std::end(StateNames),
                                     [stateName](const auto& entry) { return stateName == entry.second; });
-    if (lineEnd == std::string_view::npos || state == std::end(StateNames)) {
-        fault = "its first line is not \"prepared\" or \"committing\"";
-        return std::nullopt;
-    }
-    journal.state = state->first;
+    if (lineEnd == std::string_view::npos || state == std::end(StateNames))
+        return Fault("its first line is not \"prepared\" or \"committing\"");
+    parsed.state = state->first;
     text.remove_prefix(lineEnd + 1);
     std::set<std::string> targets;
     std::string ending;
     while (!text.empty()) {
-        std::optional<std::string> temporary = ReadName(text, fault);
-        std::optional<std::string> target = temporary ? ReadName(text, fault) : std::nullopt;
-        if (!target)
-            return std::nullopt;
-        const Entry entry{std::move(*temporary), std::move(*target)};
-        fault = EntryFault(entry, ending);
-        if (fault.empty() && !targets.insert(entry.target).second)
-            fault = "it names \"" + entry.target + "\" twice";
-        if (!fault.empty())
-            return std::nullopt;
+        Entry entry;
+        if (Fault fault = ReadName(text, entry.temporary))
+            return fault;
+        if (Fault fault = ReadName(text, entry.target))
+            return fault;
+        if (Fault fault = EntryFault(entry, ending))
+            return fault;
+        if (!targets.insert(entry.target).second)
+            return Fault("it names \"" + entry.target + "\" twice");
         ending = EndingOf(entry.temporary, entry.target);
-        journal.entries.push_back(entry);
+        parsed.entries.push_back(std::move(entry));
     }
-    return journal;
+    journal = std::move(parsed);
+    return {};
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "errors/Fault.h"
 
 // The journal of a file transaction, as its text: the state on the first line, then each
 // temporary and its target as "<length>:<name>", so that any byte but '/' may stand in a
@@ -35,6 +36,7 @@ public:
     std::vector<Entry> entries;
 
     std::string Text() const;
-    // The journal text describes; nothing with fault saying why when it is not exactly one.
-    static std::optional<TransactionJournal> Parse(std::string_view text, std::string& fault);
+    // Reads the journal text describes into journal; the fault when it is not exactly one,
+    // with journal as it was.
+    static Fault Parse(std::string_view text, TransactionJournal& journal);
 };

@@ -42,12 +42,12 @@ void MakeBuffer(SecretBytes& buffer, std::size_t size)
 }
 
 // Why a file of the status is larger than limit; nothing when it is not.
-std::optional<std::string> SizeOverLimit(const struct stat& status, std::size_t limit)
+Fault SizeOverLimit(const struct stat& status, std::size_t limit)
 {
     const auto size = static_cast<std::uintmax_t>(status.st_size);
     if (size <= limit)
-        return std::nullopt;
-    return std::to_string(size) + " bytes, larger than the limit of " + SizeText(limit);
+        return {};
+    return Fault(std::to_string(size) + " bytes, larger than the limit of " + SizeText(limit));
 }
 
 // Whether fd has nothing more to read: a file that gives more than its size said grew
@@ -62,84 +62,75 @@ bool AtEnd(int fd)
     return got == 0;
 }
 
-// Why the open file fd cannot be read whole into a buffer of at most limit bytes; empty
+// Why the open file fd cannot be read whole into a buffer of at most limit bytes; nothing
 // when content holds it. Its size is checked before the buffer is made.
 template <typename Buffer>
-std::string ReadOpenFile(int fd, std::size_t limit, Buffer& content)
+Fault ReadOpenFile(int fd, std::size_t limit, Buffer& content)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return "not a regular file";
-    if (const std::optional<std::string> over = SizeOverLimit(status, limit))
-        return *over;
+        return Fault("not a regular file");
+    if (Fault over = SizeOverLimit(status, limit))
+        return over;
     MakeBuffer(content, static_cast<std::size_t>(status.st_size));
     if (!ReadAll(fd, content.data(), content.size()))
-        return "the file could not be read";
+        return Fault("the file could not be read");
     if (!AtEnd(fd))
-        return "the file grew while it was read";
+        return Fault("the file grew while it was read");
     return {};
 }
 
 // The whole regular file at path, read with system calls straight into out's kind of buffer.
 // A pipe is opened without waiting for a writer, and refused as no regular file.
 template <typename Buffer>
-bool ReadInto(const std::string& path, std::size_t limit, Buffer& out, std::string& reason)
+Fault ReadInto(const std::string& path, std::size_t limit, Buffer& out)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        reason = path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0)
+        return Fault(path + ": " + std::strerror(errno));
     Buffer content;
-    const std::string failure = ReadOpenFile(fd, limit, content);
+    const Fault failure = ReadOpenFile(fd, limit, content);
     ::close(fd);
-    if (!failure.empty()) {
-        reason = path + ": " + failure;
-        return false;
-    }
+    if (failure)
+        return Fault(path + ": " + failure.Reason());
     out = std::move(content);
-    return true;
+    return {};
 }
 
 } // namespace
 
 bool ReadWholeFile(const std::string& path, std::size_t limit, ByteString& out)
 {
-    std::string ignored;
-    return ReadInto(path, limit, out, ignored);
+    return !ReadInto(path, limit, out);
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t limit, ByteString& out, std::string& reason)
+Fault ReadWholeFileFault(const std::string& path, std::size_t limit, ByteString& out)
 {
-    return ReadInto(path, limit, out, reason);
+    return ReadInto(path, limit, out);
 }
 
 bool ReadWholeFile(const std::string& path, std::size_t limit, SecretBytes& out)
 {
-    std::string ignored;
-    return ReadInto(path, limit, out, ignored);
+    return !ReadInto(path, limit, out);
 }
 
-std::optional<std::string> OverLimit(const std::string& path, std::size_t limit)
+Fault OverLimit(const std::string& path, std::size_t limit)
 {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    const std::optional<std::string> over = SizeOverLimit(status, limit);
-    return over ? std::optional<std::string>(path + ": " + *over) : std::nullopt;
+        return {};
+    const Fault over = SizeOverLimit(status, limit);
+    return over ? Fault(path + ": " + over.Reason()) : Fault();
 }
 
 bool WriteWholeFile(const ByteString& data, const std::string& path)
 {
-    std::string ignored;
-    return WriteWholeFile(data, path, ignored);
+    return !WriteWholeFileFault(data, path);
 }
 
-bool WriteWholeFile(const ByteString& data, const std::string& path, std::string& reason)
+Fault WriteWholeFileFault(const ByteString& data, const std::string& path)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
     const std::optional<FileWriter::Failure> failure = FileWriter().Write(path, bytes);
-    if (failure)
-        reason = failure->text;
-    return !failure;
+    return failure ? Fault(failure->text) : Fault();
 }

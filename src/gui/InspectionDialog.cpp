@@ -29,8 +29,8 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
     : InspectionDialog(tr("Details"), parent)
 {
     AddRow(tr("File"), EscapeText(d.file));
-    if (!d.error.empty())
-        AddRow(tr("Error"), d.error);
+    if (d.error)
+        AddRow(tr("Error"), d.error.Reason());
     if (d.kind == CertificateDescription::Kind::Unknown) {
         m_tree->expandAll();
         return;

@@ -94,6 +94,12 @@ bool QtPlatform::AskYesNo(const std::string& text, const std::string& caption)
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool QtPlatform::AskYesNoProposingNo(const std::string& text, const std::string& caption)
+{
+    return ShowBox(m_parent, QMessageBox::Question, QString::fromStdString(caption), QtControls::ToQt(text),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString QtPlatform::OverwriteQuestion(const std::vector<std::string>& existingFiles)
 {
     const bool one = existingFiles.size() == 1;

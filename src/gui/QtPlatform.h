@@ -19,6 +19,8 @@ public:
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    // The same box with No as its default button.
+    bool AskYesNoProposingNo(const std::string& text, const std::string& caption) override;
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
     // A password dialog; the text is wiped from the dialog's buffers as far as Qt lets it.
     std::optional<Pin> AskPin(const std::string& token) override;

@@ -104,7 +104,7 @@ Key LoadKey(const ByteString& der)
     return key;
 }
 
-// Runs work; a Crypto++ exception becomes code 13 with its message, written to the trace
+// Runs work; a Crypto++ exception becomes CryptoLibraryFailure with its message, written to the trace
 // first when one is given.
 template <typename Work>
 auto ConvertCryptoErrors(Work work, std::ostream* trace = nullptr) -> decltype(work())
@@ -114,7 +114,8 @@ auto ConvertCryptoErrors(Work work, std::ostream* trace = nullptr) -> decltype(w
     } catch (const CryptoPP::Exception& e) {
         if (trace)
             *trace << e.what() << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 13).AddParameter(e.what());
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::CryptoLibraryFailure)
+            .AddParameter(e.what());
     }
 }
 
@@ -163,7 +164,7 @@ ByteString ReadElement(ByteString& buffer, std::uint8_t expected, std::ostream& 
         std::ostringstream name;
         name << "0x" << std::hex << static_cast<int>(expected);
         trace << "Error: Tag " << name.str() << " not found. Found tag 0x" << std::hex << tag << std::dec << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 15).AddParameter(name.str());
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::TagNotFound).AddParameter(name.str());
     }
     return value;
 }
@@ -172,12 +173,13 @@ CryptoPP::ECPPoint PointOf(const ByteString& value, std::ostream& trace)
 {
     if (value.empty() || value[0] != 0x04) {
         trace << "Error: Tag 0x04 not found. Elliptic point G not uncompressed" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 15).AddParameter(UncompressedPoint);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::TagNotFound)
+            .AddParameter(UncompressedPoint);
     }
     const std::size_t coordinates = value.size() - 1;
     if (coordinates % 2 != 0) {
         trace << "Error: The point length is odd" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 18);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::InvalidKeyLength);
     }
     const std::size_t half = coordinates / 2;
     return CryptoPP::ECPPoint(IntegerOf(value.Sub(1, half)), IntegerOf(value.Sub(1 + half)));
@@ -195,7 +197,7 @@ DomainParameters ParametersOfKey(const EcPublicKey& key)
 void ThrowNotEcdsa(std::ostream& trace, const char* parameter)
 {
     trace << "algorithm type unknown or not ECDSA" << '\n';
-    throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(parameter);
+    throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::UnknownAlgorithm).AddParameter(parameter);
 }
 
 } // namespace
@@ -222,7 +224,7 @@ void CCVPubKeyHolder::SetKeyBytes(const ByteString& der)
 const ByteString& CCVPubKeyHolder::RequireKeyBytes() const
 {
     if (!m_keyBytes)
-        throw HALVERN_ERROR(CKeyHolderException, 9);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::PublicKeyNotLoaded);
     return *m_keyBytes;
 }
 
@@ -248,7 +250,7 @@ ByteString CCVPubKeyHolder::Encode() const
         }
         if (m_withDomainParameters) {
             if (m_pointOnly)
-                throw HALVERN_ERROR(CKeyHolderException, 14);
+                throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::DomainParametersUnknown);
             content.Append(EncodeDataObject(0x81, UnsignedBytes(domain->p)));
             content.Append(EncodeDataObject(0x82, UnsignedBytes(domain->a)));
             content.Append(EncodeDataObject(0x83, UnsignedBytes(domain->b)));
@@ -271,16 +273,16 @@ void CCVPubKeyHolder::Decode(const ByteString& content)
     ReadDataObject(buffer, tag, length, oid);
     if (tag != 0x06) {
         m_trace << "0x06 OID Tag not found" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 15).AddParameter("0x06");
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::TagNotFound).AddParameter("0x06");
     }
     if (oid.size() < IdTa.size() || oid.Sub(0, IdTa.size()) != IdTa) {
         m_trace << "public key type oid (id-TA) doesn't match" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 16).AddParameter("PublicKey");
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::InvalidOid).AddParameter("PublicKey");
     }
     const SignatureAlgorithm algorithm = AlgorithmFromEnding(oid.Sub(IdTa.size()));
     if (algorithm == SignatureAlgorithm::None) {
         m_trace << "Error: Defined signature algorithm is invalid" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 17);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::InvalidAlgorithmOid);
     }
     m_algorithm = algorithm;
 
@@ -291,7 +293,8 @@ void CCVPubKeyHolder::Decode(const ByteString& content)
 
     if (!buffer.empty()) {
         m_trace << "Error: " << buffer.size() << " bytes left in buffer" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 19).AddParameter(buffer.size());
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::BytesLeftOver)
+            .AddParameter(buffer.size());
     }
 }
 
@@ -333,7 +336,7 @@ void CCVPubKeyHolder::DecodeEcKey(ByteString& buffer)
         m_pointFieldLength = (value.size() - 1) / 2;
     } else {
         m_trace << "Error: Tag 0x86 not found. Found tag 0x" << std::hex << tag << std::dec << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 15).AddParameter("0x86");
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::TagNotFound).AddParameter("0x86");
     }
 }
 
@@ -341,7 +344,7 @@ DomainParameters CCVPubKeyHolder::GetDomainParameters() const
 {
     if (m_pointOnly) {
         m_trace << "this object doesn't know the domain param" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 14);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::DomainParametersUnknown);
     }
     const ByteString& der = RequireKeyBytes();
     return ConvertCryptoErrors([&] { return ParametersOfKey(LoadKey<EcPublicKey>(der)); });
@@ -353,7 +356,7 @@ void CCVPubKeyHolder::SetDomainParameters(const DomainParameters& parameters)
         ThrowNotEcdsa(m_trace, "ECDSA");
     if (!m_pointOnly) {
         m_trace << "Domain param already known" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 20);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::DomainParametersPresent);
     }
     m_keyBytes = ConvertCryptoErrors([&] { return EcPublicKeyDer(parameters, m_publicPoint); }, &m_trace);
     m_pointOnly = false;
@@ -434,7 +437,7 @@ int CCVPubKeyHolder::GetKeyBits() const
         return 0;
     if (m_pointOnly) {
         if (m_pointFieldLength == 0)
-            throw HALVERN_ERROR(CKeyHolderException, 14);
+            throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::DomainParametersUnknown);
         return 8 * static_cast<int>(m_pointFieldLength);
     }
     return static_cast<int>(GetDomainParameters().p.BitCount());
@@ -444,15 +447,15 @@ bool CCVPubKeyHolder::Verify(const ByteString& message, const ByteString& signat
 {
     if (IsEcdsaAlgorithm(m_algorithm) && m_pointOnly) {
         m_trace << "Domain parameter not present" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 14);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::DomainParametersUnknown);
     }
     if (!m_keyBytes) {
         m_trace << "Public key file not present" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 9);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::PublicKeyNotLoaded);
     }
     if (!FindSignatureScheme(m_algorithm)) {
         m_trace << "unknown algorithm type" << '\n';
-        throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(" ");
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::UnknownAlgorithm).AddParameter(" ");
     }
     return ConvertCryptoErrors(
         [&] { return VerifySignature(*CachedVerifier(m_algorithm, *m_keyBytes), message, signature); });

@@ -55,13 +55,13 @@ public:
     void SetRsaKey(const RsaPublicKey& key);
     // The key's size: the bit length of an RSA modulus or of the prime of an EC key's curve.
     // A point-only key knows no curve: the width its coordinates were written with, which is
-    // the field's byte length, in bits (code 14 for a point set directly).
+    // the field's byte length, in bits (DomainParametersUnknown for a point set directly).
     int GetKeyBits() const;
 
     bool Verify(const ByteString& message, const ByteString& signature) const;
 
 private:
-    const ByteString& RequireKeyBytes() const; // code 9 when none are held
+    const ByteString& RequireKeyBytes() const; // PublicKeyNotLoaded when none are held
     RsaPublicKey ReadRsaKey(std::ostream* trace) const;
     void DecodeRsaKey(ByteString& buffer);
     void DecodeEcKey(ByteString& buffer);

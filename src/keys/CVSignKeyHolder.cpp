@@ -29,7 +29,7 @@ bool LoadKeyFile(const std::string& path, std::optional<Bytes>& keyBytes, Read r
 ByteString Checked(const CryptoPP::PK_Verifier& verifier, const ByteString& message, ByteString signature)
 {
     if (!VerifySignature(verifier, message, signature))
-        throw HALVERN_ERROR(CKeyHolderException, 11);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::WrongSignature);
     return signature;
 }
 
@@ -51,7 +51,7 @@ bool CCVSignKeyHolder::LoadPublicKeyFile(const std::string& path)
 ByteString CCVSignKeyHolder::Sign(const ByteString& message) const
 {
     if (!m_privateKey && !m_tokenKey)
-        throw HALVERN_ERROR(CKeyHolderException, 10);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::PrivateKeyNotLoaded);
     const SignatureScheme* scheme = FindSignatureScheme(m_algorithm);
     if (!scheme)
         return ByteString();

@@ -31,7 +31,7 @@ public:
     void UseTokenKey(std::shared_ptr<const TokenKey> key) { m_tokenKey = std::move(key); }
 
     ByteString Sign(const ByteString& message) const;
-    // Wipes the private key bytes once the signatures are made: a later Sign raises code 10.
+    // Wipes the private key bytes once the signatures are made: a later Sign raises PrivateKeyNotLoaded.
     void ForgetPrivateKey() { m_privateKey.reset(); }
 
 private:

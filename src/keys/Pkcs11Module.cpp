@@ -13,18 +13,18 @@ Pkcs11Module::Pkcs11Module(const std::string& path)
 {
     m_library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_library)
-        throw HALVERN_ERROR(CTokenException, 9).AddParameter(path);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::ModuleNotLoaded).AddParameter(path);
     const auto getFunctionList = reinterpret_cast<CK_C_GetFunctionList>(::dlsym(m_library, "C_GetFunctionList"));
     CK_C_INITIALIZE_ARGS arguments{};
     arguments.flags = CKF_OS_LOCKING_OK;
     if (!getFunctionList || getFunctionList(&m_functions) != CKR_OK || !m_functions) {
         ::dlclose(m_library);
-        throw HALVERN_ERROR(CTokenException, 9).AddParameter(path);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::ModuleNotLoaded).AddParameter(path);
     }
     const CK_RV initialised = m_functions->C_Initialize(&arguments);
     if (initialised != CKR_OK && initialised != CKR_CRYPTOKI_ALREADY_INITIALIZED) {
         ::dlclose(m_library);
-        throw HALVERN_ERROR(CTokenException, 9).AddParameter(path);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::ModuleNotLoaded).AddParameter(path);
     }
 }
 

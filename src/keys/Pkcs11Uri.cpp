@@ -74,7 +74,7 @@ std::string PercentEncoded(const std::string& value)
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& reason)
 {
-    throw HALVERN_ERROR(CTokenException, 10).AddParameter(path).AddParameter(reason);
+    throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::InvalidUri).AddParameter(path).AddParameter(reason);
 }
 
 // The attributes of a path or query part, split at the separator.

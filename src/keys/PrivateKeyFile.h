@@ -36,5 +36,5 @@ std::optional<PrivateKeyKind> ReadPrivateKeyKind(const std::string& path);
 // fresh random challenge with key's algorithm (Crypto++'s signer, as every signature is made)
 // and key verifies it. A point-only EC key is completed with the private key's curve first.
 // The private key goes through Crypto++ only; no public half is computed from it. Raises the
-// signer's CKeyHolderException when the key cannot sign with the algorithm (code 12).
+// signer's CKeyHolderException when the key cannot sign with the algorithm (KeyLengthUnfitForHash).
 bool SignsFor(const std::string& privateKeyFile, const CCVPubKeyHolder& key);

@@ -49,18 +49,17 @@ public:
     // CurveArithmetic does not take (over 576 bits) is checked by Crypto++'s own arithmetic.
     void Prepare()
     {
-        const ECP& curve = GetGroupParameters().GetCurve();
-        if (!CurveArithmetic::Handles(curve))
-            return;
-        m_arithmetic = std::make_shared<const CurveArithmetic>(curve);
         m_cache = std::make_shared<MultiplesCache>();
+        const ECP& curve = GetGroupParameters().GetCurve();
+        if (CurveArithmetic::Handles(curve))
+            m_arithmetic = std::make_shared<const CurveArithmetic>(curve);
     }
 
     CryptoPP::ECPPoint CascadeExponentiateBaseAndPublicElement(const CryptoPP::Integer& baseExponent,
                                                                const CryptoPP::Integer& publicExponent) const override
     {
         if (!m_arithmetic)
-            return DL_PublicKey_EC<ECP>::CascadeExponentiateBaseAndPublicElement(baseExponent, publicExponent);
+            return CryptoppCheck(baseExponent, publicExponent);
         const CryptoPP::ECPPoint& G = GetGroupParameters().GetSubgroupGenerator();
         if (const std::shared_ptr<const PointMultiples> multiples = CountCheck(G)) {
             const std::optional<CryptoPP::ECPPoint> sum =
@@ -79,12 +78,23 @@ private:
         CurveArithmetic::Multiples base;
         CurveArithmetic::Multiples own;
     };
-    // Shared by the copies of the key; a cached verifier may be used from more than one thread.
+    // Shared by the copies of the key; a cached verifier may be used from more than one thread,
+    // and the lock also takes the checks on Crypto++'s own curve one at a time.
     struct MultiplesCache {
         std::mutex mutex;
         unsigned checks = 0;
         std::shared_ptr<const PointMultiples> multiples;
     };
+
+    // Crypto++'s curve keeps the sum of each addition in a member of its own, so a key shared
+    // by several threads checks with it one signature at a time.
+    CryptoPP::ECPPoint CryptoppCheck(const CryptoPP::Integer& baseExponent, const CryptoPP::Integer& publicExponent) const
+    {
+        std::unique_lock<std::mutex> lock;
+        if (m_cache)
+            lock = std::unique_lock<std::mutex>(m_cache->mutex);
+        return DL_PublicKey_EC<ECP>::CascadeExponentiateBaseAndPublicElement(baseExponent, publicExponent);
+    }
 
     // The multiples once this key has checked enough signatures to pay for them.
     std::shared_ptr<const PointMultiples> CountCheck(const CryptoPP::ECPPoint& G) const
@@ -358,7 +368,9 @@ void RefuseUnfitKey(SignatureAlgorithm algorithm, int keyBits)
 {
     const SignatureScheme* scheme = FindSignatureScheme(algorithm);
     if (scheme && !CanSignWithKeyBits(algorithm, keyBits))
-        throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(scheme->hashName).AddParameter(keyBits);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::KeyLengthUnfitForHash)
+            .AddParameter(scheme->hashName)
+            .AddParameter(keyBits);
 }
 
 bool VerifySignature(const CryptoPP::PK_Verifier& verifier, const ByteString& message,

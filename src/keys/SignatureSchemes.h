@@ -27,7 +27,7 @@ struct SignatureScheme {
     const char* hashName;
 };
 
-// Raises code 12 (the hash's name and keyBits) when a key whose deciding length is keyBits
+// Raises KeyLengthUnfitForHash (the hash's name and keyBits) when a key whose deciding length is keyBits
 // cannot sign with the algorithm: signing refuses exactly what CanSign refuses.
 void RefuseUnfitKey(SignatureAlgorithm algorithm, int keyBits);
 
@@ -35,8 +35,15 @@ void RefuseUnfitKey(SignatureAlgorithm algorithm, int keyBits);
 const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm);
 
 // The verifier of the algorithm for the DER of an X.509 SubjectPublicKeyInfo, kept for
-// later calls with the same bytes (a small cache per process); nullptr for codes outside 1
-// to 7. Raises Crypto++'s exceptions as loadVerifier does.
+// later calls with the same bytes; nullptr for codes outside 1 to 7. Raises Crypto++'s
+// exceptions as loadVerifier does.
+// The cache is one per process, the one object the core keeps beside its callers' values,
+// and stays so on purpose: it holds only public keys and the verifiers made from them
+// (nothing secret, nothing of an operation or a folder), its size is bounded (the oldest
+// entry goes first), and a key checking a folder of certificates gains its tables whichever
+// operation or thread asks. It is safe from several threads at once: the entries are guarded
+// by a lock, a verifier handed out stays alive while it is used even when the cache drops it,
+// and the verifiers are used through const calls whose shared tables have a lock of their own.
 std::shared_ptr<const CryptoPP::PK_Verifier> CachedVerifier(SignatureAlgorithm algorithm,
                                                             const ByteString& publicKeyInfo);
 

@@ -36,7 +36,7 @@ ByteString TokenKey::Sign(SignatureAlgorithm algorithm, const ByteString& messag
 {
     const TokenMechanism* use = FindTokenMechanism(algorithm);
     if (!use || use->rsa != m_publicKey.rsa)
-        throw HALVERN_ERROR(CTokenException, 21)
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyUnfitForAlgorithm)
             .AddParameter(m_name)
             .AddParameter(m_session->Label())
             .AddParameter(AlgorithmName(algorithm));
@@ -51,12 +51,16 @@ ByteString TokenKey::Sign(SignatureAlgorithm algorithm, const ByteString& messag
     case CKR_OK:
         return m_publicKey.rsa ? signature : PaddedHalves(signature, m_publicKey.orderBytes);
     case CKR_KEY_FUNCTION_NOT_PERMITTED:
-        throw HALVERN_ERROR(CTokenException, 17).AddParameter(m_name).AddParameter(m_session->Label());
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyCannotSign)
+            .AddParameter(m_name)
+            .AddParameter(m_session->Label());
     case CKR_MECHANISM_INVALID:
     case CKR_MECHANISM_PARAM_INVALID:
-        throw HALVERN_ERROR(CTokenException, 18).AddParameter(m_session->Label()).AddParameter(use->mechanismName);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::MechanismUnsupported)
+            .AddParameter(m_session->Label())
+            .AddParameter(use->mechanismName);
     case CKR_KEY_TYPE_INCONSISTENT:
-        throw HALVERN_ERROR(CTokenException, 21)
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyUnfitForAlgorithm)
             .AddParameter(m_name)
             .AddParameter(m_session->Label())
             .AddParameter(AlgorithmName(algorithm));

@@ -118,7 +118,9 @@ public:
     {
         std::optional<ByteString> value = m_session.Attribute(object, type);
         if (!value)
-            throw HALVERN_ERROR(CTokenException, 16).AddParameter(m_session.Label()).AddParameter(ObjectName(m_uri));
+            throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyAbsent)
+                .AddParameter(m_session.Label())
+                .AddParameter(ObjectName(m_uri));
         return *value;
     }
 
@@ -136,9 +138,13 @@ public:
     {
         const std::vector<CK_OBJECT_HANDLE> publicKeys = m_session.FindObjects(CKO_PUBLIC_KEY, m_uri);
         if (publicKeys.empty())
-            throw HALVERN_ERROR(CTokenException, 24).AddParameter(m_session.Label()).AddParameter(ObjectName(m_uri));
+            throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::PublicKeyObjectAbsent)
+                .AddParameter(m_session.Label())
+                .AddParameter(ObjectName(m_uri));
         if (publicKeys.size() != 1)
-            throw HALVERN_ERROR(CTokenException, 16).AddParameter(m_session.Label()).AddParameter(ObjectName(m_uri));
+            throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyAbsent)
+                .AddParameter(m_session.Label())
+                .AddParameter(ObjectName(m_uri));
         const EcGroup group = GroupOf(Required(privateKey, CKA_EC_PARAMS));
         const ByteString encoded = UnwrappedPoint(Required(publicKeys.front(), CKA_EC_POINT));
         CryptoPP::ECPPoint point;
@@ -235,7 +241,7 @@ std::shared_ptr<TokenSession> TokenKeys::Session(const std::string& token)
     auto opened = std::make_shared<TokenSession>(m_module, token);
     std::optional<Pin> pin = m_askPin(token);
     if (!pin || pin->Size() == 0)
-        throw HALVERN_ERROR(CTokenException, 23).AddParameter(token);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::NoPin).AddParameter(token);
     opened->Login(std::move(*pin));
     session = opened;
     return session;
@@ -247,14 +253,18 @@ std::shared_ptr<const TokenKey> TokenKeys::Open(const std::string& uri, Signatur
     const std::shared_ptr<TokenSession> session = Session(parsed.token);
     const std::vector<CK_OBJECT_HANDLE> keys = session->FindObjects(CKO_PRIVATE_KEY, parsed);
     if (keys.size() != 1)
-        throw HALVERN_ERROR(CTokenException, 16).AddParameter(parsed.token).AddParameter(ObjectName(parsed));
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyAbsent)
+            .AddParameter(parsed.token)
+            .AddParameter(ObjectName(parsed));
     const CK_OBJECT_HANDLE key = keys.front();
     if (session->Number(key, CKA_SIGN).value_or(CK_FALSE) == CK_FALSE)
-        throw HALVERN_ERROR(CTokenException, 17).AddParameter(ObjectName(parsed)).AddParameter(parsed.token);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyCannotSign)
+            .AddParameter(ObjectName(parsed))
+            .AddParameter(parsed.token);
     const CK_ULONG type = session->Number(key, CKA_KEY_TYPE).value_or(CKK_VENDOR_DEFINED);
     const bool rsa = IsRsaAlgorithm(algorithm);
     if (type != (rsa ? CKK_RSA : CKK_EC))
-        throw HALVERN_ERROR(CTokenException, 21)
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyUnfitForAlgorithm)
             .AddParameter(ObjectName(parsed))
             .AddParameter(parsed.token)
             .AddParameter(AlgorithmName(algorithm));
@@ -268,7 +278,9 @@ std::shared_ptr<const TokenKey> TokenKeys::Generate(const std::string& uri, Sign
     const Pkcs11Uri parsed = ParsePkcs11Uri(uri);
     const TokenMechanism* use = FindTokenMechanism(algorithm);
     if (!use)
-        throw HALVERN_ERROR(CTokenException, 19).AddParameter(parsed.token).AddParameter(AlgorithmName(algorithm));
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyCannotBeMade)
+            .AddParameter(parsed.token)
+            .AddParameter(AlgorithmName(algorithm));
     const std::shared_ptr<TokenSession> session = Session(parsed.token);
     const bool rsa = use->rsa;
     session->RequireMechanism(rsa ? CKM_RSA_PKCS_KEY_PAIR_GEN : CKM_EC_KEY_PAIR_GEN, CKF_GENERATE_KEY_PAIR,
@@ -276,17 +288,23 @@ std::shared_ptr<const TokenKey> TokenKeys::Generate(const std::string& uri, Sign
     session->RequireMechanism(use->mechanism, CKF_SIGN, use->mechanismName);
     const Pkcs11Uri byLabel{parsed.token, parsed.object, ByteString()};
     if (!session->FindObjects(CKO_PRIVATE_KEY, byLabel).empty() || !session->FindObjects(CKO_PUBLIC_KEY, byLabel).empty())
-        throw HALVERN_ERROR(CTokenException, 20).AddParameter(parsed.token).AddParameter(parsed.object);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::LabelTaken)
+            .AddParameter(parsed.token)
+            .AddParameter(parsed.object);
 
     const std::string kind = rsa ? "RSA " + std::to_string(RsaKeyBits(keySize)) + " bits, exponent 17" : keySize;
     // A curve is made by its catalogue name only; any other text names no curve.
     const CurveId curve = CurveIdFromName(keySize);
     if (!rsa && CurveNameFromId(curve) != keySize)
-        throw HALVERN_ERROR(CTokenException, 19).AddParameter(parsed.token).AddParameter(kind);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyCannotBeMade)
+            .AddParameter(parsed.token)
+            .AddParameter(kind);
     KeyTemplates templates(parsed);
     const CK_RV result = rsa ? GenerateRsa(*session, templates, RsaKeyBits(keySize)) : GenerateEc(*session, templates, curve);
     if (CannotMake(result))
-        throw HALVERN_ERROR(CTokenException, 19).AddParameter(parsed.token).AddParameter(kind);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::KeyCannotBeMade)
+            .AddParameter(parsed.token)
+            .AddParameter(kind);
     if (result != CKR_OK)
         session->Fail("the key generation", result);
     const std::string made = FormatPkcs11Uri({parsed.token, parsed.object, templates.id});

@@ -29,12 +29,12 @@ std::string Hex(CK_RV result)
 int WrongPinCode(CK_FLAGS flags)
 {
     if (flags & CKF_USER_PIN_LOCKED)
-        return 15;
+        return halvern::CTokenErrorCodes::PinLocked;
     if (flags & CKF_USER_PIN_FINAL_TRY)
-        return 14;
+        return halvern::CTokenErrorCodes::WrongPinFinalTry;
     if (flags & CKF_USER_PIN_COUNT_LOW)
-        return 13;
-    return 12;
+        return halvern::CTokenErrorCodes::WrongPinTriesCounted;
+    return halvern::CTokenErrorCodes::WrongPin;
 }
 
 } // namespace
@@ -44,17 +44,17 @@ TokenSession::TokenSession(std::shared_ptr<Pkcs11Module> module, const std::stri
 {
     CK_ULONG count = 0;
     if (F().C_GetSlotList(CK_TRUE, nullptr, &count) != CKR_OK)
-        throw HALVERN_ERROR(CTokenException, 11).AddParameter(m_label);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::TokenAbsent).AddParameter(m_label);
     std::vector<CK_SLOT_ID> slots(count);
     if (count > 0 && F().C_GetSlotList(CK_TRUE, slots.data(), &count) != CKR_OK)
-        throw HALVERN_ERROR(CTokenException, 11).AddParameter(m_label);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::TokenAbsent).AddParameter(m_label);
     slots.resize(count);
     const auto found = std::find_if(slots.begin(), slots.end(), [&](CK_SLOT_ID slot) {
         CK_TOKEN_INFO info{};
         return F().C_GetTokenInfo(slot, &info) == CKR_OK && TrimmedLabel(info.label) == m_label;
     });
     if (found == slots.end())
-        throw HALVERN_ERROR(CTokenException, 11).AddParameter(m_label);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::TokenAbsent).AddParameter(m_label);
     m_slot = *found;
     const CK_RV opened = F().C_OpenSession(m_slot, CKF_SERIAL_SESSION | CKF_RW_SESSION, nullptr, nullptr, &m_session);
     if (opened != CKR_OK)
@@ -81,7 +81,7 @@ CK_FLAGS TokenSession::TokenFlags() const
 void TokenSession::Login(Pin pin)
 {
     if (TokenFlags() & CKF_USER_PIN_LOCKED)
-        throw HALVERN_ERROR(CTokenException, 15).AddParameter(m_label);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::PinLocked).AddParameter(m_label);
     const CK_RV result = F().C_Login(m_session, CKU_USER, const_cast<CK_UTF8CHAR*>(pin.Data()), pin.Size());
     switch (result) {
     case CKR_OK:
@@ -91,10 +91,10 @@ void TokenSession::Login(Pin pin)
     case CKR_PIN_LEN_RANGE:
         throw HALVERN_ERROR(CTokenException, WrongPinCode(TokenFlags())).AddParameter(m_label);
     case CKR_PIN_LOCKED:
-        throw HALVERN_ERROR(CTokenException, 15).AddParameter(m_label);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::PinLocked).AddParameter(m_label);
     case CKR_TOKEN_NOT_PRESENT:
     case CKR_DEVICE_REMOVED:
-        throw HALVERN_ERROR(CTokenException, 11).AddParameter(m_label);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::TokenAbsent).AddParameter(m_label);
     default:
         Fail("the login", result);
     }
@@ -113,7 +113,9 @@ void TokenSession::RequireMechanism(CK_MECHANISM_TYPE mechanism, CK_FLAGS use, c
     CK_MECHANISM_INFO info{};
     if (std::find(offered.begin(), offered.end(), mechanism) == offered.end() ||
         F().C_GetMechanismInfo(m_slot, mechanism, &info) != CKR_OK || !(info.flags & use))
-        throw HALVERN_ERROR(CTokenException, 18).AddParameter(m_label).AddParameter(name);
+        throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::MechanismUnsupported)
+            .AddParameter(m_label)
+            .AddParameter(name);
 }
 
 std::vector<CK_OBJECT_HANDLE> TokenSession::FindObjects(CK_OBJECT_CLASS objectClass, const Pkcs11Uri& uri) const
@@ -199,5 +201,8 @@ CK_RV TokenSession::Sign(CK_OBJECT_HANDLE key, CK_MECHANISM& mechanism, const By
 
 void TokenSession::Fail(const std::string& operation, CK_RV result) const
 {
-    throw HALVERN_ERROR(CTokenException, 22).AddParameter(m_label).AddParameter(operation).AddParameter(Hex(result));
+    throw HALVERN_ERROR(CTokenException, halvern::CTokenErrorCodes::TokenRefused)
+        .AddParameter(m_label)
+        .AddParameter(operation)
+        .AddParameter(Hex(result));
 }

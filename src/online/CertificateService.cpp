@@ -76,10 +76,11 @@ std::string Sha256Hex(const std::string& bytes)
 
 std::string ReadFileText(const std::string& path)
 {
+    if (path.empty())
+        throw std::runtime_error("a certificate of the chain is not known");
     ByteString bytes;
-    std::string reason;
-    if (path.empty() || !ReadWholeFile(path, FileLimit::Certificate, bytes, reason))
-        throw std::runtime_error(path.empty() ? std::string("a certificate of the chain is not known") : reason);
+    if (const Fault unread = ReadWholeFileFault(path, FileLimit::Certificate, bytes))
+        throw std::runtime_error(unread.Reason());
     return bytes.ToText();
 }
 

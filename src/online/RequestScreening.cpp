@@ -92,16 +92,16 @@ bool IssuedByService(ServiceKind service, const IssuedCertificate& certificate)
 RequestVerdict ScreenRequest(CCVReqCert& request, const ScreeningContext& context)
 {
     const std::string chr = request.GetCHR();
-    if (const std::optional<std::string> fault = HolderReferenceFault(chr))
-        return Refused("failure_syntax", *fault);
+    if (const Fault fault = HolderReferenceFault(chr))
+        return Refused("failure_syntax", fault.Reason());
     const SignatureAlgorithm trustPointAlgorithm = AlgorithmFromIndex(context.state.CVCA.Algorithm);
     std::optional<DomainParameters> domain;
     if (IsEcdsaAlgorithm(request.PublicKey().GetAlgorithm()) && IsEcdsaAlgorithm(trustPointAlgorithm))
         domain = HierarchyCurve(context.state.CVCA.KeySize, context.state.CVCA.CertificateFile);
     if (IsEcdsaAlgorithm(request.PublicKey().GetAlgorithm()) != IsEcdsaAlgorithm(trustPointAlgorithm))
         return Refused("failure_domain_parameters", "the request's key is not of the trust point's algorithm");
-    if (const std::optional<std::string> fault = RequestKeyFault(request.PublicKey(), trustPointAlgorithm, domain))
-        return Refused("failure_domain_parameters", *fault);
+    if (const Fault fault = RequestKeyFault(request.PublicKey(), trustPointAlgorithm, domain))
+        return Refused("failure_domain_parameters", fault.Reason());
     if (domain && request.PublicKey().IsPointOnly())
         request.PublicKey().SetDomainParameters(*domain);
     if (!request.Verify(request))
@@ -125,8 +125,8 @@ RequestVerdict ScreenRequest(CCVReqCert& request, const ScreeningContext& contex
     }
     const std::vector<std::string> issuers{CvcaHolderReference(context.state.CVCA),
                                            DvHolderReference(context.state.DV)};
-    if (const std::optional<std::string> fault = HolderTakenFault(chr, issuers))
-        return Refused("failure_request_not_accepted", *fault);
+    if (const Fault fault = HolderTakenFault(chr, issuers))
+        return Refused("failure_request_not_accepted", fault.Reason());
     if (!CertificatesOf(context.entries, chr).empty())
         return Refused("failure_request_not_accepted", "the holder reference " + chr + " was issued before");
     return verdict;

@@ -1,7 +1,5 @@
 #include "online/ServicePlatform.h"
 
-#include "text/DisplayLanguage.h"
-
 std::optional<std::string> ServicePlatform::ChooseFile(const FileDialogRequest& request)
 {
     if (!request.open)
@@ -14,12 +12,16 @@ void ServicePlatform::ShowError(const std::string& text)
     m_messages.push_back(text);
 }
 
-bool ServicePlatform::AskYesNo(const std::string&, const std::string& caption)
+bool ServicePlatform::AskYesNo(const std::string&, const std::string&)
 {
-    // The service decided to issue before the operation ran; any other question (such as
-    // issuing a holder reference again) is answered No.
-    if (caption != Translate("Generate certificate"))
-        return false;
+    // Any question but the confirmation of what is signed (such as issuing a holder
+    // reference again) is answered No.
+    return false;
+}
+
+bool ServicePlatform::ConfirmSigning(const std::string&, SigningInput)
+{
+    // The service decided to issue before the operation ran.
     if (m_issuing)
         m_issuing();
     return true;

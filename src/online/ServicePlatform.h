@@ -8,9 +8,9 @@
 #include "issuing/frontend/Platform.h"
 
 // The platform of a service operation: nobody is asked. Its dialogs are answered with the
-// files the service chose beforehand, the question to issue with the service's decision
-// (taken before the operation runs), every other question and any overwrite with No, and
-// messages are kept for the log.
+// files the service chose beforehand, the confirmation of what is signed with the service's
+// decision (taken before the operation runs), every other question and any overwrite with
+// No, and messages are kept for the log.
 class ServicePlatform : public Platform {
 public:
     struct Answers {
@@ -29,6 +29,7 @@ public:
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    bool ConfirmSigning(const std::string& summary, SigningInput input) override;
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
 
     // The messages the operation showed, in order.

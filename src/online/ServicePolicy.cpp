@@ -59,9 +59,8 @@ std::string ClientIdentity::Text() const
 ServicePolicy ServicePolicy::Load(const std::string& path)
 {
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, MaxBytes, bytes, reason))
-        throw std::runtime_error(reason);
+    if (const Fault unread = ReadWholeFileFault(path, MaxBytes, bytes))
+        throw std::runtime_error(unread.Reason());
     return Parse(std::string(bytes.begin(), bytes.end()), path);
 }
 

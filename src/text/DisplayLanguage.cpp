@@ -1,5 +1,8 @@
 #include "text/DisplayLanguage.h"
 
+#include <memory>
+#include <mutex>
+
 namespace {
 
 struct DisplayChoice {
@@ -7,28 +10,50 @@ struct DisplayChoice {
     TextTranslator translator;
 };
 
-DisplayChoice& Choice()
+// The choice is replaced whole and read as one snapshot, so that a thread translating while
+// another sets the language sees the language and the translator of the same choice.
+class DisplayChoiceHolder {
+public:
+    std::shared_ptr<const DisplayChoice> Current() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_choice;
+    }
+
+    void Replace(DisplayChoice choice)
+    {
+        auto replacement = std::make_shared<const DisplayChoice>(std::move(choice));
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_choice.swap(replacement);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const DisplayChoice> m_choice = std::make_shared<const DisplayChoice>();
+};
+
+DisplayChoiceHolder& Holder()
 {
-    static DisplayChoice choice;
-    return choice;
+    static DisplayChoiceHolder holder;
+    return holder;
 }
 
 } // namespace
 
 void SetDisplayLanguage(int language, TextTranslator translator)
 {
-    Choice() = DisplayChoice{language, std::move(translator)};
+    Holder().Replace(DisplayChoice{language, std::move(translator)});
 }
 
 int DisplayLanguage()
 {
-    return Choice().language;
+    return Holder().Current()->language;
 }
 
 std::string Translate(const char* english)
 {
-    const TextTranslator& translator = Choice().translator;
-    return translator ? translator(english) : std::string(english);
+    const std::shared_ptr<const DisplayChoice> choice = Holder().Current();
+    return choice->translator ? choice->translator(english) : std::string(english);
 }
 
 std::string TranslateFilled(const char* english, const std::vector<std::string>& values)

@@ -183,7 +183,8 @@ TEST_F(HolderReferences, ASequenceNumberKeepsItsForm)
 TEST_F(HolderReferences, AnyIsoCountryCodeMakesATrustPoint)
 {
     for (const char* country : {"SE", "GB", "JP"}) {
-        const Result result = Cli(std::string("cvca generate --country ") + country + " --out " + country);
+        // Each in place of the one before.
+        const Result result = Cli(std::string("cvca generate --country ") + country + " --out " + country + " --yes");
         EXPECT_EQ(result.status, 0) << country << '\n' << result.err;
         EXPECT_TRUE(Exists(std::string(country) + ".cvcert")) << country;
     }

@@ -44,9 +44,10 @@ struct Reissue {
 const Reissue Reissues[] = {
     {"explicit serial", "dv generate --serial 1 --out DV1", "dv generate --serial 1 --out DV1B", "DV1B.cvcert",
      "DEDVTEST1", "DV1.cvcert"},
-    {"request of a holder the IS page issued",
-     "is generate --mnemonic ISTEST --serial 1 --out IS1 && '" KESTRUM_CLI "' is request --mnemonic ISTEST --serial 1 --out REQ",
-     "is from-request REQ_Req.cvcert --out IS1B.cvcert", "IS1B.cvcert", "DEISTEST1", "IS1.cvcert"},
+    // Authenticated by the current DV's key, that of DV1B.
+    {"request of a holder the DV page issued", "dv request --mnemonic DVTEST --serial 1 --out REQ",
+     "dv from-request REQ_Req.cvcert --previous DV1B.cvcert --out DV1C.cvcert", "DV1C.cvcert", "DEDVTEST1",
+     "DV1.cvcert"},
     {"trust point", "cvca generate --serial 2 --out CVCA2 --yes", "cvca generate --serial 2 --out CVCA2B",
      "CVCA2B.cvcert", "DECVCATEST2", "CVCA2.cvcert"},
 };
@@ -57,7 +58,7 @@ TEST_F(IssuedAgain, AsksFirstAndNoWritesNothing)
         const Result first = Shell("'" KESTRUM_CLI "' " + std::string(c.first));
         ASSERT_EQ(first.status, 0) << c.name << '\n' << first.err;
         const std::string registered = Holders();
-        const std::string settings = Read(Path("halvern.conf"));
+        const std::string settings = ReadText(Path("halvern.conf"));
 
         const Result declined = Cli(c.again);
         EXPECT_EQ(declined.status, 1) << c.name << '\n' << declined.err;
@@ -68,7 +69,7 @@ TEST_F(IssuedAgain, AsksFirstAndNoWritesNothing)
         EXPECT_NE(declined.err.find("No (no terminal to ask; give --yes)"), std::string::npos) << declined.err;
         EXPECT_FALSE(Exists(c.written)) << c.name;
         EXPECT_EQ(Holders(), registered) << c.name;
-        EXPECT_EQ(Read(Path("halvern.conf")), settings) << c.name;
+        EXPECT_EQ(ReadText(Path("halvern.conf")), settings) << c.name;
 
         const Result accepted = Cli(std::string(c.again) + " --yes");
         EXPECT_EQ(accepted.status, 0) << c.name << '\n' << accepted.err;

@@ -83,7 +83,7 @@ TEST_F(PageCommands, TheQuestionIsAnsweredNoWithoutYes)
 
     Result result = Cli("dv from-request REQ_Req.cvcert --out ISSUED.cvcert");
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("Shall the certificate to be generated for this request?"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Sign this certificate?"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Outer Sign::N/A"), std::string::npos) << result.err;
     EXPECT_FALSE(Exists("ISSUED.cvcert"));
 
@@ -96,23 +96,35 @@ TEST_F(PageCommands, TheQuestionIsAnsweredNoWithoutYes)
 TEST_F(PageCommands, ExistingFilesAreWrittenOverOnlyWithForce)
 {
     MakeCvca();
-    const std::string before = Read(Path("CVCA.cvcert"));
-    Result result = Cli("cvca generate --out CVCA --yes");
+    ASSERT_EQ(Cli("dv generate --out DV").status, 0);
+    const std::string before = ReadText(Path("DV.cvcert"));
+    Result result = Cli("dv generate --out DV");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("--force"), std::string::npos) << result.err;
-    EXPECT_EQ(Read(Path("CVCA.cvcert")), before);
+    EXPECT_EQ(ReadText(Path("DV.cvcert")), before);
 
-    result = Cli("cvca generate --out CVCA --force --yes");
+    result = Cli("dv generate --out DV --force");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(Read(Path("CVCA.cvcert")), before);
+    EXPECT_NE(ReadText(Path("DV.cvcert")), before);
 
-    // The save dialog of a certificate from a request prompts for existing files.
+    // Not even --force writes over the current trust point's key with a new trust point.
+    const std::string key = ReadText(Path("CVCA.pkcs8"));
+    result = Cli("cvca generate --out CVCA --force --yes");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("CVCA.pkcs8: the private key of the current trust point DECVCATEST1, which writing over "
+                              "it would destroy; choose another name"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadText(Path("CVCA.pkcs8")), key);
+
+    // The save dialog of a certificate from a request prompts for existing files. The
+    // request is authenticated by the current DV's key.
     ASSERT_EQ(Cli("dv request --out REQ").status, 0);
     std::ofstream(Path("TAKEN.cvcert")) << "taken\n";
-    result = Cli("dv from-request REQ_Req.cvcert --yes --out TAKEN.cvcert");
+    result = Cli("dv from-request REQ_Req.cvcert --previous DV.cvcert --yes --out TAKEN.cvcert");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(Read(Path("TAKEN.cvcert")), "taken\n");
-    EXPECT_EQ(Cli("dv from-request REQ_Req.cvcert --yes --force --out TAKEN.cvcert").status, 0);
+    EXPECT_EQ(ReadText(Path("TAKEN.cvcert")), "taken\n");
+    EXPECT_EQ(Cli("dv from-request REQ_Req.cvcert --previous DV.cvcert --yes --force --out TAKEN.cvcert").status, 0);
 }
 
 TEST_F(PageCommands, OptionsReachTheCertificateAndTheSettings)
@@ -156,9 +168,12 @@ TEST_F(PageCommands, ThePreviousCertificateChecksTheOuterSignature)
     ASSERT_EQ(Cli("dv request --out REQ2").status, 0);
     ASSERT_EQ(Cli("dv from-request REQ1_Req.cvcert --yes --out DV1.cvcert").status, 0);
 
+    // Without it the outer signature stays unchecked, and nothing is issued.
     Result result = Cli("dv from-request REQ2_Req.cvcert --yes --out NOTCHECKED.cvcert");
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("Outer Sign::NOT CHECKED"), std::string::npos) << result.err;
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("give the previous certificate (DEDVTEST1.cvcert) with --previous"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(Exists("NOTCHECKED.cvcert"));
 
     result = Cli("dv from-request REQ2_Req.cvcert --previous CVCA.cvcert --yes --out WRONG.cvcert");
     EXPECT_EQ(result.status, 1);

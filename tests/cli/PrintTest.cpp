@@ -183,7 +183,7 @@ TEST_F(Print, ADamagedRequestIsReportedInTheRequestDecodersWords)
     ASSERT_EQ(Cli("dv request --request-form legacy --out REQ").status, 0);
     ASSERT_EQ(Cli("dv request --request-form legacy --out AUTH").status, 0); // authenticated by the first request's key
     for (const char* request : {"REQ_Req.cvcert", "AUTH_Req.cvcert"}) {
-        std::string bytes = Read(Path(request));
+        std::string bytes = ReadText(Path(request));
         const std::size_t chr = bytes.find("\x5F\x20");
         ASSERT_NE(chr, std::string::npos);
         bytes[chr + 1] = '\x21';
@@ -205,7 +205,7 @@ TEST_F(Print, TheQuestionShowsBidirectionalOverridesEscaped)
     MakeCvca();
     ASSERT_EQ(Cli("dv request --mnemonic \"$(printf 'X\342\200\256Y')\" --out REQ").status, 0);
     const Result question = Cli("dv from-request REQ_Req.cvcert --out DV.cvcert");
-    EXPECT_NE(question.err.find("Cert: DEX\\xE2\\x80\\xAEY1"), std::string::npos) << question.err;
+    EXPECT_NE(question.err.find("Holder: DEX\\xE2\\x80\\xAEY1"), std::string::npos) << question.err;
     EXPECT_EQ(question.err.find("\xE2\x80\xAE"), std::string::npos);
 }
 

@@ -73,7 +73,7 @@ TEST_F(State, AFreshFolderShowsTheDefaultsAndStaysEmpty)
     ASSERT_EQ(result.status, 0) << result.err;
     const auto state = nlohmann::json::parse(result.out);
     EXPECT_EQ(state["cvca"]["holderReference"], "DECVCATEST1");
-    EXPECT_EQ(state["cvca"]["algorithm"], "ECDSA SHA-224");
+    EXPECT_EQ(state["cvca"]["algorithm"], "ECDSA SHA-256");
     EXPECT_EQ(state["cvca"]["privateKeyFile"], "");
     EXPECT_EQ(state["nextLink"]["holderReference"], "DECVCATEST2");
     EXPECT_EQ(state["nextDv"]["holderReference"], "DEDVTEST1");

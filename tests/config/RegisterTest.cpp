@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include "support/TemporaryDirectory.h"
-#include "files/FileLimits.h"
+#include "support/FileContent.h"
 #include "files/WholeFile.h"
 #include "config/Register.h"
 
@@ -48,12 +48,7 @@ protected:
     }
 
     // The register file's bytes as they are now.
-    std::string Original() const
-    {
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(Path(), FileLimit::Register, bytes));
-        return std::string(bytes.begin(), bytes.end());
-    }
+    std::string Original() const { return ReadText(Path()); }
 
     // Each tampering, made on the register as it is now, is named by the audit check with the
     // finding it expects first.
@@ -64,9 +59,9 @@ protected:
         for (const Tampering& tampering : tamperings) {
             ASSERT_TRUE(WriteWholeFile(ByteString(original), Path()));
             Change(tampering.sql);
-            const std::optional<std::string> finding = Register::Load(Path()).VerifyAudit();
-            ASSERT_TRUE(finding.has_value()) << tampering.name;
-            EXPECT_EQ(finding->rfind(tampering.firstBad, 0), 0u) << tampering.name << ": " << *finding;
+            const Fault finding = Register::Load(Path()).VerifyAudit();
+            ASSERT_TRUE(finding) << tampering.name;
+            EXPECT_EQ(finding.Reason().rfind(tampering.firstBad, 0), 0u) << tampering.name << ": " << finding.Reason();
         }
     }
 
@@ -76,7 +71,7 @@ protected:
 TEST_F(RegisterFile, AnUntouchedChainVerifiesAndReadsBack)
 {
     const Register entries = Register::Load(Path());
-    EXPECT_EQ(entries.VerifyAudit(), std::nullopt);
+    EXPECT_FALSE(entries.VerifyAudit()) << entries.VerifyAudit().Reason();
     ASSERT_EQ(entries.Imports().size(), 4u);
     EXPECT_EQ(entries.Imports()[2].chr, "DEDVTEST3");
     EXPECT_EQ(entries.Imports()[2].stamp.time, 1003);
@@ -136,7 +131,7 @@ TEST_F(RegisterFile, AMissingFileIsAnEmptyRegister)
     std::remove(Path().c_str());
     const Register entries = Register::Load(Path());
     EXPECT_TRUE(entries.Audit().empty());
-    EXPECT_EQ(entries.VerifyAudit(), std::nullopt);
+    EXPECT_FALSE(entries.VerifyAudit()) << entries.VerifyAudit().Reason();
     // Its image is a register again.
     EXPECT_TRUE(Register::FromImage(entries.Image(), "image").Issued().empty());
 }
@@ -222,7 +217,7 @@ TEST_F(RegisterOfEveryTable, VerifyNamesTheTamperedRowOfEachTable)
 TEST_F(RegisterOfEveryTable, EachRowIsToldOfByTheEntryThatAddedIt)
 {
     const Register entries = Register::Load(Path());
-    EXPECT_EQ(entries.VerifyAudit(), std::nullopt);
+    EXPECT_FALSE(entries.VerifyAudit()) << entries.VerifyAudit().Reason();
     const std::vector<AuditEntry> audit = entries.Audit();
     ASSERT_EQ(audit.size(), 9u);
     EXPECT_EQ(audit[4].rowTable, "");
@@ -321,7 +316,7 @@ TEST_F(FirstFormRegister, OpensWithAnUpgradeEntryForEachRow)
     const std::vector<std::string> before = StoredHashes();
     ASSERT_EQ(before.size(), 7u);
     const Register entries = Register::Load(Path());
-    EXPECT_EQ(entries.VerifyAudit(), std::nullopt);
+    EXPECT_FALSE(entries.VerifyAudit()) << entries.VerifyAudit().Reason();
     EXPECT_EQ(entries.Issued().size(), 4u);
     EXPECT_EQ(entries.Requests().size(), 2u);
     EXPECT_EQ(entries.Imports().size(), 1u);
@@ -342,7 +337,7 @@ TEST_F(FirstFormRegister, OpensWithAnUpgradeEntryForEachRow)
     EXPECT_EQ(StoredHashes().size(), 14u);
     const Register again = Register::Load(Path());
     EXPECT_EQ(again.Audit().size(), 14u);
-    EXPECT_EQ(again.VerifyAudit(), std::nullopt);
+    EXPECT_FALSE(again.VerifyAudit()) << again.VerifyAudit().Reason();
 }
 
 // What was changed in the first form's audit before the upgrade is still found after it, and
@@ -350,17 +345,18 @@ TEST_F(FirstFormRegister, OpensWithAnUpgradeEntryForEachRow)
 TEST_F(FirstFormRegister, TamperingBeforeAndAfterTheUpgradeIsFound)
 {
     Change("UPDATE audit SET detail = 'nothing' WHERE sequence = 2");
-    const std::optional<std::string> before = Register::Load(Path()).VerifyAudit();
-    ASSERT_TRUE(before.has_value());
-    EXPECT_EQ(before->rfind("audit entry 2 (issue DEDVTEST1)", 0), 0u) << *before;
+    const Fault before = Register::Load(Path()).VerifyAudit();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before.Reason().rfind("audit entry 2 (issue DEDVTEST1)", 0), 0u) << before.Reason();
 
     SetUp();
     ASSERT_TRUE(WriteWholeFile(ByteString(Register::Load(Path()).Image()), Path()));
     Change("UPDATE issued SET path = '/elsewhere' WHERE id = 3");
-    const std::optional<std::string> after = Register::Load(Path()).VerifyAudit();
-    ASSERT_TRUE(after.has_value());
-    EXPECT_EQ(after->rfind("issued row 3 (DEISREQ1): it was changed since audit entry 10 (upgrade DEISREQ1)", 0), 0u)
-        << *after;
+    const Fault after = Register::Load(Path()).VerifyAudit();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after.Reason().rfind("issued row 3 (DEISREQ1): it was changed since audit entry 10 (upgrade DEISREQ1)", 0),
+              0u)
+        << after.Reason();
 }
 
 } // namespace

@@ -87,8 +87,8 @@ TEST_F(SettingsTest, FirstStartKeepsDefaultsAndWritesValuesInReverseWriteOrder)
                                     "CVCACountryCode = DE",
                                     "CVCAAccessDG4 = true",
                                     "CVCAAccessDG3 = true",
-                                    "CVCAKeySize = 224",
-                                    "CVCAAlgorithm = 1",
+                                    "CVCAKeySize = 256",
+                                    "CVCAAlgorithm = 2",
                                 }));
     EXPECT_EQ(StateFields(Loaded()), StateFields(defaults));
 }

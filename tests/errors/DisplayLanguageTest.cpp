@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "text/DisplayLanguage.h"
 #include "errors/ExceptionTmpl.h"
@@ -52,6 +55,40 @@ TEST_F(DisplayLanguageTest, LibraryMessagesInTheDisplayLanguage)
     SetDisplayLanguage(halvern::LanguageGerman, {});
     const halvern::ExceptionTmpl<halvern::CCVCertErrorCodes> failure("Origin.cpp", 42, 11);
     EXPECT_EQ(FailureText(failure), "Nicht genügend Bytes im Puffer vorhanden oder Data Objekt länge ungültig.");
+}
+
+// The language is one per process: threads that word texts while the front end switches it
+// see the English texts or the German ones, never a language with another's translator.
+TEST_F(DisplayLanguageTest, ThreadsReadWhileTheLanguageIsSet)
+{
+    const auto german = [](const char* english) {
+        return std::string(english) == "Open a DV request" ? std::string("DV-Antrag öffnen") : std::string(english);
+    };
+    const halvern::ExceptionTmpl<halvern::CCVCertErrorCodes> failure("Origin.cpp", 42, 11);
+    std::atomic<int> strayTexts{0};
+    std::atomic<bool> switching{true};
+    const auto read = [&] {
+        do {
+            const std::string text = Translate("Open a DV request");
+            if (text != "Open a DV request" && text != "DV-Antrag öffnen")
+                ++strayTexts;
+            const std::string message = FailureText(failure);
+            if (message != "Not enough bytes in buffer or data object length invalid." &&
+                message != "Nicht genügend Bytes im Puffer vorhanden oder Data Objekt länge ungültig.")
+                ++strayTexts;
+        } while (switching);
+    };
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 3; ++reader)
+        readers.emplace_back(read);
+    for (int round = 0; round < 500; ++round) {
+        SetDisplayLanguage(halvern::LanguageGerman, german);
+        SetDisplayLanguage(halvern::LanguageEnglish, {});
+    }
+    switching = false;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(strayTexts.load(), 0);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include "files/FileLimits.h"
 #include "files/WholeFile.h"
+#include "support/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
 
@@ -19,17 +19,9 @@ namespace {
 // Every test works in a fresh directory of its own under /tmp.
 class WholeFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kestrum-wholefile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    std::string Path(const std::string& name) const { return m_dir / name; }
 
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-
-    fs::path m_dir;
+    TemporaryDirectory m_dir;
 };
 
 const ByteString Previous{0xDE, 0xAD};
@@ -98,11 +90,11 @@ TEST_F(WholeFile, WriteToAFullDeviceFails)
 
 TEST_F(WholeFile, WriteFailureTellsTheFileAndTheReason)
 {
-    std::string reason;
-    EXPECT_FALSE(WriteWholeFile(Previous, Path("missing/file"), reason));
-    EXPECT_EQ(reason, Path("missing/file") + ": No such file or directory");
+    const Fault missing = WriteWholeFileFault(Previous, Path("missing/file"));
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(missing.Reason(), Path("missing/file") + ": No such file or directory");
 
-    ASSERT_TRUE(WriteWholeFile(Previous, Path("f"), reason));
+    ASSERT_FALSE(WriteWholeFileFault(Previous, Path("f")));
     ByteString read;
     ASSERT_TRUE(ReadWholeFile(Path("f"), FileLimit::Certificate, read));
     EXPECT_TRUE(read == Previous);
@@ -155,13 +147,15 @@ TEST_F(WholeFile, SizeLimitTable)
     for (const auto& row : rows) {
         const std::string path = row.make();
         ByteString read = Previous;
-        std::string reason;
-        const bool ok = ReadWholeFile(path, row.limit, read, reason);
+        const Fault fault = ReadWholeFileFault(path, row.limit, read);
+        const bool ok = !fault;
+        const std::string& reason = fault.Reason();
         SecretBytes secret;
         EXPECT_EQ(ReadWholeFile(path, row.limit, secret), ok) << row.name;
         const bool over = std::string(row.reason).find("larger than the limit") != std::string::npos;
-        EXPECT_EQ(OverLimit(path, row.limit), over ? std::optional<std::string>(path + ": " + row.reason) : std::nullopt)
-            << row.name;
+        const Fault overLimit = OverLimit(path, row.limit);
+        EXPECT_EQ(static_cast<bool>(overLimit), over) << row.name;
+        EXPECT_EQ(overLimit.Reason(), over ? path + ": " + row.reason : "") << row.name;
         if (*row.reason == '\0') {
             EXPECT_TRUE(ok) << row.name << ": " << reason;
             EXPECT_EQ(read.size(), row.limit) << row.name;

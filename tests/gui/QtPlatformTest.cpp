@@ -151,6 +151,33 @@ TEST(QtPlatformTest, MessageBoxesShowTheirTextsAsPlainText)
     EXPECT_EQ(boxes[2].buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
+TEST(QtPlatformTest, QuestionsWhoseYesCannotBeTakenBackProposeNo)
+{
+    // Enter answers what the box proposes: No where Yes replaces a trust point or signs what
+    // came from outside, Yes where the operator's own fields are signed.
+    QtPlatform platform;
+    ModalAnswers answers;
+    answers.Press(QMessageBox::Yes);
+    answers.Press(QMessageBox::No);
+    answers.Press(QMessageBox::Yes);
+    EXPECT_TRUE(platform.AskYesNoProposingNo("Make a new trust point in place of the current one?", "Replace the trust point"));
+    EXPECT_FALSE(platform.ConfirmSigning("Holder: DEDV1", Platform::SigningInput::Outside));
+    EXPECT_TRUE(platform.ConfirmSigning("Holder: DEDV2", Platform::SigningInput::Own));
+
+    const std::vector<ModalAnswers::Box>& boxes = answers.Boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(boxes[0].title, "Replace the trust point");
+    EXPECT_EQ(boxes[1].defaultButton, QMessageBox::No);
+    EXPECT_EQ(boxes[1].title, "Sign certificate");
+    EXPECT_EQ(boxes[1].text, "Holder: DEDV1\n\nSign this certificate?");
+    EXPECT_EQ(boxes[2].defaultButton, QMessageBox::Yes);
+    for (const ModalAnswers::Box& box : boxes) {
+        EXPECT_EQ(box.icon, QMessageBox::Question);
+        EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+}
+
 TEST(QtPlatformTest, OverwritingAsksWithTheNamesOfTheFiles)
 {
     QtPlatform platform;

@@ -57,13 +57,13 @@ TEST_F(SheetWindowTest, FirstStartShowsTheFourPagesAndTheCvcaDefaults)
     EXPECT_FALSE(buttons->button(QDialogButtonBox::Apply)->isEnabled());
 
     auto* algorithm = Control<QComboBox>(CvcaTab, IDC_ALGORITHM);
-    EXPECT_EQ(algorithm->currentText(), "ECDSA SHA-224");
+    EXPECT_EQ(algorithm->currentText(), "ECDSA SHA-256");
     EXPECT_EQ(algorithm->itemText(0), "ECDSA SHA-1");
     EXPECT_EQ(algorithm->itemText(algorithm->count() - 1), "RSA PSS SHA-512");
-    // The stored key size "224" names no curve: the family's default is chosen.
+    // The default key size "256" names no curve: the family's default is chosen.
     auto* keySize = Control<QComboBox>(CvcaTab, IDC_KEY_SIZE);
-    EXPECT_EQ(keySize->count(), 16);
-    EXPECT_EQ(keySize->currentText(), "Brainpool P224R1");
+    EXPECT_EQ(keySize->count(), 12);
+    EXPECT_EQ(keySize->currentText(), "Brainpool P256R1");
     auto* country = Control<QComboBox>(CvcaTab, IDC_COUNTRY);
     EXPECT_EQ(country->count(), 250);
     EXPECT_EQ(country->itemText(0), "AD");
@@ -260,7 +260,7 @@ TEST_F(SheetWindowTest, ChangingTheAlgorithmRefillsTheKeySizes)
 
     Choose(algorithm, "ECDSA SHA-1");
     EXPECT_EQ(keySize->count(), 24);
-    EXPECT_EQ(keySize->currentText(), "Brainpool P224R1");
+    EXPECT_EQ(keySize->currentText(), "Brainpool P256R1");
 
     // The link page refills the list without choosing a size.
     ASSERT_TRUE(m_window->SelectPage(LinkTab));
@@ -334,7 +334,9 @@ TEST_F(SheetWindowTest, TheStatusLineNamesTheFilesWritten)
     for (const std::string& file : {cvca + ".pkcs8", cvca + ".pub", cvca + ".cvcert",
                                     m_directory / "halvern.conf", m_directory / "halvern.register"})
         EXPECT_TRUE(status.contains(QString::fromStdString(file))) << file << '\n' << status.toStdString();
-    // The trust point's holder reference again (Yes), then Cancel in the save dialog.
+    // The trust point's holder reference again and a new trust point in its place (Yes),
+    // then Cancel in the save dialog.
+    m_platform.AnswerYesNo(true);
     m_platform.AnswerYesNo(true);
     m_platform.AnswerFile(std::nullopt);
     Click(CvcaTab, IDC_GENERATE);

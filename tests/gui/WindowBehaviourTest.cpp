@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "issuing/pages/OperationRunner.h"
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/rules/IssueRules.h"
+#include "support/FileContent.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ TEST_F(SheetWindowTest, AFreshStartSaysWhatDoesNotExistYet)
     EXPECT_EQ(Text(LinkTab, IDC_CAR), NoTrustPointNote);
     EXPECT_EQ(Text(LinkTab, IDC_ISSUER_ALGORITHM), "");
     EXPECT_EQ(Text(LinkTab, IDC_ISSUER_EFFECTIVE), "");
-    EXPECT_EQ(Control<QComboBox>(LinkTab, IDC_KEY_SIZE)->currentText(), "Brainpool P224R1");
+    EXPECT_EQ(Control<QComboBox>(LinkTab, IDC_KEY_SIZE)->currentText(), "Brainpool P256R1");
 
     ASSERT_TRUE(m_window->SelectPage(DvTab));
     EXPECT_EQ(Text(DvTab, IDC_CAR), NoTrustPointNote);
@@ -376,10 +376,8 @@ namespace {
 std::map<std::string, std::string> FolderContent(const TemporaryDirectory& directory)
 {
     std::map<std::string, std::string> content;
-    for (const std::string& name : directory.Entries()) {
-        std::ifstream in(directory / name, std::ios::binary);
-        content[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    for (const std::string& name : directory.Entries())
+        content[name] = ReadText(directory / name);
     return content;
 }
 

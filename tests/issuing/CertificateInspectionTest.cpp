@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
-#include "files/FileLimits.h"
+#include "support/FileContent.h"
 #include "errors/FailureText.h"
 #include "issuing/inspection/CertificateInspection.h"
 #include "keys/DomainParameters.h"
@@ -28,8 +28,8 @@ protected:
     {
         s_files = new InspectionFiles;
         InspectionFiles& f = *s_files;
-        const std::int64_t start = InspectionFiles::LocalDay(2026, 1, 1);
-        const std::int64_t end = InspectionFiles::LocalDay(2028, 12, 31);
+        const std::int64_t start = LocalTime(2026, 1, 1);
+        const std::int64_t end = LocalTime(2028, 12, 31);
         f.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca", InspectionFiles::Ecdsa, true});
         f.Write("OTHER", {"DECVCA9", "DECVCA9", RoleCVCA, true, true, start, end, "other", "other", InspectionFiles::Ecdsa, true});
         f.Write("DV", {"DECVCA1", "DEDV1", RoleForeignDV, false, true, start, end, "dv", "cvca"});
@@ -69,8 +69,8 @@ TEST_F(CertificateInspectionTest, ATrustPointWithEveryField)
     EXPECT_EQ(cvca.role, RoleCVCA);
     EXPECT_TRUE(cvca.accessDG3);
     EXPECT_TRUE(cvca.accessDG4);
-    EXPECT_EQ(cvca.effective, InspectionFiles::LocalDay(2026, 1, 1));
-    EXPECT_EQ(cvca.expiry, InspectionFiles::LocalDay(2028, 12, 31));
+    EXPECT_EQ(cvca.effective, LocalTime(2026, 1, 1));
+    EXPECT_EQ(cvca.expiry, LocalTime(2028, 12, 31));
     EXPECT_EQ(cvca.signatureLength, 64u);
 
     const PublicKeyDescription& key = cvca.publicKey;
@@ -86,7 +86,7 @@ TEST_F(CertificateInspectionTest, ATrustPointWithEveryField)
     EXPECT_EQ(cvca.signature.verdict, Verdict::Valid);
     EXPECT_EQ(cvca.signature.issuer, "DECVCA1");
     EXPECT_TRUE(cvca.signature.carMatches);
-    EXPECT_TRUE(cvca.error.empty());
+    EXPECT_FALSE(cvca.error) << cvca.error.Reason();
     ASSERT_TRUE(cvca.trace);
     EXPECT_EQ(cvca.trace->front(), "0x7F21 Certificate tag found");
     EXPECT_TRUE(cvca.IsSound());
@@ -197,7 +197,7 @@ TEST_F(CertificateInspectionTest, FilesThatCannotBeUsed)
     for (const Case& c : cases) {
         const CertificateDescription description = Describe(c.file, c.issuer);
         EXPECT_EQ(description.kind, Kind::Unknown) << c.file;
-        EXPECT_EQ(description.error, c.error) << c.file;
+        EXPECT_EQ(description.error.Reason(), c.error) << c.file;
         EXPECT_EQ(description.trace.has_value(), c.traced) << c.file;
         EXPECT_FALSE(description.IsSound()) << c.file;
     }
@@ -242,8 +242,7 @@ bool IsReferenceOrAuthorization(const ByteString& bytes, std::size_t i, std::uin
 // tag changed into the next tag.
 ByteString WithTagChanged(const std::string& path, std::uint8_t first, std::uint8_t second)
 {
-    ByteString bytes;
-    ReadWholeFile(path, FileLimit::Certificate, bytes);
+    ByteString bytes = ReadBytes(path);
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
         if (IsReferenceOrAuthorization(bytes, i, first, second)) {
             bytes[i + 1] = static_cast<std::uint8_t>(second + 1);
@@ -258,10 +257,10 @@ TEST_F(CertificateInspectionTest, ABarePointOffTheIssuersCurveIsAnError)
     const CertificateDescription description = Describe("DVOFFCURVE", "CVCA");
     EXPECT_EQ(description.kind, Kind::Certificate);
     EXPECT_EQ(description.signature.verdict, Verdict::Valid);
-    EXPECT_EQ(description.error, "the public point does not lie on the issuer's curve");
+    EXPECT_EQ(description.error.Reason(), "the public point does not lie on the issuer's curve");
     EXPECT_FALSE(description.IsSound());
     // Without an issuer no curve is known to hold the point against.
-    EXPECT_TRUE(Describe("DVOFFCURVE").error.empty());
+    EXPECT_FALSE(Describe("DVOFFCURVE").error);
     EXPECT_TRUE(Describe("DV", "CVCA").IsSound());
 
     // A request's point is not completed with a curve it does not lie on.
@@ -278,7 +277,7 @@ TEST_F(CertificateInspectionTest, ABarePointOffTheIssuersCurveIsAnError)
     s_files->Store("REQOFFCURVE", request.Encode(false));
     const CertificateDescription described = Describe("REQOFFCURVE", "CVCA");
     EXPECT_EQ(described.kind, Kind::Request);
-    EXPECT_EQ(described.error, "the public point does not lie on the issuer's curve");
+    EXPECT_EQ(described.error.Reason(), "the public point does not lie on the issuer's curve");
     EXPECT_EQ(described.innerSignature, Verdict::NotChecked);
     EXPECT_FALSE(described.IsSound());
 }
@@ -301,22 +300,21 @@ TEST_F(CertificateInspectionTest, ADamagedRequestIsReportedInTheRequestDecodersW
         ASSERT_NE(requestMessage, DecoderMessage<CCVCert>(c.bytes)) << c.name;
         const CertificateDescription description = Describe(c.name);
         EXPECT_EQ(description.kind, Kind::Unknown) << c.name;
-        EXPECT_EQ(description.error, requestMessage) << c.name;
+        EXPECT_EQ(description.error.Reason(), requestMessage) << c.name;
     }
     // The same bytes as NAMED_Req under another name are a certificate that fails.
     s_files->Store("NAMED", cases[2].bytes);
-    EXPECT_EQ(Describe("NAMED").error, DecoderMessage<CCVCert>(cases[2].bytes));
+    EXPECT_EQ(Describe("NAMED").error.Reason(), DecoderMessage<CCVCert>(cases[2].bytes));
 }
 
 TEST_F(CertificateInspectionTest, ARequestNamedAsSuchIsStillReadWhenItIsACertificate)
 {
-    ByteString bytes;
-    ReadWholeFile(s_files->Path("DV.cvcert"), FileLimit::Certificate, bytes);
+    const ByteString bytes = ReadBytes(s_files->Path("DV.cvcert"));
     s_files->Store("DVCOPY_Req", bytes);
     const CertificateDescription description = Describe("DVCOPY_Req", "CVCA");
     EXPECT_EQ(description.kind, Kind::Certificate);
     EXPECT_EQ(description.signature.verdict, Verdict::Valid);
-    EXPECT_TRUE(description.IsSound()) << description.error;
+    EXPECT_TRUE(description.IsSound()) << description.error.Reason();
 }
 
 } // namespace

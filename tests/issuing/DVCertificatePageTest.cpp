@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "DVISPageFixture.h"
@@ -14,11 +15,17 @@
 #include "issuing/procedures/FileDialogs.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/KestrumSheet.h"
+#include "issuing/pages/LinkCertificate.h"
 #include "keys/Catalogue.h"
 
 namespace {
 
-const char* const QuestionTail = "\r\n\r\nShall the certificate to be generated for this request?";
+// How the question before signing a certificate for a request begins: the verdicts of the
+// request's signatures, then the holder.
+std::string QuestionHead(const std::string& chr, const std::string& outer)
+{
+    return "Inner Sign::VALID\r\nOuter Sign::" + outer + "\r\nHolder: " + chr + "\r\n";
+}
 
 class DVCertificatePageTest : public DVISPageFixture {
 protected:
@@ -33,18 +40,12 @@ protected:
         Ui().ClearRecords();
     }
 
-    void SetDates(std::int64_t effective, std::int64_t expiry)
-    {
-        Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
-        Controls().SetDate(IDC_EXPIRY_DATE, expiry);
-    }
-
     // The trust point covers the whole of 2027 and 2028 in the sheet (its certificate keeps
     // its own dates): the worked examples use days of that time.
     void CoverWorkedExamples()
     {
-        State().CVCA.EffectiveDate = Day(2027, 1, 1);
-        State().CVCA.ExpiryDate = Day(2028, 12, 31);
+        State().CVCA.EffectiveDate = LocalTime(2027, 1, 1);
+        State().CVCA.ExpiryDate = LocalTime(2028, 12, 31);
     }
 
     // Switches the sheet's trust point to another family without a certificate: requests
@@ -57,64 +58,6 @@ protected:
         ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     }
 };
-
-TEST_F(DVCertificatePageTest, ActivationShowsTheTrustPointAndTheNextDv)
-{
-    ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().CVCA.EffectiveDate = Day(2027, 3, 5, 12);
-    State().CVCA.ExpiryDate = Day(2028, 3, 5, 12);
-    State().CVCA.PrivateKeyFile = "/srv/ca/keys/DECVCATEST1.pkcs8";
-    State().DV.AccessDG3 = true;
-    State().DV.AccessDG4 = false;
-    State().NextDV = {Day(2027, 4, 1), Day(2027, 7, 1), "FR", "DVPARIS", 42};
-    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
-
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-224");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "Brainpool P224R1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), "05.03.27");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), "05.03.28");
-    EXPECT_EQ(Controls().GetText(IDC_CAR), "DECVCATEST1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "DECVCATEST1.pkcs8");
-    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
-    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
-    EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "FR");
-    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "DVPARIS");
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "42");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 1));
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 7, 1));
-
-    // The file name is the part after this platform's separator only.
-    State().CVCA.PrivateKeyFile = "C:\\ca\\DECVCATEST1.pkcs8";
-    ASSERT_TRUE(Sheet().SetActivePage(0));
-    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "C:\\ca\\DECVCATEST1.pkcs8");
-}
-
-TEST_F(DVCertificatePageTest, WithoutTrustPointKeyGenerateShowsMessage140)
-{
-    State().CVCA.PrivateKeyFile.clear();
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{140});
-    EXPECT_TRUE(Ui().FileRequests().empty());
-    EXPECT_EQ(State().DV.PrivateKeyFile, "");
-}
-
-TEST_F(DVCertificatePageTest, DateRulesStopBeforeAnyDialog)
-{
-    CoverWorkedExamples();
-    ExpectRefused(Page(), Controls(),
-                  {
-                      {Day(2027, 3, 1), Day(2027, 3, 1), 130},
-                      {Day(1999, 12, 1), Day(2027, 3, 1), 131},
-                      {Day(2029, 1, 1), Day(2029, 3, 1), 135},
-                      {Day(2026, 12, 1), Day(2027, 3, 1), 136},
-                      {Day(2028, 12, 1), Day(2029, 3, 1), 134},
-                  });
-    // The certificate writes two-digit years: 2100 is refused by the page's failure path.
-    State().CVCA.ExpiryDate = Day(2101, 1, 1);
-    ExpectRefused(Page(), Controls(), {{Day(2027, 3, 1), Day(2100, 1, 2), 141}});
-    EXPECT_EQ(IssuedFileCount(), 3u); // the trust point's certificate and key files
-}
 
 TEST_F(DVCertificatePageTest, GeneratesDomesticAndForeignDvsWithTheirRights)
 {
@@ -160,22 +103,22 @@ TEST_F(DVCertificatePageTest, CommitRecordsTheDvAndProposesTheNextOne)
 {
     CoverWorkedExamples();
     Controls().SetText(IDC_SERIAL, "3");
-    SetDates(Day(2027, 3, 1), Day(2027, 6, 1));
+    SetDates(Controls(), LocalTime(2027, 3, 1), LocalTime(2027, 6, 1));
     Ui().AnswerFile(Dir() / "DEDVTEST3");
     ASSERT_TRUE(Page().OnGenerateCertificate());
 
     EXPECT_EQ(State().DV.SerialNumber, 3u);
-    EXPECT_EQ(State().DV.EffectiveDate, Day(2027, 3, 1));
-    EXPECT_EQ(State().DV.ExpiryDate, Day(2027, 6, 1));
+    EXPECT_EQ(State().DV.EffectiveDate, LocalTime(2027, 3, 1));
+    EXPECT_EQ(State().DV.ExpiryDate, LocalTime(2027, 6, 1));
     EXPECT_EQ(State().DV.CountryCode, "DE");
     EXPECT_EQ(State().DV.MnemonicKey, "DVTEST");
-    EXPECT_EQ(State().IS.EffectiveDate, Day(2027, 3, 1));
-    EXPECT_EQ(State().IS.ExpiryDate, Day(2027, 3, 1) + 33 * SecondsPerDay);
+    EXPECT_EQ(State().IS.EffectiveDate, LocalTime(2027, 3, 1));
+    EXPECT_EQ(State().IS.ExpiryDate, LocalTime(2027, 3, 1) + 33 * SecondsPerDay);
     EXPECT_EQ(FormatDisplayDate(State().IS.ExpiryDate), "03.04.27");
 
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "4");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 6, 1) - 5 * SecondsPerDay);
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 6, 1) + 90 * SecondsPerDay);
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), LocalTime(2027, 6, 1) - 5 * SecondsPerDay);
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), LocalTime(2027, 6, 1) + 90 * SecondsPerDay);
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "27.05.27");
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "30.08.27");
     EXPECT_EQ(State().NextDV.SerialNumber, 4u);
@@ -186,7 +129,7 @@ TEST_F(DVCertificatePageTest, CommitRecordsTheDvAndProposesTheNextOne)
     OpenSheet();
     EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST3.pkcs8");
     EXPECT_EQ(State().NextDV.SerialNumber, 4u);
-    EXPECT_EQ(State().IS.EffectiveDate, Day(2027, 3, 1));
+    EXPECT_EQ(State().IS.EffectiveDate, LocalTime(2027, 3, 1));
 }
 
 TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
@@ -220,91 +163,9 @@ TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
     EXPECT_EQ(dv.certificate.GetCHR(), "DEDVTEST1");
 }
 
-TEST_F(DVCertificatePageTest, AnAlgorithmIndexWithoutAlgorithmWritesNothing)
+// Before there is a trust point, a request expects no issuer and still carries its curve.
+TEST_F(DVCertificatePageTest, RequestsBeforeATrustPointNameNoIssuer)
 {
-    const std::size_t before = IssuedFileCount();
-    State().CVCA.Algorithm = AlgorithmIndex{11};
-    Ui().AnswerFile(Dir() / "DEDVTEST1");
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    Ui().AnswerFile(Dir() / "DEDVTEST1");
-    EXPECT_FALSE(Page().OnGenerateRequest());
-    EXPECT_FALSE(Page().OnCertificateFromRequest());
-    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{141, 141, 141}));
-    EXPECT_EQ(IssuedFileCount(), before);
-    EXPECT_EQ(State().DV.PrivateKeyFile, "");
-}
-
-TEST_F(DVCertificatePageTest, AMissingIssuerKeyStopsBeforeAnyFileAndCommitsNothing)
-{
-    // A missing issuer key is found before any key pair is made.
-    State().CVCA.PrivateKeyFile = Dir() / "missing.pkcs8";
-    Controls().SetText(IDC_SERIAL, " 5 ");
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    ASSERT_EQ(Ui().Messages().size(), 1u);
-    EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate the DV private key and certificate. Please check the certificate parameter.\nThe file " +
-                  Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
-    EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.pkcs8"));
-    EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.cvcert"));
-    EXPECT_EQ(State().DV.PrivateKeyFile, "");
-    EXPECT_EQ(State().NextDV.SerialNumber, 1u);
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), " 5 "); // stopped before anything: the fields stay as typed
-}
-
-TEST_F(DVCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
-{
-    MakeRequest(Page(), "DEDVTEST1");
-    EXPECT_EQ(Ui().FileRequests()[0].initialName, "DEDVTEST1");
-    const ByteString plain = ReadBytes(Dir() / "DEDVTEST1_Req.cvcert");
-    EXPECT_EQ(plain[0], 0x7F);
-    DecodedRequest first(plain);
-    EXPECT_EQ(first.request.GetCHR(), "DEDVTEST1");
-    EXPECT_EQ(first.request.GetOuterCAR(), "");
-    EXPECT_EQ(first.request.GetCAR(), "DECVCATEST1");
-    EXPECT_EQ(first.request.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha224);
-    EXPECT_FALSE(first.request.PublicKey().IsPointOnly());
-    // The requested DV is the current DV; the page proposes the next serial.
-    EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST1.pkcs8");
-    EXPECT_EQ(State().DV.SerialNumber, 1u);
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
-
-    MakeRequest(Page(), "DEDVTEST2");
-    const ByteString authenticated = ReadBytes(Dir() / "DEDVTEST2_Req.cvcert");
-    EXPECT_EQ(authenticated[0], 0x67);
-    DecodedRequest second(authenticated);
-    EXPECT_EQ(second.request.GetCHR(), "DEDVTEST2");
-    EXPECT_EQ(second.request.GetOuterCAR(), "DEDVTEST1");
-
-    // OpenPACE reads and verifies the plain request, and the inner request of the
-    // authenticated one (its cvc-print does not read the 0x67 wrapper).
-    EXPECT_TRUE(OpenPaceVerifiesRequest("DEDVTEST1_Req.cvcert")) << m_output;
-    EXPECT_NE(m_output.find("CAR: DECVCATEST1\n  CHR: DEDVTEST1"), std::string::npos) << m_output;
-    const ByteString& inner = second.request.GetOuterSignedData();
-    ASSERT_TRUE(WriteWholeFile(inner.Sub(0, inner.size() - 11), Dir() / "inner.cvcert")); // 0x42 DEDVTEST1 cut off
-    EXPECT_TRUE(OpenPaceVerifiesRequest("inner.cvcert")) << m_output;
-    EXPECT_NE(m_output.find("CHR: DEDVTEST2"), std::string::npos) << m_output;
-}
-
-// The full form names the trust point and carries an EC key's curve, so that OpenPACE
-// verifies the inner signature; the older form has neither, and OpenPACE cannot check its
-// EC signature.
-TEST_F(DVCertificatePageTest, RequestsNameTheTrustPointAndCarryTheCurveUnlessInTheOlderForm)
-{
-    const RequestFormCase cases[] = {
-        {"ECDSA, full form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", true},
-        {"ECDSA, older form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", false},
-        {"RSA, full form", SignatureAlgorithm::RsaV15Sha256, "1024", true},
-        {"RSA, older form", SignatureAlgorithm::RsaV15Sha256, "1024", false},
-    };
-    int number = 0;
-    for (const RequestFormCase& c : cases) {
-        UseTrustPointKey(IndexOf(c.algorithm), c.keySize);
-        // Plain requests: cvc-print reads no 0x67 wrapper.
-        State().DV.PrivateKeyFile.clear();
-        ExpectRequestForm(Page(), Controls(), c, "REQUEST" + std::to_string(++number), "DECVCATEST1");
-    }
-
-    // Before there is a trust point, no issuer is expected.
     State().CVCA.PrivateKeyFile.clear();
     State().CVCA.CertificateFile.clear();
     UseTrustPointKey(IndexOf(SignatureAlgorithm::EcdsaSha224), "Brainpool P224R1");
@@ -368,14 +229,23 @@ TEST_F(DVFromRequestTest, PlainRequestIsIssuedWithTheRequestKeyUnderTheTrustPoin
     EXPECT_EQ(dialogs[1].filter, "CV Cert (*.cvcert)|*.cvcert||");
     EXPECT_TRUE(dialogs[1].overwritePrompt);
     ASSERT_EQ(Ui().Questions().size(), 1u);
-    EXPECT_EQ(Ui().Questions()[0].text,
-              std::string("Cert: DEDVTEST1\r\nInner Sign::VALID\r\nOuter Sign::N/A") + QuestionTail);
-    EXPECT_EQ(Ui().Questions()[0].caption, "Generate certificate");
     EXPECT_TRUE(Ui().Messages().empty());
 
     DecodedRequest request(ReadBytes(m_plain));
     DecodedCertificate cvca(ReadBytes(m_cvcaFile));
     DecodedCertificate issued(ReadBytes(target));
+    // One look at everything the certificate will hold, No proposed for a received request.
+    EXPECT_EQ(Ui().Questions()[0].text,
+              "Inner Sign::VALID\r\nOuter Sign::N/A\r\nHolder: DEDVTEST1\r\nCAR: DECVCATEST1\r\nRole: DV (foreign)\r\n"
+              "Rights: Read DG 3 (Fingerprint)\r\nValid: " +
+                  FormatDisplayDateUtc(issued.certificate.EffectiveDate().GetDate()) + " to " +
+                  FormatDisplayDateUtc(issued.certificate.ExpirationDate().GetDate()) +
+                  "\r\nAlgorithm: ECDSA SHA-224\r\nKey: the request's key (224 bits, Brainpool P224R1)\r\n"
+                  "Signed with: DECVCATEST1.pkcs8\r\n\r\nSign this certificate?");
+    EXPECT_EQ(Ui().Questions()[0].caption, "Sign certificate");
+    EXPECT_TRUE(Ui().Questions()[0].proposesNo);
+    ASSERT_EQ(Ui().Signings().size(), 1u);
+    EXPECT_EQ(Ui().Signings()[0].input, Platform::SigningInput::Outside);
     EXPECT_EQ(issued.certificate.GetCAR(), "DECVCATEST1");
     EXPECT_EQ(issued.certificate.GetCHR(), "DEDVTEST1");
     EXPECT_EQ(RightsByte(issued.certificate), 0x41);
@@ -402,7 +272,7 @@ TEST_F(DVFromRequestTest, OuterSignatureIsCheckedWithThePreviousCertificate)
     EXPECT_EQ(previous.title, "Open previous DV certificate");
     EXPECT_EQ(previous.initialName, "DEDVTEST1.cvcert");
     EXPECT_EQ(previous.defaultExtension, "cvcert");
-    EXPECT_EQ(Shown(), std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID") + QuestionTail);
+    EXPECT_THAT(Shown(), testing::StartsWith(QuestionHead("DEDVTEST2", "VALID")));
     DecodedCertificate issued(ReadBytes(Dir() / "DEDVTEST2.cvcert"));
     EXPECT_EQ(issued.certificate.GetCHR(), "DEDVTEST2");
 }
@@ -432,12 +302,13 @@ TEST_F(DVFromRequestTest, InvalidSignaturesAreRefusedWithTheSummary)
     EXPECT_EQ(State().NextDV.SerialNumber, before.NextDV.SerialNumber);
 }
 
-TEST_F(DVFromRequestTest, CancelledPreviousCertificateIsNotCheckedButAsked)
+TEST_F(DVFromRequestTest, CancelledPreviousCertificateStopsWithNothingIssued)
 {
-    ASSERT_TRUE(FromRequest(Page(), m_authenticated, {std::nullopt}, true, Dir() / "DEDVTEST2.cvcert"));
-    EXPECT_EQ(Ui().Questions().back().text,
-              std::string("Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::NOT CHECKED") + QuestionTail);
-    EXPECT_TRUE(Exists(Dir() / "DEDVTEST2.cvcert"));
+    // An outer signature left unchecked is no reason to sign: nothing is asked or written.
+    EXPECT_FALSE(FromRequest(Page(), m_authenticated, {std::nullopt}));
+    EXPECT_TRUE(Ui().Questions().empty());
+    EXPECT_TRUE(Ui().Messages().empty());
+    EXPECT_FALSE(Exists(Dir() / "DEDVTEST2.cvcert"));
 }
 
 TEST_F(DVFromRequestTest, TheQuestionShowsTextsOfTheRequestEscaped)
@@ -475,8 +346,7 @@ TEST_F(DVFromRequestTest, TheQuestionShowsTextsOfTheRequestEscaped)
         }
         EXPECT_FALSE(FromRequest(Page(), crafted, {}, false));
         ASSERT_EQ(Ui().Questions().size(), 1u) << c.shown;
-        EXPECT_EQ(Ui().Questions()[0].text,
-                  "Cert: " + c.shown + "\r\nInner Sign::VALID\r\nOuter Sign::N/A" + QuestionTail);
+        EXPECT_THAT(Ui().Questions()[0].text, testing::StartsWith(QuestionHead(c.shown, "N/A")));
     }
 }
 
@@ -550,8 +420,7 @@ TEST_F(DVCertificatePageTest, HolderReferencesFromFilesAreShownLiterally)
     State().DV.PrivateKeyFile.clear();
     const std::string request = Dir() / "odd_Req.cvcert";
     EXPECT_FALSE(FromRequest(Page(), request, {}, false));
-    EXPECT_EQ(Ui().Questions()[0].text,
-              std::string("Cert: DE%s%n<b>1\r\nInner Sign::VALID\r\nOuter Sign::N/A") + QuestionTail);
+    EXPECT_THAT(Ui().Questions()[0].text, testing::StartsWith(QuestionHead("DE%s%n<b>1", "N/A")));
     ASSERT_TRUE(FromRequest(Page(), request, {}, true, Dir() / "odd.cvcert"));
     EXPECT_EQ(Ui().FileRequests().back().initialName, "DE%s%n<b>1.cvcert");
     // The holder is taken over as it stands.
@@ -568,11 +437,17 @@ protected:
         return OpenPaceIssue("op_cvca", "op_dv", role, chr, expires, scheme, rights);
     }
 
-    bool Import(const std::optional<std::string>& path)
+    // otherRoot answers the question asked for a DV that does not chain to the trust point
+    // (nothing: it must not be asked).
+    bool Import(const std::optional<std::string>& path, std::optional<bool> otherRoot = std::nullopt)
     {
         Ui().ClearRecords();
         Ui().AnswerFile(path);
-        return Page().OnImportCertificate();
+        if (otherRoot)
+            Ui().AnswerYesNo(*otherRoot);
+        const bool imported = Page().OnImportCertificate();
+        EXPECT_TRUE(Ui().AllAnswersUsed());
+        return imported;
     }
 };
 
@@ -581,7 +456,7 @@ TEST_F(DVImportTest, OpenPaceDvBecomesTheCurrentDvAndSetsTheTrustPointAlgorithm)
     State().CVCA.Algorithm = IndexOf(SignatureAlgorithm::RsaV15Sha1); // the trust point was RSA
     const std::string dv =
         OpenPaceDv("EC", "ECDSA_SHA_256", "dv_domestic", "DEOPDV00007", OpenPaceDate(2027, 6, 1), "--read-finger");
-    ASSERT_TRUE(Import(dv));
+    ASSERT_TRUE(Import(dv, true));
     const FileDialogRequest& dialog = Ui().FileRequests()[0];
     EXPECT_TRUE(dialog.open);
     EXPECT_EQ(dialog.defaultExtension, "cvcert");
@@ -605,11 +480,51 @@ TEST_F(DVImportTest, OpenPaceRsaDvTakesOverItsAlgorithm)
 {
     const std::string dv = OpenPaceDv("RSA", "RSA_PSS_SHA_256", "dv_foreign", "DEOPRDV00003", OpenPaceDate(2027, 6, 1),
                                       "--read-finger --read-iris");
-    ASSERT_TRUE(Import(dv));
+    ASSERT_TRUE(Import(dv, true));
     EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::RsaPssSha256));
     EXPECT_EQ(State().DV.MnemonicKey, "OPRDV");
     EXPECT_EQ(State().DV.SerialNumber, 3u);
     EXPECT_TRUE(State().DV.AccessDG4);
+}
+
+TEST_F(DVImportTest, ADvOfAnotherRootIsTakenOverOnlyWhenTheOperatorSaysSo)
+{
+    MakeDv("DEDVTEST1", DvIndex);
+    const std::string dv =
+        OpenPaceDv("EC", "ECDSA_SHA_224", "dv_domestic", "DEOPDV00007", OpenPaceDate(2027, 6, 1), "--read-finger");
+
+    // No, as proposed: the current DV stays, and the refusal says why.
+    EXPECT_FALSE(Import(dv, false));
+    ASSERT_EQ(Ui().Questions().size(), 1u);
+    const ScriptedPlatform::Question& question = Ui().Questions()[0];
+    EXPECT_EQ(question.caption, "DV of another root");
+    EXPECT_TRUE(question.proposesNo);
+    EXPECT_EQ(question.text,
+              "The DV certificate DEOPDV00007 was issued by DEOPCVCA00001, which is neither the current trust point "
+              "DECVCATEST1 nor one that DECVCATEST1 continues.\r\nTaken over, DEOPDV00007 becomes the current DV: "
+              "the terminal page will issue certificates under a DV of another root, which documents that trust "
+              "this hierarchy's root do not accept.\r\n\r\nTake over the DV certificate of another root?");
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    EXPECT_EQ(Ui().Messages()[0].text, "The DV certificate DEOPDV00007 of another root was not taken over.");
+    EXPECT_EQ(State().DV.HolderReference, "DEDVTEST1");
+
+    // Yes: the DV is taken over, the trust point stays.
+    ASSERT_TRUE(Import(dv, true));
+    EXPECT_EQ(State().DV.HolderReference, "DEOPDV00007");
+    EXPECT_EQ(State().CVCA.HolderReference, "DECVCATEST1");
+}
+
+TEST_F(DVImportTest, ADvUnderATrustPointThatALinkContinuesIsTakenOverWithoutAQuestion)
+{
+    MakeDv("DEDVTEST1", 1);
+    Ui().AnswerFile(Dir() / "DECVCATEST2");
+    ASSERT_TRUE(Sheet().LinkPage().OnGenerate());
+    ASSERT_EQ(State().CVCA.HolderReference, "DECVCATEST2");
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+
+    EXPECT_TRUE(Import(Dir() / "DEDVTEST1.cvcert"));
+    EXPECT_TRUE(Ui().Questions().empty());
+    EXPECT_EQ(State().DV.HolderReference, "DEDVTEST1");
 }
 
 TEST_F(DVImportTest, OwnDvIsImportedAndFailuresCommitNothing)
@@ -645,7 +560,7 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
 {
     CoverWorkedExamples();
     ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().NextDV = {Day(2027, 3, 1), Day(2027, 6, 1), "DE", "DVTEST", 6};
+    State().NextDV = {LocalTime(2027, 3, 1), LocalTime(2027, 6, 1), "DE", "DVTEST", 6};
     ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     Controls().SetText(IDC_SERIAL, "not a number"); // the controls are not read first
     Ui().AnswerFile(std::nullopt);
@@ -665,8 +580,8 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
     const IssuingState before = State();
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "6");
     EXPECT_EQ(State().NextDV.SerialNumber, 6u);
-    EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 3, 1));
-    EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 6, 1));
+    EXPECT_EQ(State().NextDV.EffectiveDate, LocalTime(2027, 3, 1));
+    EXPECT_EQ(State().NextDV.ExpiryDate, LocalTime(2027, 6, 1));
     Ui().AnswerFile(NewKeyFile("again.pkcs8"));
     ASSERT_TRUE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().DV.EffectiveDate, before.DV.EffectiveDate);
@@ -692,15 +607,15 @@ TEST_F(DVCertificatePageTest, LeaveKeepsTheNextDvAndRefusesAnEmptySerial)
     Controls().SelectItem(IDC_COUNTRY, "NL");
     Controls().SetText(IDC_MNEMONIC, "DVAMS");
     Controls().SetText(IDC_SERIAL, "12");
-    SetDates(Day(2027, 2, 1), Day(2027, 5, 1));
+    SetDates(Controls(), LocalTime(2027, 2, 1), LocalTime(2027, 5, 1));
     Controls().SetCheck(IDC_ACCESS_DG3, false);
     Controls().SetRadio(IDC_DOMESTIC_DV, 1);
     ASSERT_TRUE(Sheet().SetActivePage(3));
     EXPECT_EQ(State().NextDV.CountryCode, "NL");
     EXPECT_EQ(State().NextDV.MnemonicKey, "DVAMS");
     EXPECT_EQ(State().NextDV.SerialNumber, 12u);
-    EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 2, 1));
-    EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 5, 1));
+    EXPECT_EQ(State().NextDV.EffectiveDate, LocalTime(2027, 2, 1));
+    EXPECT_EQ(State().NextDV.ExpiryDate, LocalTime(2027, 5, 1));
     EXPECT_TRUE(State().DV.AccessDG3); // rights are not stored on leave
 
     // Back on the page: the kind stays as chosen, the rights come from the current DV.

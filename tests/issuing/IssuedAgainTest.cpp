@@ -65,26 +65,30 @@ TEST_F(IssuedAgainTest, AnExplicitSerialIssuedBeforeIsAskedAndNoWritesNothing)
 
 TEST_F(IssuedAgainTest, ARequestOfAHolderIssuedBeforeIsAskedFirst)
 {
-    // The requester asks for the holder reference the IS page issued; the request is
-    // authenticated by the IS key, whose certificate is not picked (Cancel).
-    IsControls().SetText(IDC_SERIAL, "1");
-    MakeRequest(IsPage(), "REQ");
-    const std::vector<std::optional<std::string>> previous = {std::nullopt};
+    // The requester asks for the holder reference the DV page issued, in a plain request
+    // (the page knows no previous DV key).
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+    State().DV.PrivateKeyFile.clear();
+    ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
+    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
+    DvControls().SetText(IDC_SERIAL, "1");
+    MakeRequest(DvPage(), "REQ");
+    const std::vector<std::optional<std::string>> previous;
     const std::string request = Dir() / "REQ_Req.cvcert";
     Ui().ClearRecords();
 
     // No to the first question: the summary is not asked, nothing is issued.
-    EXPECT_FALSE(FromRequest(IsPage(), request, previous, false));
+    EXPECT_FALSE(FromRequest(DvPage(), request, previous, false));
     ASSERT_EQ(Ui().Questions().size(), 1u);
-    EXPECT_EQ(Ui().Questions()[0].text, Question("DEISTEST1", Dir() / "DEISTEST1.cvcert"));
-    EXPECT_EQ(IssuedCount("DEISTEST1"), 1u);
+    EXPECT_EQ(Ui().Questions()[0].text, Question("DEDVTEST1", Dir() / "DEDVTEST1.cvcert"));
+    EXPECT_EQ(IssuedCount("DEDVTEST1"), 1u);
 
-    // Yes, then Yes to the summary: a second certificate of DEISTEST1.
+    // Yes, then Yes to the summary: a second certificate of DEDVTEST1.
     Ui().AnswerYesNo(true);
-    EXPECT_TRUE(FromRequest(IsPage(), request, previous, true, Dir() / "AGAIN.cvcert"));
+    EXPECT_TRUE(FromRequest(DvPage(), request, previous, true, Dir() / "AGAIN.cvcert"));
     ASSERT_EQ(Ui().Questions().size(), 2u);
-    EXPECT_EQ(Ui().Questions()[1].caption, "Generate certificate");
-    EXPECT_EQ(IssuedCount("DEISTEST1"), 2u);
+    EXPECT_EQ(Ui().Questions()[1].caption, "Sign certificate");
+    EXPECT_EQ(IssuedCount("DEDVTEST1"), 2u);
 }
 
 } // namespace

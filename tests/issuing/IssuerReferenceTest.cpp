@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int CvcaIndex = 0;
-
 // Every certificate names its issuer's holder reference as it stands, and a holder
 // reference that breaks a rule stops an operation before any file is written.
 class IssuerReferenceTest : public DVISPageFixture {
@@ -66,6 +64,7 @@ TEST_F(IssuerReferenceTest, AnImportedDvIsTheIsPagesCarAsItStands)
     const std::string dv = OpenPaceIssue("op_cvca", "op_dv", "dv_domestic", "DEOPDV00007", "991231", "ECDSA_SHA_256", "");
     ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     Ui().AnswerFile(dv);
+    Ui().AnswerYesNo(true); // a DV of another root than the current trust point's
     ASSERT_TRUE(DvPage().OnImportCertificate());
     EXPECT_EQ(State().DV.HolderReference, "DEOPDV00007");
     ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
@@ -109,13 +108,13 @@ TEST(HolderReferenceRules, PartsWithinTheirLengthsAndWithoutControlCharacters)
         {"DE", "D\xC3\xBC", "1", 9, nullptr},                // ü is one character
     };
     for (const PartsCase& c : cases) {
-        const std::optional<std::string> fault = HolderPartsFault(c.country, c.mnemonic, c.sequence, c.maxMnemonic);
+        const Fault fault = HolderPartsFault(c.country, c.mnemonic, c.sequence, c.maxMnemonic);
         if (!c.fault) {
-            EXPECT_FALSE(fault) << c.mnemonic << ": " << *fault;
+            EXPECT_FALSE(fault) << c.mnemonic << ": " << fault.Reason();
             continue;
         }
         ASSERT_TRUE(fault) << c.mnemonic;
-        EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
+        EXPECT_NE(fault.Reason().find(c.fault), std::string::npos) << fault.Reason();
     }
     EXPECT_FALSE(HolderReferenceFault("DETESTCV00001"));
     EXPECT_TRUE(HolderReferenceFault(std::string(47, 'A')));

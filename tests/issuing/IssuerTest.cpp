@@ -9,8 +9,7 @@
 #include "ScriptedPlatform.h"
 #include "bytes/NullStream.h"
 #include "codec/CVCert.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
+#include "support/FileContent.h"
 #include "issuing/procedures/KeyStore.h"
 #include "issuing/rules/ImportChecks.h"
 #include "issuing/rules/Issuer.h"
@@ -21,9 +20,9 @@
 // certificate decoded then, and one that cannot be had stops each of them with its reason.
 namespace {
 
-bool Contains(const std::optional<std::string>& fault, const std::string& part)
+bool Contains(const Fault& fault, const std::string& part)
 {
-    return fault && fault->find(part) != std::string::npos;
+    return fault && fault.Reason().find(part) != std::string::npos;
 }
 
 class IssuerTest : public ::testing::Test {
@@ -39,8 +38,8 @@ protected:
         fields.holderKey = "cvca";
         fields.issuerKey = "cvca";
         fields.withDomainParameters = true;
-        fields.effective = InspectionFiles::LocalDay(2030, 1, 1);
-        fields.expiry = InspectionFiles::LocalDay(2031, 1, 1);
+        fields.effective = LocalTime(2030, 1, 1);
+        fields.expiry = LocalTime(2031, 1, 1);
         return m_files.Write("DECVCA00001", fields);
     }
     std::string KeyOf(const std::string& name) { return m_files.Key(name).privateKey; }
@@ -56,12 +55,10 @@ protected:
         fields.holderKey = chr;
         fields.issuerKey = "cvca";
         fields.withDomainParameters = role == RoleCVCA;
-        fields.effective = InspectionFiles::LocalDay(2030, 1, 1);
-        fields.expiry = InspectionFiles::LocalDay(2031, 1, 1);
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(m_files.Write(chr, fields), FileLimit::Certificate, bytes));
+        fields.effective = LocalTime(2030, 1, 1);
+        fields.expiry = LocalTime(2031, 1, 1);
         auto certificate = std::make_unique<CCVCert>(m_trace);
-        certificate->Decode(bytes);
+        certificate->Decode(ReadBytes(m_files.Write(chr, fields)));
         return certificate;
     }
 
@@ -86,8 +83,9 @@ TEST_F(IssuerTest, TheCertificateIsReadOnceForEveryRule)
     EXPECT_EQ(issuer.Certificate()->GetCHR(), "DECVCA00001");
     EXPECT_FALSE(issuer.CertificateFault());
     EXPECT_FALSE(RightsBeyondIssuerFault(TerminalType::InspectionSystem, RightBit(0), issuer));
-    EXPECT_EQ(RightsBeyondIssuerFault(TerminalType::InspectionSystem, RightBit(0) | RightBit(1), issuer),
-              std::optional<std::string>("the right to read data group 4 is not held by the issuer (DECVCA00001)"));
+    const Fault beyondIssuer = RightsBeyondIssuerFault(TerminalType::InspectionSystem, RightBit(0) | RightBit(1), issuer);
+    EXPECT_TRUE(beyondIssuer);
+    EXPECT_EQ(beyondIssuer.Reason(), "the right to read data group 4 is not held by the issuer (DECVCA00001)");
     EXPECT_FALSE(m_store.OwnershipFault(issuer));
     EXPECT_TRUE(Contains(m_store.OwnershipFault(otherKey), "does not belong to DECVCA00001"));
     // The rules of a certificate taken over under it.
@@ -116,23 +114,27 @@ TEST_F(IssuerTest, ACertificateThatCannotBeHadStopsEveryRule)
         Issuer issuer(c.certificateFile, KeyOf("cvca"), InspectionFiles::Ecdsa);
         EXPECT_EQ(issuer.Certificate(), nullptr) << c.name;
         EXPECT_EQ(issuer.Known(), c.reason != nullptr) << c.name;
-        const std::optional<std::string> rights =
-            RightsBeyondIssuerFault(TerminalType::InspectionSystem, RightBit(0) | RightBit(1), issuer);
-        const std::optional<std::string> key = m_store.OwnershipFault(issuer);
-        const std::optional<std::string> signature = IssuerSignatureFault(*dv, issuer, std::nullopt);
-        const std::optional<std::string> imported = ImportedRightsFault(*dv, issuer);
-        const std::optional<std::string> trustPoint = TrustPointFault(*link, issuer, std::nullopt);
+        const Fault rights = RightsBeyondIssuerFault(TerminalType::InspectionSystem, RightBit(0) | RightBit(1), issuer);
+        const Fault key = m_store.OwnershipFault(issuer);
+        const Fault signature = IssuerSignatureFault(*dv, issuer, std::nullopt);
+        const Fault imported = ImportedRightsFault(*dv, issuer);
+        const Fault trustPoint = TrustPointFault(*link, issuer, std::nullopt);
         if (c.reason == nullptr) {
             EXPECT_FALSE(issuer.CertificateFault()) << c.name;
-            for (const std::optional<std::string>& fault : {rights, key, signature, imported})
-                EXPECT_FALSE(fault) << c.name << ": " << *fault;
-            EXPECT_EQ(trustPoint, "the link certificate continues DECVCA00001, whose certificate is not known here");
+            for (const Fault& fault : {rights, key, signature, imported})
+                EXPECT_FALSE(fault) << c.name << ": " << fault.Reason();
+            EXPECT_TRUE(trustPoint);
+            EXPECT_EQ(trustPoint.Reason(), "the link certificate continues DECVCA00001, whose certificate is not known here");
             continue;
         }
-        EXPECT_TRUE(Contains(issuer.CertificateFault(), c.reason)) << c.name << ": " << issuer.CertificateFault().value_or("");
-        for (const std::optional<std::string>& fault : {rights, key, signature, imported})
-            EXPECT_EQ(fault, issuer.CertificateFault()) << c.name;
-        EXPECT_EQ(trustPoint, "the link certificate continues DECVCA00001, but " + *issuer.CertificateFault()) << c.name;
+        EXPECT_TRUE(Contains(issuer.CertificateFault(), c.reason)) << c.name << ": " << issuer.CertificateFault().Reason();
+        for (const Fault& fault : {rights, key, signature, imported}) {
+            EXPECT_TRUE(fault) << c.name;
+            EXPECT_EQ(fault.Reason(), issuer.CertificateFault().Reason()) << c.name;
+        }
+        EXPECT_TRUE(trustPoint) << c.name;
+        EXPECT_EQ(trustPoint.Reason(), "the link certificate continues DECVCA00001, but " + issuer.CertificateFault().Reason())
+            << c.name;
     }
     // Without a certificate the key itself is still checked.
     const std::string notAKey = m_files.Store("notakey", ByteString::FromHex("30 03 02 01 05"));

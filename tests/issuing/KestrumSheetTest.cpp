@@ -41,8 +41,8 @@ TEST_F(KestrumSheetTest, StartsWithTheDefaultsAndTheCvcaDatesOfNow)
     const std::int64_t now = std::time(nullptr);
     EXPECT_NEAR(static_cast<double>(State().CVCA.EffectiveDate), static_cast<double>(now), 60.0);
     EXPECT_EQ(State().CVCA.ExpiryDate, State().CVCA.EffectiveDate + 365 * SecondsPerDay);
-    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
-    EXPECT_EQ(State().CVCA.KeySize, "224");
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
+    EXPECT_EQ(State().CVCA.KeySize, "256");
     EXPECT_EQ(State().CVCA.MnemonicKey, "CVCATEST");
     EXPECT_EQ(State().NextDV.MnemonicKey, "DVTEST");
     EXPECT_EQ(State().IS.MnemonicKey, "ISTEST");
@@ -63,6 +63,19 @@ TEST_F(KestrumSheetTest, LoadsTheSettingsOfItsDirectoryAtStart)
     EXPECT_EQ(State().IS.PrivateKeyFile, "/keys/IS 1.pkcs8");
     EXPECT_EQ(CvcaControls().GetText(IDC_MNEMONIC), "SAVED");
     EXPECT_EQ(CvcaControls().GetText(IDC_SERIAL), "42");
+}
+
+// Settings written with the old proposal keep it: only a fresh start proposes SHA-256 on
+// Brainpool P256R1.
+TEST_F(KestrumSheetTest, StoredSettingsKeepTheAlgorithmAndKeySizeTheyHold)
+{
+    State().CVCA.Algorithm = IndexOf(SignatureAlgorithm::EcdsaSha224);
+    State().CVCA.KeySize = "Brainpool P224R1";
+    Sheet().SaveSettings();
+    OpenSheet();
+    EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha224));
+    EXPECT_EQ(CvcaControls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-224");
+    EXPECT_EQ(CvcaControls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
 }
 
 // A journal the sheet cannot trust stops it before the settings are read, headed by what

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TemporaryDirectory.h"
 #include "files/FolderLock.h"
 #include "issuing/pages/LockedPlatform.h"
 
@@ -64,26 +65,21 @@ class LockedPrompts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kestrum-prompt-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         std::ofstream(m_dir / "halvern.conf") << "settings";
         std::ofstream(m_dir / "halvern.register") << "register";
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::vector<std::string> Guarded() const
     {
-        return {(m_dir / "halvern.conf").string(), (m_dir / "halvern.register").string(),
-                (m_dir / "halvern.journal").string()};
+        return {m_dir / "halvern.conf", m_dir / "halvern.register", m_dir / "halvern.journal"};
     }
     // Whether another operation could take the folder's lock now.
     bool FolderIsFree() const
     {
-        return FolderLock(m_dir.string(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register").Held();
+        return FolderLock(m_dir.Path(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register").Held();
     }
 
-    fs::path m_dir;
+    TemporaryDirectory m_dir;
 };
 
 // Each prompt lets the lock go while it waits and has it again afterwards. A change to the
@@ -113,7 +109,7 @@ TEST_F(LockedPrompts, APromptLetsTheLockGoAndAChangeMeanwhileCancelsIt)
             const bool change = *changed != '\0';
             WaitingPlatform front;
             LockedPlatform locked(front);
-            FolderLock lock(m_dir.string(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
+            FolderLock lock(m_dir.Path(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
             ASSERT_TRUE(lock.Held());
             locked.SetLock(&lock, Guarded());
             bool free = false;
@@ -126,7 +122,7 @@ TEST_F(LockedPrompts, APromptLetsTheLockGoAndAChangeMeanwhileCancelsIt)
             EXPECT_TRUE(free) << row;
             EXPECT_TRUE(lock.Held()) << row;
             EXPECT_FALSE(FolderIsFree()) << row;
-            EXPECT_EQ(locked.ChangeRefusal().has_value(), change) << row;
+            EXPECT_EQ(static_cast<bool>(locked.ChangeRefusal()), change) << row;
             if (change) {
                 ASSERT_FALSE(front.messages.empty()) << row;
                 EXPECT_NE(front.messages.back().find("run the operation again"), std::string::npos) << row;
@@ -152,7 +148,7 @@ TEST_F(LockedPrompts, PromptsThatDoNotWaitKeepTheLock)
     WaitingPlatform waiting;
     for (WaitingPlatform* front : {static_cast<WaitingPlatform*>(&answering), &waiting}) {
         LockedPlatform locked(*front);
-        FolderLock lock(m_dir.string(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
+        FolderLock lock(m_dir.Path(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
         locked.SetLock(&lock, Guarded());
         if (front == &waiting)
             locked.SetLock(nullptr, {});

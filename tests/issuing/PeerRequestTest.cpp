@@ -13,8 +13,8 @@ namespace {
 const std::string PeerRequestWithCar = KESTRUM_TEST_DATA "/openpace/request_car.cvcert";
 const std::string PeerRequestWithExtension = KESTRUM_TEST_DATA "/openpace/request_car_ext.cvcert";
 
-const char* const Checked = "Cert: DETERM00001\r\nInner Sign::VALID\r\nOuter Sign::N/A\r\n\r\n"
-                            "Shall the certificate to be generated for this request?";
+// How the question before signing begins: the verdicts, then the requester's holder.
+const char* const Checked = "Inner Sign::VALID\r\nOuter Sign::N/A\r\nHolder: DETERM00001\r\n";
 
 class PeerRequestTest : public DVISPageFixture {
 protected:
@@ -56,7 +56,7 @@ TEST_F(PeerRequestTest, RequestsWithACarAndExtensionsAreIssuedOnTheDvAndIsPages)
         IsControls().SetDate(IDC_EFFECTIVE_DATE, State().DV.EffectiveDate);
         IsControls().SetDate(IDC_EXPIRY_DATE, State().DV.ExpiryDate);
         ASSERT_TRUE(FromRequest(IsPage(), c.request, {}, true, c.issued)) << c.request;
-        EXPECT_EQ(Shown(), Checked) << c.request;
+        EXPECT_EQ(Shown().rfind(Checked, 0), 0u) << c.request;
         ExpectIssued(c.issued, "DEDVTEST1", c.request);
     }
 
@@ -66,7 +66,7 @@ TEST_F(PeerRequestTest, RequestsWithACarAndExtensionsAreIssuedOnTheDvAndIsPages)
     DvControls().SetDate(IDC_EXPIRY_DATE, State().DV.ExpiryDate);
     Ui().AnswerYesNo(true);
     ASSERT_TRUE(FromRequest(DvPage(), PeerRequestWithCar, {}, true, Dir() / "DV.cvcert"));
-    EXPECT_EQ(Shown(), Checked);
+    EXPECT_EQ(Shown().rfind(Checked, 0), 0u);
     ExpectIssued(Dir() / "DV.cvcert", "DECVCATEST1", PeerRequestWithCar);
 }
 

@@ -10,13 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPlatform.h"
+#include "support/FileContent.h"
 #include "support/TemporaryDirectory.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
 #include "codec/CVReqCert.h"
 #include "bytes/NullStream.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
 #include "files/FileTransaction.h"
 #include "issuing/display/DisplayDate.h"
 #include "issuing/procedures/FileDialogs.h"
@@ -80,6 +79,7 @@ protected:
         order.issuerValidity = m_cvca;
         order.issuerAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.issuerPrivateKeyFile = m_cvcaKey;
+        order.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
         return order;
     }
 
@@ -115,6 +115,7 @@ protected:
         order.validity = {m_now + 1, m_now + 60 * SecondsPerDay};
         order.issuerAlgorithm = SignatureAlgorithm::EcdsaSha256;
         order.issuerPrivateKeyFile = m_cvcaKey;
+        order.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
         return order;
     }
 
@@ -132,13 +133,6 @@ protected:
     {
         m_committed.push_back(issued.files);
         m_issued.push_back(issued);
-    }
-
-    ByteString Read(const std::string& path)
-    {
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(path, FileLimit::Certificate, bytes)) << path;
-        return bytes;
     }
 
     std::int64_t m_now = 0;
@@ -179,9 +173,9 @@ TEST_F(ProcedureTest, DvCertificateUnderTheTrustPoint)
     EXPECT_EQ(m_committed[1].privateKey, m_dir / "DEDVTEST1.pkcs8");
 
     CCVCert cvca(m_trace);
-    cvca.Decode(Read(m_dir / "DECVCA1.cvcert"));
+    cvca.Decode(ReadBytes(m_dir / "DECVCA1.cvcert"));
     CCVCert dv(m_trace);
-    dv.Decode(Read(m_dir / "DEDVTEST1.cvcert"));
+    dv.Decode(ReadBytes(m_dir / "DEDVTEST1.cvcert"));
     EXPECT_EQ(dv.GetCAR(), "DECVCA1");
     EXPECT_EQ(dv.GetCHR(), "DEDVTEST1");
     EXPECT_EQ(dv.HolderAuth().GetRole(), RoleDomesticDV);
@@ -207,6 +201,44 @@ TEST_F(ProcedureTest, IssuingWithoutIssuerKeyOrOutsideTheIssuerStops)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
 }
 
+TEST_F(ProcedureTest, AnIssuerKnownOnlyByItsKeySignsNothing)
+{
+    // A key imported without its certificate: whatever it signed would name a CAR no one
+    // can verify with. Each kind stops before any dialog, naming the certificate missing.
+    struct Case {
+        IssueKind kind;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {IssueKind::Link, "There is no certificate of the trust point DECVCA1 here, only a key"},
+        {IssueKind::DV, "There is no certificate of the trust point DECVCA1 here, only a key"},
+        {IssueKind::IS, "There is no certificate of the DV DECVCA1 here, only a key"},
+    };
+    for (const Case& c : cases) {
+        m_ui.ClearRecords();
+        GenerateOrder order = DvOrder(1);
+        order.kind = c.kind;
+        order.issuerCertificateFile.clear();
+        EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const Issued&) { FAIL(); }),
+                  Outcome::Stopped);
+        ASSERT_EQ(m_ui.Messages().size(), 1u);
+        EXPECT_EQ(m_ui.Messages()[0].stringId, GenerateFailureMessage(c.kind));
+        EXPECT_NE(m_ui.Messages()[0].text.find(c.missing), std::string::npos) << m_ui.Messages()[0].text;
+        EXPECT_TRUE(m_ui.FileRequests().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
+
+    // A certificate for a request neither: refused before the request is opened.
+    m_ui.ClearRecords();
+    FromRequestOrder fromRequest = FromRequest();
+    fromRequest.issuerCertificateFile.clear();
+    EXPECT_EQ(IssueFromRequest(fromRequest), Outcome::Stopped);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.Messages()[0].text.rfind("There is no certificate of the trust point DECVCA1 here", 0), 0u);
+    EXPECT_TRUE(m_ui.FileRequests().empty());
+    EXPECT_TRUE(m_checked.empty());
+}
+
 TEST_F(ProcedureTest, ACertificateThatCannotBeWrittenIsAFailure)
 {
     // The certificate path is taken by a directory: no file is written (the keys neither),
@@ -228,25 +260,25 @@ TEST_F(ProcedureTest, RequestsArePlainFirstThenAuthenticatedByThePreviousKey)
     ASSERT_EQ(Request(DvRequest(1, ""), "DEDVTEST1"), Outcome::Completed);
     EXPECT_EQ(m_committed.back().output, m_dir / "DEDVTEST1_Req.cvcert");
     CCVReqCert plain(m_trace);
-    plain.Decode(Read(m_dir / "DEDVTEST1_Req.cvcert"));
+    plain.Decode(ReadBytes(m_dir / "DEDVTEST1_Req.cvcert"));
     EXPECT_EQ(plain.GetCHR(), "DEDVTEST1");
     EXPECT_TRUE(plain.GetOuterCAR().empty());
 
     ASSERT_EQ(Request(DvRequest(2, m_dir / "DEDVTEST1.pkcs8"), "DEDVTEST2"), Outcome::Completed);
     CCVReqCert authenticated(m_trace);
-    authenticated.Decode(Read(m_dir / "DEDVTEST2_Req.cvcert"));
+    authenticated.Decode(ReadBytes(m_dir / "DEDVTEST2_Req.cvcert"));
     EXPECT_EQ(authenticated.GetCHR(), "DEDVTEST2");
     EXPECT_EQ(authenticated.GetOuterCAR(), "DEDVTEST1");
     EXPECT_FALSE(authenticated.GetOuterSignature().empty());
 
     // Onto the files of the first request: kept when the operator says No.
-    const ByteString firstKey = Read(m_dir / "DEDVTEST1.pkcs8");
+    const ByteString firstKey = ReadBytes(m_dir / "DEDVTEST1.pkcs8");
     m_ui.AnswerOverwrite(false);
     EXPECT_EQ(Request(DvRequest(1, ""), "DEDVTEST1"), Outcome::Stopped);
     EXPECT_EQ(m_ui.OverwriteQuestions().back(),
               (std::vector<std::string>{m_dir / "DEDVTEST1.pkcs8", m_dir / "DEDVTEST1.pub",
                                         m_dir / "DEDVTEST1_Req.cvcert"}));
-    EXPECT_EQ(Read(m_dir / "DEDVTEST1.pkcs8"), firstKey);
+    EXPECT_EQ(ReadBytes(m_dir / "DEDVTEST1.pkcs8"), firstKey);
 
     // A previous key that is no key: the request fails with the page's message.
     const std::string notAKey = m_dir / "broken.pkcs8";
@@ -278,16 +310,15 @@ TEST_F(ProcedureTest, ACertificateFromAnAuthenticatedRequest)
     EXPECT_FALSE(dialogs[5].open);
     EXPECT_TRUE(dialogs[5].overwritePrompt);
     ASSERT_EQ(m_ui.Questions().size(), 1u);
-    EXPECT_EQ(m_ui.Questions()[0].caption, "Generate certificate");
-    EXPECT_EQ(m_ui.Questions()[0].text, "Cert: DEDVTEST2\r\nInner Sign::VALID\r\nOuter Sign::VALID\r\n\r\n"
-                                        "Shall the certificate to be generated for this request?");
+    EXPECT_EQ(m_ui.Questions()[0].caption, "Sign certificate");
+    EXPECT_EQ(m_ui.Questions()[0].text.rfind("Inner Sign::VALID\r\nOuter Sign::VALID\r\nHolder: DEDVTEST2\r\n", 0), 0u);
     EXPECT_EQ(m_takenOver, std::vector<std::string>{"DEDVTEST2"});
     EXPECT_EQ(m_checked, std::vector<std::string>{"accepted"});
 
     CCVCert cvca(m_trace);
-    cvca.Decode(Read(m_dir / "DECVCA1.cvcert"));
+    cvca.Decode(ReadBytes(m_dir / "DECVCA1.cvcert"));
     CCVCert issued(m_trace);
-    issued.Decode(Read(m_dir / "issued.cvcert"));
+    issued.Decode(ReadBytes(m_dir / "issued.cvcert"));
     EXPECT_EQ(issued.GetCAR(), "DECVCA1");
     EXPECT_EQ(issued.GetCHR(), "DEDVTEST2");
     EXPECT_EQ(issued.HolderAuth().GetRole(), RoleForeignDV);
@@ -307,12 +338,13 @@ TEST_F(ProcedureTest, OuterSignatureStates)
     EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Declined);
     EXPECT_NE(m_ui.Questions().back().text.find("Outer Sign::N/A"), std::string::npos);
 
-    // The previous certificate not picked.
+    // The previous certificate not picked: the outer signature stays unchecked, and the
+    // operation stops before any question.
+    const std::size_t asked = m_ui.Questions().size();
     m_ui.AnswerFile(m_dir / "outer_Req.cvcert");
     m_ui.AnswerFile(std::nullopt);
-    m_ui.AnswerYesNo(false);
-    EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Declined);
-    EXPECT_NE(m_ui.Questions().back().text.find("Outer Sign::NOT CHECKED"), std::string::npos);
+    EXPECT_EQ(IssueFromRequest(FromRequest()), Outcome::Stopped);
+    EXPECT_EQ(m_ui.Questions().size(), asked);
 
     // A previous certificate of another holder.
     m_ui.AnswerFile(m_dir / "outer_Req.cvcert");
@@ -321,7 +353,7 @@ TEST_F(ProcedureTest, OuterSignatureStates)
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     EXPECT_EQ(m_ui.Messages()[0].text, "Inner Sign::VALID\r\nOuter Sign::INVALID");
     EXPECT_TRUE(m_takenOver.empty());
-    EXPECT_EQ(m_checked, (std::vector<std::string>{"declined", "declined", "refused"}));
+    EXPECT_EQ(m_checked, (std::vector<std::string>{"declined", "refused"}));
     EXPECT_TRUE(m_ui.AllAnswersUsed());
 }
 
@@ -361,7 +393,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     const HolderFields fields{country, mnemonic, serial, digits, rights, effective, expiry};
     SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
-    const auto admitAll = [](CCVCert&) { return std::optional<std::string>(); };
+    const auto admitAll = [](CCVCert&) { return Fault(); };
     EXPECT_TRUE(RunCertificateImport(m_ui, IssueKind::DV, fields, admitAll,
                                      [&](const CCVCert& c, const std::string&) { algorithm = c.PublicKey().GetAlgorithm(); }));
     EXPECT_EQ(country, "DE");
@@ -379,7 +411,7 @@ TEST_F(ProcedureTest, CertificateImportFillsTheHolderFields)
     EXPECT_FALSE(RunCertificateImport(m_ui, IssueKind::DV, fields, admitAll, [](const CCVCert&, const std::string&) { FAIL(); }));
     m_ui.AnswerFile(m_dir / "DEDVTEST12.cvcert");
     EXPECT_FALSE(RunCertificateImport(
-        m_ui, IssueKind::DV, fields, [](CCVCert&) { return std::optional<std::string>("not this one"); },
+        m_ui, IssueKind::DV, fields, [](CCVCert&) { return Fault("not this one"); },
         [](const CCVCert&, const std::string&) { FAIL(); }));
     ASSERT_EQ(m_ui.Messages().size(), 2u);
     EXPECT_EQ(m_ui.Messages()[0].stringId, 0);
@@ -463,7 +495,7 @@ TEST_F(ProcedureTest, EachProcedureHandsOnWhatItIssued)
     ASSERT_EQ(Generate(dv, "DEDVTEST1"), Outcome::Completed);
     ASSERT_EQ(Request(DvRequest(2, m_dir / "DEDVTEST1.pkcs8"), "DEDVTEST2"), Outcome::Completed);
     m_ui.AnswerFile(m_dir / "DEDVTEST2_Req.cvcert");
-    m_ui.AnswerFile(std::nullopt);
+    m_ui.AnswerFile(m_dir / "DEDVTEST1.cvcert");
     m_ui.AnswerYesNo(true);
     m_ui.AnswerFile(m_dir / "issued.cvcert");
     ASSERT_EQ(IssueFromRequest(FromRequest()), Outcome::Completed);
@@ -485,13 +517,13 @@ TEST_F(ProcedureTest, EachProcedureHandsOnWhatItIssued)
         const auto& c = cases[index];
         const Issued& issued = m_issued[index + 1];
         EXPECT_EQ(issued.files.output, c.file) << c.name;
-        EXPECT_EQ(issued.bytes, Read(c.file).ToText()) << c.name;
+        EXPECT_EQ(issued.bytes, ReadBytes(c.file).ToText()) << c.name;
         EXPECT_EQ(issued.HolderReference(), c.holder) << c.name;
         EXPECT_EQ(issued.subject.keyAlgorithm, SignatureAlgorithm::EcdsaSha256) << c.name;
         if (!c.certificate)
             continue;
         CCVCert written(m_trace);
-        written.Decode(Read(c.file));
+        written.Decode(ReadBytes(c.file));
         EXPECT_EQ(issued.subject.car, "DECVCA1") << c.name;
         EXPECT_EQ(issued.subject.role, c.role) << c.name;
         EXPECT_EQ(issued.subject.rights, c.rights) << c.name;
@@ -529,7 +561,7 @@ TEST_F(ProcedureTest, OpenPaceVerifiesACertificateIssuedFromARequest)
     const std::string command =
         "cvc-print --cvc-dir '" + anchors + "' --cvc '" + (m_dir / "DEDVTEST1.cvcert") + "' > '" + output + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    const std::string text = Read(output).ToText();
+    const std::string text = ReadBytes(output).ToText();
     EXPECT_NE(text.find("certificate verified"), std::string::npos) << text;
     EXPECT_NE(text.find("DV certificate"), std::string::npos) << text;
 }

@@ -26,6 +26,12 @@ public:
     struct Question {
         std::string text;
         std::string caption;
+        bool proposesNo = false;
+    };
+    // A confirmation before signing: the summary and where its input came from.
+    struct Signing {
+        std::string summary;
+        SigningInput input = SigningInput::Own;
     };
 
     // Queues the path chosen in the next file dialog; nothing means Cancel.
@@ -36,6 +42,7 @@ public:
     const std::vector<FileDialogRequest>& FileRequests() const { return m_fileRequests; }
     const std::vector<Message>& Messages() const { return m_messages; }
     const std::vector<Question>& Questions() const { return m_questions; }
+    const std::vector<Signing>& Signings() const { return m_signings; }
     const std::vector<std::vector<std::string>>& OverwriteQuestions() const { return m_overwriteQuestions; }
     // The string table entries shown, in order.
     std::vector<int> MessageIds() const
@@ -55,6 +62,7 @@ public:
         m_fileRequests.clear();
         m_messages.clear();
         m_questions.clear();
+        m_signings.clear();
         m_overwriteQuestions.clear();
     }
 
@@ -88,6 +96,20 @@ public:
         return Next(m_yesNoAnswers, "question \"" + caption + "\"");
     }
 
+    bool AskYesNoProposingNo(const std::string& text, const std::string& caption) override
+    {
+        m_questions.push_back({text, caption, true});
+        return Next(m_yesNoAnswers, "question \"" + caption + "\"");
+    }
+
+    // Signing the operator's own input goes on as on the command line; a certificate for
+    // outside input is a question proposing No, answered from the queue.
+    bool ConfirmSigning(const std::string& summary, SigningInput input) override
+    {
+        m_signings.push_back({summary, input});
+        return input == SigningInput::Own || AskYesNoProposingNo(SigningQuestion(summary), SigningCaption());
+    }
+
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override
     {
         m_overwriteQuestions.push_back(existingFiles);
@@ -112,5 +134,6 @@ private:
     std::vector<FileDialogRequest> m_fileRequests;
     std::vector<Message> m_messages;
     std::vector<Question> m_questions;
+    std::vector<Signing> m_signings;
     std::vector<std::vector<std::string>> m_overwriteQuestions;
 };

@@ -8,6 +8,7 @@
 
 #include "SheetFixture.h"
 #include "codec/CVHolderAuth.h"
+#include "files/WholeFile.h"
 #include "issuing/display/DisplayDate.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/PageLists.h"
@@ -53,13 +54,13 @@ protected:
 TEST_F(TrustPointPageTest, FreshStartShowsTheDefaults)
 {
     const std::int64_t now = std::time(nullptr);
-    EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-224");
+    EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-256");
     EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).front(), "ECDSA SHA-1");
     EXPECT_EQ(Controls().GetItems(IDC_ALGORITHM).back(), "RSA PSS SHA-512");
-    // The curves that sign with SHA-224; the stored key size "224" names none, so the
-    // family's default is selected.
-    EXPECT_EQ(KeySizeItems().size(), 16u);
-    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
+    // The curves that sign with SHA-256; the default key size "256" names none, so the
+    // family's default is selected: no curve below today's minimum of 250 bits.
+    EXPECT_EQ(KeySizeItems().size(), 12u);
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
     EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "DE");
     EXPECT_EQ(Controls().GetItems(IDC_COUNTRY).size(), CountryCodes().size());
     EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "CVCATEST");
@@ -95,7 +96,7 @@ TEST_F(TrustPointPageTest, GeneratesAnEcdsaTrustPointAndKeepsIt)
     EXPECT_EQ(certificate.HolderAuth().GetRole(), RoleCVCA);
     EXPECT_TRUE(certificate.HolderAuth().GetAccessDG3());
     EXPECT_FALSE(certificate.HolderAuth().GetAccessDG4());
-    EXPECT_EQ(certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha224);
+    EXPECT_EQ(certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha256);
     EXPECT_TRUE(certificate.PublicKey().GetWithDomainParameters());
     EXPECT_EQ(IdentifyCurve(certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P256R1"));
     EXPECT_TRUE(certificate.Verify(certificate));
@@ -118,12 +119,16 @@ TEST_F(TrustPointPageTest, GeneratesAnEcdsaTrustPointAndKeepsIt)
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
 }
 
-TEST_F(TrustPointPageTest, FreshStartGeneratesOnBrainpoolP224R1AndStoresItsName)
+TEST_F(TrustPointPageTest, FreshStartGeneratesOnBrainpoolP256R1AndStoresItsName)
 {
     Generate("DECVCATEST1");
     DecodedCertificate cvca(ReadBytes(Dir() / "DECVCATEST1.cvcert"));
-    EXPECT_EQ(IdentifyCurve(cvca.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P224R1"));
-    EXPECT_EQ(State().CVCA.KeySize, "Brainpool P224R1");
+    EXPECT_EQ(cvca.certificate.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha256);
+    EXPECT_EQ(IdentifyCurve(cvca.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P256R1"));
+    EXPECT_EQ(State().CVCA.KeySize, "Brainpool P256R1");
+    // Nothing to warn of.
+    ASSERT_EQ(Ui().Signings().size(), 1u);
+    EXPECT_EQ(Ui().Signings()[0].summary.find("Warning"), std::string::npos);
 }
 
 TEST_F(TrustPointPageTest, GeneratesAnRsaTrustPointWithTheSizeInItsFileNames)
@@ -170,7 +175,7 @@ TEST_F(TrustPointPageTest, AlgorithmChangesShowTheKeySizesThatCanSign)
 
     ChooseAlgorithm("ECDSA SHA-224");
     EXPECT_EQ(KeySizeItems().size(), 16u);
-    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
+    EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
 }
 
 // The mnemonic limit counts characters: letters outside ASCII take two bytes in UTF-8 and
@@ -233,12 +238,12 @@ TEST_F(TrustPointPageTest, FailedChecksStopEveryOperation)
 
 TEST_F(TrustPointPageTest, DateRulesStopBeforeTheDialog)
 {
-    const std::int64_t start = Day(2010, 3, 5);
+    const std::int64_t start = LocalTime(2010, 3, 5);
     Controls().SetDate(IDC_EFFECTIVE_DATE, start);
     Controls().SetDate(IDC_EXPIRY_DATE, start);
     EXPECT_FALSE(Page().OnGenerate());
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(1999, 12, 31));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2001, 1, 1));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(1999, 12, 31));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2001, 1, 1));
     EXPECT_FALSE(Page().OnGenerate());
 
     ASSERT_EQ(Ui().Messages().size(), 2u);
@@ -274,33 +279,29 @@ TEST_F(TrustPointPageTest, CancelledDialogsWriteNothing)
 
 TEST_F(TrustPointPageTest, GeneratingOverExistingFilesAsksFirst)
 {
-    Generate("DECVCATEST1");
+    // Files that are no trust point's at the chosen name: No keeps them as they were.
     const std::string base = Dir() / "DECVCATEST1";
-    const ByteString firstKey = ReadBytes(base + ".pkcs8");
-    const ByteString firstCertificate = ReadBytes(base + ".cvcert");
-
-    // No: the previous trust point's key and certificate stay as they were. Its holder
-    // reference is issued again (Yes), over the files of the first.
-    Ui().AnswerYesNo(true);
+    for (const char* extension : {".pkcs8", ".pub", ".cvcert"})
+        std::ofstream(base + extension) << "earlier";
+    const ByteString earlier = ReadBytes(base + ".pkcs8");
     Ui().AnswerFile(base);
     Ui().AnswerOverwrite(false);
     EXPECT_FALSE(Page().OnGenerate());
     ASSERT_EQ(Ui().OverwriteQuestions().size(), 1u);
     EXPECT_EQ(Ui().OverwriteQuestions()[0],
               (std::vector<std::string>{base + ".pkcs8", base + ".pub", base + ".cvcert"}));
-    EXPECT_EQ(ReadBytes(base + ".pkcs8"), firstKey);
-    EXPECT_EQ(ReadBytes(base + ".cvcert"), firstCertificate);
+    EXPECT_EQ(ReadBytes(base + ".pkcs8"), earlier);
+    EXPECT_EQ(ReadBytes(base + ".cvcert"), earlier);
     EXPECT_TRUE(Ui().Messages().empty());
 
-    // A single existing file is named alone.
+    // A single existing file is named alone; Yes writes over it.
     std::filesystem::remove(base + ".pub");
     std::filesystem::remove(base + ".cvcert");
-    Ui().AnswerYesNo(true);
     Ui().AnswerFile(base);
     Ui().AnswerOverwrite(true);
     EXPECT_TRUE(Page().OnGenerate());
-    EXPECT_EQ(Ui().OverwriteQuestions()[1], (std::vector<std::string>{base + ".pkcs8"}));
-    EXPECT_NE(ReadBytes(base + ".pkcs8"), firstKey);
+    EXPECT_EQ(Ui().OverwriteQuestions()[1], std::vector<std::string>{base + ".pkcs8"});
+    EXPECT_NE(ReadBytes(base + ".pkcs8"), earlier);
     DecodedCertificate cvca(ReadBytes(base + ".cvcert"));
     EXPECT_TRUE(cvca.certificate.Verify(cvca.certificate));
 }
@@ -322,19 +323,19 @@ TEST_F(TrustPointPageTest, AnAlgorithmIndexWithoutAlgorithmEndsInTheFailureMessa
 
 TEST_F(TrustPointPageTest, DatesBeyond2099AreRefusedAndDatesBeyond2038Kept)
 {
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2099, 6, 1));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2100, 1, 1, 12));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(2099, 6, 1));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2100, 1, 1, 12));
     EXPECT_FALSE(Page().OnGenerate());
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2100, 1, 1, 12));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2101, 1, 1, 12));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(2100, 1, 1, 12));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2101, 1, 1, 12));
     EXPECT_FALSE(Page().OnGenerate());
     EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{143, 143}));
     EXPECT_EQ(IssuedFileCount(), 0u);
     EXPECT_TRUE(Ui().FileRequests().empty());
 
     Ui().ClearRecords();
-    const std::int64_t effective = Day(2040, 2, 3, 12);
-    const std::int64_t expiry = Day(2041, 2, 3, 12);
+    const std::int64_t effective = LocalTime(2040, 2, 3, 12);
+    const std::int64_t expiry = LocalTime(2041, 2, 3, 12);
     Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
     Controls().SetDate(IDC_EXPIRY_DATE, expiry);
     Generate("DECVCATEST1");
@@ -346,13 +347,92 @@ TEST_F(TrustPointPageTest, DatesBeyond2099AreRefusedAndDatesBeyond2038Kept)
     EXPECT_EQ(State().NextDV.ExpiryDate, effective + 95 * SecondsPerDay);
 }
 
+TEST_F(TrustPointPageTest, ANewTrustPointInPlaceOfTheCurrentOneIsAskedAndNeverWritesOverItsKey)
+{
+    Generate("DECVCATEST1");
+    const std::string base = Dir() / "DECVCATEST1";
+    const ByteString firstKey = ReadBytes(base + ".pkcs8");
+
+    // No, as proposed: nothing more is asked, nothing written.
+    Ui().ClearRecords();
+    Controls().SetText(IDC_SERIAL, "2");
+    Ui().AnswerYesNo(false);
+    EXPECT_FALSE(Page().OnGenerate());
+    ASSERT_EQ(Ui().Questions().size(), 1u);
+    EXPECT_EQ(Ui().Questions()[0].caption, "Replace the trust point");
+    EXPECT_TRUE(Ui().Questions()[0].proposesNo);
+    EXPECT_EQ(Ui().Questions()[0].text,
+              "The current trust point is DECVCATEST1.\r\nA new trust point takes its place at once and does not "
+              "continue it: DV certificates are then issued under the new one, and DECVCATEST1 signs nothing more "
+              "here. To give DECVCATEST1 a new key, make a link certificate instead.\r\n\r\nMake a new trust point "
+              "in place of the current one?");
+    EXPECT_TRUE(Ui().FileRequests().empty());
+
+    // Yes under the current one's name: its key is not written over, and the refusal says why.
+    Ui().ClearRecords();
+    Ui().AnswerYesNo(true);
+    Ui().AnswerFile(base);
+    EXPECT_FALSE(Page().OnGenerate());
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    EXPECT_NE(Ui().Messages()[0].text.find(base + ".pkcs8: the private key of the current trust point DECVCATEST1, "
+                                                  "which writing over it would destroy; choose another name"),
+              std::string::npos)
+        << Ui().Messages()[0].text;
+    EXPECT_TRUE(Ui().OverwriteQuestions().empty());
+    EXPECT_EQ(ReadBytes(base + ".pkcs8"), firstKey);
+    EXPECT_EQ(State().CVCA.HolderReference, "DECVCATEST1");
+
+    // Yes under a name of its own: the new trust point is current.
+    Ui().ClearRecords();
+    Ui().AnswerYesNo(true);
+    Generate("DECVCATEST2");
+    EXPECT_EQ(State().CVCA.HolderReference, "DECVCATEST2");
+    EXPECT_EQ(ReadBytes(base + ".pkcs8"), firstKey);
+}
+
+TEST_F(TrustPointPageTest, ATrustPointKeyBelowTodaysMinimumIsWarnedOfButMade)
+{
+    struct Case {
+        const char* algorithm;
+        const char* keySize;
+        const char* warning; // empty: none
+    };
+    const Case cases[] = {
+        {"ECDSA SHA-224", "Brainpool P224R1",
+         "Warning: A trust point key of 224 bits is below the 250 bits that BSI TR-02102-1 asks of new EC keys since "
+         "2023; CVCA policies may refuse it."},
+        {"ECDSA SHA-256", "Brainpool P256R1", ""},
+        {"RSA v1.5 SHA-256", "2048",
+         "Warning: A trust point key of 2048 bits is below the 3000 bits that BSI TR-02102-1 asks of new RSA keys "
+         "since 2023; CVCA policies may refuse it."},
+        {"RSA v1.5 SHA-256", "3072", ""},
+    };
+    int serial = 1;
+    for (const Case& c : cases) {
+        Ui().ClearRecords();
+        ChooseAlgorithm(c.algorithm);
+        ChooseKeySize(c.keySize);
+        Controls().SetText(IDC_SERIAL, std::to_string(serial));
+        if (serial > 1)
+            Ui().AnswerYesNo(true); // in place of the one before
+        Generate("CVCA" + std::to_string(serial++));
+        ASSERT_EQ(Ui().Signings().size(), 1u) << c.keySize;
+        const std::string& summary = Ui().Signings()[0].summary;
+        EXPECT_EQ(Ui().Signings()[0].input, Platform::SigningInput::Own);
+        if (*c.warning == '\0')
+            EXPECT_EQ(summary.find("Warning"), std::string::npos) << summary;
+        else
+            EXPECT_EQ(summary.substr(summary.rfind("\r\n") + 2), c.warning) << summary;
+    }
+}
+
 TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
 {
     const std::string privateKey = State().CVCA.PrivateKeyFile;
     ASSERT_TRUE(Import(Fixtures + "/issuing/p192_cvca.cvcert"));
     const std::string text = "U. Kurve L\xC3\xA4nge: 192";
     EXPECT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
-    EXPECT_EQ(KeySizeItems().size(), 17u);
+    EXPECT_EQ(KeySizeItems().size(), 13u);
     EXPECT_EQ(State().CVCA.KeySize, text);
     EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha256));
     EXPECT_EQ(Controls().GetSelectedText(IDC_ALGORITHM), "ECDSA SHA-256");
@@ -380,27 +460,29 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     // cannot sign with SHA-256: refused with the page's message before any file is written.
     ASSERT_TRUE(Import(Fixtures + "/issuing/p192_cvca.cvcert"));
     ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2030, 1, 1, 12));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2031, 1, 1, 12));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(2030, 1, 1, 12));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2031, 1, 1, 12));
+    Ui().AnswerYesNo(true); // in place of the imported trust point
     Ui().AnswerFile(Dir() / "DECVCA1");
     EXPECT_FALSE(Page().OnGenerate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{IDS_CVCA_GENERATE_FAILED});
     EXPECT_EQ(IssuedFileCount(), 0u);
 
-    // With SHA-224 the list shows the catalogue curves again and Brainpool P224R1 signs.
+    // With SHA-224 the list shows the catalogue curves again and the family's default signs.
     Ui().ClearRecords();
     ChooseAlgorithm("ECDSA SHA-224");
-    ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P224R1");
+    ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), "Brainpool P256R1");
+    Ui().AnswerYesNo(true);
     Generate("DECVCA1");
     DecodedCertificate cvca(ReadBytes(Dir() / "DECVCA1.cvcert"));
-    EXPECT_EQ(IdentifyCurve(cvca.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P224R1"));
+    EXPECT_EQ(IdentifyCurve(cvca.certificate.PublicKey().GetDomainParameters()), CurveIdFromName("Brainpool P256R1"));
 }
 
 TEST_F(TrustPointPageTest, ImportingACatalogueCurveWithoutNameLeavesTheKeySizeEmpty)
 {
     ASSERT_TRUE(Import(Fixtures + "/issuing/secp128_cvca.cvcert"));
     EXPECT_EQ(State().CVCA.KeySize, "");
-    EXPECT_EQ(KeySizeItems().size(), 16u);
+    EXPECT_EQ(KeySizeItems().size(), 12u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
     EXPECT_EQ(State().CVCA.Algorithm, IndexOf(SignatureAlgorithm::EcdsaSha1));
     EXPECT_EQ(State().CVCA.MnemonicKey, "SECPCVCA");
@@ -414,7 +496,7 @@ TEST_F(TrustPointPageTest, ImportingAnRsaCertificateKeepsTheCurveListUntilActiva
     EXPECT_EQ(State().CVCA.KeySize, "1024");
     EXPECT_EQ(State().CVCA.MnemonicKey, "OPRCVCA");
     EXPECT_EQ(State().CVCA.SerialNumber, 1u);
-    EXPECT_EQ(KeySizeItems().size(), 16u);
+    EXPECT_EQ(KeySizeItems().size(), 12u);
     EXPECT_EQ(Controls().GetSelectedIndex(IDC_KEY_SIZE), -1);
 
     ASSERT_TRUE(Sheet().SetActivePage(1));

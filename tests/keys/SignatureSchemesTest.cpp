@@ -1,9 +1,13 @@
+#include <atomic>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <cryptopp/eccrypto.h>
+#include <cryptopp/oids.h>
 #include <cryptopp/osrng.h>
 #include <cryptopp/pssr.h>
 #include <cryptopp/rsa.h>
@@ -131,13 +135,21 @@ Integer HexInteger(const char* hex)
     return Integer((std::string(hex) + "h").c_str());
 }
 
-TEST(SignatureSchemes, CurvesBeyondTheArithmeticAreCheckedByCryptopp)
+CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP> BigGroup()
 {
     const CryptoPP::ECP curve(HexInteger(BigPrime), Integer::One(), Integer::Zero());
     const CryptoPP::ECPPoint G(HexInteger(BigGx), HexInteger(BigGy));
-    ASSERT_TRUE(curve.VerifyPoint(G));
     CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP> group(curve, G, HexInteger(BigOrder), Integer(396));
     group.SetEncodeAsOID(false);
+    return group;
+}
+
+TEST(SignatureSchemes, CurvesBeyondTheArithmeticAreCheckedByCryptopp)
+{
+    const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP> group = BigGroup();
+    const CryptoPP::ECP& curve = group.GetCurve();
+    const CryptoPP::ECPPoint& G = group.GetSubgroupGenerator();
+    ASSERT_TRUE(curve.VerifyPoint(G));
     ASSERT_TRUE(curve.ScalarMultiply(G, HexInteger(BigOrder)).identity);
 
     CryptoPP::AutoSeededRandomPool rng;
@@ -163,6 +175,55 @@ TEST(SignatureSchemes, CurvesBeyondTheArithmeticAreCheckedByCryptopp)
     EXPECT_EQ(holder.GetKeyBits(), 607);
     for (int check = 0; check < 20; ++check)
         EXPECT_TRUE(holder.Verify(ByteString(message), ByteString(signature)));
+}
+
+// The verifier cache is one per process and is reached from every thread that checks a
+// signature: threads checking the same keys at once, while other keys push them out of the
+// cache, while the keys make their tables of multiples, and on a curve that Crypto++'s own
+// arithmetic checks, all get the right verdicts.
+TEST(SignatureSchemes, CachedVerifiersServeSeveralThreads)
+{
+    using Ecdsa = CryptoPP::ECDSA<CryptoPP::ECP, CryptoPP::SHA256>;
+    struct SignedMessage {
+        ByteString publicKeyInfo;
+        ByteString signature;
+    };
+    const ByteString message("7F4E certificate body");
+    CryptoPP::AutoSeededRandomPool rng;
+    std::vector<SignedMessage> keys;
+    const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP> groups[] = {
+        BigGroup(), CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>(CryptoPP::ASN1::secp256r1())};
+    for (int made = 0; made < 40; ++made) {
+        Ecdsa::PrivateKey privateKey;
+        privateKey.Initialize(rng, groups[made < 2 ? 0 : 1]);
+        Ecdsa::PublicKey publicKey;
+        privateKey.MakePublicKey(publicKey);
+        const Ecdsa::Signer signer(privateKey);
+        std::string signature(signer.MaxSignatureLength(), '\0');
+        signature.resize(signer.SignMessage(rng, message.data(), message.size(),
+                                            reinterpret_cast<CryptoPP::byte*>(&signature[0])));
+        keys.push_back({ByteString(DerOf(publicKey)), ByteString(signature)});
+    }
+
+    std::atomic<int> wrongVerdicts{0};
+    const auto check = [&](std::size_t start, std::size_t count) {
+        for (int round = 0; round < 20; ++round) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const SignedMessage& key = keys[(start + i) % keys.size()];
+                const auto verifier = CachedVerifier(SignatureAlgorithm::EcdsaSha256, key.publicKeyInfo);
+                if (!VerifySignature(*verifier, message, key.signature))
+                    ++wrongVerdicts;
+                if (VerifySignature(*verifier, ByteString("7F4E certificate bodY"), key.signature))
+                    ++wrongVerdicts;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t thread = 0; thread < 4; ++thread)
+        threads.emplace_back(check, thread * 2, thread % 2 == 0 ? std::size_t{4} : keys.size());
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrongVerdicts.load(), 0);
 }
 
 } // namespace

@@ -35,6 +35,16 @@ public:
     virtual void ShowStringFailure(int stringId, const std::string& reason);
     // A question with Yes and No and the question icon; true for Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+    // The same for a question whose Yes cannot be taken back (a trust point replaced): No is
+    // what Enter answers. The default asks as AskYesNo.
+    virtual bool AskYesNoProposingNo(const std::string& text, const std::string& caption);
+    // Where what is about to be signed came from: the operator's own fields, or a file
+    // received from outside (a request).
+    enum class SigningInput { Own, Outside };
+    // Asked once before a certificate is signed, with summary (SigningSummary) naming what
+    // it will hold; true signs. The default asks SigningQuestion(summary), proposing No for
+    // outside input.
+    virtual bool ConfirmSigning(const std::string& summary, SigningInput input);
     // Asked before an operation writes over existing files; true allows it.
     virtual bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) = 0;
     // The user PIN of the token with that label, asked without showing it; nothing when
@@ -47,4 +57,10 @@ public:
     // the token of a PIN. The folder's lock is let go while it waits. Front ends that answer
     // from values given beforehand do not wait: the default.
     virtual bool WaitsForAnswer(Prompt prompt, const std::string& token) const;
+
+protected:
+    // The question of ConfirmSigning: the summary followed by "Sign this certificate?".
+    static std::string SigningQuestion(const std::string& summary);
+    // The caption of that question.
+    static std::string SigningCaption();
 };

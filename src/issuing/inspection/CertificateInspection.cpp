@@ -201,7 +201,7 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
     description.signatureLength = request.GetSignature().size();
     description.extensions = DescribeExtensions(request.Extensions());
     // A point off the curve is not completed with it.
-    description.innerSignature = description.error.empty() && request.PublicKey().CompleteDomainParameters(parameters)
+    description.innerSignature = !description.error && request.PublicKey().CompleteDomainParameters(parameters)
         ? VerdictOf(request.Verify(request))
         : Verdict::NotChecked;
 
@@ -223,7 +223,7 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
 
 bool CertificateDescription::IsSound() const
 {
-    return error.empty() && signature.verdict != Verdict::Invalid && outerSignature.verdict != Verdict::Invalid &&
+    return !error && signature.verdict != Verdict::Invalid && outerSignature.verdict != Verdict::Invalid &&
         innerSignature != Verdict::Invalid && (!descriptionFile || descriptionFile->hash != Verdict::Invalid);
 }
 
@@ -234,9 +234,8 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
     CertificateDescription description;
     description.file = path;
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, FileLimit::Certificate, bytes, reason)) {
-        description.error = TranslateFilled("cannot read the file (%1)", {EscapeText(reason)});
+    if (const Fault unread = ReadWholeFileFault(path, FileLimit::Certificate, bytes)) {
+        description.error = Fault(TranslateFilled("cannot read the file (%1)", {EscapeText(unread.Reason())}));
         return description;
     }
 
@@ -246,13 +245,14 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
     if (withIssuer) {
         ByteString issuerBytes;
         try {
-            if (!ReadWholeFile(m_issuerPath, FileLimit::Certificate, issuerBytes, reason)) {
-                description.error = TranslateFilled("cannot read the issuer file (%1)", {EscapeText(reason)});
+            if (const Fault unread = ReadWholeFileFault(m_issuerPath, FileLimit::Certificate, issuerBytes)) {
+                description.error =
+                    Fault(TranslateFilled("cannot read the issuer file (%1)", {EscapeText(unread.Reason())}));
                 return description;
             }
             issuer.Decode(issuerBytes);
         } catch (const std::exception& error) {
-            description.error = TranslateFilled("issuer %1: %2", {EscapeText(m_issuerPath), FailureText(error)});
+            description.error = Fault(TranslateFilled("issuer %1: %2", {EscapeText(m_issuerPath), FailureText(error)}));
             return description;
         }
     }
@@ -269,8 +269,8 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
             issuerParameters = issuer.PublicKey().KnownDomainParameters();
         description = DescribeCertificate(path, certificate, issuerParameters);
         description.error = PointCompletionProblem(certificate.PublicKey(), issuerParameters);
-        if (description.error.empty() && ReferencesHoldControlCharacter(certificate))
-            description.error = Translate("a holder reference holds a control character");
+        if (!description.error && ReferencesHoldControlCharacter(certificate))
+            description.error = Fault(Translate("a holder reference holds a control character"));
         if (withIssuer)
             description.signature = CheckSignature(certificate, issuer);
         else if (certificate.GetCAR() == certificate.GetCHR())
@@ -289,14 +289,14 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
                                               requestFirst ? describeCertificate : describeRequest};
     const std::ostringstream* traces[] = {requestFirst ? &requestTrace : &certificateTrace,
                                           requestFirst ? &certificateTrace : &requestTrace};
-    std::string firstError;
+    Fault firstError;
     for (const auto& decode : decoders) {
         try {
             decode();
             return description;
         } catch (const std::exception& error) {
-            if (firstError.empty())
-                firstError = FailureText(error);
+            if (!firstError)
+                firstError = Fault(FailureText(error));
         }
     }
     description.error = firstError;

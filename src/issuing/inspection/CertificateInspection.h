@@ -9,6 +9,7 @@
 #include "codec/DescriptionDocument.h"
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
+#include "errors/Fault.h"
 #include "issuing/display/Verdict.h"
 #include "keys/Catalogue.h"
 
@@ -90,8 +91,8 @@ struct CertificateDescription {
     std::optional<std::string> outerCar; // authenticated requests only
     std::size_t outerSignatureLength = 0;
     SignatureCheck outerSignature; // NotApplicable without authentication
-    // Why the file, the issuer or a key could not be used; empty when nothing failed.
-    std::string error;
+    // Why the file, the issuer or a key could not be used; nothing when nothing failed.
+    Fault error;
     // The decoder's trace lines; nothing when the file was not decoded.
     std::optional<std::vector<std::string>> trace;
 

@@ -92,22 +92,21 @@ const DateFinding DateFindings[] = {
 
 const char* const UnreadableFile = "cannot read the file";
 
-std::unique_ptr<CCVCert> LoadCertificate(const std::string& path, std::ostream& trace, std::string& problem)
+// Reads the certificate in the file into certificate; the fault when it cannot be read or
+// decoded.
+Fault LoadCertificate(const std::string& path, std::ostream& trace, std::unique_ptr<CCVCert>& certificate)
 {
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, FileLimit::Certificate, bytes, reason)) {
-        problem = std::string(UnreadableFile) + " (" + EscapeText(reason) + ")";
-        return nullptr;
-    }
-    auto certificate = std::make_unique<CCVCert>(trace);
+    if (const Fault unread = ReadWholeFileFault(path, FileLimit::Certificate, bytes))
+        return Fault(std::string(UnreadableFile) + " (" + EscapeText(unread.Reason()) + ")");
+    auto decoded = std::make_unique<CCVCert>(trace);
     try {
-        certificate->Decode(bytes);
+        decoded->Decode(bytes);
     } catch (const std::exception& error) {
-        problem = FailureText(error);
-        return nullptr;
+        return Fault(FailureText(error));
     }
-    return certificate;
+    certificate = std::move(decoded);
+    return {};
 }
 
 ChainLink Summary(const std::string& path, const CCVCert& certificate)
@@ -221,9 +220,8 @@ void CheckMoment(ChainLink& link, std::int64_t at)
 // A bare point must lie on the curve whose parameters complete it.
 void CheckPoint(ChainLink& link, const CCVPubKeyHolder& key, const std::optional<DomainParameters>& parameters)
 {
-    const std::string problem = PointCompletionProblem(key, parameters);
-    if (!problem.empty())
-        link.findings.push_back(problem);
+    if (const Fault fault = PointCompletionProblem(key, parameters))
+        link.findings.push_back(fault.Reason());
 }
 
 // Verifies subject with issuer's key; parameters completes a point-only key.
@@ -286,8 +284,8 @@ bool VerifiesBelow(const std::string& issuerPath, const CCVCert& subject, const 
     std::vector<std::optional<DomainParameters>> completions{std::nullopt};
     completions.insert(completions.end(), curves.begin(), curves.end());
     for (const auto& completion : completions) {
-        std::string problem;
-        const auto issuer = LoadCertificate(issuerPath, trace, problem);
+        std::unique_ptr<CCVCert> issuer;
+        LoadCertificate(issuerPath, trace, issuer);
         try {
             if (issuer && issuer->PublicKey().CompleteDomainParameters(completion) && subject.Verify(*issuer))
                 return true;
@@ -318,22 +316,28 @@ void AddCandidate(Folder& folder, Candidate candidate)
 }
 
 // Whether the key of the certificate in issuerPath verifies the one in subjectPath, found
-// once per pair. Nothing, with the problem, when the subject cannot be decoded.
-std::optional<bool> Verifies(Folder& folder, const std::string& issuerPath, const std::string& subjectPath,
-                             std::string& problem)
+// once per pair, into verifies; the fault when the subject cannot be decoded.
+Fault Verifies(Folder& folder, const std::string& issuerPath, const std::string& subjectPath, bool& verifies)
 {
     const auto key = std::make_pair(issuerPath, subjectPath);
     auto known = folder.verifies.find(key);
     if (known == folder.verifies.end()) {
         NullStream trace;
-        const std::unique_ptr<CCVCert> subject = LoadCertificate(subjectPath, trace, problem);
-        if (!subject) {
-            problem = EscapeText(subjectPath) + ": " + problem;
-            return std::nullopt;
-        }
+        std::unique_ptr<CCVCert> subject;
+        if (const Fault fault = LoadCertificate(subjectPath, trace, subject))
+            return Fault(EscapeText(subjectPath) + ": " + fault.Reason());
         known = folder.verifies.emplace(key, VerifiesBelow(issuerPath, *subject, folder.curves)).first;
     }
-    return known->second;
+    verifies = known->second;
+    return {};
+}
+
+// Whether the key of the certificate in issuerPath verifies the one in subjectPath; false
+// when the subject cannot be decoded.
+bool VerifiesOrNot(Folder& folder, const std::string& issuerPath, const std::string& subjectPath)
+{
+    bool verifies = false;
+    return !Verifies(folder, issuerPath, subjectPath, verifies) && verifies;
 }
 
 // Whether the signatures from the folder's certificate at index up to a self-signed one all
@@ -347,13 +351,12 @@ bool VerifiesUpward(Folder& folder, std::size_t index, std::set<std::size_t>& op
     if (!open.insert(index).second)
         return false;
     const Candidate& candidate = folder.candidates[index];
-    std::string problem;
     bool verifies = false;
     if (candidate.car == candidate.chr) {
-        verifies = Verifies(folder, candidate.path, candidate.path, problem).value_or(false);
+        verifies = VerifiesOrNot(folder, candidate.path, candidate.path);
     } else if (const auto issuers = folder.byChr.find(candidate.car); issuers != folder.byChr.end()) {
         for (const std::size_t issuer : issuers->second) {
-            if (Verifies(folder, folder.candidates[issuer].path, candidate.path, problem).value_or(false) &&
+            if (VerifiesOrNot(folder, folder.candidates[issuer].path, candidate.path) &&
                 VerifiesUpward(folder, issuer, open)) {
                 verifies = true;
                 break;
@@ -368,48 +371,53 @@ bool VerifiesUpward(Folder& folder, std::size_t index, std::set<std::size_t>& op
 // The issuer among options (the folder's certificates with one CHR, in file name order) for
 // the certificate in subjectPath, by rank: one whose key verifies it, then one whose own
 // signatures verify up to a trust point, then a self-signed one (it ends the chain); among
-// equals the first by file name. Nothing, with the problem, when the subject must be
-// decoded to choose and cannot be.
-const Candidate* ChooseIssuer(const std::vector<std::size_t>& options, const std::string& subjectPath,
-                              Folder& folder, std::string& problem)
+// equals the first by file name. Into chosen, which stays null without options; the fault
+// when the subject must be decoded to choose and cannot be.
+Fault ChooseIssuer(const std::vector<std::size_t>& options, const std::string& subjectPath, Folder& folder,
+                   const Candidate*& chosen)
 {
     // A single option is taken whether or not it verifies: the chain check reports that.
-    if (options.size() == 1)
-        return &folder.candidates[options.front()];
-    const Candidate* chosen = nullptr;
+    if (options.size() == 1) {
+        chosen = &folder.candidates[options.front()];
+        return {};
+    }
     int best = -1;
     for (const std::size_t index : options) {
         const Candidate& option = folder.candidates[index];
-        const std::optional<bool> verifies = Verifies(folder, option.path, subjectPath, problem);
-        if (!verifies)
-            return nullptr;
+        bool verifies = false;
+        if (Fault fault = Verifies(folder, option.path, subjectPath, verifies)) {
+            chosen = nullptr;
+            return fault;
+        }
         std::set<std::size_t> open;
-        const int rank = (*verifies ? 4 : 0) + (*verifies && VerifiesUpward(folder, index, open) ? 2 : 0) +
+        const int rank = (verifies ? 4 : 0) + (verifies && VerifiesUpward(folder, index, open) ? 2 : 0) +
                          (option.car == option.chr ? 1 : 0);
         if (rank > best) {
             chosen = &option;
             best = rank;
         }
     }
-    return chosen;
+    return {};
 }
 
 // The last certificate of a chain: the folder's entry when it is one of the folder's files,
-// else the one read from its file into outside. Nothing, with the problem, when it cannot be
-// decoded.
-Candidate* LastOfChain(Folder& folder, const std::string& last, std::optional<Candidate>& outside, std::string& problem)
+// else the one read from its file into outside; into lastCandidate. The fault when it
+// cannot be decoded.
+Fault LastOfChain(Folder& folder, const std::string& last, std::optional<Candidate>& outside,
+                  Candidate*& lastCandidate)
 {
     const auto found = folder.byPath.find(last);
-    if (found != folder.byPath.end())
-        return &folder.candidates[found->second];
-    NullStream trace;
-    const std::unique_ptr<CCVCert> certificate = LoadCertificate(last, trace, problem);
-    if (!certificate) {
-        problem = EscapeText(last) + ": " + problem;
-        return nullptr;
+    if (found != folder.byPath.end()) {
+        lastCandidate = &folder.candidates[found->second];
+        return {};
     }
+    NullStream trace;
+    std::unique_ptr<CCVCert> certificate;
+    if (const Fault fault = LoadCertificate(last, trace, certificate))
+        return Fault(EscapeText(last) + ": " + fault.Reason());
     outside = Candidate{last, certificate->GetCAR(), certificate->GetCHR(), std::nullopt};
-    return &*outside;
+    lastCandidate = &*outside;
+    return {};
 }
 
 // The chain that ends in last, built backwards through the folder's certificates.
@@ -417,8 +425,9 @@ ChainSearch ChainIn(const std::string& directory, Folder& folder, const std::str
 {
     ChainSearch search;
     std::optional<Candidate> outside;
-    Candidate* lastCandidate = LastOfChain(folder, last, outside, search.problem);
-    if (!lastCandidate)
+    Candidate* lastCandidate = nullptr;
+    search.problem = LastOfChain(folder, last, outside, lastCandidate);
+    if (search.problem)
         return search;
     std::vector<std::string> chain{last};
     std::set<std::string> seen{CanonicalPath(*lastCandidate)};
@@ -432,13 +441,13 @@ ChainSearch ChainIn(const std::string& directory, Folder& folder, const std::str
                     options.push_back(index);
             }
         }
-        const Candidate* next = ChooseIssuer(options, below->path, folder, search.problem);
-        if (!next) {
-            if (search.problem.empty())
-                search.problem = TranslateFilled("no certificate with the CHR %1 in %2",
-                                                 {EscapeText(below->car), EscapeText(directory)});
+        const Candidate* next = nullptr;
+        search.problem = ChooseIssuer(options, below->path, folder, next);
+        if (!search.problem && !next)
+            search.problem = Fault(TranslateFilled("no certificate with the CHR %1 in %2",
+                                                   {EscapeText(below->car), EscapeText(directory)}));
+        if (search.problem)
             return search;
-        }
         chain.insert(chain.begin(), next->path);
         seen.insert(*next->canonical); // found when it became an option
         below = next;
@@ -460,22 +469,24 @@ std::vector<ChainSearch> ChainCheck::FindChains(const std::string& directory, co
 {
     NullStream trace;
     ChainSearch folderSearch;
-    const std::optional<std::vector<std::string>> files = FolderFiles(directory, folderSearch.notes, folderSearch.problem);
-    if (!files)
+    std::vector<std::string> files;
+    folderSearch.problem = FolderFiles(directory, folderSearch.notes, files);
+    if (folderSearch.problem)
         return std::vector<ChainSearch>(std::max<std::size_t>(lasts.size(), 1), folderSearch);
 
     Folder folder;
-    for (std::size_t done = 0; done < files->size(); ++done) {
-        const std::string& file = (*files)[done];
-        std::string problem;
-        if (const auto certificate = LoadCertificate(file, trace, problem)) {
+    for (std::size_t done = 0; done < files.size(); ++done) {
+        const std::string& file = files[done];
+        std::unique_ptr<CCVCert> certificate;
+        if (const Fault problem = LoadCertificate(file, trace, certificate)) {
+            if (problem.Reason().rfind(UnreadableFile, 0) == 0)
+                folderSearch.notes.push_back("skipped " + EscapeText(file) + ": " + problem.Reason());
+        } else {
             AddCandidate(folder, {file, certificate->GetCAR(), certificate->GetCHR(), std::nullopt});
             AddCurve(folder.curves, certificate->PublicKey());
-        } else if (problem.rfind(UnreadableFile, 0) == 0) {
-            folderSearch.notes.push_back("skipped " + EscapeText(file) + ": " + problem);
         }
         if (progress)
-            progress(done + 1, files->size());
+            progress(done + 1, files.size());
     }
 
     std::vector<ChainSearch> searches;
@@ -512,15 +523,15 @@ ChainResult ChainCheck::Check(const std::vector<std::string>& paths, std::int64_
                 continue;
             }
         }
-        std::string problem;
-        std::shared_ptr<CCVCert> certificate = LoadCertificate(path, trace, problem);
-        if (!certificate) {
+        std::unique_ptr<CCVCert> loaded;
+        if (const Fault problem = LoadCertificate(path, trace, loaded)) {
             ChainLink link;
             link.file = path;
-            link.findings.push_back(TranslateFilled("cannot be decoded: %1", {problem}));
+            link.findings.push_back(TranslateFilled("cannot be decoded: %1", {problem.Reason()}));
             result.certificates.push_back(link);
             break;
         }
+        std::shared_ptr<CCVCert> certificate = std::move(loaded);
         ChainLink link = Summary(path, *certificate);
         const CCVCert* issuerAbove = chain.empty() ? nullptr : chain.back().get();
         CheckReferences(link, *certificate);

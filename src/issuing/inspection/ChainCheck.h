@@ -13,6 +13,7 @@
 #include "codec/TerminalType.h"
 #include "issuing/display/Verdict.h"
 #include "keys/Catalogue.h"
+#include "errors/Fault.h"
 
 // Where a moment lies against a certificate's validity.
 enum class ValidityAt { Valid, NotYetValid, Expired };
@@ -50,7 +51,7 @@ struct ChainResult {
 // reason in problem, when a link is missing. notes name the folder entries skipped.
 struct ChainSearch {
     std::optional<std::vector<std::string>> chain;
-    std::string problem;
+    Fault problem;
     std::vector<std::string> notes;
 };
 

@@ -7,17 +7,14 @@
 #include "files/FileLimits.h"
 #include "issuing/display/DisplayText.h"
 
-std::optional<std::vector<std::string>> FolderFiles(const std::string& directory, std::vector<std::string>& notes,
-                                                    std::string& problem)
+Fault FolderFiles(const std::string& directory, std::vector<std::string>& notes, std::vector<std::string>& files)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::directory_iterator entries(directory, error);
-    if (error) {
-        problem = "cannot read the folder " + EscapeText(directory) + ": " + error.message();
-        return std::nullopt;
-    }
-    std::vector<std::string> files;
+    if (error)
+        return Fault("cannot read the folder " + EscapeText(directory) + ": " + error.message());
+    std::vector<std::string> found;
     std::size_t count = 0;
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
         if (++count > FileLimit::FolderEntries) {
@@ -31,10 +28,11 @@ std::optional<std::vector<std::string>> FolderFiles(const std::string& directory
         if (kindError)
             notes.push_back("skipped " + EscapeText(entry.path().string()) + ": " + kindError.message());
         else if (regular)
-            files.push_back(entry.path().lexically_normal().string()); // "DV.cvcert", not "./DV.cvcert"
+            found.push_back(entry.path().lexically_normal().string()); // "DV.cvcert", not "./DV.cvcert"
     }
     if (error)
         notes.push_back("stopped reading the folder " + EscapeText(directory) + ": " + error.message());
-    std::sort(files.begin(), files.end());
-    return files;
+    std::sort(found.begin(), found.end());
+    files = std::move(found);
+    return {};
 }

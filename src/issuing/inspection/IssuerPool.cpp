@@ -55,28 +55,29 @@ void IssuerPool::Trust(const std::shared_ptr<CCVCert>& certificate)
     Add(certificate);
 }
 
-std::optional<std::string> IssuerPool::Admit(const std::shared_ptr<CCVCert>& certificate)
+Fault IssuerPool::Admit(const std::shared_ptr<CCVCert>& certificate)
 {
     const std::string& car = certificate->GetCAR();
     // None is issued with one, and a verdict on it could show it as something else.
     if (ReferencesHoldControlCharacter(*certificate))
-        return Translate("a holder reference holds a control character");
+        return Fault(Translate("a holder reference holds a control character"));
     if (car == certificate->GetCHR()) {
         if (!VerifiesWith(*certificate, *certificate))
-            return TranslateFilled("the certificate of %1 does not verify with its own key",
-                                   {EscapeText(certificate->GetCHR())});
+            return Fault(TranslateFilled("the certificate of %1 does not verify with its own key",
+                                         {EscapeText(certificate->GetCHR())}));
         Add(certificate);
-        return std::nullopt;
+        return {};
     }
     const auto issuers = m_byChr.equal_range(car);
     if (issuers.first == issuers.second)
-        return TranslateFilled("no certificate of its issuer %1 is in the folder or the register", {EscapeText(car)});
+        return Fault(
+            TranslateFilled("no certificate of its issuer %1 is in the folder or the register", {EscapeText(car)}));
     for (auto issuer = issuers.first; issuer != issuers.second; ++issuer) {
         if (VerifiesWith(*certificate, *issuer->second.certificate)) {
             Add(certificate);
-            return std::nullopt;
+            return {};
         }
     }
-    return TranslateFilled("the certificate of %1 does not verify with its issuer %2",
-                           {EscapeText(certificate->GetCHR()), EscapeText(car)});
+    return Fault(TranslateFilled("the certificate of %1 does not verify with its issuer %2",
+                                 {EscapeText(certificate->GetCHR()), EscapeText(car)}));
 }

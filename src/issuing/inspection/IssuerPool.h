@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/CVCert.h"
+#include "errors/Fault.h"
 #include "keys/DomainParameters.h"
 
 // Certificates known to lead up to a trust point, by CHR, to check the certificates below
@@ -18,7 +19,7 @@ public:
     // Why the certificate is not taken in: a holder reference with a control character, or
     // no issuer of the pool verifies it (the certificates whose CHR is its CAR; a self-signed
     // one with its own key); nothing when one verifies it, and then it joins the pool.
-    std::optional<std::string> Admit(const std::shared_ptr<CCVCert>& certificate);
+    Fault Admit(const std::shared_ptr<CCVCert>& certificate);
     // Whether the pool holds a certificate with the CHR.
     bool Holds(const std::string& chr) const { return m_byChr.count(chr) != 0; }
 

@@ -62,7 +62,7 @@ std::string CertificatePage::OfferedKeySize(SignatureAlgorithm algorithm, const 
     const std::vector<std::string> sizes = KeySizesFor(algorithm);
     if (std::find(sizes.begin(), sizes.end(), keySize) != sizes.end())
         return keySize;
-    const std::string familyDefault = IsEcdsaAlgorithm(algorithm) ? "Brainpool P224R1" : "1024";
+    const std::string familyDefault = IsEcdsaAlgorithm(algorithm) ? "Brainpool P256R1" : "1024";
     return CanSign(algorithm, familyDefault) || sizes.empty() ? familyDefault : sizes.front();
 }
 

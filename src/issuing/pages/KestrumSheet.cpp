@@ -187,8 +187,9 @@ bool KestrumSheet::FinishInterrupted()
             {m_settingsDirectory}));
         return false;
     }
-    std::string reason;
-    switch (FileTransaction::Recover(JournalPath(), reason)) {
+    const FileTransaction::Recovered recovered = FileTransaction::Recover(JournalPath());
+    const std::string& reason = recovered.fault.Reason();
+    switch (recovered.outcome) {
     case FileTransaction::Recovery::Finished:
         return true;
     case FileTransaction::Recovery::Refused:
@@ -206,28 +207,27 @@ bool KestrumSheet::ReadSettings()
 {
     if (!FinishInterrupted())
         return false;
-    std::string reason = ::LoadSettings(State, m_settingsDirectory);
-    if (!reason.empty()) {
-        m_platform.ShowError(Translate("The settings could not be read.") + "\n" + reason);
+    if (const Fault fault = ::LoadSettings(State, m_settingsDirectory)) {
+        m_platform.ShowError(Translate("The settings could not be read.") + "\n" + fault.Reason());
         return false;
     }
     m_stored = State;
-    reason = ReloadRegister();
-    if (reason.empty())
+    const Fault unread = ReloadRegister();
+    if (!unread)
         return true;
-    m_platform.ShowError(Translate("The register could not be read.") + "\n" + reason);
+    m_platform.ShowError(Translate("The register could not be read.") + "\n" + unread.Reason());
     return false;
 }
 
-std::string KestrumSheet::ReloadRegister()
+Fault KestrumSheet::ReloadRegister()
 {
     m_registerChanged = false;
     try {
         m_register = Register::Load(RegisterPath());
-        return "";
+        return {};
     } catch (const std::exception& failure) {
         m_register.reset();
-        return failure.what();
+        return Fault(failure.what());
     }
 }
 
@@ -239,9 +239,8 @@ void KestrumSheet::StageRegister(FileTransaction& transaction) const
 
 bool KestrumSheet::Unchanged(const SettingsFile& settings) const
 {
-    std::string reason;
-    const std::optional<SettingsFile> stored = RenderSettings(m_stored, m_settingsDirectory, reason);
-    return stored && stored->text == settings.text;
+    SettingsFile stored;
+    return !RenderSettings(m_stored, m_settingsDirectory, stored) && stored.text == settings.text;
 }
 
 // A save outside an operation that changes values is an audit event of its own.
@@ -276,9 +275,10 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
         m_registerChanged = true;
         FileTransaction transaction = NewTransaction();
         StageRegister(transaction);
-        reason = CommitAlone(transaction);
-        if (reason.empty())
+        const Fault unwritten = CommitAlone(transaction);
+        if (!unwritten)
             return true;
+        reason = unwritten.Reason();
     } catch (const std::exception& failure) {
         reason = failure.what();
         ReloadRegister();
@@ -287,20 +287,20 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
     return false;
 }
 
-std::string KestrumSheet::CommitAlone(FileTransaction& transaction)
+Fault KestrumSheet::CommitAlone(FileTransaction& transaction)
 {
-    if (const std::optional<std::string> refusal = m_platform.ChangeRefusal()) {
+    if (Fault refusal = m_platform.ChangeRefusal()) {
         ReloadRegister();
-        return *refusal;
+        return refusal;
     }
     const auto failure = transaction.Commit();
     if (failure) {
         ReloadRegister();
-        return failure->text;
+        return Fault(failure->text);
     }
     m_registerChanged = false;
     Written(transaction);
-    return "";
+    return {};
 }
 
 void KestrumSheet::Written(const FileTransaction& transaction)
@@ -328,36 +328,36 @@ void KestrumSheet::RecordImport(const std::string& kind, const std::string& chr,
 
 bool KestrumSheet::SaveSettings()
 {
-    std::string reason;
-    const std::optional<SettingsFile> settings = RenderSettings(State, m_settingsDirectory, reason);
+    SettingsFile settings;
+    Fault unsaved = RenderSettings(State, m_settingsDirectory, settings);
     if (m_transaction) {
-        if (!settings)
-            throw std::runtime_error(reason);
-        m_transaction->StageOwn(settings->path, settings->text);
+        if (unsaved)
+            throw std::runtime_error(unsaved.Reason());
+        m_transaction->StageOwn(settings.path, settings.text);
         StageRegister(*m_transaction);
         return true;
     }
-    if (settings && m_savesInMemory)
+    if (!unsaved && m_savesInMemory)
         return true;
-    if (settings) {
+    if (!unsaved) {
         // Settings that are on disk already or hold no change to those read, and no change
         // to the register, need no writing: nothing is written before an operation or an edit.
         if (!m_registerChanged &&
-            (SettingsOnDisk(settings->path) == settings->text || (m_settingsRead && Unchanged(*settings))))
+            (SettingsOnDisk(settings.path) == settings.text || (m_settingsRead && Unchanged(settings))))
             return true;
-        NoteSettingsChange(settings->path, settings->text);
+        NoteSettingsChange(settings.path, settings.text);
         FileTransaction transaction = NewTransaction();
-        transaction.StageOwn(settings->path, settings->text);
+        transaction.StageOwn(settings.path, settings.text);
         StageRegister(transaction);
-        reason = CommitAlone(transaction);
-        if (reason.empty()) {
+        unsaved = CommitAlone(transaction);
+        if (!unsaved) {
             m_stored = State;
             return true;
         }
     }
     m_platform.ShowError(
         TranslateFilled("The settings could not be saved to %1.", {m_settingsDirectory + "/" + SettingsFileName}) + "\n" +
-        reason);
+        unsaved.Reason());
     return false;
 }
 

@@ -138,11 +138,11 @@ private:
     std::string FolderFile(const char* name) const;
     void StageRegister(FileTransaction& transaction) const;
     // Reads the register from its file again; the reason when it cannot be read.
-    std::string ReloadRegister();
+    Fault ReloadRegister();
     void Written(const FileTransaction& transaction);
-    // Commits a transaction of the sheet's own (outside Issue); empty when written, else
+    // Commits a transaction of the sheet's own (outside Issue); nothing when written, else
     // the reason, with the register read again from its file.
-    std::string CommitAlone(FileTransaction& transaction);
+    Fault CommitAlone(FileTransaction& transaction);
     void NoteSettingsChange(const std::string& path, const std::string& text);
     // Whether settings hold the values last read or written, rendered on the same file.
     bool Unchanged(const SettingsFile& settings) const;

@@ -45,18 +45,18 @@ void LockedPlatform::SetLock(FolderLock* lock, std::vector<std::string> guardedF
 {
     m_lock = lock;
     m_guarded = std::move(guardedFiles);
-    m_refusal.reset();
+    m_refusal = Fault();
 }
 
-std::optional<std::string> LockedPlatform::ChangeRefusal() const
+Fault LockedPlatform::ChangeRefusal() const
 {
     return m_refusal;
 }
 
 void LockedPlatform::RefuseIfChanged() const
 {
-    if (const std::optional<std::string> refusal = ChangeRefusal())
-        throw std::runtime_error(*refusal);
+    if (m_refusal)
+        throw std::runtime_error(m_refusal.Reason());
 }
 
 std::string LockedPlatform::Fingerprint() const
@@ -95,13 +95,13 @@ void LockedPlatform::Retake(const std::string& before)
         return;
     }
     if (!m_lock->Retake())
-        m_refusal = m_lock->Reason();
+        m_refusal = Fault(m_lock->Reason());
     else if (Fingerprint() != before)
-        m_refusal = TranslateFilled(
+        m_refusal = Fault(TranslateFilled(
             "Another operation changed the folder %1 while this one waited for an answer; nothing was written. Please run the operation again.",
-            {FolderName(m_lock->Directory())});
+            {FolderName(m_lock->Directory())}));
     if (m_refusal)
-        m_front.ShowError(*m_refusal);
+        m_front.ShowError(m_refusal.Reason());
 }
 
 std::optional<std::string> LockedPlatform::ChooseFile(const FileDialogRequest& request)
@@ -131,6 +131,18 @@ bool LockedPlatform::AskYesNo(const std::string& text, const std::string& captio
 {
     bool yes = false;
     return Released(Prompt::Question, "", [&] { yes = m_front.AskYesNo(text, caption); }) && yes;
+}
+
+bool LockedPlatform::AskYesNoProposingNo(const std::string& text, const std::string& caption)
+{
+    bool yes = false;
+    return Released(Prompt::Question, "", [&] { yes = m_front.AskYesNoProposingNo(text, caption); }) && yes;
+}
+
+bool LockedPlatform::ConfirmSigning(const std::string& summary, SigningInput input)
+{
+    bool yes = false;
+    return Released(Prompt::Question, "", [&] { yes = m_front.ConfirmSigning(summary, input); }) && yes;
 }
 
 bool LockedPlatform::ConfirmOverwrite(const std::vector<std::string>& existingFiles)

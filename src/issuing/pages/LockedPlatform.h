@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "errors/Fault.h"
 #include "issuing/frontend/Platform.h"
 
 class FolderLock;
@@ -23,7 +24,7 @@ public:
     void SetLock(FolderLock* lock, std::vector<std::string> guardedFiles);
     // Why nothing may be written: the folder changed while a prompt waited, or its lock
     // could not be taken again; nothing when neither. RefuseIfChanged throws it.
-    std::optional<std::string> ChangeRefusal() const;
+    Fault ChangeRefusal() const;
     void RefuseIfChanged() const;
 
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
@@ -31,6 +32,8 @@ public:
     void ShowStringError(int stringId, const std::vector<std::string>& arguments) override;
     void ShowStringFailure(int stringId, const std::string& reason) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    bool AskYesNoProposingNo(const std::string& text, const std::string& caption) override;
+    bool ConfirmSigning(const std::string& summary, SigningInput input) override;
     bool ConfirmOverwrite(const std::vector<std::string>& existingFiles) override;
     std::optional<Pin> AskPin(const std::string& token) override;
     bool WaitsForAnswer(Prompt prompt, const std::string& token) const override;
@@ -46,5 +49,5 @@ private:
     Platform& m_front;
     FolderLock* m_lock = nullptr;
     std::vector<std::string> m_guarded;
-    std::optional<std::string> m_refusal;
+    Fault m_refusal;
 };

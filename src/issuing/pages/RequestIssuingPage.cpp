@@ -1,11 +1,14 @@
 #include "issuing/pages/RequestIssuingPage.h"
 
+#include <algorithm>
+
 #include "codec/CVCert.h"
 #include "text/DisplayLanguage.h"
 #include "issuing/frontend/ControlIds.h"
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/frontend/DataExchange.h"
 #include "issuing/display/DisplayDate.h"
+#include "issuing/display/DisplayText.h"
 #include "issuing/rules/HierarchyCurve.h"
 #include "issuing/rules/ImportChecks.h"
 #include "issuing/rules/Issuer.h"
@@ -21,6 +24,7 @@
 #include "issuing/register/RegisterRecords.h"
 #include "issuing/pages/RightsExchange.h"
 #include "issuing/rules/RightsRule.h"
+#include "issuing/rules/TrustPointChange.h"
 
 RequestIssuingPage::RequestIssuingPage(KestrumSheet& sheet, int dialogId, std::string caption, IssueKind kind,
                                        std::string previousCertificateTitle)
@@ -160,18 +164,20 @@ bool RequestIssuingPage::OnImportCertificate()
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
     const auto admit = [this](CCVCert& certificate) {
-        if (std::optional<std::string> fault = TerminalTypeFault(certificate, m_type))
+        if (Fault fault = TerminalTypeFault(certificate, m_type))
             return fault;
-        if (std::optional<std::string> fault =
+        if (Fault fault =
                 m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
                                         : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName))
             return fault;
         // The issuer's certificate is read once for both of its rules and the curve.
         Issuer issuer(IssuerFileNamedBy(certificate.GetCAR()), std::string(), SignatureAlgorithm::None);
-        if (std::optional<std::string> fault =
+        if (Fault fault =
                 IssuerSignatureFault(certificate, issuer, EcHierarchyCurve(m_sheet.State.CVCA, issuer)))
             return fault;
-        return ImportedRightsFault(certificate, issuer);
+        if (Fault fault = ImportedRightsFault(certificate, issuer))
+            return fault;
+        return m_kind == IssueKind::DV ? OtherRootRefusal(certificate) : Fault();
     };
     return RunCertificateImport(GetPlatform(), m_kind, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
@@ -189,6 +195,20 @@ bool RequestIssuingPage::OnImportCertificate()
 }
 
 void RequestIssuingPage::TakeOverImported(const CCVCert&) {}
+
+Fault RequestIssuingPage::OtherRootRefusal(const CCVCert& certificate)
+{
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    const std::vector<std::string> line =
+        TrustPointLine(cvca.CertificateFile, [this](const std::string& chr) { return IssuerFileNamedBy(chr); });
+    if (std::find(line.begin(), line.end(), certificate.GetCAR()) != line.end())
+        return {};
+    const std::string trustPoint = HasTrustPoint(cvca) ? CvcaHolderReference(cvca) : std::string();
+    if (GetPlatform().AskYesNoProposingNo(TrustPointChangeQuestion(certificate.GetCHR(), certificate.GetCAR(), trustPoint),
+                                          Translate("DV of another root")))
+        return {};
+    return Fault(TranslateFilled("the DV certificate %1 of another root was not taken over", {EscapeText(certificate.GetCHR())}));
+}
 
 TerminalExtensionsOrder RequestIssuingPage::Extensions() const
 {

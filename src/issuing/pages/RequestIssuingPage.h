@@ -5,6 +5,7 @@
 
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
+#include "errors/Fault.h"
 #include "issuing/pages/CertificatePage.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/procedures/Issued.h"
@@ -108,6 +109,11 @@ protected:
     std::string m_holderCertificateFile;
 
 private:
+    // Why an imported DV certificate is not taken over: it does not chain to the current
+    // trust point (its CAR is none of TrustPointLine's) and the operator, asked whether the
+    // hierarchy takes a DV of another root, answered No. Nothing when it chains or on Yes.
+    Fault OtherRootRefusal(const CCVCert& certificate);
+
     IssueKind m_kind;
     std::string m_previousCertificateTitle;
 };

@@ -17,6 +17,8 @@
 #include "issuing/procedures/CertificateImport.h"
 #include "issuing/procedures/GenerateCertificate.h"
 #include "issuing/procedures/PrivateKeyImport.h"
+#include "issuing/display/DisplayText.h"
+#include "issuing/rules/TrustPointChange.h"
 #include "keys/DomainParameters.h"
 
 namespace {
@@ -172,7 +174,9 @@ bool TrustPointPage::OnGenerate()
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     order.issued = m_sheet.GetRegister();
+    order.replacementQuestion = TrustPointReplacementQuestion(m_sheet.State);
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
+        ProtectCurrentFiles(transaction);
         return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const Issued& issued) {
             m_privateKeyFile = issued.files.privateKey;
             m_holderReference = issued.HolderReference();
@@ -193,7 +197,7 @@ bool TrustPointPage::OnImportCertificate()
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
     const CvcaState& current = m_sheet.State.CVCA;
     const auto admit = [&current](CCVCert& certificate) {
-        if (std::optional<std::string> fault = RoleFault(certificate, {RoleCVCA}, "CVCA"))
+        if (Fault fault = RoleFault(certificate, {RoleCVCA}, "CVCA"))
             return fault;
         // The current trust point issues a link: its certificate is read once for the check
         // and the curve.
@@ -262,6 +266,18 @@ void TrustPointPage::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
     m_keySizesShown = algorithm;
     if (std::find(sizes.begin(), sizes.end(), m_keySize) == sizes.end())
         m_keySize = OfferedKeySize(algorithm, m_keySize);
+}
+
+void TrustPointPage::ProtectCurrentFiles(FileTransaction& transaction)
+{
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    const std::string current = EscapeText(CvcaHolderReference(cvca));
+    if (!cvca.PrivateKeyFile.empty() && !KeyStore::IsTokenKey(cvca.PrivateKeyFile))
+        transaction.Protect(cvca.PrivateKeyFile,
+                            TranslateFilled("the private key of the current trust point %1, which writing over it would destroy", {current}));
+    if (!cvca.CertificateFile.empty())
+        transaction.Protect(cvca.CertificateFile,
+                            TranslateFilled("the certificate of the current trust point %1", {current}));
 }
 
 void TrustPointPage::Commit()

@@ -10,6 +10,7 @@
 #include "keys/Catalogue.h"
 
 class CCVCert;
+class FileTransaction;
 
 // The CVCA page (dialog 130): generates the trust point's key pair and self-signed
 // certificate, or takes over an existing CVCA certificate and private key. Whatever it
@@ -48,6 +49,9 @@ private:
     void TakeOverKey(const CCVCert& certificate);
     // The fields become the sheet's CVCA.
     void Commit();
+    // The current trust point's key and certificate files are protected from the outputs of
+    // a new trust point's transaction, so that reusing its name cannot write over its key.
+    void ProtectCurrentFiles(FileTransaction& transaction);
     // The fields a draft keeps.
     DraftFields EditedFields();
 

@@ -14,33 +14,36 @@
 #include "issuing/procedures/KeyStore.h"
 #include "issuing/procedures/ProcedureSteps.h"
 #include "issuing/procedures/SignedCertificate.h"
+#include "issuing/procedures/SigningConfirmation.h"
 #include "issuing/register/RegisterRecords.h"
 #include "issuing/rules/HolderReferenceRules.h"
 #include "issuing/rules/Issuer.h"
+#include "issuing/rules/IssuerPresence.h"
 #include "issuing/rules/RequestChecks.h"
 #include "issuing/rules/RightsRule.h"
 #include "text/DisplayLanguage.h"
 
 namespace {
 
-// The checks before the request is opened: the new certificate's rights within the
-// issuer's, and the issuer's key against its certificate. False when one stopped the
-// operation with its reason shown.
+// The checks before the request is opened: the issuer's certificate is known, the new
+// certificate's rights within the issuer's, and the issuer's key against its certificate.
+// False when one stopped the operation with its reason shown.
 bool IssuerAdmitsRequests(Platform& platform, KeyStore& store, const FromRequestOrder& order, const Issuer& issuer)
 {
-    for (const std::optional<std::string>& fault :
-         {RightsBeyondIssuerFault(order.type, order.rights, issuer), store.OwnershipFault(issuer)}) {
+    for (const Fault& fault :
+         {MissingIssuerFault(order.kind, order.car, order.issuerCertificateFile),
+          RightsBeyondIssuerFault(order.type, order.rights, issuer), store.OwnershipFault(issuer)}) {
         if (fault) {
-            platform.ShowError(Sentence(*fault));
+            platform.ShowError(Sentence(fault.Reason()));
             return false;
         }
     }
     return true;
 }
 
-// The outer signature of a request: "N/A" without one, "NOT CHECKED" when the operator
-// does not pick the previous certificate, else whether it holds. Nothing when the
-// previous certificate cannot be read (message 146 shown).
+// The outer signature of a request: "N/A" without one, else whether it holds. Nothing when
+// the operator does not pick the previous certificate or it cannot be read (message 146
+// shown): a request whose outer signature is not checked is not issued.
 std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequestOrder& order,
                                            const CCVReqCert& request, const std::optional<DomainParameters>& domain)
 {
@@ -50,11 +53,10 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
     const std::optional<std::string> path = platform.ChooseFile(
         PreviousCertificateDialog(order.previousCertificateTitle, request.GetOuterCAR() + ".cvcert"));
     if (!path)
-        return Verdict::NotChecked;
+        return std::nullopt;
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
-        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
+    if (const Fault unread = ReadWholeFileFault(*path, FileLimit::Certificate, bytes)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, unread.Reason());
         return std::nullopt;
     }
     NullStream trace;
@@ -79,9 +81,8 @@ Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transacti
     if (!path)
         return Outcome::Stopped;
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
-        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
+    if (const Fault unread = ReadWholeFileFault(*path, FileLimit::Certificate, bytes)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, unread.Reason());
         return Outcome::Stopped;
     }
     try {
@@ -102,12 +103,12 @@ Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transacti
         std::optional<DomainParameters> domain;
         if (IsEcdsaAlgorithm(requestAlgorithm))
             domain = issuer.HierarchyCurve(order.trustPointKeySize, order.trustPointCertificateFile);
-        for (const std::optional<std::string>& fault :
+        for (const Fault& fault :
              {HolderReferenceFault(request.GetCHR()), HolderTakenFault(request.GetCHR(), order.issuerHolderReferences),
               RequestKeyFault(request.PublicKey(), order.trustPointAlgorithm, domain)}) {
             if (fault) {
-                refuse(*fault);
-                platform.ShowError(Sentence(*fault));
+                refuse(fault.Reason());
+                platform.ShowError(Sentence(fault.Reason()));
                 return Outcome::Stopped;
             }
         }
@@ -133,11 +134,8 @@ Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transacti
             platform.ShowError(summary);
             return Outcome::Stopped;
         }
-        const std::string question =
-            TranslateFilled("Cert: %1", {EscapeText(request.GetCHR())}) + "\r\n" + summary + "\r\n\r\n" +
-            LoadString(IDS_GENERATE_FOR_REQUEST);
         if (!ConfirmIssuedAgain(platform, order.issued, request.GetCHR()) ||
-            !platform.AskYesNo(question, Translate("Generate certificate"))) {
+            !ConfirmRequestSigning(platform, order, request, summary)) {
             decide(RequestDecision::Declined);
             return Outcome::Declined;
         }

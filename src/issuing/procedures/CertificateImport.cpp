@@ -12,25 +12,24 @@
 #include "issuing/rules/HolderReferenceRules.h"
 
 bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields& fields,
-                          const std::function<std::optional<std::string>(CCVCert&)>& admit,
+                          const std::function<Fault(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps)
 {
     const std::optional<std::string> path = platform.ChooseFile(CertificateImportDialog(kind));
     if (!path)
         return false;
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
-        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
+    if (const Fault unread = ReadWholeFileFault(*path, FileLimit::Certificate, bytes)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, unread.Reason());
         return false;
     }
     try {
         NullStream trace;
         CCVCert certificate(trace);
         certificate.Decode(bytes);
-        for (const std::optional<std::string>& fault : {HolderReferenceFault(certificate.GetCHR()), admit(certificate)}) {
+        for (const Fault& fault : {HolderReferenceFault(certificate.GetCHR()), admit(certificate)}) {
             if (fault) {
-                platform.ShowError(Sentence(*fault));
+                platform.ShowError(Sentence(fault.Reason()));
                 return false;
             }
         }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/TerminalRights.h"
+#include "errors/Fault.h"
 #include "issuing/frontend/Platform.h"
 #include "issuing/rules/IssueRules.h"
 
@@ -27,5 +28,5 @@ struct HolderFields {
 // commit and writing the controls) runs last. Every failure shows its message. true when
 // everything ran.
 bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields& fields,
-                          const std::function<std::optional<std::string>(CCVCert&)>& admit,
+                          const std::function<Fault(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps);

@@ -9,8 +9,11 @@
 #include "issuing/procedures/NewKeys.h"
 #include "issuing/procedures/ProcedureSteps.h"
 #include "issuing/procedures/SignedCertificate.h"
+#include "issuing/procedures/SigningConfirmation.h"
 #include "issuing/rules/Issuer.h"
+#include "issuing/rules/IssuerPresence.h"
 #include "issuing/rules/RightsRule.h"
+#include "text/DisplayLanguage.h"
 
 namespace {
 
@@ -18,14 +21,14 @@ namespace {
 // key; otherwise the message and the reason are shown.
 bool IssuerKeyBelongs(Platform& platform, KeyStore& keys, int messageId, const Issuer& issuer)
 {
-    const std::optional<std::string> fault = keys.OwnershipFault(issuer);
+    const Fault fault = keys.OwnershipFault(issuer);
     if (fault)
-        ShowRefusal(platform, messageId, *fault);
+        ShowRefusal(platform, messageId, fault.Reason());
     return !fault;
 }
 
-// The checks before anything is made: the issuer's key is known, the dates, the holder
-// reference, the rights within the issuer's, and the issuer's key against its certificate.
+// The checks before anything is made: the issuer's key and certificate are known, the
+// dates, the holder reference, the rights within the issuer's, and the issuer's key against its certificate.
 // The holder reference when they pass; nothing when one stopped the operation with its
 // message.
 std::optional<std::string> CheckedGenerateOrder(Platform& platform, KeyStore& store, const GenerateOrder& order,
@@ -34,6 +37,10 @@ std::optional<std::string> CheckedGenerateOrder(Platform& platform, KeyStore& st
     const bool selfSigned = order.kind == IssueKind::CVCA;
     if (!selfSigned && order.issuerPrivateKeyFile.empty()) {
         platform.ShowStringError(IDS_NO_ISSUER_KEY);
+        return std::nullopt;
+    }
+    if (const Fault fault = MissingIssuerFault(order.kind, order.car, order.issuerCertificateFile)) {
+        ShowRefusal(platform, GenerateFailureMessage(order.kind), fault.Reason());
         return std::nullopt;
     }
     if (const auto failure = CheckIssueDates(order.kind, order.validity, order.issuerValidity)) {
@@ -45,8 +52,8 @@ std::optional<std::string> CheckedGenerateOrder(Platform& platform, KeyStore& st
     if (!holder || selfSigned)
         return holder;
     const int failureMessage = GenerateFailureMessage(order.kind);
-    if (const std::optional<std::string> fault = RightsBeyondIssuerFault(order.type, order.rights, issuer)) {
-        ShowRefusal(platform, failureMessage, *fault);
+    if (const Fault fault = RightsBeyondIssuerFault(order.type, order.rights, issuer)) {
+        ShowRefusal(platform, failureMessage, fault.Reason());
         return std::nullopt;
     }
     if (!IssuerKeyBelongs(platform, store, failureMessage, issuer))
@@ -79,7 +86,9 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
     if (!holder)
         return Outcome::Stopped;
     const std::string& chr = *holder;
-    if (!ConfirmIssuedAgain(platform, order.issued, chr))
+    if (!ConfirmIssuedAgain(platform, order.issued, chr) ||
+        (order.replacementQuestion &&
+         !platform.AskYesNoProposingNo(*order.replacementQuestion, Translate("Replace the trust point"))))
         return Outcome::Declined;
     return WithFailureMessage(platform, order.kind, store, [&]() {
         const SignatureAlgorithm keyAlgorithm = KnownAlgorithm(order.keyAlgorithm);
@@ -92,6 +101,8 @@ Outcome RunGenerate(Platform& platform, RandomGenerator& random, FileTransaction
         const std::optional<std::string> base = platform.ChooseFile(IssueSaveDialog(order.kind, chr));
         if (!base)
             return Outcome::Stopped;
+        if (!ConfirmGenerateSigning(platform, order, chr, *base))
+            return Outcome::Declined;
         const KeySize size = NewKeySize(keyAlgorithm, order.keySize, [&]() {
             return issuer.HierarchyCurve(order.keySize, order.trustPointCertificateFile);
         });

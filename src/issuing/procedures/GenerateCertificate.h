@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "codec/TerminalRights.h"
@@ -54,11 +55,16 @@ struct GenerateOrder {
     // The register: a holder reference it holds as issued is issued again only when the
     // operator answers Yes to the question naming where and when. None: not asked.
     const Register* issued = nullptr;
+    // A new trust point in place of the current one: the question asked after that one, No
+    // proposed (TrustPointReplacementQuestion); nothing when there is no current one.
+    std::optional<std::string> replacementQuestion;
 };
-// The issuer's certificate is read once, first. Precondition (message 140), date rules,
-// holder reference rules, the rights within the issuer's, the issuer's key against its
-// certificate, the question when the holder reference was issued before (No declines),
-// issue save dialog, overwrite question, key pair, certificate, signature, the new
+// The issuer's certificate is read once, first. Precondition (message 140), the issuer's
+// certificate known, date rules, holder reference rules, the rights within the issuer's, the
+// issuer's key against its certificate, the question when the holder reference was issued
+// before and the one of a replaced trust point (No declines), issue save dialog, the
+// confirmation of what will be signed (No declines), overwrite question, key pair,
+// certificate, signature, the new
 // certificate against its issuer's; then commit runs with what was issued. Any failure
 // after the checks shows the kind's failure message with its reason; nothing is written.
 // The new files are staged in transaction; after commit (which stages the settings) they

@@ -55,8 +55,8 @@ void KeyStore::LoadSigningKey(CCVSignKeyHolder& holder, const std::string& refer
         holder.LoadPrivateKeyFile(reference);
 }
 
-std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
-                                                    const std::string& certificateFile)
+Fault KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
+                               const std::string& certificateFile)
 {
     if (!IsTokenKey(reference))
         return KeyOwnershipFault(reference, certificateFile);
@@ -65,8 +65,7 @@ std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference
     });
 }
 
-std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
-                                                    const CCVCert& certificate)
+Fault KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm, const CCVCert& certificate)
 {
     if (!IsTokenKey(reference))
         return KeyOwnershipFault(reference, certificate);
@@ -75,29 +74,28 @@ std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference
     });
 }
 
-std::optional<std::string> KeyStore::OwnershipFault(const Issuer& issuer)
+Fault KeyStore::OwnershipFault(const Issuer& issuer)
 {
     if (const CCVCert* certificate = issuer.Certificate())
         return OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), *certificate);
-    if (std::optional<std::string> fault = OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), std::string()))
+    if (Fault fault = OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), std::string()))
         return fault;
     return issuer.CertificateFault();
 }
 
-std::optional<std::string> KeyStore::TokenKeyFault(
-    const std::string& reference, SignatureAlgorithm algorithm,
-    const std::function<std::optional<std::string>(const PrivateKeyPublicPart&)>& compare)
+Fault KeyStore::TokenKeyFault(const std::string& reference, SignatureAlgorithm algorithm,
+                              const std::function<Fault(const PrivateKeyPublicPart&)>& compare)
 {
     try {
         const std::optional<PrivateKeyPublicPart> part = PublicKeyInfoPart(m_tokens.Open(reference, algorithm)->PublicKey().info);
         if (!part)
-            return TranslateFilled("the token gives no readable public key for %1", {KeyName(reference)});
+            return Fault(TranslateFilled("the token gives no readable public key for %1", {KeyName(reference)}));
         return compare(*part);
     } catch (const halvern::CTokenException& refusal) {
         std::string text = FailureText(refusal);
         if (!text.empty() && text.back() == '.')
             text.pop_back();
-        return text;
+        return Fault(text);
     }
 }
 
@@ -110,7 +108,7 @@ ByteString KeyStore::Generate(const std::string& uri, SignatureAlgorithm algorit
     return info;
 }
 
-std::string KeyStore::RemoveNewKeys()
+Fault KeyStore::RemoveNewKeys()
 {
     std::string left;
     for (const std::string& uri : std::exchange(m_newKeys, {})) {
@@ -122,5 +120,5 @@ std::string KeyStore::RemoveNewKeys()
                                 {uri, FailureText(refusal)});
         }
     }
-    return left;
+    return left.empty() ? Fault() : Fault(left);
 }

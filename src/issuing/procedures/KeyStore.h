@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bytes/ByteString.h"
+#include "errors/Fault.h"
 #include "keys/Catalogue.h"
 #include "keys/TokenKeys.h"
 
@@ -40,29 +41,26 @@ public:
     void LoadSigningKey(CCVSignKeyHolder& holder, const std::string& reference, SignatureAlgorithm algorithm);
     // Why the referenced key cannot sign for the certificate in the file (KeyOwnershipFault
     // of a file; a token's refusal as its message); nothing when it can.
-    std::optional<std::string> OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
-                                              const std::string& certificateFile);
+    Fault OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm, const std::string& certificateFile);
     // The same for a certificate decoded already.
-    std::optional<std::string> OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
-                                              const CCVCert& certificate);
+    Fault OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm, const CCVCert& certificate);
     // The same for the issuer's private key and the certificate it holds decoded: after the
     // key's own fault, its certificate's fault when that cannot be had; only the key is
     // checked when its certificate is not known.
-    std::optional<std::string> OwnershipFault(const Issuer& issuer);
+    Fault OwnershipFault(const Issuer& issuer);
     // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER. The key is
     // noted as one this operation made.
     ByteString Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize);
-    // Removes the keys Generate made, for an operation that does not complete. Empty when
+    // Removes the keys Generate made, for an operation that does not complete. Nothing when
     // every one is gone (or none was made); otherwise a text naming each key left on its
     // token, by URI, with the token's reason and how to remove it.
-    std::string RemoveNewKeys();
+    Fault RemoveNewKeys();
 
 private:
     // Why the key on the token cannot sign for a certificate: the token's refusal, no public
     // key from the token, or what compare finds in the public key the token gives.
-    std::optional<std::string> TokenKeyFault(
-        const std::string& reference, SignatureAlgorithm algorithm,
-        const std::function<std::optional<std::string>(const PrivateKeyPublicPart&)>& compare);
+    Fault TokenKeyFault(const std::string& reference, SignatureAlgorithm algorithm,
+                        const std::function<Fault(const PrivateKeyPublicPart&)>& compare);
 
     TokenKeys m_tokens;
     std::vector<std::string> m_newKeys;

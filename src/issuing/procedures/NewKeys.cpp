@@ -23,7 +23,9 @@ void RefuseKeyThatCannotSign(SignatureAlgorithm algorithm, const KeySize& size)
     const int bits = size.curve ? static_cast<int>(size.curve->r.BitCount()) : RsaKeyBits(size.text);
     const bool signs = size.curve ? CanSignOn(algorithm, size.curve->r) : CanSign(algorithm, size.text);
     if (!signs)
-        throw HALVERN_ERROR(CKeyHolderException, 12).AddParameter(AlgorithmName(algorithm)).AddParameter(bits);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::KeyLengthUnfitForHash)
+            .AddParameter(AlgorithmName(algorithm))
+            .AddParameter(bits);
 }
 
 // A new EC key pair on the catalogue curve the size names, or on a curve outside the

@@ -12,20 +12,21 @@
 namespace {
 
 // Why the key may not be taken: it is the key of one of the certificates of other roles.
-std::optional<std::string> OtherRoleKeyFault(KeyStore& store, const std::string& reference, SignatureAlgorithm algorithm,
-                                             const std::vector<std::string>& otherRoleCertificateFiles)
+Fault OtherRoleKeyFault(KeyStore& store, const std::string& reference, SignatureAlgorithm algorithm,
+                        const std::vector<std::string>& otherRoleCertificateFiles)
 {
     for (const std::string& file : otherRoleCertificateFiles) {
         NullStream trace;
         CCVCert certificate(trace);
         if (file.empty() || IssuerCertificateFault(file, certificate) || store.OwnershipFault(reference, algorithm, certificate))
             continue;
-        return TranslateFilled("the key %1 belongs to the %2 certificate %3, not to this role",
-                               {KeyStore::KeyName(reference),
-                                ShownRoleName(certificate.HolderAuth().GetRole(), certificate.HolderAuth().GetTerminalType()),
-                                EscapeText(certificate.GetCHR())});
+        return Fault(TranslateFilled(
+            "the key %1 belongs to the %2 certificate %3, not to this role",
+            {KeyStore::KeyName(reference),
+             ShownRoleName(certificate.HolderAuth().GetRole(), certificate.HolderAuth().GetTerminalType()),
+             EscapeText(certificate.GetCHR())}));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -38,11 +39,11 @@ std::optional<std::string> RunPrivateKeyImport(Platform& platform, IssueKind kin
     if (!path)
         return std::nullopt;
     KeyStore store(platform, pkcs11Module);
-    std::optional<std::string> fault = store.OwnershipFault(*path, algorithm, certificateFile);
+    Fault fault = store.OwnershipFault(*path, algorithm, certificateFile);
     if (!fault)
         fault = OtherRoleKeyFault(store, *path, algorithm, otherRoleCertificateFiles);
     if (fault) {
-        platform.ShowError(Sentence(*fault));
+        platform.ShowError(Sentence(fault.Reason()));
         return std::nullopt;
     }
     return KeyStore::StoredReference(*path);

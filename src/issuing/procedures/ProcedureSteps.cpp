@@ -28,9 +28,9 @@ std::size_t MnemonicLimit(IssueKind kind)
 }
 
 // text, and below it more when there is more.
-std::string WithLine(const std::string& text, const std::string& more)
+std::string WithLine(const std::string& text, const Fault& more)
 {
-    return more.empty() ? text : text + "\n" + more;
+    return more ? text + "\n" + more.Reason() : text;
 }
 
 } // namespace
@@ -53,8 +53,8 @@ std::optional<std::string> CheckedHolderReference(Platform& platform, IssueKind 
                                                   std::uint8_t digits)
 {
     const std::string sequence = FormatSerial(serial, digits);
-    if (const std::optional<std::string> fault = HolderPartsFault(country, mnemonic, sequence, MnemonicLimit(kind))) {
-        ShowRefusal(platform, GenerateFailureMessage(kind), *fault);
+    if (const Fault fault = HolderPartsFault(country, mnemonic, sequence, MnemonicLimit(kind))) {
+        ShowRefusal(platform, GenerateFailureMessage(kind), fault.Reason());
         return std::nullopt;
     }
     return country + mnemonic + sequence;
@@ -63,15 +63,16 @@ std::optional<std::string> CheckedHolderReference(Platform& platform, IssueKind 
 SignatureAlgorithm KnownAlgorithm(SignatureAlgorithm algorithm)
 {
     if (algorithm == SignatureAlgorithm::None)
-        throw HALVERN_ERROR(CKeyHolderException, 21).AddParameter(static_cast<int>(algorithm));
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::UnknownAlgorithm)
+            .AddParameter(static_cast<int>(algorithm));
     return algorithm;
 }
 
 void RefuseKeptFiles(const FileTransaction& transaction, const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths)
-        if (const std::optional<std::string> fault = path.empty() ? std::nullopt : transaction.OutputFault(path))
-            throw std::runtime_error(*fault);
+        if (const Fault fault = path.empty() ? Fault() : transaction.OutputFault(path))
+            throw std::runtime_error(fault.Reason());
 }
 
 bool ConfirmNewFiles(Platform& platform, const IssueFiles& files)
@@ -99,7 +100,7 @@ void RefuseUnstorable(const std::vector<std::string>& texts)
 void RefuseEmptySignature(const ByteString& signature)
 {
     if (signature.empty())
-        throw HALVERN_ERROR(CKeyHolderException, 11);
+        throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::WrongSignature);
 }
 
 bool ConfirmIssuedAgain(Platform& platform, const Register* issued, const std::string& chr)
@@ -134,8 +135,8 @@ Outcome WithFailureMessage(Platform& platform, IssueKind kind, KeyStore& keys, c
     try {
         const Outcome outcome = issue();
         if (outcome != Outcome::Completed)
-            if (const std::string left = keys.RemoveNewKeys(); !left.empty())
-                platform.ShowError(left);
+            if (const Fault left = keys.RemoveNewKeys())
+                platform.ShowError(left.Reason());
         return outcome;
     } catch (const WriteFailure& failure) {
         platform.ShowError(WithLine(failure.what(), keys.RemoveNewKeys()));
@@ -144,8 +145,8 @@ Outcome WithFailureMessage(Platform& platform, IssueKind kind, KeyStore& keys, c
         platform.ShowStringFailure(GenerateFailureMessage(kind), WithLine(FailureText(failure), keys.RemoveNewKeys()));
         return Outcome::Failed;
     } catch (...) {
-        if (const std::string left = keys.RemoveNewKeys(); !left.empty())
-            platform.ShowStringFailure(GenerateFailureMessage(kind), left);
+        if (const Fault left = keys.RemoveNewKeys())
+            platform.ShowStringFailure(GenerateFailureMessage(kind), left.Reason());
         else
             platform.ShowStringError(GenerateFailureMessage(kind));
         return Outcome::Failed;

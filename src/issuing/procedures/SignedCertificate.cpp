@@ -28,8 +28,8 @@ CCVCert* CheckingCertificate(const Signer& signer, CCVCert& self)
 {
     if (signer.selfSigned)
         return &self;
-    if (const std::optional<std::string>& fault = signer.issuer.CertificateFault())
-        throw std::runtime_error(*fault);
+    if (const Fault& fault = signer.issuer.CertificateFault())
+        throw std::runtime_error(fault.Reason());
     return signer.issuer.Certificate();
 }
 

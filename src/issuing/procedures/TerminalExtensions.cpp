@@ -78,9 +78,8 @@ std::string FormatOfTerms(const std::string& path)
 ByteString ReadFile(const std::string& path, std::size_t limit, const char* what)
 {
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, limit, bytes, reason))
-        throw std::runtime_error(TranslateFilled("the %1 %2 cannot be read: %3", {Translate(what), path, reason}));
+    if (const Fault unread = ReadWholeFileFault(path, limit, bytes))
+        throw std::runtime_error(TranslateFilled("the %1 %2 cannot be read: %3", {Translate(what), path, unread.Reason()}));
     return bytes;
 }
 

@@ -136,7 +136,7 @@ struct Pending {
     std::string file;
     std::string bytes;
     std::shared_ptr<CCVCert> certificate;
-    std::optional<std::string> fault; // why it verifies with no issuer known so far
+    Fault fault; // why it verifies with no issuer known so far
 };
 
 std::shared_ptr<CCVCert> Decoded(std::ostream& trace, const std::string& bytes)
@@ -189,8 +189,9 @@ std::string KeyReferenceBeside(const std::filesystem::path& file)
 FolderImport ImportFolder(Register& entries, const std::string& directory, const RegisterStamp& stamp)
 {
     FolderImport result;
-    const std::optional<std::vector<std::string>> files = FolderFiles(directory, result.notes, result.problem);
-    if (!files)
+    std::vector<std::string> files;
+    result.problem = FolderFiles(directory, result.notes, files);
+    if (result.problem)
         return result;
     const std::vector<IssuedCertificate> issued = entries.Issued();
     std::set<std::string> known;
@@ -201,11 +202,10 @@ FolderImport ImportFolder(Register& entries, const std::string& directory, const
     TrustRegister(pool, trace, issued);
 
     std::vector<Pending> pending;
-    for (const std::string& file : *files) {
+    for (const std::string& file : files) {
         ByteString bytes;
-        std::string reason;
-        if (!ReadWholeFile(file, FileLimit::Certificate, bytes, reason)) {
-            result.notes.push_back("skipped " + EscapeText(file) + ": " + reason);
+        if (const Fault unread = ReadWholeFileFault(file, FileLimit::Certificate, bytes)) {
+            result.notes.push_back("skipped " + EscapeText(file) + ": " + unread.Reason());
             continue;
         }
         std::string text(bytes.begin(), bytes.end());
@@ -215,7 +215,7 @@ FolderImport ImportFolder(Register& entries, const std::string& directory, const
         }
         try {
             std::shared_ptr<CCVCert> certificate = Decoded(trace, text);
-            pending.push_back({file, std::move(text), std::move(certificate), std::nullopt});
+            pending.push_back({file, std::move(text), std::move(certificate), Fault()});
         } catch (const std::exception&) {
             result.skipped.push_back(file);
         }
@@ -246,6 +246,6 @@ FolderImport ImportFolder(Register& entries, const std::string& directory, const
         pending.swap(still);
     }
     for (const Pending& waiting : pending)
-        result.refused.emplace_back(waiting.file, *waiting.fault);
+        result.refused.emplace_back(waiting.file, waiting.fault.Reason());
     return result;
 }

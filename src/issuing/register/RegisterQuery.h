@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/Register.h"
+#include "errors/Fault.h"
 
 // Where a certificate of the register stands at a moment: valid, expiring within
 // SoonExpiringDays, or expired (not yet valid counts as valid).
@@ -48,7 +49,7 @@ std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std
 // taken by name, an issuer before the certificates below it. A private key file beside one
 // (same base name, ".pkcs8") is its key reference.
 struct FolderImport {
-    std::string problem;              // why the folder cannot be read; then nothing is taken
+    Fault problem;                    // why the folder cannot be read; then nothing is taken
     std::vector<std::string> added;   // the files taken in
     std::vector<std::string> known;   // already in the register
     std::vector<std::pair<std::string, std::string>> refused; // certificates that do not verify, why

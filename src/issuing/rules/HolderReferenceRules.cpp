@@ -43,18 +43,19 @@ struct LengthRule {
     std::size_t most;
 };
 
-std::optional<std::string> LengthFault(const LengthRule& rule)
+Fault LengthFault(const LengthRule& rule)
 {
     const std::size_t count = Characters(rule.text).size();
     if (count == 0 && rule.least > 0)
-        return TranslateFilled("the %1 is empty", {Translate(rule.name)});
+        return Fault(TranslateFilled("the %1 is empty", {Translate(rule.name)}));
     if (count < rule.least || count > rule.most) {
         const std::string range = rule.least == rule.most
                                       ? std::to_string(rule.most)
                                       : TranslateFilled("%1 to %2", {std::to_string(rule.least), std::to_string(rule.most)});
-        return TranslateFilled("the %1 has %2 characters, not %3", {Translate(rule.name), std::to_string(count), range});
+        return Fault(
+            TranslateFilled("the %1 has %2 characters, not %3", {Translate(rule.name), std::to_string(count), range}));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -70,18 +71,18 @@ bool ReferencesHoldControlCharacter(const CCVCert& certificate)
     return HoldsControlCharacter(certificate.GetCHR()) || HoldsControlCharacter(certificate.GetCAR());
 }
 
-std::optional<std::string> HolderReferenceFault(const std::string& reference)
+Fault HolderReferenceFault(const std::string& reference)
 {
     if (HoldsControlCharacter(reference))
-        return Translate("the holder reference holds a control character");
+        return Fault(Translate("the holder reference holds a control character"));
     if (Characters(reference).size() > MaxHolderReferenceChars)
-        return TranslateFilled("the holder reference \"%1\" is longer than %2 characters",
-                               {reference, std::to_string(MaxHolderReferenceChars)});
-    return std::nullopt;
+        return Fault(TranslateFilled("the holder reference \"%1\" is longer than %2 characters",
+                                     {reference, std::to_string(MaxHolderReferenceChars)}));
+    return {};
 }
 
-std::optional<std::string> HolderPartsFault(const std::string& country, const std::string& mnemonic,
-                                            const std::string& sequence, std::size_t maxMnemonic)
+Fault HolderPartsFault(const std::string& country, const std::string& mnemonic, const std::string& sequence,
+                       std::size_t maxMnemonic)
 {
     const LengthRule rules[] = {
         {"country code", country, 2, 2},
@@ -89,7 +90,7 @@ std::optional<std::string> HolderPartsFault(const std::string& country, const st
         {"sequence number", sequence, 1, MaxSequenceChars},
     };
     for (const LengthRule& rule : rules)
-        if (const std::optional<std::string> fault = LengthFault(rule))
+        if (const Fault fault = LengthFault(rule))
             return fault;
     return HolderReferenceFault(country + mnemonic + sequence);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "codec/CVCert.h"
+#include "errors/Fault.h"
 
 // What a holder reference may hold: at most 16 characters, no control character (C0, DEL,
 // C1). Its parts: a country of 2 characters, a mnemonic of 1 to 9 characters, a sequence
@@ -22,8 +22,8 @@ bool HoldsControlCharacter(const std::string& reference);
 bool ReferencesHoldControlCharacter(const CCVCert& certificate);
 // Why a whole holder reference cannot be issued ("the holder reference ... is longer than
 // 16 characters"); nothing when it can.
-std::optional<std::string> HolderReferenceFault(const std::string& reference);
+Fault HolderReferenceFault(const std::string& reference);
 // Why the parts cannot make a holder reference; maxMnemonic: 9, or 10 on the CVCA page
 // (where the whole still stays within 16 characters). Nothing when they can.
-std::optional<std::string> HolderPartsFault(const std::string& country, const std::string& mnemonic,
-                                            const std::string& sequence, std::size_t maxMnemonic = MaxMnemonicChars);
+Fault HolderPartsFault(const std::string& country, const std::string& mnemonic, const std::string& sequence,
+                       std::size_t maxMnemonic = MaxMnemonicChars);

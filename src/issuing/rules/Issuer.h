@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "errors/Fault.h"
 #include "keys/Catalogue.h"
 #include "keys/DomainParameters.h"
 
@@ -32,7 +32,7 @@ public:
     bool Known() const { return !m_certificateFile.empty(); }
     // Why the named certificate cannot be had (IssuerCertificateFault's reason); nothing when
     // it is held or not known.
-    const std::optional<std::string>& CertificateFault() const { return m_fault; }
+    const Fault& CertificateFault() const { return m_fault; }
     // The decoded certificate; nullptr when it is not known or cannot be had. Checking a
     // signature may complete its point-only key with the hierarchy's curve.
     const CCVCert* Certificate() const { return m_certificate.get(); }
@@ -48,5 +48,5 @@ private:
     SignatureAlgorithm m_algorithm;
     std::unique_ptr<NullStream> m_trace;
     std::unique_ptr<CCVCert> m_certificate;
-    std::optional<std::string> m_fault;
+    Fault m_fault;
 };

@@ -22,19 +22,19 @@ std::string Clause(const std::exception& failure)
 
 } // namespace
 
-std::optional<std::string> IssuerCertificateFault(const std::string& file, CCVCert& certificate)
+Fault IssuerCertificateFault(const std::string& file, CCVCert& certificate)
 {
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)))
-        return TranslateFilled("the issuer's certificate %1 is missing", {file});
+        return Fault(TranslateFilled("the issuer's certificate %1 is missing", {file}));
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(file, FileLimit::Certificate, bytes, reason))
-        return TranslateFilled("the issuer's certificate cannot be read (%1)", {reason});
+    if (const Fault unread = ReadWholeFileFault(file, FileLimit::Certificate, bytes))
+        return Fault(TranslateFilled("the issuer's certificate cannot be read (%1)", {unread.Reason()}));
     try {
         certificate.Decode(bytes);
     } catch (const std::exception& failure) {
-        return TranslateFilled("the issuer's certificate %1 is no certificate (%2)", {file, Clause(failure)});
+        return Fault(
+            TranslateFilled("the issuer's certificate %1 is no certificate (%2)", {file, Clause(failure)}));
     }
-    return std::nullopt;
+    return {};
 }

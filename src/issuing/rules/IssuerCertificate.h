@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "errors/Fault.h"
 
 class CCVCert;
 
@@ -11,4 +12,4 @@ class CCVCert;
 // Why the issuer's certificate in the file cannot be had: the file is missing, cannot be
 // read, or holds no certificate; the reason names the file and is ready to follow a
 // message. Nothing when certificate holds it decoded.
-std::optional<std::string> IssuerCertificateFault(const std::string& file, CCVCert& certificate);
+Fault IssuerCertificateFault(const std::string& file, CCVCert& certificate);

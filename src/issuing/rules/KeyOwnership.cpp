@@ -24,7 +24,7 @@ bool SameKey(const PrivateKeyPublicPart& part, const CCVPubKeyHolder& key)
     return !domain || SameCurve(*domain, part.domain);
 }
 
-std::optional<std::string> NotTheKey(const std::string& keyName, const CCVCert& certificate)
+std::string NotTheKey(const std::string& keyName, const CCVCert& certificate)
 {
     return TranslateFilled("the key %1 does not belong to %2", {keyName, certificate.GetCHR()});
 }
@@ -32,77 +32,76 @@ std::optional<std::string> NotTheKey(const std::string& keyName, const CCVCert& 
 // Runs the comparison; a certificate key that cannot take part (a broken key, a key that
 // cannot sign with the certificate's algorithm) is a fault with its reason.
 template <typename Compare>
-std::optional<std::string> Fault(Compare compare, const std::string& keyName, const CCVCert& certificate)
+Fault ComparisonFault(Compare compare, const std::string& keyName, const CCVCert& certificate)
 {
     try {
-        return compare() ? std::nullopt : NotTheKey(keyName, certificate);
+        return compare() ? Fault() : Fault(NotTheKey(keyName, certificate));
     } catch (const std::exception& failure) {
-        return NotTheKey(keyName, certificate).value() + ": " + FailureText(failure);
+        return Fault(NotTheKey(keyName, certificate) + ": " + FailureText(failure));
     }
 }
 
-// The certificate in the file, or why it cannot be read or decoded.
-std::optional<std::string> ReadCertificate(const std::string& certificateFile, CCVCert& certificate)
+// Reads the certificate in the file into certificate; the fault says why it cannot be read
+// or decoded.
+Fault ReadCertificate(const std::string& certificateFile, CCVCert& certificate)
 {
     ByteString bytes;
-    std::string reason;
-    if (!ReadWholeFile(certificateFile, FileLimit::Certificate, bytes, reason))
-        return TranslateFilled("the certificate cannot be read: %1", {reason});
+    if (const Fault unread = ReadWholeFileFault(certificateFile, FileLimit::Certificate, bytes))
+        return Fault(TranslateFilled("the certificate cannot be read: %1", {unread.Reason()}));
     try {
         certificate.Decode(bytes);
     } catch (const std::exception& failure) {
-        return TranslateFilled("the certificate %1 cannot be decoded: %2", {certificateFile, FailureText(failure)});
+        return Fault(TranslateFilled("the certificate %1 cannot be decoded: %2", {certificateFile, FailureText(failure)}));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
-std::optional<std::string> PrivateKeyFault(const std::string& privateKeyFile)
+Fault PrivateKeyFault(const std::string& privateKeyFile)
 {
     if (privateKeyFile.empty())
-        return Translate("no private key file is known");
-    if (const std::optional<std::string> over = OverLimit(privateKeyFile, FileLimit::Key))
-        return TranslateFilled("the private key file cannot be read: %1", {*over});
+        return Fault(Translate("no private key file is known"));
+    if (const Fault over = OverLimit(privateKeyFile, FileLimit::Key))
+        return Fault(TranslateFilled("the private key file cannot be read: %1", {over.Reason()}));
     if (!ReadPrivateKeyKind(privateKeyFile))
-        return TranslateFilled("the file %1 is no readable RSA or EC private key", {privateKeyFile});
-    return std::nullopt;
+        return Fault(TranslateFilled("the file %1 is no readable RSA or EC private key", {privateKeyFile}));
+    return {};
 }
 
-std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certificate)
+Fault KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certificate)
 {
-    if (std::optional<std::string> fault = PrivateKeyFault(privateKeyFile))
+    if (Fault fault = PrivateKeyFault(privateKeyFile))
         return fault;
-    return Fault([&] { return SignsFor(privateKeyFile, certificate.PublicKey()); }, privateKeyFile, certificate);
+    return ComparisonFault([&] { return SignsFor(privateKeyFile, certificate.PublicKey()); }, privateKeyFile,
+                           certificate);
 }
 
-std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, const std::string& certificateFile)
+Fault KeyOwnershipFault(const std::string& privateKeyFile, const std::string& certificateFile)
 {
-    if (std::optional<std::string> fault = PrivateKeyFault(privateKeyFile))
+    if (Fault fault = PrivateKeyFault(privateKeyFile))
         return fault;
     if (certificateFile.empty())
-        return std::nullopt;
+        return {};
     NullStream trace;
     CCVCert certificate(trace);
-    if (std::optional<std::string> fault = ReadCertificate(certificateFile, certificate))
+    if (Fault fault = ReadCertificate(certificateFile, certificate))
         return fault;
     return KeyOwnershipFault(privateKeyFile, certificate);
 }
 
-std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
-                                           const std::string& certificateFile)
+Fault PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName, const std::string& certificateFile)
 {
     if (certificateFile.empty())
-        return std::nullopt;
+        return {};
     NullStream trace;
     CCVCert certificate(trace);
-    if (std::optional<std::string> fault = ReadCertificate(certificateFile, certificate))
+    if (Fault fault = ReadCertificate(certificateFile, certificate))
         return fault;
     return PublicPartFault(part, keyName, certificate);
 }
 
-std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
-                                           const CCVCert& certificate)
+Fault PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName, const CCVCert& certificate)
 {
-    return Fault([&] { return SameKey(part, certificate.PublicKey()); }, keyName, certificate);
+    return ComparisonFault([&] { return SameKey(part, certificate.PublicKey()); }, keyName, certificate);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "errors/Fault.h"
 
 class CCVCert;
 struct PrivateKeyPublicPart;
@@ -12,18 +13,16 @@ struct PrivateKeyPublicPart;
 // nothing and is not read.
 
 // Why the file is no private key the program can sign with; nothing when it is one.
-std::optional<std::string> PrivateKeyFault(const std::string& privateKeyFile);
+Fault PrivateKeyFault(const std::string& privateKeyFile);
 // Why the private key is not the key of the certificate (including PrivateKeyFault);
 // nothing when it signs what the certificate's key verifies.
-std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certificate);
+Fault KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certificate);
 // The same for the certificate in a file; a certificate file that cannot be read or decoded
 // is a fault with its reason. Without a certificate file only the key is checked.
-std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, const std::string& certificateFile);
+Fault KeyOwnershipFault(const std::string& privateKeyFile, const std::string& certificateFile);
 // Why the public half of the key named keyName (a key on a token, whose public key the token
 // gives) is not the key of the certificate in the file; a certificate file that cannot be
 // read or decoded is a fault with its reason, no certificate file none.
-std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
-                                           const std::string& certificateFile);
+Fault PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName, const std::string& certificateFile);
 // The same for a certificate decoded already.
-std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
-                                           const CCVCert& certificate);
+Fault PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName, const CCVCert& certificate);

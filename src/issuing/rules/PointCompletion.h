@@ -5,7 +5,8 @@
 
 #include "keys/CVPubKeyHolder.h"
 #include "keys/DomainParameters.h"
+#include "errors/Fault.h"
 
 // The finding when parameters cannot complete a key (a bare EC point off their curve);
-// empty when they can, and when there are none or the key needs none.
-std::string PointCompletionProblem(const CCVPubKeyHolder& key, const std::optional<DomainParameters>& parameters);
+// nothing when they can, and when there are none or the key needs none.
+Fault PointCompletionProblem(const CCVPubKeyHolder& key, const std::optional<DomainParameters>& parameters);

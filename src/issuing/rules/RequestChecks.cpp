@@ -5,28 +5,28 @@
 #include "text/DisplayLanguage.h"
 #include "issuing/display/DisplayText.h"
 
-std::optional<std::string> RequestKeyFault(const CCVPubKeyHolder& requestKey, SignatureAlgorithm trustPointAlgorithm,
-                                           const std::optional<DomainParameters>& trustPointCurve)
+Fault RequestKeyFault(const CCVPubKeyHolder& requestKey, SignatureAlgorithm trustPointAlgorithm,
+                      const std::optional<DomainParameters>& trustPointCurve)
 {
     const SignatureAlgorithm algorithm = requestKey.GetAlgorithm();
     if (algorithm != trustPointAlgorithm)
-        return TranslateFilled("the request's key uses %1, the trust point's key %2",
-                               {AlgorithmName(algorithm), AlgorithmName(trustPointAlgorithm)});
+        return Fault(TranslateFilled("the request's key uses %1, the trust point's key %2",
+                                     {AlgorithmName(algorithm), AlgorithmName(trustPointAlgorithm)}));
     if (IsEcdsaAlgorithm(algorithm) && requestKey.IsPointOnly() && trustPointCurve &&
         !requestKey.FitsDomainParameters(trustPointCurve))
-        return TranslateFilled("the request's key does not lie on the trust point's curve %1",
-                               {CurveDescription(*trustPointCurve)});
+        return Fault(TranslateFilled("the request's key does not lie on the trust point's curve %1",
+                                     {CurveDescription(*trustPointCurve)}));
     const std::optional<DomainParameters> requestCurve = requestKey.KnownDomainParameters();
     if (!IsEcdsaAlgorithm(algorithm) || !requestCurve || !trustPointCurve || SameCurve(*requestCurve, *trustPointCurve))
-        return std::nullopt;
-    return TranslateFilled("the request's key lies on %1, the trust point's key on %2",
-                           {CurveDescription(*requestCurve), CurveDescription(*trustPointCurve)});
+        return {};
+    return Fault(TranslateFilled("the request's key lies on %1, the trust point's key on %2",
+                                 {CurveDescription(*requestCurve), CurveDescription(*trustPointCurve)}));
 }
 
-std::optional<std::string> HolderTakenFault(const std::string& holderReference,
-                                            const std::vector<std::string>& issuers)
+Fault HolderTakenFault(const std::string& holderReference, const std::vector<std::string>& issuers)
 {
     if (std::find(issuers.begin(), issuers.end(), holderReference) == issuers.end())
-        return std::nullopt;
-    return TranslateFilled("the holder reference %1 is that of an issuer in this hierarchy", {EscapeText(holderReference)});
+        return {};
+    return Fault(TranslateFilled("the holder reference %1 is that of an issuer in this hierarchy",
+                                 {EscapeText(holderReference)}));
 }

@@ -52,23 +52,23 @@ namespace {
 // The findings of the subject under the issuer's certificate, joined and followed by the
 // issuer's holder reference; or why that certificate cannot be had. Nothing without
 // findings, or when the issuer's certificate is not known.
-std::optional<std::string> FindingsUnder(const CCVHolderAuth& subject, const Issuer& issuer)
+Fault FindingsUnder(const CCVHolderAuth& subject, const Issuer& issuer)
 {
     const CCVCert* certificate = issuer.Certificate();
     if (certificate == nullptr)
         return issuer.CertificateFault();
     const std::vector<std::string> findings = RightsNotHeld(subject, certificate->HolderAuth());
     if (findings.empty())
-        return std::nullopt;
+        return {};
     std::string text;
     for (const std::string& finding : findings)
         text += (text.empty() ? "" : "; ") + finding;
-    return text + " (" + certificate->GetCHR() + ")";
+    return Fault(text + " (" + certificate->GetCHR() + ")");
 }
 
 } // namespace
 
-std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights, const Issuer& issuer)
+Fault RightsBeyondIssuerFault(TerminalType type, RightBits rights, const Issuer& issuer)
 {
     NullStream trace;
     CCVHolderAuth subject(trace);
@@ -77,7 +77,7 @@ std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits 
     return FindingsUnder(subject, issuer);
 }
 
-std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const Issuer& issuer)
+Fault ImportedRightsFault(const CCVCert& certificate, const Issuer& issuer)
 {
     return FindingsUnder(certificate.HolderAuth(), issuer);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "codec/CVHolderAuth.h"
+#include "errors/Fault.h"
 
 class CCVCert;
 class Issuer;
@@ -17,6 +17,6 @@ std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHo
 // certificate cannot be had (its CertificateFault), or rights the issuer does not hold (each
 // one, then the issuer's holder reference). Nothing when the rights lie within the issuer's,
 // or when the issuer's certificate is not known.
-std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights, const Issuer& issuer);
+Fault RightsBeyondIssuerFault(TerminalType type, RightBits rights, const Issuer& issuer);
 // The same for a certificate taken over from a file.
-std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const Issuer& issuer);
+Fault ImportedRightsFault(const CCVCert& certificate, const Issuer& issuer);
