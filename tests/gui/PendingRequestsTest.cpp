@@ -31,9 +31,8 @@ protected:
         m_platform.AnswerFile(m_directory / "ISWAIT");
         Click(IsTab, IDC_IS_REQUEST);
         ByteString request;
-        std::string reason;
-        ASSERT_TRUE(ReadWholeFile(m_directory / "ISWAIT_Req.cvcert", FileLimit::Certificate, request, reason))
-            << reason;
+        const Fault unread = ReadWholeFileFault(m_directory / "ISWAIT_Req.cvcert", FileLimit::Certificate, request);
+        ASSERT_FALSE(unread) << unread.Reason();
         NullStream trace;
         CCVReqCert decoded(trace);
         decoded.Decode(request);
@@ -105,7 +104,7 @@ TEST_F(PendingRequestsTest, ApproveIssuesTheSelectedRequestOnce)
     EXPECT_TRUE(exchanges.front().state == AsyncExchange::State::Approved);
     EXPECT_TRUE(exchanges.front().Outstanding()) << "the callback waits for the service";
     EXPECT_TRUE(std::filesystem::exists(m_directory / (m_chr + ".cvcert")));
-    EXPECT_EQ(Register::Load(m_directory / Register::FileName).VerifyAudit(), std::nullopt);
+    EXPECT_FALSE(Register::Load(m_directory / Register::FileName).VerifyAudit());
 }
 
 TEST_F(PendingRequestsTest, DeclineRecordsTheReasonGiven)
