@@ -51,6 +51,16 @@ std::int64_t IdOf(const Detail& detail, const AuditEntry& entry)
     return std::stoll(text);
 }
 
+// "received-" and 16 lower-case hex digits ".cvreq": a file in the folder, never a path.
+bool IsRequestFileName(const std::string& name)
+{
+    const std::string start = "received-";
+    const std::string end = ".cvreq";
+    return name.size() == start.size() + 16 + end.size() && name.rfind(start, 0) == 0 &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0 &&
+           name.find_first_not_of("0123456789abcdef", start.size()) == start.size() + 16;
+}
+
 std::string Head(const AsyncExchange& exchange)
 {
     return "request=" + std::to_string(exchange.id);
@@ -113,6 +123,9 @@ std::vector<AsyncExchange> Read(const Register& entries)
             exchange.messageId = Value(detail, entry, "message");
             exchange.responseUrl = Value(detail, entry, "url");
             exchange.requestFile = Value(detail, entry, "file");
+            if (!IsRequestFileName(exchange.requestFile))
+                throw std::runtime_error("the register's audit entry " + std::to_string(entry.sequence) +
+                                         " names no request file of the folder");
             exchange.checks = detail.text;
             exchanges.push_back(exchange);
         } else if (event == DecisionEvent) {

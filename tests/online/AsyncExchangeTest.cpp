@@ -15,7 +15,7 @@ AsyncExchange Exchange(const std::string& chr)
     exchange.fingerprint = "ab";
     exchange.messageId = "m-1";
     exchange.responseUrl = "https://127.0.0.1:9/cvca";
-    exchange.requestFile = "received-00.cvreq";
+    exchange.requestFile = "received-0123456789abcdef.cvreq";
     exchange.checks = "cn=dv: waits; for an operator";
     return exchange;
 }
@@ -66,7 +66,9 @@ TEST(AsyncRecords, RefuseEntriesThatDoNotRead)
         const char* detail;
     } cases[] = {
         {"asynchronous request", "service=dv sha256=ab message=m url=u; no file"},
-        {"asynchronous request", "service=ca sha256=ab message=m url=u file=f; checks"},
+        {"asynchronous request", "service=ca sha256=ab message=m url=u file=received-0123456789abcdef.cvreq; checks"},
+        {"asynchronous request", "service=dv sha256=ab message=m url=u file=../../etc/received-0123456789abcdef.cvreq; x"},
+        {"asynchronous request", "service=dv sha256=ab message=m url=u file=received-0123456789ABCDEF.cvreq; x"},
         {"asynchronous request", "service=dv service=dv sha256=ab message=m url=u file=f; checks"},
         {"asynchronous decision", "request=99 decision=approved; nobody asked"},
         {"asynchronous decision", "request=x1 decision=approved; no number"},
