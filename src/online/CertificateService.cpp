@@ -393,6 +393,15 @@ void CertificateService::DeliverCallbacks()
     if (!m_callback)
         return;
     const std::lock_guard<std::mutex> one(m_delivering);
+    try {
+        DeliverOutstanding();
+    } catch (const std::exception& failure) {
+        m_log("the callbacks that are due cannot be made now: " + std::string(failure.what()));
+    }
+}
+
+void CertificateService::DeliverOutstanding()
+{
     struct Delivery {
         AsyncExchange exchange;
         SentCertificates sent;
@@ -423,8 +432,6 @@ void CertificateService::DeliverCallbacks()
             delivery.outcome = delivery.sent.statusInfo + " not sent to " + delivery.exchange.responseUrl + ": " +
                                failure.what();
         }
-        m_log("callback of request " + std::to_string(delivery.exchange.id) + " (" + delivery.exchange.chr +
-              "): " + delivery.outcome);
     }
     if (deliveries.empty())
         return;
@@ -435,6 +442,10 @@ void CertificateService::DeliverCallbacks()
                 AsyncRecords::AddCallback(log, StampNow(), delivery.exchange, delivery.answered, delivery.outcome);
         });
     });
+    // Logged once recorded: whoever reads the log line finds the outcome in the register.
+    for (const Delivery& delivery : deliveries)
+        m_log("callback of request " + std::to_string(delivery.exchange.id) + " (" + delivery.exchange.chr +
+              "): " + delivery.outcome);
 }
 
 CertificateService::Answered CertificateService::CaCertificates(ServiceKind service)

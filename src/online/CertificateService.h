@@ -59,7 +59,7 @@ public:
     // are made. Throws std::runtime_error with the reason when nothing was decided.
     AsyncExchange Decide(std::int64_t id, bool approve, const std::string& why);
     // Calls back every requester whose decided exchange has not reached it, and records each
-    // outcome. Never throws for a requester that cannot be reached.
+    // outcome; what keeps it from that is logged. Never throws.
     void DeliverCallbacks();
 
 private:
@@ -76,6 +76,8 @@ private:
     // reference waits already.
     RequestVerdict Asynchronous(ServiceKind service, const SoapCall& call, const ClientIdentity& client,
                                 const Register& entries, const std::string& chr, RequestVerdict verdict) const;
+    // The work of DeliverCallbacks, which may throw when the folder cannot be read or written.
+    void DeliverOutstanding();
     void Approve(KestrumSheet& sheet, FolderAccess::Controls& controls, ServicePlatform& platform,
                  const AsyncExchange& exchange, const std::string& why);
 

@@ -181,7 +181,8 @@ class CallbackTest(unittest.TestCase):
         listener.close()
         self.assertIn("<bt:messageID>late-1</bt:messageID>", delivered[0])
         self.assertIn("<statusInfo>ok_cert_available</statusInfo>", delivered[0])
-        # The outcome is recorded once the call returned: the next decision or listing sees it.
+        # The service logs the outcome once it is in the register.
+        self.served.service.wait_for_line(f"callback of request {exchange} (DEISLATE1): ok_cert_available sent to")
         answered = cli(["register", "pending", "--all"], self.served.dv).stdout
         self.assertIn("callback answered: ok_cert_available sent to " + url, answered)
         cli(["audit", "verify"], self.served.dv)

@@ -101,12 +101,30 @@ class RunningService:
         if "listening on https://127.0.0.1:" not in first:
             raise AssertionError("the service did not start: " + first + self.process.stderr.read())
         self.port = int(first.split("https://127.0.0.1:")[1].split()[0])
+        self._logged = threading.Condition()
+        self._ended = False
         self._drain = threading.Thread(target=self._read_log, daemon=True)
         self._drain.start()
 
     def _read_log(self):
         for line in self.process.stderr:
-            self.log.append(line)
+            with self._logged:
+                self.log.append(line)
+                self._logged.notify_all()
+        with self._logged:
+            self._ended = True
+            self._logged.notify_all()
+
+    def wait_for_line(self, text):
+        """The first log line that holds text, once the service has written it."""
+        with self._logged:
+            while True:
+                found = [line for line in self.log if text in line]
+                if found:
+                    return found[0]
+                if self._ended:
+                    raise AssertionError(f"the service ended without a line holding {text!r}: " + "".join(self.log))
+                self._logged.wait()
 
     def url(self, service):
         return f"https://127.0.0.1:{self.port}/{service}"
