@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -457,7 +458,9 @@ void CommandLine::FillState(CLI::App& state)
 void CommandLine::FillPrint(CLI::App& print)
 {
     print.add_option("FILE", m_inputFile, "certificate or request file")->required();
-    print.add_option("--issuer", m_issuer, "issuer certificate: check the signature (a request's outer signature)")
+    print.add_option("--issuer", m_issuer,
+                     "issuer certificate: check the signature (a request's outer signature); the chain above it, "
+                     "found in its folder, completes a key without domain parameters")
         ->type_name("CERT");
     print.add_flag("--trace", m_trace, "show the decoder's trace lines");
     print.add_flag("--json", m_json, "print JSON");
@@ -562,9 +565,21 @@ int CommandLine::RunState()
 
 int CommandLine::RunPrint()
 {
-    const CertificateDescription description = CertificateInspection(m_issuer).Describe(m_inputFile);
+    const CertificateDescription description = CertificateInspection(m_issuer, ChainAboveIssuer()).Describe(m_inputFile);
     WriteDescription(m_out, CertificatePrinter::ToJson(description, m_trace), m_json);
     return description.IsSound() ? 0 : 1;
+}
+
+std::vector<std::string> CommandLine::ChainAboveIssuer() const
+{
+    if (m_issuer.empty())
+        return {};
+    const std::string folder = std::filesystem::path(m_issuer).parent_path().string();
+    std::optional<std::vector<std::string>> chain = ChainCheck::FindChain(folder.empty() ? "." : folder, m_issuer).chain;
+    if (!chain || chain->empty())
+        return {};
+    chain->pop_back();
+    return *chain;
 }
 
 int CommandLine::RunVerify()

@@ -64,6 +64,8 @@ private:
     int RunPage(PageIndex index, PageOperation operation);
     int RunState();
     int RunPrint();
+    // The certificates above --issuer, from the trust point down, as its folder holds them.
+    std::vector<std::string> ChainAboveIssuer() const;
     int RunVerify();
     // Prints a checked chain as text or JSON; whether it is valid.
     bool WriteChain(const ChainResult& result);

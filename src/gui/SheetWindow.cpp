@@ -35,6 +35,7 @@
 #include "issuing/pages/ISCertificatePage.h"
 #include "issuing/pages/LinkCertificate.h"
 #include "issuing/frontend/Platform.h"
+#include "issuing/register/RegisterInspection.h"
 #include "issuing/register/RegisterQuery.h"
 #include "issuing/display/StringTable.h"
 #include "issuing/pages/TrustPointPage.h"
@@ -384,8 +385,7 @@ void SheetWindow::ShowDetails()
     if (!selected || !m_register)
         return;
     // The issuer's certificate from the register checks the signature.
-    ShowInspection(new InspectionDialog(
-        CertificateInspection(IssuerFile(*m_register, *selected)).Describe(selected->path), this));
+    ShowInspection(new InspectionDialog(RegisteredInspection(*m_register, *selected).Describe(selected->path), this));
 }
 
 void SheetWindow::CheckChain()
@@ -408,13 +408,13 @@ void SheetWindow::OpenFile()
 
 QDialog* SheetWindow::ShowFileDetails(const std::string& path)
 {
-    // A certificate the register holds is checked against its issuer there.
+    // A certificate is checked against its issuer in the register, a request as issuing
+    // from it checks it.
     ShowRegister();
-    std::string issuer;
-    if (m_register)
-        if (const std::optional<IssuedCertificate> registered = RegisteredAs(*m_register, path))
-            issuer = IssuerFile(*m_register, *registered);
-    return ShowInspection(new InspectionDialog(CertificateInspection(issuer).Describe(path), this));
+    const CertificateInspection inspection = m_register
+        ? FileInspection(*m_register, path, m_sheet.State.CVCA.CertificateFile)
+        : CertificateInspection(std::string());
+    return ShowInspection(new InspectionDialog(inspection.Describe(path), this));
 }
 
 void SheetWindow::accept()

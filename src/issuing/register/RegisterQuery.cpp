@@ -115,22 +115,10 @@ std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertifi
     return chain;
 }
 
-std::string IssuerFile(const Register& entries, const IssuedCertificate& certificate)
+std::vector<std::string> ChainFilesOf(const Register& entries, const std::string& chr)
 {
-    const std::vector<std::string> chain = ChainFiles(entries, certificate);
-    return chain.size() >= 2 ? chain[chain.size() - 2] : std::string();
-}
-
-std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file)
-{
-    ByteString bytes;
-    if (!ReadWholeFile(file, FileLimit::Certificate, bytes))
-        return std::nullopt;
-    const std::string sha256 = Sha256Hex(std::string(bytes.begin(), bytes.end()));
-    for (IssuedCertificate& certificate : entries.Issued())
-        if (certificate.sha256 == sha256)
-            return certificate;
-    return std::nullopt;
+    const std::vector<IssuedCertificate> held = CertificatesOf(entries, chr);
+    return held.empty() ? std::vector<std::string>() : ChainFiles(entries, held.back());
 }
 
 namespace {

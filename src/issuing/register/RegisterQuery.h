@@ -34,12 +34,9 @@ std::vector<IssuedCertificate> CertificatesOf(const Register& entries, const std
 // register holds no issuer.
 std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertificate& certificate);
 
-// The file of the issuer of a certificate as the register knows it; empty when it does not
-// (and for a self-signed one).
-std::string IssuerFile(const Register& entries, const IssuedCertificate& certificate);
-// The register's row of the certificate a file holds now (found by its SHA-256); nothing
-// when the register does not hold it.
-std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file);
+// The same for the latest certificate of the register with that CHR; empty when it holds none.
+std::vector<std::string> ChainFilesOf(const Register& entries, const std::string& chr);
+
 
 // Certificates of a folder taken into the register: each regular file that decodes as a
 // CV certificate, whose SHA-256 the register does not hold yet, and whose signature verifies
