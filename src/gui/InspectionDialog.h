@@ -23,6 +23,8 @@ private:
     explicit InspectionDialog(const QString& title, QWidget* parent);
     QTreeWidgetItem* AddRow(const QString& field, const std::string& value, QTreeWidgetItem* under = nullptr);
     void AddKey(const PublicKeyDescription& key);
+    void AddExtensions(const std::vector<ExtensionDescription>& extensions);
+    void AddDescriptionFile(const DescriptionFileCheck& check);
     void AddSignature(const QString& field, const SignatureCheck& check);
 
     QTreeWidget* m_tree;

@@ -360,6 +360,16 @@ protected:
         std::ofstream(m_directory / Register::FileName, std::ios::binary) << entries.Image();
     }
 
+    // A CVCA and a DV issued from their pages with the proposals.
+    void IssueTrustPointAndDv()
+    {
+        m_platform.AnswerFile(m_directory / "DECVCATEST1");
+        Click(CvcaTab, IDC_GENERATE);
+        ClickTab(DvTab);
+        m_platform.AnswerFile(m_directory / "DEDVTEST1");
+        Click(DvTab, IDC_GENERATE);
+    }
+
     QTableWidget* Table() const { return m_window->Certificates().Table(); }
     QStringList Column(int column) const
     {
@@ -418,11 +428,7 @@ TEST_F(CertificatesPageTest, TheTableSortsFiltersAndMarksExpiry)
 // Details and the chain of certificates the window issued, and the details of a file.
 TEST_F(CertificatesPageTest, DetailsAndChainOfASelectedCertificate)
 {
-    m_platform.AnswerFile(m_directory / "DECVCATEST1");
-    Click(CvcaTab, IDC_GENERATE);
-    ClickTab(DvTab);
-    m_platform.AnswerFile(m_directory / "DEDVTEST1");
-    Click(DvTab, IDC_GENERATE);
+    IssueTrustPointAndDv();
     ClickTab(SheetWindow::CertificatesTab);
     ASSERT_EQ(Table()->rowCount(), 2);
 
@@ -451,6 +457,35 @@ TEST_F(CertificatesPageTest, DetailsAndChainOfASelectedCertificate)
     m_platform.AnswerFile(m_directory / "DEDVTEST1.cvcert");
     QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
     EXPECT_NE(Shown("Signature"), "VALID");
+    EXPECT_TRUE(m_platform.AllAnswersUsed());
+}
+
+// A terminal's issuer key without domain parameters takes the trust point's: Details of the
+// IS certificate and Open file of the next IS request, authenticated by the previous IS key,
+// check every signature.
+TEST_F(CertificatesPageTest, TerminalAndRequestSignaturesAreCheckedWithTheChainsCurve)
+{
+    IssueTrustPointAndDv();
+    ClickTab(IsTab);
+    m_platform.AnswerFile(m_directory / "DEISTEST1");
+    Click(IsTab, IDC_GENERATE);
+    m_platform.AnswerFile(m_directory / "ISREQ");
+    Click(IsTab, IDC_IS_REQUEST);
+    ASSERT_TRUE(m_platform.Messages().empty()) << m_platform.Messages().front().text;
+    ClickTab(SheetWindow::CertificatesTab);
+
+    SelectHolder("DEISTEST1");
+    QTest::mouseClick(m_window->Certificates().DetailsButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown("Signature"), "VALID");
+    EXPECT_EQ(Shown("Checked against"), "DEDVTEST1");
+    EXPECT_EQ(Shown("Reason"), "no Reason");
+
+    m_platform.AnswerFile(m_directory / "ISREQ_Req.cvcert");
+    QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown("Kind"), "request");
+    EXPECT_EQ(Shown("Inner signature"), "VALID");
+    EXPECT_EQ(Shown("Outer CAR"), "DEISTEST1");
+    EXPECT_EQ(Shown("Outer signature"), "VALID");
     EXPECT_TRUE(m_platform.AllAnswersUsed());
 }
 

@@ -21,8 +21,8 @@ CertificateInspection AgainstLast(std::vector<std::string> chain)
     return CertificateInspection(issuer, chain);
 }
 
-// The references a file names for its issuers: a certificate's CAR, or a request's outer
-// CAR and CAR; nothing when it decodes as neither.
+// Whether a file is a request, and the references it names for its issuers: its outer CAR
+// and CAR.
 struct NamedIssuers {
     bool request = false;
     std::string car;
@@ -38,7 +38,7 @@ NamedIssuers IssuersNamedIn(const std::string& file)
     try {
         CCVCert certificate(trace);
         certificate.Decode(bytes);
-        return {false, certificate.GetCAR(), {}};
+        return {};
     } catch (const std::exception&) {
         // Perhaps a request.
     }
@@ -63,8 +63,10 @@ CertificateInspection RegisteredInspection(const Register& entries, const Issued
 CertificateInspection FileInspection(const Register& entries, const std::string& file, const std::string& trustPointFile)
 {
     const NamedIssuers named = IssuersNamedIn(file);
-    if (!named.request)
-        return AgainstLast(ChainFilesOf(entries, named.car));
+    if (!named.request) {
+        const std::optional<IssuedCertificate> registered = RegisteredAs(entries, file);
+        return registered ? RegisteredInspection(entries, *registered) : CertificateInspection(std::string());
+    }
     if (!named.outerCar.empty()) {
         std::vector<std::string> previous = ChainFilesOf(entries, named.outerCar);
         if (!previous.empty())

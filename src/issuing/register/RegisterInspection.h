@@ -14,7 +14,8 @@
 // names, and the chain above that.
 CertificateInspection RegisteredInspection(const Register& entries, const IssuedCertificate& certificate);
 
-// Any file: a certificate as above by its CAR; a request against the certificate its outer
+// Any file: a certificate the register holds as above (one it does not hold is checked
+// against nothing but itself); a request against the certificate its outer
 // CAR names, else with the curve of the chain of its CAR, else of trustPointFile (empty for
 // none), as issuing from it checks it.
 CertificateInspection FileInspection(const Register& entries, const std::string& file, const std::string& trustPointFile);

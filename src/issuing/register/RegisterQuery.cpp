@@ -121,6 +121,18 @@ std::vector<std::string> ChainFilesOf(const Register& entries, const std::string
     return held.empty() ? std::vector<std::string>() : ChainFiles(entries, held.back());
 }
 
+std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file)
+{
+    ByteString bytes;
+    if (!ReadWholeFile(file, FileLimit::Certificate, bytes))
+        return std::nullopt;
+    const std::string sha256 = Sha256Hex(std::string(bytes.begin(), bytes.end()));
+    for (IssuedCertificate& certificate : entries.Issued())
+        if (certificate.sha256 == sha256)
+            return certificate;
+    return std::nullopt;
+}
+
 namespace {
 
 // A certificate of the folder that waits for its issuer.

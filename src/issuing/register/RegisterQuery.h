@@ -37,6 +37,10 @@ std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertifi
 // The same for the latest certificate of the register with that CHR; empty when it holds none.
 std::vector<std::string> ChainFilesOf(const Register& entries, const std::string& chr);
 
+// The register's row of the certificate a file holds now (found by its SHA-256); nothing
+// when the register does not hold it.
+std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file);
+
 
 // Certificates of a folder taken into the register: each regular file that decodes as a
 // CV certificate, whose SHA-256 the register does not hold yet, and whose signature verifies
