@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>mnemonic</source>
-        <translation>das Kürzel</translation>
+        <translation>die Kennung</translation>
     </message>
     <message>
         <source>sequence number</source>
@@ -854,6 +854,22 @@
     <message>
         <source>Reserved bit 5</source>
         <translation>Reserviertes Bit 5</translation>
+    </message>
+    <message>
+        <source>valid</source>
+        <translation>gültig</translation>
+    </message>
+    <message>
+        <source>expiring soon</source>
+        <translation>läuft bald ab</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>in Ordnung</translation>
+    </message>
+    <message>
+        <source>broken</source>
+        <translation>fehlerhaft</translation>
     </message>
 </context>
 </TS>

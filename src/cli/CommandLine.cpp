@@ -484,8 +484,8 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
     CLI::App* list = registerCommand.add_subcommand("list", "the certificates issued, one line each");
     RegisterFilter& filter = m_filter;
     list->add_option_function<std::string>("--role", [&filter](const std::string& role) { filter.role = role; },
-                                           "only CVCA, DV or IS certificates")
-        ->check(CLI::IsMember({"CVCA", "DV", "IS"}, CLI::ignore_case))
+                                           "only CVCA, DV, IS, AT or ST certificates")
+        ->check(CLI::IsMember({"CVCA", "DV", "IS", "AT", "ST"}, CLI::ignore_case))
         ->type_name("ROLE");
     list->add_option_function<std::string>("--holder", [&filter](const std::string& holder) { filter.holder = holder; },
                                            "only holder references containing TEXT")
@@ -495,6 +495,7 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
         ->check(CLI::NonNegativeNumber)
         ->type_name("N");
     list->add_flag("--expired", filter.expired, "only expired certificates");
+    list->add_flag("--not-yet-valid", filter.notYetValid, "only certificates whose validity has not begun");
     list->add_flag("--json", m_json, "print JSON");
     list->callback([this] {
         m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.List(m_filter, m_json); }); };

@@ -66,7 +66,8 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
 
 InspectionDialog::InspectionDialog(const ChainResult& chain, QWidget* parent) : InspectionDialog(tr("Chain"), parent)
 {
-    AddRow(tr("Chain"), (chain.valid ? tr("valid at %1") : tr("not valid at %1")).arg(DatePicker::MomentText(chain.at)).toStdString());
+    const QString verdict = chain.valid ? tr("valid at %1") : chain.NotYetValid() ? tr("not yet valid at %1") : tr("not valid at %1");
+    AddRow(tr("Chain"), verdict.arg(DatePicker::MomentText(chain.at)).toStdString());
     for (const ChainLink& link : chain.certificates) {
         QTreeWidgetItem* item = AddRow(QString::fromStdString(link.decoded ? EscapeText(link.chr) : "?"), EscapeText(link.file));
         if (link.decoded) {
@@ -80,7 +81,7 @@ InspectionDialog::InspectionDialog(const ChainResult& chain, QWidget* parent) : 
                    item);
             AddRow(tr("Signature"), Translate(VerdictWord(link.signature)), item);
         }
-        AddRow(tr("Verdict"), (link.findings.empty() ? tr("sound") : tr("broken")).toStdString(), item);
+        AddRow(tr("Verdict"), Translate(LinkVerdictWord(VerdictOf(link))), item);
         for (const std::string& finding : link.findings)
             AddRow(tr("Finding"), finding, item);
     }

@@ -9,19 +9,20 @@
 #include "config/Register.h"
 
 // Where a certificate of the register stands at a moment: valid, expiring within
-// SoonExpiringDays, or expired (not yet valid counts as valid).
-enum class ExpiryState { Valid, ExpiringSoon, Expired };
+// SoonExpiringDays, expired, or not yet valid (before its effective date).
+enum class ExpiryState { Valid, ExpiringSoon, Expired, NotYetValid };
 constexpr int SoonExpiringDays = 30;
 ExpiryState ExpiryAt(const IssuedCertificate& certificate, std::int64_t now, int soonDays = SoonExpiringDays);
-// "valid", "expiring soon", "expired".
+// "valid", "expiring soon", "expired", "not yet valid".
 const char* ExpiryWord(ExpiryState state);
 
 // Which certificates of the register to show; every unset part lets all pass.
 struct RegisterFilter {
-    std::optional<std::string> role;   // "CVCA", "DV" or "IS", any case; "DV" takes both kinds
+    std::optional<std::string> role;   // "CVCA", "DV", "IS", "AT" or "ST", any case; "DV" takes both kinds
     std::optional<std::string> holder; // a part of the CHR, any case
     std::optional<int> expiringWithinDays; // not expired, and expiring within so many days
     bool expired = false;                  // only the expired ones
+    bool notYetValid = false;              // only those before their effective date
 };
 std::vector<IssuedCertificate> SelectCertificates(const std::vector<IssuedCertificate>& certificates,
                                                   const RegisterFilter& filter, std::int64_t now);
