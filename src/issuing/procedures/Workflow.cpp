@@ -16,6 +16,7 @@
 #include "errors/FailureText.h"
 #include "issuing/display/DisplayText.h"
 #include "issuing/procedures/FileDialogs.h"
+#include "issuing/rules/FileContent.h"
 #include "issuing/rules/HierarchyCurve.h"
 #include "issuing/rules/HolderReference.h"
 #include "issuing/rules/HolderReferenceRules.h"
@@ -530,7 +531,10 @@ bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields
     try {
         NullStream trace;
         CCVCert certificate(trace);
-        certificate.Decode(bytes);
+        if (const std::optional<std::string> fault = CertificateFileFault(*path, bytes, certificate)) {
+            platform.ShowError(*fault);
+            return false;
+        }
         for (const std::optional<std::string>& fault : {HolderReferenceFault(certificate.GetCHR()), admit(certificate)}) {
             if (fault) {
                 platform.ShowError(Sentence(*fault));
@@ -593,7 +597,7 @@ namespace {
 
 // The outer signature of a request: "N/A" without one, "NOT CHECKED" when the operator
 // does not pick the previous certificate, else whether it holds. Nothing when the
-// previous certificate cannot be read (message 146 shown).
+// previous certificate cannot be read or is no certificate (a message shown).
 std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequestOrder& order,
                                                const CCVReqCert& request,
                                                const std::optional<DomainParameters>& domain)
@@ -613,7 +617,10 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
     }
     NullStream trace;
     CCVCert previous(trace);
-    previous.Decode(bytes);
+    if (const std::optional<std::string> fault = CertificateFileFault(*path, bytes, previous)) {
+        platform.ShowError(*fault);
+        return std::nullopt;
+    }
     if (domain && IsEcdsaAlgorithm(order.trustPointAlgorithm) && previous.PublicKey().IsPointOnly())
         previous.PublicKey().SetDomainParameters(*domain);
     return request.VerifyOuter(previous) ? Verdict::Valid : Verdict::Invalid;
@@ -647,7 +654,10 @@ Outcome RunCertificateFromRequest(
     try {
         NullStream trace;
         CCVReqCert request(trace);
-        request.Decode(bytes);
+        if (const std::optional<std::string> fault = RequestFileFault(*path, bytes, request)) {
+            platform.ShowError(*fault);
+            return Outcome::Stopped;
+        }
 
         // Refused before its signatures are checked: the register keeps the reason.
         const auto refuse = [&](const std::string& reason) {
