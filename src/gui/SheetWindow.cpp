@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <ctime>
 #include <new>
 
@@ -170,13 +171,14 @@ void SheetWindow::AddPage(PageForm* form, const QString& caption)
 
 void SheetWindow::Bind(const PageForm* form, Operations operations)
 {
-    const auto run = [this, operations = std::move(operations)](int id) {
+    const auto run = [this, operations = std::move(operations)](int id, Report report) {
         const auto operation = operations.find(id);
         if (operation != operations.end())
-            RunOperation(operation->second);
+            RunOperation(operation->second, report);
     };
-    connect(form, &PageForm::ButtonClicked, this, run);
-    connect(form, &PageForm::ListActivated, this, run);
+    connect(form, &PageForm::ButtonClicked, this, [run](int id) { run(id, Report::Always); });
+    // A choice in a list refills the page; it is no operation that writes.
+    connect(form, &PageForm::ListActivated, this, [run](int id) { run(id, Report::WhenWritten); });
 }
 
 LockWait SheetWindow::StatusWait()
@@ -187,7 +189,7 @@ LockWait SheetWindow::StatusWait()
             }};
 }
 
-void SheetWindow::RunOperation(const std::function<void()>& operation)
+void SheetWindow::RunOperation(const std::function<void()>& operation, Report report)
 {
     // An operation reports its own failures; whatever still escapes it is shown here
     // rather than ending the program.
@@ -213,6 +215,8 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
         return;
     }
     m_sheet.TakeWritten();
+    // The time the operator spent in its dialogs is none of the operation's own.
+    const auto promptsBefore = m_sheet.PromptTime();
     QElapsedTimer elapsed;
     elapsed.start();
     try {
@@ -227,7 +231,9 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     // An operation that wrote files has shown its results on the page.
     if (!written.empty())
         MarkActiveClean();
-    ShowWritten(written, elapsed.elapsed() >= LongOperationMs);
+    const auto prompts = std::chrono::duration_cast<std::chrono::milliseconds>(m_sheet.PromptTime() - promptsBefore);
+    if (report == Report::Always || !written.empty())
+        ShowWritten(written, elapsed.elapsed() - prompts.count() >= LongOperationMs);
 }
 
 void SheetWindow::ShowWritten(const std::vector<std::string>& written, bool longOperation)
@@ -291,7 +297,7 @@ bool SheetWindow::ApplyPage()
         return true;
     const int index = m_sheet.GetActiveIndex();
     bool applied = false;
-    RunOperation([this, index, &applied] { applied = m_sheet.Page(index).OnApply(); });
+    RunOperation([this, index, &applied] { applied = m_sheet.Page(index).OnApply(); }, Report::Always);
     if (applied)
         MarkActiveClean();
     return applied;

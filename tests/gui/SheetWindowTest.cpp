@@ -179,17 +179,37 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedLeave{DvTab, "", DataExchange::NumberPrompt()},
                     RefusedLeave{IsTab, "", DataExchange::NumberPrompt()}));
 
-TEST_F(SheetWindowTest, TheMnemonicOfTheCvcaTakesTenCharacters)
+// A mnemonic too long is kept as typed and refused with its limit, on the CVCA page as on
+// the others; nothing is cut silently.
+TEST_F(SheetWindowTest, AMnemonicTooLongIsRefusedNotCut)
 {
     auto* mnemonic = Control<QLineEdit>(CvcaTab, IDC_MNEMONIC);
     mnemonic->clear();
     QTest::keyClicks(mnemonic, "ABCDEFGHIJK");
-    EXPECT_EQ(mnemonic->text(), "ABCDEFGHIJ");
-    // The other pages have no limit.
+    EXPECT_EQ(mnemonic->text(), "ABCDEFGHIJK");
+    {
+        ModalAnswers answers;
+        answers.Press(QMessageBox::Ok);
+        ClickTab(DvTab);
+        ASSERT_EQ(answers.Boxes().size(), 1u);
+        EXPECT_EQ(answers.Boxes().front().text, "Please enter no more than 10 characters.");
+        EXPECT_EQ(m_window->Tabs()->currentIndex(), CvcaTab);
+    }
+    mnemonic->setText("CVCATEST");
+    m_platform.AnswerFile(m_directory / "DECVCATEST1");
+    Click(CvcaTab, IDC_GENERATE);
+
+    ClickTab(DvTab);
     auto* dvMnemonic = Control<QLineEdit>(DvTab, IDC_MNEMONIC);
     dvMnemonic->clear();
     QTest::keyClicks(dvMnemonic, "ABCDEFGHIJK");
     EXPECT_EQ(dvMnemonic->text(), "ABCDEFGHIJK");
+    m_platform.ClearRecords();
+    Click(DvTab, IDC_GENERATE);
+    ASSERT_EQ(m_platform.Messages().size(), 1u);
+    EXPECT_NE(m_platform.Messages().front().text.find("The mnemonic has 11 characters, not 1 to 9."), std::string::npos)
+        << m_platform.Messages().front().text;
+    EXPECT_TRUE(m_platform.FileRequests().empty());
 }
 
 TEST_F(SheetWindowTest, OkSavesTheActivePageCancelAndTheCloseBoxDoNotWhenTheEditsAreDiscarded)
@@ -339,6 +359,13 @@ TEST_F(SheetWindowTest, TheStatusLineNamesTheFilesWritten)
     m_platform.AnswerFile(std::nullopt);
     Click(CvcaTab, IDC_GENERATE);
     EXPECT_EQ(m_window->Status()->text(), "Nothing was written.");
+
+    // Choosing in a list writes nothing and says nothing of files.
+    m_window->Status()->clear();
+    Choose(Control<QComboBox>(CvcaTab, IDC_ALGORITHM), "RSA v1.5 SHA-256");
+    Choose(Control<QComboBox>(CvcaTab, IDC_TERMINAL_TYPE), "AT (Authentication Terminal)");
+    EXPECT_EQ(m_window->Status()->text(), "");
+    EXPECT_TRUE(m_platform.AllAnswersUsed());
 }
 
 // The fixture's register: three DVs that expired, expire within the month and expire later.
