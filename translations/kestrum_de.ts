@@ -485,6 +485,10 @@
         <source>%1 bytes of PDF</source>
         <translation>%1 Bytes PDF</translation>
     </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
 </context>
 <context>
     <name>LinkForm</name>

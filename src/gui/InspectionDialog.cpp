@@ -8,7 +8,6 @@
 #include "text/DisplayLanguage.h"
 #include "gui/DatePicker.h"
 #include "issuing/display/DisplayText.h"
-#include "issuing/register/RegisterRecords.h"
 
 InspectionDialog::InspectionDialog(const QString& title, QWidget* parent) : QDialog(parent), m_tree(new QTreeWidget)
 {
@@ -43,7 +42,7 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
         AddRow(tr("Issuer (CAR)"), EscapeText(d.car));
     if (certificate) {
         AddRow(tr("Role"), ShownRoleName(d.role, d.terminalType));
-        AddRow(tr("Rights"), RightsText(d.terminalType, d.rights));
+        AddRights(d.terminalType, d.rights);
         AddRow(tr("Valid from"), DatePicker::DayText(d.effective).toStdString());
         AddRow(tr("Valid until"), DatePicker::DayText(d.expiry).toStdString());
     }
@@ -94,6 +93,17 @@ QTreeWidgetItem* InspectionDialog::AddRow(const QString& field, const std::strin
     auto* item = under ? new QTreeWidgetItem(under, texts) : new QTreeWidgetItem(m_tree, texts);
     item->setToolTip(1, texts[1]);
     return item;
+}
+
+void InspectionDialog::AddRights(TerminalType type, RightBits rights)
+{
+    std::vector<TerminalRight> held;
+    for (const TerminalRight& right : RightsOf(type))
+        if (rights & RightBit(right.bit))
+            held.push_back(right);
+    QTreeWidgetItem* item = AddRow(tr("Rights"), held.empty() ? tr("none").toStdString() : std::to_string(held.size()));
+    for (const TerminalRight& right : held)
+        AddRow(QString::fromStdString(Translate(right.text)), right.option, item);
 }
 
 void InspectionDialog::AddKey(const PublicKeyDescription& key)

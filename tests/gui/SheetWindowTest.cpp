@@ -506,6 +506,10 @@ TEST_F(CertificatesPageTest, TerminalAndRequestSignaturesAreCheckedWithTheChains
     EXPECT_EQ(Shown("Signature"), "VALID");
     EXPECT_EQ(Shown("Checked against"), "DEDVTEST1");
     EXPECT_EQ(Shown("Reason"), "no Reason");
+    // Each right by the name of the type's right, with its option.
+    EXPECT_EQ(Shown("Rights"), "2");
+    EXPECT_EQ(Shown("Read DG 3 (Fingerprint)"), "read-finger");
+    EXPECT_EQ(Shown("Read DG 4 (Iris)"), "read-iris");
 
     m_platform.AnswerFile(m_directory / "ISREQ_Req.cvcert");
     QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
