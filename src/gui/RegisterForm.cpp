@@ -72,6 +72,12 @@ private:
     QString m_key;
 };
 
+// A time stamp as a key that sorts as text in its order.
+QString SortKey(std::int64_t timestamp)
+{
+    return QStringLiteral("%1").arg(timestamp, 20, 10, QLatin1Char('0'));
+}
+
 QString Shown(const std::string& text)
 {
     return QString::fromStdString(EscapeText(text));
@@ -177,8 +183,8 @@ void RegisterForm::ShowRows()
         texts[mark.column] += tr(mark.suffix);
         QString keys[ColumnCount];
         std::copy(std::begin(texts), std::end(texts), std::begin(keys));
-        keys[ValidFrom] = QString::fromStdString(FormatDay(certificate.effective));
-        keys[ValidUntil] = QString::fromStdString(FormatDay(certificate.expiry));
+        keys[ValidFrom] = SortKey(certificate.effective);
+        keys[ValidUntil] = SortKey(certificate.expiry);
         for (int column = 0; column < ColumnCount; ++column) {
             auto* item = new KeyedItem(texts[column], keys[column]);
             item->setData(Qt::UserRole, row);

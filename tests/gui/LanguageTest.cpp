@@ -20,6 +20,8 @@
 #include "errors/FailureText.h"
 #include "errors/MessageRow.h"
 #include "gui/QtPlatform.h"
+#include "gui/DatePicker.h"
+#include "issuing/display/DisplayText.h"
 #include "gui/RegisterForm.h"
 #include "config/Register.h"
 #include "issuing/rules/IssueRules.h"
@@ -123,6 +125,19 @@ TEST_P(GermanWindow, TextsFromBelowTheWindowFollowIt)
     const halvern::ExceptionTmpl<halvern::CCVCertErrorCodes> shortBuffer("Origin.cpp", 42, 11);
     EXPECT_EQ(FailureText(shortBuffer), german ? "Nicht genügend Bytes im Puffer vorhanden oder Data Objekt länge ungültig."
                                                : "Not enough bytes in buffer or data object length invalid.");
+}
+
+// The window writes every date as the layers below it do in its language: the pickers, the
+// tables and dialogs, and the findings and messages from below.
+TEST_P(GermanWindow, DatesReadAlikeEverywhere)
+{
+    const bool german = GetParam() == QLocale::German;
+    const std::int64_t moment = 1798793000; // 2027-01-01 around noon
+    EXPECT_EQ(DatePicker::DayText(moment).toStdString(), FormatDay(moment));
+    EXPECT_EQ(DatePicker::MomentText(moment).toStdString(), FormatDateTime(moment));
+    EXPECT_TRUE(std::regex_match(FormatDay(moment), std::regex(german ? R"(\d\d\.\d\d\.\d{4})" : R"(\d{4}-\d\d-\d\d)")))
+        << FormatDay(moment);
+    EXPECT_EQ(Control<DatePicker>(CvcaTab, IDC_EFFECTIVE_DATE)->displayFormat(), german ? "dd.MM.yyyy" : "yyyy-MM-dd");
 }
 
 // The Certificates page names the rights of the hierarchy's type and the state of each
