@@ -553,7 +553,7 @@
     <message>
         <location filename="../src/gui/PageForm.cpp" line="128"/>
         <source>New key on &amp;token</source>
-        <translation>Schlüssel auf T&amp;oken</translation>
+        <translation>Schlüssel-T&amp;oken</translation>
     </message>
     <message>
         <location filename="../src/gui/PageForm.cpp" line="131"/>
