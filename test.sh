@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the fuzz targets (seeds and a bounded run), the suites under
-# AddressSanitizer + UndefinedBehaviorSanitizer, then the suites in the normal build.
+# AddressSanitizer + UndefinedBehaviorSanitizer, then the suites in the normal build, and the
+# Debian package of that build installed into a fresh Debian 12 system and removed again.
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh || exit 1
@@ -40,6 +41,14 @@ fi
 echo "== tests"
 if configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   run_suite build/release || status=1
+else
+  status=1
+fi
+
+echo "== package"
+# Always, whatever the stages above said: a package that does not install fails the run.
+if deb=$(scripts/package.sh build/release | tail -n 1) && [ -f "$deb" ]; then
+  scripts/check-package.sh "$deb" || status=1
 else
   status=1
 fi

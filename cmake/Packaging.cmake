@@ -1,17 +1,25 @@
 # Installation and the Debian package: `cpack -G DEB` in the build folder (scripts/package.sh
 # does the whole build) makes kestrum_<version>_<arch>.deb with the window, kestrum-cli, the
-# desktop entry and icon, kestrum-cli's man page and its bash completion.
+# desktop entry and icon, the man pages and kestrum-cli's bash completion, the WSDL of the
+# web services and their systemd unit.
 include(GNUInstallDirs)
 
-configure_file(${PROJECT_SOURCE_DIR}/data/kestrum-cli.1 ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1 @ONLY)
-add_custom_command(
-  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz
-  COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1 > ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz
-  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1
-  COMMENT "Compressing the man page of kestrum-cli")
-add_custom_target(manpage ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz)
+# The man pages of the window (kestrum) and of the command line (kestrum-cli).
+set(manpages)
+foreach(program kestrum kestrum-cli)
+  configure_file(${PROJECT_SOURCE_DIR}/data/${program}.1 ${CMAKE_CURRENT_BINARY_DIR}/${program}.1 @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz
+    COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/${program}.1 > ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${program}.1
+    COMMENT "Compressing the man page of ${program}")
+  list(APPEND manpages ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz)
+endforeach()
+add_custom_target(manpage ALL DEPENDS ${manpages})
 
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrum-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The web services of a hierarchy folder as a systemd unit (kestrum-serve@NAME).
+install(FILES ${PROJECT_SOURCE_DIR}/data/kestrum-serve@.service DESTINATION lib/systemd/system)
 install(FILES ${PROJECT_SOURCE_DIR}/data/kestrum-cli.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kestrum-cli)
 
@@ -35,7 +43,7 @@ set(CPACK_STRIP_FILES ON)
 # PKCS#11 module, loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "p11-kit-modules, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "p11-kit-modules, qt6-translations-l10n, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "opensc-pkcs11, softhsm2, openpace")
 
 include(CPack)

@@ -9,10 +9,12 @@ packages=(
   libcrypto++-dev libsqlite3-dev libp11-kit-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev
+  libssl-dev libcpp-httplib-dev libxml2-dev python3-zeep
   libgtest-dev libgmock-dev libbenchmark-dev
-  openssl openpace libeac-dev tzdata
+  openssl openpace libeac-dev tzdata groff-base
   softhsm2 p11-kit
-  xvfb xauth imagemagick fonts-dejavu-core
+  debootstrap
+  xvfb xauth xdotool imagemagick fonts-dejavu-core
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Takes pictures of the pages of the real window on a virtual X display and saves them as
-# docs/screenshots/<page>.png, and one of the details of a certificate as details.png.
-# With a scale other than 1 (QT_SCALE_FACTOR, e.g. 1.5 or 2) the pictures go to
-# <build directory>/screenshots-<scale>/ instead, for checking the frames at that scale.
+# Takes pictures of the pages of the real window on a virtual X display of a small screen,
+# the whole screen as the operator sees it, and saves them as docs/screenshots/<page>.png,
+# and one of the details of a certificate as details.png. At scale 1 the screen is 1280x720;
+# at scale 1.5 (QT_SCALE_FACTOR) it is 1366x768 and the pictures go to docs/screenshots/1.5/.
 # Under a German LANG (LANG=de_DE.UTF-8) the window speaks German and the pictures go to a
 # subfolder de/.
 # Usage: scripts/screenshots.sh [build directory] [scale]
@@ -13,7 +13,8 @@ program="$build/src/gui/kestrum"
 cli="$build/src/cli/kestrum-cli"
 scale="${2:-1}"
 out="$root/docs/screenshots"
-[ "$scale" = 1 ] || out="$build/screenshots-$scale"
+screen=1280x720
+[ "$scale" = 1 ] || { out="$out/$scale"; screen=1366x768; }
 lang="${LANG:-C.UTF-8}"
 case "$lang" in de*) out="$out/de" ;; esac
 [ -x "$program" ] && [ -x "$cli" ] || { echo "no program at $program: build it first (./run.sh or cmake --build)" >&2; exit 1; }
@@ -53,11 +54,19 @@ ISEffectiveDate = $now
 ISExpiryDate = $((now + 33 * day))
 CONF
 
+# Starts the window on a display of its own, waits until it shows, takes the screen and ends
+# the window.
 shoot() { # working directory, picture name, program options
   local dir="$1" file="$out/$2.png"
   shift 2
   (cd "$dir" && LANG="$lang" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
-     xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@" --screenshot "$file")
+     xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
+       file=$1; shift
+       "$@" & program=$!
+       xdotool search --sync --onlyvisible --name "^Kestrum" >/dev/null
+       sleep 1
+       import -window root "$file"
+       kill "$program"; wait "$program" || true' shoot "$file" "$program" "$@")
   echo "$file"
 }
 

@@ -491,6 +491,14 @@
     </message>
 </context>
 <context>
+    <name>KestrumGuiApp</name>
+    <message>
+        <location filename="../src/gui/KestrumGuiApp.cpp" line="51"/>
+        <source>Choose the folder of the hierarchy</source>
+        <translation>Den Ordner der Hierarchie wählen</translation>
+    </message>
+</context>
+<context>
     <name>LinkForm</name>
     <message>
         <location filename="../src/gui/LinkForm.cpp" line="17"/>
@@ -698,18 +706,18 @@
     </message>
     <message>
         <location filename="../src/gui/RegisterForm.cpp" line="77"/>
-        <source>Details...</source>
-        <translation>Details...</translation>
+        <source>&amp;Details...</source>
+        <translation>&amp;Details...</translation>
     </message>
     <message>
         <location filename="../src/gui/RegisterForm.cpp" line="78"/>
-        <source>Check chain</source>
-        <translation>Kette prüfen</translation>
+        <source>Check &amp;chain</source>
+        <translation>&amp;Kette prüfen</translation>
     </message>
     <message>
         <location filename="../src/gui/RegisterForm.cpp" line="78"/>
-        <source>Open file...</source>
-        <translation>Datei öffnen...</translation>
+        <source>Open &amp;file...</source>
+        <translation>Datei ö&amp;ffnen...</translation>
     </message>
     <message>
         <location filename="../src/gui/RegisterForm.cpp" line="80"/>
@@ -758,8 +766,13 @@
     </message>
     <message>
         <location filename="../src/gui/RegisterForm.cpp" line="96"/>
-        <source>Show:</source>
-        <translation>Anzeigen:</translation>
+        <source>S&amp;how:</source>
+        <translation>&amp;Anzeigen:</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="145"/>
+        <source>No certificate is selected. Select one in the list first.</source>
+        <translation>Kein Zertifikat ist ausgewählt. Wählen Sie zuerst eines in der Liste aus.</translation>
     </message>
     <message>
         <source>Not yet valid</source>
@@ -857,6 +870,11 @@
         <location filename="../src/gui/SheetWindow.cpp" line="432"/>
         <source>The page &quot;%1&quot; has changes that were not applied. Save them before closing?</source>
         <translation>Die Seite „%1“ hat Änderungen, die nicht übernommen wurden. Vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="322"/>
+        <source>Close Kestrum?</source>
+        <translation>Kestrum schließen?</translation>
     </message>
 </context>
 </TS>

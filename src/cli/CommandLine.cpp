@@ -29,6 +29,7 @@
 #include "issuing/inspection/ChainCheck.h"
 #include "issuing/frontend/ControlIds.h"
 #include "issuing/pages/KestrumSheet.h"
+#include "issuing/procedures/IssueFiles.h"
 
 namespace {
 
@@ -303,6 +304,15 @@ void AddRequestOptions(CLI::App& command, CommandLine::PageArguments& arguments)
         ->type_name("FORM");
 }
 
+// The client's TLS files of a call to a service.
+void AddClientTlsOptions(CLI::App& command, TlsFiles& tls)
+{
+    command.add_option("--cert", tls.certificate, "the client's TLS certificate (PEM)")->type_name("PEM");
+    command.add_option("--key", tls.key, "the client's TLS private key (PEM)")->type_name("PEM");
+    command.add_option("--ca", tls.peers, "the CA certificates that the service's TLS certificate must verify with (PEM)")
+        ->type_name("PEM");
+}
+
 void WriteDescription(std::ostream& out, const nlohmann::ordered_json& description, bool json)
 {
     if (json)
@@ -332,6 +342,9 @@ const CommandLine::Command CommandLine::Commands[] = {
     {"verify", "check a chain from the CVCA to its last certificate", &CommandLine::FillVerify},
     {"register", "the register of the certificates issued, requests and imports", &CommandLine::FillRegister},
     {"audit", "the audit log of the register", &CommandLine::FillAudit},
+    {"serve", "serve the folder's TR-03129 web services (DV and CVCA) over HTTPS", &CommandLine::FillServe},
+    {"ca-certificates", "fetch the CA certificates from a TR-03129 service and check their chain",
+     &CommandLine::FillCaCertificates},
 };
 
 int CommandLine::Run(int argc, char** argv)
@@ -426,6 +439,11 @@ void CommandLine::FillHolderPage(CLI::App& holder, PageIndex index)
         holder.add_flag_callback("--domestic", [&settings] { settings.foreign = false; }, "a domestic DV");
         holder.add_flag_callback("--foreign", [&settings] { settings.foreign = true; }, "a foreign DV");
     }
+    holder.add_option("--send", m_send.url,
+                      "request: send the request to this TR-03129 service (https://HOST:PORT/dv or /cvca), write the "
+                      "certificate it answers beside it and import it")
+        ->type_name("URL");
+    AddClientTlsOptions(holder, m_send.tls);
     AddOperation(holder, "generate", "generate a key pair and a certificate signed by the issuer", index,
                  PageOperation::Generate);
     AddOperation(holder, "request", "generate a key pair and a certificate request", index, PageOperation::Request);
@@ -447,6 +465,62 @@ void CommandLine::AddOperation(CLI::App& page, const char* name, const char* des
     command->footer("The options of the page (--out and the controls) are listed by kestrum-cli " + page.get_name() +
                     " --help; they may stand before or after the operation.");
     command->callback([this, index, operation] { m_action = [this, index, operation] { return RunPage(index, operation); }; });
+}
+
+void CommandLine::FillServe(CLI::App& serve)
+{
+    serve.add_option("--listen", m_serve.listen, "HOST:PORT to listen on (port 0: one the system chooses)")
+        ->capture_default_str();
+    serve.add_option("--folder", m_serve.folder, "the hierarchy folder served")->capture_default_str()->type_name("DIR");
+    serve.add_option("--cert", m_serve.tls.certificate, "the server's certificate (PEM, its chain after it)")
+        ->required()->type_name("PEM");
+    serve.add_option("--key", m_serve.tls.key, "the server's private key (PEM)")->required()->type_name("PEM");
+    serve.add_option("--ca", m_serve.tls.peers, "the CA certificates of the clients accepted (PEM)")
+        ->required()->type_name("PEM");
+    serve.add_option("--policy", m_serve.policy, "who may make initial requests, for which holder mnemonics")
+        ->required()->type_name("FILE");
+    serve.footer("Runs in the foreground with its log on standard error until SIGINT or SIGTERM. The DV service "
+                 "is at https://HOST:PORT/dv, the CVCA service at /cvca, their WSDL at /dv?wsdl and /cvca?wsdl.");
+    serve.callback([this] {
+        m_action = [this] {
+            m_serve.lockWaitSeconds = m_folder.lockWaitSeconds;
+            return RunServe(m_serve, m_errors);
+        };
+    });
+}
+
+void CommandLine::FillCaCertificates(CLI::App& command)
+{
+    command.add_option("--from", m_send.url, "the service: https://HOST:PORT/dv or /cvca")->required()->type_name("URL");
+    AddClientTlsOptions(command, m_send.tls);
+    command.add_option("--out", m_directory, "the folder the certificates are written to, each as CHR.cvcert")
+        ->type_name("DIR");
+    command.add_flag("--force", m_page.force, "write over existing files");
+    command.add_flag("--json", m_json, "print the chain's check as JSON");
+    command.callback([this] { m_action = [this] { return RunCaCertificates(); }; });
+}
+
+int CommandLine::RunCaCertificates()
+{
+    if (m_send.tls.certificate.empty() || m_send.tls.key.empty() || m_send.tls.peers.empty()) {
+        m_errors << "--from needs --cert, --key and --ca\n";
+        return 2;
+    }
+    m_chain = FetchCaCertificates(m_send, m_directory.empty() ? "." : m_directory, m_page.force, m_errors);
+    if (m_chain.empty())
+        return 1;
+    return WriteChain(ChainCheck::Check(m_chain, std::time(nullptr))) ? 0 : 1;
+}
+
+int CommandLine::SendRequested(PageIndex index)
+{
+    const std::string& base = *m_page.answers.output;
+    const std::string certificate = IssueFileNames(IssueOperation::Generate, base, false, 0).output;
+    if (!SendRequest(m_send, IssueFileNames(IssueOperation::Request, base, false, 0).output, certificate,
+                     m_page.force, m_errors))
+        return 1;
+    m_inputFile = certificate;
+    return RunPage(index, PageOperation::ImportCertificate);
 }
 
 void CommandLine::FillState(CLI::App& state)
@@ -548,20 +622,27 @@ int CommandLine::RunPage(PageIndex index, PageOperation operation)
     }
     if (!m_inputFile.empty())
         m_page.answers.input = m_inputFile;
+    const bool send = !m_send.url.empty() && operation == PageOperation::Request;
+    if (send && (!m_page.answers.output || m_send.tls.certificate.empty() || m_send.tls.key.empty() ||
+                 m_send.tls.peers.empty())) {
+        m_errors << "--send needs --out, --cert, --key and --ca\n";
+        return 2;
+    }
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, m_page.answers, m_page.yes, m_page.force,
                              m_page.pins);
     PageCommand command(platform, m_folder, m_errors);
-    return command.Run(index, operation, m_page.settings);
+    const int status = command.Run(index, operation, m_page.settings);
+    return status == 0 && send ? SendRequested(index) : status;
 }
 
 int CommandLine::RunState()
 {
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, {}, false, false);
-    FolderSession session(platform, m_folder, KestrumSheet::Use::Reading, m_errors);
-    if (!session.Sheet())
-        return 1;
-    WriteDescription(m_out, StatePrinter::Describe(*session.Sheet()), m_json);
-    return platform.ErrorCount() == 0 ? 0 : 1;
+    FolderSession session(platform, m_folder, m_errors);
+    return session.Run(KestrumSheet::Use::Reading, [&](KestrumSheet& sheet) {
+        WriteDescription(m_out, StatePrinter::Describe(sheet), m_json);
+        return platform.ErrorCount() == 0 ? 0 : 1;
+    });
 }
 
 int CommandLine::RunPrint()

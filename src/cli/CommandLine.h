@@ -9,6 +9,8 @@
 #include "cli/ConsolePlatform.h"
 #include "cli/FolderSession.h"
 #include "cli/PageCommand.h"
+#include "cli/ServeCommand.h"
+#include "cli/ServiceCalls.h"
 #include "issuing/register/RegisterQuery.h"
 
 struct ChainResult;
@@ -60,9 +62,14 @@ private:
     void FillVerify(CLI::App& verify);
     void FillRegister(CLI::App& registerCommand);
     void FillAudit(CLI::App& audit);
+    void FillServe(CLI::App& serve);
+    void FillCaCertificates(CLI::App& command);
 
     int RunPage(PageIndex index, PageOperation operation);
     int RunState();
+    int RunCaCertificates();
+    // Sends the request the page just wrote (--send) and imports the certificate answered.
+    int SendRequested(PageIndex index);
     int RunPrint();
     // The certificates above --issuer, from the trust point down, as its folder holds them.
     std::vector<std::string> ChainAboveIssuer() const;
@@ -92,4 +99,7 @@ private:
     bool m_trace = false;
     RegisterFilter m_filter;
     std::string m_holder;
+    ServeOptions m_serve;
+    // The service of --send and ca-certificates --from.
+    ServiceAddress m_send;
 };

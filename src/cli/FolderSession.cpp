@@ -1,36 +1,41 @@
 #include "cli/FolderSession.h"
 
+#include <utility>
+
 #include "cli/ConsolePlatform.h"
-#include "config/Register.h"
+#include "issuing/pages/OperationRunner.h"
 
-namespace {
-
-LockWait WaitOn(const CommandFolder& folder, std::ostream& errors)
+FolderSession::FolderSession(ConsolePlatform& platform, CommandFolder folder, std::ostream& errors)
+    : m_platform(platform), m_folder(std::move(folder)), m_errors(errors)
 {
-    return {folder.lockWaitSeconds, [&errors](const std::string& notice) { errors << notice << std::endl; }};
 }
 
-KestrumSheet::Use UseOf(const CommandFolder& folder, KestrumSheet::Use asked)
+int FolderSession::Run(KestrumSheet::Use use, const std::function<int(KestrumSheet& sheet)>& work)
 {
-    return asked == KestrumSheet::Use::Reading ? KestrumSheet::ReadingUse(folder.directory) : asked;
-}
-
-} // namespace
-
-FolderSession::FolderSession(ConsolePlatform& platform, const CommandFolder& folder, KestrumSheet::Use asked,
-                             std::ostream& errors)
-    : m_use(UseOf(folder, asked)),
-      m_lock(folder.directory, m_use == KestrumSheet::Use::Reading ? FolderLock::Mode::Read : FolderLock::Mode::Write,
-             WaitOn(folder, errors), Register::FileName)
-{
-    if (!m_lock.Held()) {
-        errors << "The settings folder could not be locked.\n" << m_lock.Reason() << '\n';
-        return;
+    std::ostream& errors = m_errors;
+    const OperationRunner runner({m_folder.lockWaitSeconds,
+                                  [&errors](const std::string& notice) { errors << notice << std::endl; }});
+    int status = 1;
+    const OperationOutcome outcome = runner.RunOnNewSheet(m_platform, m_folder.directory, use, [&](KestrumSheet& sheet) {
+        status = work(sheet);
+        return status == 0;
+    });
+    switch (outcome.result) {
+    case OperationOutcome::Result::Completed:
+    case OperationOutcome::Result::NotCompleted:
+        return status;
+    case OperationOutcome::Result::NotLocked:
+        m_errors << "The settings folder could not be locked.\n" << outcome.reason << '\n';
+        return 1;
+    case OperationOutcome::Result::Failed:
+        m_errors << outcome.reason << '\n';
+        return 1;
+    case OperationOutcome::Result::OutOfMemory:
+        m_errors << "kestrum-cli: there is not enough memory for this command.\n";
+        return 1;
+    case OperationOutcome::Result::NotRead:
+    case OperationOutcome::Result::ReadAgain:
+        return 1;
     }
-    m_sheet.emplace(platform, folder.directory, m_use);
-    if (platform.ErrorCount() > 0) {
-        m_sheet.reset();
-        return;
-    }
-    m_sheet->SetLock(&m_lock);
+    return 1;
 }

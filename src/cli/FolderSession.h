@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -15,24 +15,20 @@ struct CommandFolder {
     int lockWaitSeconds = LockWait::DefaultSeconds;
 };
 
-// One command's hold on the settings folder: the folder's lock, then the sheet read under
-// it. Commands that only read share the lock and open the sheet for reading, so that they
-// write nothing; only an interrupted operation in a folder they may write is finished
-// first, under the lock of a writer (KestrumSheet::ReadingUse). A lock held by another
-// operation is waited for with one line on the error stream.
+// How a command runs on its settings folder: through the operation runner, on a sheet of its
+// own read under the folder's lock. A lock held by another operation is waited for with one
+// line on the error stream, and what kept the command from running is told there too.
 class FolderSession {
 public:
-    FolderSession(ConsolePlatform& platform, const CommandFolder& folder, KestrumSheet::Use asked,
-                  std::ostream& errors);
-    FolderSession(const FolderSession&) = delete;
-    FolderSession& operator=(const FolderSession&) = delete;
+    FolderSession(ConsolePlatform& platform, CommandFolder folder, std::ostream& errors);
 
-    // The sheet; nullptr when the folder could not be locked (said on the error stream) or
-    // the settings could not be read (shown as an error).
-    KestrumSheet* Sheet() { return m_sheet ? &*m_sheet : nullptr; }
+    // work's status (0 for success), or 1 when the folder could not be locked, its settings
+    // or register could not be read, or work failed. Use::Reading shares the lock and writes
+    // nothing.
+    int Run(KestrumSheet::Use use, const std::function<int(KestrumSheet& sheet)>& work);
 
 private:
-    KestrumSheet::Use m_use;
-    FolderLock m_lock;
-    std::optional<KestrumSheet> m_sheet;
+    ConsolePlatform& m_platform;
+    CommandFolder m_folder;
+    std::ostream& m_errors;
 };

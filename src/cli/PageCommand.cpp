@@ -90,10 +90,14 @@ PageCommand::PageCommand(ConsolePlatform& platform, CommandFolder folder, std::o
 int PageCommand::Run(PageIndex page, PageOperation operation, const PageSettings& settings)
 {
     // One operation at a time in a settings folder, from loading to saving.
-    FolderSession session(m_platform, m_folder, KestrumSheet::Use::Operations, m_errors);
-    if (!session.Sheet())
-        return 1;
-    KestrumSheet& sheet = *session.Sheet();
+    FolderSession session(m_platform, m_folder, m_errors);
+    return session.Run(KestrumSheet::Use::Operations,
+                       [&](KestrumSheet& sheet) { return RunOnSheet(sheet, page, operation, settings); });
+}
+
+int PageCommand::RunOnSheet(KestrumSheet& sheet, PageIndex page, PageOperation operation,
+                            const PageSettings& settings)
+{
     std::array<ControlValues, KestrumSheet::PageCount> controls;
     sheet.Open({controls[0], controls[1], controls[2], controls[3]});
     const int index = static_cast<int>(page);

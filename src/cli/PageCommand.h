@@ -54,6 +54,8 @@ public:
     int Run(PageIndex page, PageOperation operation, const PageSettings& settings);
 
 private:
+    // The operation on the sheet read for it, under the folder's lock.
+    int RunOnSheet(KestrumSheet& sheet, PageIndex page, PageOperation operation, const PageSettings& settings);
     bool Apply(KestrumSheet& sheet, PageIndex page, ControlValues& controls, const PageSettings& settings);
     bool Select(ControlValues& controls, int id, const std::string& text, const char* option);
     // The terminal type of the CVCA page's list, then the rights boxes of the page's type.

@@ -27,11 +27,10 @@ RegisterCommand::RegisterCommand(ConsolePlatform& platform, CommandFolder folder
 int RegisterCommand::WithRegister(KestrumSheet::Use use,
                                   const std::function<int(KestrumSheet& sheet, const Register& entries)>& work)
 {
-    FolderSession session(m_platform, m_folder, use, m_errors);
-    KestrumSheet* const sheet = session.Sheet();
-    if (!sheet || !sheet->GetRegister())
-        return 1;
-    return work(*sheet, *sheet->GetRegister());
+    FolderSession session(m_platform, m_folder, m_errors);
+    return session.Run(use, [&](KestrumSheet& sheet) {
+        return sheet.GetRegister() ? work(sheet, *sheet.GetRegister()) : 1;
+    });
 }
 
 int RegisterCommand::List(const RegisterFilter& filter, bool json)

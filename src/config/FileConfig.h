@@ -15,7 +15,7 @@
 // are stored as given (callers escape them with CConfigLine::Escape); sections, keys and
 // values that hold a line break are refused. Byte strings are not supported.
 //
-// A save replaces the file atomically through the file writer (bytes/FileWriter.h). When
+// A save replaces the file atomically through the file writer (files/FileWriter.h). When
 // the file is a symbolic link, the file the link points to is replaced and the link stays.
 // A change whose save fails is undone in memory and reported as false. A file that cannot
 // be read as settings (see LoadFailure) reads as empty and is never replaced.

@@ -15,7 +15,7 @@
 // Recover, either every target in the journal's folder holds its old content or every one
 // its new one (targets elsewhere are placed as said below).
 //
-// Commit writes a journal (bytes/TransactionJournal.h) that names each target in the
+// Commit writes a journal (files/TransactionJournal.h) that names each target in the
 // journal's folder and its temporary file (the target's name with ".kestrum-new" and a part
 // random for each transaction added), by their names in that folder, in the state
 // "prepared", writes the temporaries and the journal's next state "committing" and flushes

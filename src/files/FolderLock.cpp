@@ -56,6 +56,17 @@ std::string Acquire(int fd, int operation, const std::string& path, const LockWa
     return "";
 }
 
+// Whether the file system locks fd with operation: true when it did, or when another holds
+// it; false when it takes no such lock at all.
+bool Lockable(int fd, int operation)
+{
+    while (::flock(fd, operation | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return errno == EWOULDBLOCK;
+    }
+    return true;
+}
+
 // Whether fd is the file path names now (following its links).
 bool IsFileAt(int fd, const std::string& path)
 {
@@ -84,7 +95,9 @@ FolderLock::~FolderLock()
 void FolderLock::Release()
 {
     Close(m_registerFd);
+    Close(m_registerFolderDirFd);
     Close(m_registerFolderFd);
+    Close(m_folderFd);
     Close(m_fd);
 }
 
@@ -97,34 +110,41 @@ bool FolderLock::Retake()
 bool FolderLock::Take()
 {
     m_reason.clear();
-    if (TakeLockFile(m_directory, m_fd) && TakeRegisterFolder() && TakeRegister())
+    if (TakeLockFile(m_directory, m_fd, m_folderFd) && TakeRegisterFolder() && TakeRegister())
         return true;
     Release();
     return false;
 }
 
-bool FolderLock::TakeLockFile(const std::string& folder, int& fd)
+bool FolderLock::TakeLockFile(const std::string& folder, int& fd, int& folderFd)
 {
     const std::string path = PathInFolder(folder, FileName);
+    const bool reading = m_mode == Mode::Read;
     const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    if (m_mode == Mode::Read) {
-        fd = ::open(path.c_str(), O_RDONLY | flags);
-        if (fd < 0 && errno == ENOENT)
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, LockFileMode);
-        // A reader that may not open the lock reads without it: the files it reads are
-        // each replaced whole, never written in place.
-        if (fd < 0)
-            return true;
-    } else {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, LockFileMode);
-        if (fd < 0) {
-            m_reason = SystemReason(path);
-            return false;
-        }
+    fd = reading ? ::open(path.c_str(), O_RDONLY | flags) : ::open(path.c_str(), O_RDWR | O_CREAT | flags, LockFileMode);
+    // A reader that finds no lock file, or may not open it, holds the folder alone.
+    if (fd < 0 && !reading) {
+        m_reason = SystemReason(path);
+        return false;
     }
+    const int operation = reading ? LOCK_SH : LOCK_EX;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(m_wait.limitSeconds);
     bool noticed = false;
-    m_reason = Acquire(fd, m_mode == Mode::Read ? LOCK_SH : LOCK_EX, path, m_wait,
-                       Clock::now() + std::chrono::seconds(m_wait.limitSeconds), noticed);
+    if (fd >= 0) {
+        m_reason = Acquire(fd, operation, path, m_wait, deadline, noticed);
+        if (!m_reason.empty())
+            return false;
+    }
+    // The folder stands for the lock file where a reader cannot use it. A file system that
+    // locks no folders leaves the lock file alone to order the operations, and a reader
+    // without either reads unlocked: the files it reads are each replaced whole, never
+    // written in place.
+    folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || !Lockable(folderFd, operation)) {
+        Close(folderFd);
+        return true;
+    }
+    m_reason = Acquire(folderFd, operation, path, m_wait, deadline, noticed);
     return m_reason.empty();
 }
 
@@ -140,7 +160,7 @@ bool FolderLock::TakeRegisterFolder()
     const std::filesystem::path own = std::filesystem::canonical(m_directory.empty() ? "." : m_directory, error);
     if (error || folder == own)
         return true;
-    return TakeLockFile(folder.string(), m_registerFolderFd);
+    return TakeLockFile(folder.string(), m_registerFolderFd, m_registerFolderDirFd);
 }
 
 bool FolderLock::TakeRegister()

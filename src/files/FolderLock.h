@@ -16,8 +16,9 @@ struct LockWait {
 // destruction or Release.
 //
 // Folders whose registers are one file take turns on it too. Locked always in this order:
-// the folder's "halvern.lock"; when the register's links lead into another folder, that
-// folder's "halvern.lock"; then the register file itself (for a hard link). The register is
+// the folder's "halvern.lock" and then the folder itself (so that readers need no lock
+// file); when the register's links lead into another folder, that folder's "halvern.lock"
+// and that folder; then the register file itself (for a hard link). The register is
 // replaced by rename on every write, so its own lock is checked to be on the file the name
 // leads to now. A folder holding the register it names never takes a second folder's lock,
 // so no two operations wait for each other in a circle.
@@ -28,8 +29,9 @@ public:
     enum class Mode {
         // For an operation that writes: "halvern.lock" is made when missing.
         Write,
-        // For reading only: a shared lock; a lock file that cannot be opened or made (a
-        // read-only folder, another user's private file) leaves the folder unlocked.
+        // For reading only: a shared lock that makes no file. Where "halvern.lock" is
+        // missing (no operation ran there yet) or cannot be opened (another user's private
+        // file), the folder itself is locked, which every writer locks as well.
         Read,
     };
 
@@ -52,8 +54,9 @@ public:
 
 private:
     bool Take();
-    // Opens and locks "halvern.lock" in folder into fd; false with m_reason.
-    bool TakeLockFile(const std::string& folder, int& fd);
+    // Opens and locks "halvern.lock" in folder into fd, then the folder itself into
+    // folderFd; false with m_reason.
+    bool TakeLockFile(const std::string& folder, int& fd, int& folderFd);
     bool TakeRegisterFolder();
     bool TakeRegister();
 
@@ -62,7 +65,9 @@ private:
     LockWait m_wait;
     std::string m_registerPath;
     int m_fd = -1;
+    int m_folderFd = -1;
     int m_registerFolderFd = -1;
+    int m_registerFolderDirFd = -1;
     int m_registerFd = -1;
     std::string m_reason;
 };

@@ -2,16 +2,20 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QLocale>
-#include <QTimer>
 
 #include <iostream>
+#include <memory>
+#include <optional>
 
-#include "files/FolderLock.h"
-#include "config/Register.h"
+#include "gui/HierarchyFolder.h"
 #include "gui/QtPlatform.h"
 #include "gui/SheetWindow.h"
 #include "gui/Translations.h"
+#include "issuing/pages/OperationRunner.h"
 
 KestrumGuiApp::KestrumGuiApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -29,45 +33,50 @@ int KestrumGuiApp::Run()
     parser.addVersionOption();
     const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Open on page <n> (0 to 4)."),
                                         QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                              QStringLiteral("Save a picture of the window to <file> and close."),
-                                              QStringLiteral("file"));
     const QCommandLineOption inspectOption(QStringLiteral("inspect"),
                                            QStringLiteral("Show the details of the certificate or request <file>."),
                                            QStringLiteral("file"));
     parser.addOption(pageOption);
-    parser.addOption(screenshotOption);
     parser.addOption(inspectOption);
     parser.process(*this);
+    // Named from where the program was started.
+    const QString inspected =
+        parser.isSet(inspectOption) ? QFileInfo(parser.value(inspectOption)).absoluteFilePath() : QString();
 
-    // The settings file lives in the working directory of the start.
+    // The hierarchy's folder: the working directory of the start when the settings file is
+    // there, else the one the operator chooses. Nothing is written when the choice is cancelled.
+    QSettings remembered;
+    const std::optional<QString> chosen = HierarchyFolder(remembered, [](const QString& start) {
+        return QFileDialog::getExistingDirectory(nullptr, tr("Choose the folder of the hierarchy"), start);
+    }).Find(QDir::currentPath());
+    if (!chosen)
+        return 0;
+    const QString folder = QDir(*chosen).absolutePath();
+    // Relative names of the settings are the folder's, as they are for the command line.
+    if (!QDir::setCurrent(folder)) {
+        std::cerr << "kestrum: cannot enter " << folder.toStdString() << '\n';
+        return 1;
+    }
     QtPlatform platform;
-    platform.SetFolder(QDir::currentPath());
-    // The first reading of the settings may finish an interrupted operation: under the lock,
-    // which the window then holds only while an operation runs.
-    const LockWait startWait{LockWait::DefaultSeconds,
-                             [](const std::string& notice) { std::cerr << "kestrum: " << notice << std::endl; }};
-    FolderLock opening(QDir::currentPath().toStdString(), FolderLock::Mode::Write, startWait, Register::FileName);
-    KestrumSheet sheet(platform, QDir::currentPath().toStdString());
-    opening.Release();
-    SheetWindow window(sheet);
+    platform.SetFolder(folder);
+    // The first reading of the settings writes nothing, unless it finishes an interrupted
+    // operation; the window holds the folder's lock only while an operation runs.
+    const OperationRunner runner({LockWait::DefaultSeconds,
+                                  [](const std::string& notice) { std::cerr << "kestrum: " << notice << std::endl; }});
+    OperationOutcome opened;
+    const std::unique_ptr<KestrumSheet> sheet = runner.Open(platform, folder.toStdString(), opened);
+    if (opened.result == OperationOutcome::Result::NotLocked)
+        std::cerr << "kestrum: " << opened.reason << std::endl;
+    SheetWindow window(*sheet);
     platform.SetParent(&window);
+    window.setWindowTitle(QStringLiteral("%1 \u2013 %2").arg(window.windowTitle(), QDir::toNativeSeparators(folder)));
 
     const int page = parser.value(pageOption).toInt();
     if (page > 0)
         window.SelectPage(page);
-    QWidget* shown = &window;
-    if (parser.isSet(inspectOption)) {
+    if (!inspected.isEmpty()) {
         window.show();
-        shown = window.ShowFileDetails(parser.value(inspectOption).toStdString());
-    }
-    if (parser.isSet(screenshotOption)) {
-        const QString file = parser.value(screenshotOption);
-        QTimer::singleShot(500, &window, [&window, shown, file] {
-            if (!shown->grab().save(file, "PNG"))
-                std::cerr << "kestrum: cannot write " << file.toStdString() << '\n';
-            window.reject();
-        });
+        window.ShowFileDetails(inspected.toStdString());
     }
     window.exec();
     return 0;

@@ -2,12 +2,11 @@
 
 #include <QApplication>
 
-// The application: starts the property sheet modally and ends when it closes.
+// The application: finds the hierarchy's folder (the working directory, or the one the
+// operator chooses), starts the property sheet modally on it and ends when it closes.
 //
-// For the screenshots of the documentation it also takes "--page N" (open on that page)
-// and "--screenshot FILE" (save a picture of the window as PNG and close it). "--inspect
-// FILE" shows the details of a certificate or request file over the window; with
-// "--screenshot" the picture is of those details.
+// For the screenshots of the documentation it also takes "--page N" (open on that page);
+// "--inspect FILE" shows the details of a certificate or request file over the window.
 class KestrumGuiApp : public QApplication {
     Q_OBJECT
 public:

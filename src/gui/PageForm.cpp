@@ -163,20 +163,20 @@ void PageForm::ShowTerminalType(TerminalType type)
 
 QWidget* PageForm::RightsPanel(TerminalType type)
 {
-    // The frames, how many columns their boxes take and where they stand: functions above
-    // write access on the left, read access beside both, so that the page stays narrow
-    // enough for a small screen.
+    // The frames, how many columns their boxes take and where they stand: functions beside
+    // write access, read access below both, so that the page stays narrow enough for a small
+    // screen.
     const struct {
         RightGroup group;
         const char* title;
         int columns;
         int row;
         int column;
-        int rowSpan;
+        int columnSpan;
     } frames[] = {
         {RightGroup::Functions, QT_TR_NOOP("Functions"), 2, 0, 0, 1},
-        {RightGroup::Write, QT_TR_NOOP("Write access"), 2, 1, 0, 1},
-        {RightGroup::Read, QT_TR_NOOP("Read access"), 3, 0, 1, 2},
+        {RightGroup::Write, QT_TR_NOOP("Write access"), 1, 0, 1, 1},
+        {RightGroup::Read, QT_TR_NOOP("Read access"), 3, 1, 0, 2},
     };
     auto* panel = new QWidget(this);
     auto* layout = new QGridLayout(panel);
@@ -197,7 +197,7 @@ QWidget* PageForm::RightsPanel(TerminalType type)
             grid->addWidget(box, position / frame.columns, position % frame.columns);
         }
         grid->setRowStretch(grid->rowCount(), 1);
-        layout->addWidget(Group(tr(frame.title), grid), frame.row, frame.column, frame.rowSpan, 1);
+        layout->addWidget(Group(tr(frame.title), grid), frame.row, frame.column, 1, frame.columnSpan);
     }
     layout->setColumnStretch(2, 1);
     return panel;

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -102,8 +103,8 @@ QString RightsShown(const IssuedCertificate& certificate)
 
 RegisterForm::RegisterForm(QWidget* parent)
     : QWidget(parent), m_holder(new QLineEdit), m_role(new QComboBox), m_expiry(new QComboBox),
-      m_table(new QTableWidget(0, ColumnCount)), m_details(new QPushButton(tr("Details..."))),
-      m_chain(new QPushButton(tr("Check chain"))), m_openFile(new QPushButton(tr("Open file...")))
+      m_table(new QTableWidget(0, ColumnCount)), m_details(new QPushButton(tr("&Details..."))),
+      m_chain(new QPushButton(tr("Check &chain"))), m_openFile(new QPushButton(tr("Open &file...")))
 {
     m_holder->setPlaceholderText(tr("Holder contains"));
     m_holder->setClearButtonEnabled(true);
@@ -120,9 +121,13 @@ RegisterForm::RegisterForm(QWidget* parent)
     m_table->setSortingEnabled(true);
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // One stop of Tab: the arrows move in the table, Tab goes on to the buttons.
+    m_table->setTabKeyNavigation(false);
 
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(tr("Show:")));
+    auto* show = new QLabel(tr("S&how:"));
+    show->setBuddy(m_role);
+    filters->addWidget(show);
     filters->addWidget(m_role);
     filters->addWidget(m_expiry);
     filters->addWidget(m_holder, 1);
@@ -139,10 +144,24 @@ RegisterForm::RegisterForm(QWidget* parent)
     connect(m_holder, &QLineEdit::textChanged, this, &RegisterForm::ShowRows);
     connect(m_role, qOverload<int>(&QComboBox::currentIndexChanged), this, &RegisterForm::ShowRows);
     connect(m_expiry, qOverload<int>(&QComboBox::currentIndexChanged), this, &RegisterForm::ShowRows);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, &RegisterForm::DetailsRequested);
-    connect(m_details, &QPushButton::clicked, this, &RegisterForm::DetailsRequested);
-    connect(m_chain, &QPushButton::clicked, this, &RegisterForm::ChainRequested);
+    // Enter on a row and a double click open its details.
+    connect(m_table, &QTableWidget::activated, this, [this] { RequestForSelected(&RegisterForm::DetailsRequested); });
+    connect(m_details, &QPushButton::clicked, this, [this] { RequestForSelected(&RegisterForm::DetailsRequested); });
+    connect(m_chain, &QPushButton::clicked, this, [this] { RequestForSelected(&RegisterForm::ChainRequested); });
     connect(m_openFile, &QPushButton::clicked, this, &RegisterForm::OpenFileRequested);
+    for (QPushButton* button : {m_details, m_chain, m_openFile})
+        button->setAutoDefault(false);
+}
+
+void RegisterForm::RequestForSelected(void (RegisterForm::*request)())
+{
+    if (!Selected()) {
+        QMessageBox box(QMessageBox::Information, window()->windowTitle(),
+                        tr("No certificate is selected. Select one in the list first."), QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    emit(this->*request)();
 }
 
 void RegisterForm::SetCertificates(std::vector<IssuedCertificate> certificates, std::int64_t now)
@@ -197,6 +216,11 @@ void RegisterForm::ShowRows()
     }
     m_table->setSortingEnabled(true);
     m_table->resizeColumnsToContents();
+}
+
+std::vector<QWidget*> RegisterForm::TabChain() const
+{
+    return {m_role, m_expiry, m_holder, m_table, m_details, m_chain, m_openFile};
 }
 
 std::optional<IssuedCertificate> RegisterForm::Selected() const

@@ -29,6 +29,9 @@ public:
     // The certificate of the selected row; nothing when no row is selected.
     std::optional<IssuedCertificate> Selected() const;
 
+    // The controls Tab reaches, in reading order: the table is one stop.
+    std::vector<QWidget*> TabChain() const;
+
     QTableWidget* Table() const { return m_table; }
     QLineEdit* HolderFilter() const { return m_holder; }
     QComboBox* RoleFilter() const { return m_role; }
@@ -44,6 +47,9 @@ signals:
 
 private:
     void ShowRows();
+    // Asks for the details or the chain of the selected certificate; with no row selected the
+    // operator is told so.
+    void RequestForSelected(void (RegisterForm::*request)());
 
     std::vector<IssuedCertificate> m_certificates;
     std::vector<IssuedCertificate> m_shown;

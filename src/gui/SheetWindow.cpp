@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
@@ -16,14 +17,12 @@
 
 #include <chrono>
 #include <ctime>
-#include <new>
 
-#include "files/FolderLock.h"
-#include "errors/FailureText.h"
 #include "gui/CertificateForm.h"
 #include "gui/CvcaForm.h"
 #include "gui/InspectionDialog.h"
 #include "gui/LinkForm.h"
+#include "gui/PageScroll.h"
 #include "gui/PageStack.h"
 #include "gui/RegisterForm.h"
 #include "gui/WaitCursor.h"
@@ -35,6 +34,7 @@
 #include "issuing/procedures/FileDialogs.h"
 #include "issuing/pages/ISCertificatePage.h"
 #include "issuing/pages/LinkCertificate.h"
+#include "issuing/pages/OperationRunner.h"
 #include "issuing/frontend/Platform.h"
 #include "issuing/register/RegisterInspection.h"
 #include "issuing/register/RegisterQuery.h"
@@ -43,17 +43,9 @@
 
 namespace {
 
-// The sheet's prompts let the lock go while they wait, for as long as it is held.
-class SheetLock {
-public:
-    SheetLock(KestrumSheet& sheet, FolderLock& lock) : m_sheet(sheet) { m_sheet.SetLock(&lock); }
-    ~SheetLock() { m_sheet.SetLock(nullptr); }
-    SheetLock(const SheetLock&) = delete;
-    SheetLock& operator=(const SheetLock&) = delete;
-
-private:
-    KestrumSheet& m_sheet;
-};
+// What a window manager's frame and title bar take of the screen at most, in pixels.
+constexpr int FrameWidth = 16;
+constexpr int FrameHeight = 48;
 
 // An operation that takes longer reports its files in a message as well.
 constexpr qint64 LongOperationMs = 2000;
@@ -166,7 +158,8 @@ void SheetWindow::AddPage(PageForm* form, const QString& caption)
 {
     const int index = m_tabs->addTab(caption);
     m_forms.at(static_cast<std::size_t>(index)) = form;
-    m_pages->addWidget(form);
+    // A page larger than the window scrolls; the window fits the screen.
+    m_pages->addWidget(new PageScroll(form));
 }
 
 void SheetWindow::Bind(const PageForm* form, Operations operations)
@@ -194,46 +187,49 @@ void SheetWindow::RunOperation(const std::function<void()>& operation, Report re
     // An operation reports its own failures; whatever still escapes it is shown here
     // rather than ending the program.
     const WaitCursor wait;
-    // The command line may work on the same folder: each operation holds the folder's lock
-    // and starts from the settings as they are now. Its dialogs let the lock go while open.
-    FolderLock lock(m_sheet.GetSettingsDirectory(), FolderLock::Mode::Write, StatusWait(), Register::FileName);
-    if (!lock.Held()) {
-        m_sheet.GetPlatform().ShowError(tr("The settings folder could not be locked.").toStdString() + "\n" + lock.Reason());
+    // The command line may work on the same folder: the runner holds the folder's lock for
+    // the operation and reads the settings as they are now. Its dialogs let the lock go
+    // while open.
+    // The time the operator spent in its dialogs is none of the operation's own.
+    QElapsedTimer elapsed;
+    auto promptsBefore = m_sheet.PromptTime();
+    const OperationOutcome outcome = OperationRunner(StatusWait()).Run(m_sheet, [&] {
+        promptsBefore = m_sheet.PromptTime();
+        elapsed.start();
+        operation();
+        return true;
+    });
+    switch (outcome.result) {
+    case OperationOutcome::Result::NotLocked:
+        m_sheet.GetPlatform().ShowError(tr("The settings folder could not be locked.").toStdString() + "\n" +
+                                        outcome.reason);
         return;
-    }
-    const SheetLock held(m_sheet, lock);
-    const bool pagesShowSettings = m_sheet.SettingsRead();
-    if (!m_sheet.LoadSettings())
+    case OperationOutcome::Result::NotRead:
         return;
-    // The pages were filled when the settings could not be read: what they show is no choice
-    // of the operator's. They show the settings now, and the operation waits to be asked again.
-    if (!pagesShowSettings) {
+    case OperationOutcome::Result::ReadAgain:
+        // What the pages showed was no choice of the operator's: they show the settings now.
         m_sheet.Page(m_sheet.GetActiveIndex()).OnSetActive();
         ShowTerminalType();
         MarkActiveClean();
         m_status->setText(tr("The settings have been read again. Check the page, then run the operation again."));
         return;
-    }
-    m_sheet.TakeWritten();
-    // The time the operator spent in its dialogs is none of the operation's own.
-    const auto promptsBefore = m_sheet.PromptTime();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    try {
-        operation();
-    } catch (const std::bad_alloc&) {
+    case OperationOutcome::Result::OutOfMemory:
         m_sheet.GetPlatform().ShowError(tr("There is not enough memory for the operation.").toStdString());
-    } catch (const std::exception& failure) {
-        m_sheet.GetPlatform().ShowError(FailureText(failure));
+        break;
+    case OperationOutcome::Result::Failed:
+        m_sheet.GetPlatform().ShowError(outcome.reason);
+        break;
+    case OperationOutcome::Result::Completed:
+    case OperationOutcome::Result::NotCompleted:
+        break;
     }
     ShowTerminalType();
-    const std::vector<std::string> written = m_sheet.TakeWritten();
     // An operation that wrote files has shown its results on the page.
-    if (!written.empty())
+    if (!outcome.written.empty())
         MarkActiveClean();
     const auto prompts = std::chrono::duration_cast<std::chrono::milliseconds>(m_sheet.PromptTime() - promptsBefore);
-    if (report == Report::Always || !written.empty())
-        ShowWritten(written, elapsed.elapsed() - prompts.count() >= LongOperationMs);
+    if (report == Report::Always || !outcome.written.empty())
+        ShowWritten(outcome.written, elapsed.elapsed() - prompts.count() >= LongOperationMs);
 }
 
 void SheetWindow::ShowWritten(const std::vector<std::string>& written, bool longOperation)
@@ -284,7 +280,8 @@ void SheetWindow::ChainFocus()
     for (const PageForm* form : m_forms)
         for (QWidget* widget : form->TabChain())
             chain(widget);
-    chain(m_certificates);
+    for (QWidget* widget : m_certificates->TabChain())
+        chain(widget);
     for (const QDialogButtonBox::StandardButton button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel,
                                                           QDialogButtonBox::Apply})
         chain(m_buttons->button(button));
@@ -306,6 +303,9 @@ bool SheetWindow::ApplyPage()
 void SheetWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Shown for the first time, at the size Qt proposes: the window takes the size it needs.
+    if (!testAttribute(Qt::WA_Resized))
+        FitScreen();
     m_buttons->button(QDialogButtonBox::Ok)->setDefault(false);
 }
 
@@ -315,7 +315,27 @@ void SheetWindow::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The Certificates page has no edits to ask about, and an Escape meant for the details
+    // just closed would end the program: it asks first, No by default.
+    if (event->key() == Qt::Key_Escape && m_pages->currentIndex() == CertificatesTab) {
+        event->accept();
+        if (QMessageBox::question(this, windowTitle(), tr("Close Kestrum?"), QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No) == QMessageBox::Yes)
+            reject();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void SheetWindow::FitScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QSize frame(FrameWidth, FrameHeight);
+    resize(sizeHint().boundedTo(available.size() - frame).expandedTo(minimumSizeHint()));
+    // In the middle of the screen, frame and all.
+    QRect framed(QPoint(0, 0), size() + frame);
+    framed.moveCenter(available.center());
+    move(framed.topLeft());
 }
 
 bool SheetWindow::SelectPage(int index)
@@ -333,9 +353,11 @@ void SheetWindow::OnTabChanged(int index)
     const PageForm* leaving = ActiveForm();
     const bool kept = leaving == nullptr || !leaving->HasEdits() || ApplyPage();
     // The Certificates page is no page of the sheet: the sheet's page is left, and stays
-    // active underneath, so that coming back activates the page chosen then.
-    const bool left = kept && (index == CertificatesTab ? m_sheet.Page(m_sheet.GetActiveIndex()).OnKillActive()
-                                                        : m_sheet.SetActivePage(index));
+    // active underneath, so that coming back activates the page chosen then. Once the edits
+    // are kept, leaving writes nothing more.
+    const KestrumSheet::Leave leave = KestrumSheet::Leave::Unedited;
+    const bool left = kept && (index == CertificatesTab ? m_sheet.LeaveActivePage(leave)
+                                                        : m_sheet.SetActivePage(index, leave));
     if (left) {
         ShowTerminalType();
         m_pages->setCurrentIndex(index);
@@ -367,15 +389,19 @@ void SheetWindow::StepPage(int step)
 
 void SheetWindow::ShowRegister()
 {
-    const FolderLock lock(m_sheet.GetSettingsDirectory(), FolderLock::Mode::Read, StatusWait(), Register::FileName);
-    try {
-        m_register = Register::Load(m_sheet.RegisterPath());
+    const std::string path = m_sheet.RegisterPath();
+    m_register.reset();
+    const OperationOutcome outcome =
+        OperationRunner(StatusWait()).Read(m_sheet.GetSettingsDirectory(), [&] { m_register = Register::Load(path); });
+    if (m_register) {
         m_certificates->SetCertificates(m_register->Issued(), static_cast<std::int64_t>(std::time(nullptr)));
-    } catch (const std::exception& failure) {
-        m_register.reset();
-        m_certificates->SetCertificates({}, 0);
-        m_status->setText(tr("The register could not be read.") + " " + QString::fromStdString(failure.what()));
+        return;
     }
+    m_certificates->SetCertificates({}, 0);
+    const QString reason = QString::fromStdString(outcome.reason);
+    m_status->setText(outcome.result == OperationOutcome::Result::NotLocked
+                          ? tr("The settings folder could not be locked.") + " " + reason
+                          : tr("The register could not be read.") + " " + reason);
 }
 
 QDialog* SheetWindow::ShowInspection(QDialog* dialog)
@@ -426,7 +452,7 @@ QDialog* SheetWindow::ShowFileDetails(const std::string& path)
 void SheetWindow::accept()
 {
     const PageForm* form = ActiveForm();
-    if (form != nullptr && form->HasEdits() ? ApplyPage() : m_sheet.OnOK())
+    if (form != nullptr && form->HasEdits() ? ApplyPage() : m_sheet.OnOK(KestrumSheet::Leave::Unedited))
         QDialog::accept();
 }
 

@@ -57,9 +57,10 @@ public:
     bool ApplyPage();
 
 protected:
-    // Enter never closes the window.
+    // Enter never closes the window; Escape on the Certificates page asks first.
     void keyPressEvent(QKeyEvent* event) override;
-    // No button is the default: the button box makes OK one when it is shown.
+    // No button is the default: the button box makes OK one when it is shown. The window
+    // opens as large as its page wants, within its screen.
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -78,6 +79,9 @@ private:
     // The active form's controls count as unchanged; Apply follows.
     void MarkActiveClean();
     void UpdateApply();
+    // Sizes the window to show the page whole where its screen has room, and within the
+    // screen (less a window frame) where it has not; the pages scroll then.
+    void FitScreen();
     // Tab goes through the page before the tab bar and the sheet's buttons.
     void ChainFocus();
     // Shows the files written in the status line, and in a message after a long operation.

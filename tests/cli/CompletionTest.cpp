@@ -16,7 +16,7 @@ TEST_F(Completion, OffersTheCommandsOptionsAndFilesThatTheHelpLists)
 {
     ASSERT_EQ(Shell("touch DV.cvcert DV.pkcs8").status, 0);
     const CompletionCase cases[] = {
-        {"''", "audit cvca dv is link print register state verify"},
+        {"''", "audit ca-certificates cvca dv is link print register serve state verify"},
         {"d", "dv"},
         {"dv ''", "from-request generate import-cert import-key request"},
         {"dv generate --o", "--out"},
@@ -25,6 +25,16 @@ TEST_F(Completion, OffersTheCommandsOptionsAndFilesThatTheHelpLists)
         {"dv from-request DV.c", "DV.cvcert"},
         {"dv generate --out DV.p", "DV.pkcs8"},
         {"register ''", "import list show"},
+        {"serve --p", "--policy"},
+        // A page's options after its operation word, the operation's own among them.
+        {"dv generate --no-dg", "--no-dg3 --no-dg4"},
+        {"is generate --read-dg2", "--read-dg2 --read-dg20 --read-dg21"},
+        {"cvca generate --ty", "--type"},
+        {"dv from-request --prev", "--previous"},
+        {"dv from-request --previous DV.c", "DV.cvcert"},
+        // The program's own options stand before the command only.
+        {"dv generate --lock", ""},
+        {"--lock", "--lock-wait"},
     };
     for (const CompletionCase& c : cases) {
         const Result result = Shell("bash -c 'source \"$0\"; eval \"COMP_WORDS=(\\\"$1\\\" $2)\"; "

@@ -208,6 +208,52 @@ TEST_F(Locks, ReadingCommandsWorkForAUserWhoMayOnlyRead)
     }
 }
 
+// Reading commands write nothing where no operation ran yet or its lock file is gone: no
+// settings, no register, no lock file.
+TEST_F(Locks, ReadingCommandsMakeNoFileInAFolderWithoutALockFile)
+{
+    const struct {
+        const char* name;
+        const char* folder;
+        const char* prepare;
+    } rows[] = {
+        {"empty folder", "empty", "mkdir empty"},
+        {"hierarchy without its lock file", "made",
+         "mkdir made && cd made && '" KESTRUM_CLI "' cvca generate --algorithm 'ECDSA SHA-256' --key-size "
+         "'Brainpool P256R1' --out CVCA >/dev/null && rm halvern.lock"},
+    };
+    const char* const commands[] = {"state", "state --json", "register list", "register show DECVCATEST1",
+                                    "audit verify"};
+    for (const auto& row : rows) {
+        ASSERT_EQ(Shell(row.prepare).status, 0) << row.name;
+        const std::string before = Snapshot(row.folder);
+        for (const char* command : commands) {
+            In(row.folder, command);
+            EXPECT_EQ(Snapshot(row.folder), before) << row.name << ": " << command;
+        }
+    }
+}
+
+// A reading that comes while an operation holds the folder waits for it, and shows the
+// register the operation left: here the test holds the lock, and replaces the register as
+// an operation does once the reader says that it waits.
+TEST_F(Locks, AReadingWaitsForTheOperationAndShowsWhatItWrote)
+{
+    MakeCvca();
+    ASSERT_EQ(Shell("cp halvern.register before.register").status, 0);
+    ASSERT_EQ(Cli("dv generate --mnemonic DVWAIT --out DV").status, 0);
+    ASSERT_EQ(Shell("mv halvern.register after.register && cp before.register halvern.register").status, 0);
+    HoldLock();
+    TerminalCommand reading(m_dir, "register list");
+    ASSERT_TRUE(reading.Started());
+    ASSERT_TRUE(reading.ReadUntil("Waiting for ./halvern.lock")) << reading.Output();
+    ASSERT_EQ(Shell("mv after.register halvern.register").status, 0);
+    ::close(m_held);
+    m_held = -1;
+    EXPECT_EQ(reading.Finish(), 0) << reading.Output();
+    EXPECT_NE(reading.Output().find("DEDVWAIT1"), std::string::npos) << reading.Output();
+}
+
 // An operation a crash interrupted in a folder the reader may not write is left to the next
 // writing command: reading refuses, with the journal as it was.
 TEST_F(Locks, ReadingLeavesAnUnfinishedOperationAlone)

@@ -94,6 +94,29 @@ TEST_F(FolderLocks, ReleaseLetsAnotherOperationInAndRetakeWaitsForIt)
     EXPECT_FALSE(third.Held());
 }
 
+// A reader makes no lock file: in a folder where none was made yet it locks the folder
+// itself, which keeps writers out as the lock file does, and lets other readers in.
+TEST_F(FolderLocks, AReaderMakesNoLockFileAndStillKeepsWritersOut)
+{
+    const fs::path lockFile = m_root / "A" / FolderLock::FileName;
+    {
+        const FolderLock reader(Folder("A"), Mode::Read, NoWait(), RegisterName);
+        ASSERT_TRUE(reader.Held()) << reader.Reason();
+        EXPECT_FALSE(fs::exists(lockFile));
+        EXPECT_TRUE(FolderLock(Folder("A"), Mode::Read, NoWait(), RegisterName).Held());
+        EXPECT_FALSE(fs::exists(lockFile));
+        const FolderLock writer(Folder("A"), Mode::Write, NoWait(), RegisterName);
+        EXPECT_FALSE(writer.Held());
+        EXPECT_NE(writer.Reason().find(lockFile.string() + ": another operation held it"), std::string::npos)
+            << writer.Reason();
+    }
+    // A writer that holds the folder keeps out a reader that finds no lock file.
+    const FolderLock writer(Folder("B"), Mode::Write, NoWait(), RegisterName);
+    ASSERT_TRUE(writer.Held()) << writer.Reason();
+    fs::remove(m_root / "B" / FolderLock::FileName);
+    EXPECT_FALSE(FolderLock(Folder("B"), Mode::Read, NoWait(), RegisterName).Held());
+}
+
 // /proc takes no new file, not even from root: a reader goes on without the lock, a
 // writer does not.
 TEST_F(FolderLocks, AReaderThatCannotMakeTheLockFileReadsWithoutIt)

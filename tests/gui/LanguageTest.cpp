@@ -87,6 +87,29 @@ TEST_P(LanguageTest, ShortcutsAreUniqueOnEveryPage)
     }
 }
 
+// Every button of the Certificates page has a letter, none taken twice there or by the sheet's
+// buttons.
+TEST_P(LanguageTest, EveryButtonOfTheCertificatesPageHasALetterOfItsOwn)
+{
+    ASSERT_TRUE(m_window->SelectPage(SheetWindow::CertificatesTab));
+    std::map<QChar, QString> taken;
+    const auto take = [&taken](const QString& text) {
+        const QChar letter = Mnemonic(text);
+        if (letter.isNull())
+            return;
+        EXPECT_EQ(taken.count(letter), 0u) << text.toStdString() << " and " << taken[letter].toStdString();
+        taken[letter] = text;
+    };
+    for (const QPushButton* button : m_window->Certificates().findChildren<QPushButton*>()) {
+        EXPECT_FALSE(Mnemonic(button->text()).isNull()) << button->text().toStdString();
+        take(button->text());
+    }
+    for (const QLabel* label : m_window->Certificates().findChildren<QLabel*>())
+        take(label->text());
+    for (const QAbstractButton* button : m_window->Buttons()->buttons())
+        take(button->text());
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageTest, testing::Values(QLocale::English, QLocale::German));
 
 using GermanWindow = LanguageTest;

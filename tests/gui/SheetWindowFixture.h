@@ -16,6 +16,7 @@
 #include "gui/PageForm.h"
 #include "gui/SerialEdit.h"
 #include "gui/SheetWindow.h"
+#include "issuing/frontend/ControlIds.h"
 #include "issuing/pages/KestrumSheet.h"
 #include "issuing/ScriptedPlatform.h"
 #include "support/TemporaryDirectory.h"
@@ -78,6 +79,17 @@ protected:
     {
         QTabBar* tabs = m_window->Tabs();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    }
+    // A CVCA and a DV issued with the pages' Generate buttons, in files named after them;
+    // then the Certificates page.
+    void IssueCvcaAndDvThenShowTheRegister()
+    {
+        m_platform.AnswerFile(m_directory / "DECVCATEST1");
+        Click(CvcaTab, IDC_GENERATE);
+        ClickTab(DvTab);
+        m_platform.AnswerFile(m_directory / "DEDVTEST1");
+        Click(DvTab, IDC_GENERATE);
+        ClickTab(SheetWindow::CertificatesTab);
     }
     IssuingState SavedState() const
     {

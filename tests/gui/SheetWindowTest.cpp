@@ -387,16 +387,6 @@ protected:
         std::ofstream(m_directory / Register::FileName, std::ios::binary) << entries.Image();
     }
 
-    // A CVCA and a DV issued from their pages with the proposals.
-    void IssueTrustPointAndDv()
-    {
-        m_platform.AnswerFile(m_directory / "DECVCATEST1");
-        Click(CvcaTab, IDC_GENERATE);
-        ClickTab(DvTab);
-        m_platform.AnswerFile(m_directory / "DEDVTEST1");
-        Click(DvTab, IDC_GENERATE);
-    }
-
     QTableWidget* Table() const { return m_window->Certificates().Table(); }
     QStringList Column(int column) const
     {
@@ -455,8 +445,7 @@ TEST_F(CertificatesPageTest, TheTableSortsFiltersAndMarksExpiry)
 // Details and the chain of certificates the window issued, and the details of a file.
 TEST_F(CertificatesPageTest, DetailsAndChainOfASelectedCertificate)
 {
-    IssueTrustPointAndDv();
-    ClickTab(SheetWindow::CertificatesTab);
+    IssueCvcaAndDvThenShowTheRegister();
     ASSERT_EQ(Table()->rowCount(), 2);
 
     SelectHolder("DEDVTEST1");
@@ -492,7 +481,7 @@ TEST_F(CertificatesPageTest, DetailsAndChainOfASelectedCertificate)
 // check every signature.
 TEST_F(CertificatesPageTest, TerminalAndRequestSignaturesAreCheckedWithTheChainsCurve)
 {
-    IssueTrustPointAndDv();
+    IssueCvcaAndDvThenShowTheRegister();
     ClickTab(IsTab);
     m_platform.AnswerFile(m_directory / "DEISTEST1");
     Click(IsTab, IDC_GENERATE);

@@ -2,18 +2,27 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QTableWidget>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "files/FolderLock.h"
 #include "gui/DatePicker.h"
+#include "gui/RegisterForm.h"
 #include "gui/ModalAnswers.h"
 #include "gui/SheetWindowFixture.h"
 #include "issuing/frontend/ControlIds.h"
+#include "issuing/pages/OperationRunner.h"
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/rules/IssueRules.h"
 
@@ -359,6 +368,127 @@ TEST_F(SheetWindowTest, TheWindowKeepsItsWidthAndHasAnIcon)
         QApplication::processEvents();
         EXPECT_EQ(m_window->width(), width) << "tab " << tab;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every entry of a folder with its content.
+std::map<std::string, std::string> FolderContent(const TemporaryDirectory& directory)
+{
+    std::map<std::string, std::string> content;
+    for (const std::string& name : directory.Entries()) {
+        std::ifstream in(directory / name, std::ios::binary);
+        content[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return content;
+}
+
+// Opening the window and going through every page and back, the Certificates page included,
+// writes nothing: no settings, no register, no lock file. Only an operation or an edit does.
+TEST_F(SheetWindowTest, OpeningAndSwitchingPagesWriteNothing)
+{
+    const struct {
+        const char* name;
+        bool hierarchy;
+    } rows[] = {{"empty folder", false}, {"hierarchy without its lock file", true}};
+    for (const auto& row : rows) {
+        if (row.hierarchy) {
+            m_platform.AnswerFile(m_directory / "CVCA");
+            Click(CvcaTab, IDC_GENERATE);
+            ASSERT_TRUE(m_window->SelectPage(DvTab));
+            m_platform.AnswerFile(m_directory / "DV");
+            Click(DvTab, IDC_GENERATE);
+            ASSERT_TRUE(std::filesystem::remove(m_directory / "halvern.lock"));
+        }
+        const std::map<std::string, std::string> before = FolderContent(m_directory);
+        m_window.reset();
+        OperationOutcome opened;
+        m_sheet = OperationRunner({0, nullptr}).Open(m_platform, m_directory.Path(), opened);
+        ASSERT_EQ(opened.result, OperationOutcome::Result::Completed) << row.name;
+        m_window = std::make_unique<SheetWindow>(*m_sheet);
+        m_window->show();
+        for (const int tab : {LinkTab, DvTab, IsTab, SheetWindow::CertificatesTab, IsTab, DvTab, LinkTab, CvcaTab})
+            ASSERT_TRUE(m_window->SelectPage(tab)) << row.name << ": tab " << tab;
+        // Compared whole, named by the entries: the register's bytes say little.
+        EXPECT_TRUE(FolderContent(m_directory) == before) << row.name << ": " << testing::PrintToString(m_directory.Entries());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Sends one byte down a pipe when the label it watches is painted saying that the window
+// waits for the folder's lock.
+class WaitNoticeWatcher : public QObject {
+public:
+    WaitNoticeWatcher(QLabel* label, int pipe) : m_label(label), m_pipe(pipe) { label->installEventFilter(this); }
+    bool Sent() const { return m_sent; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_sent && watched == m_label && event->type() == QEvent::Paint &&
+            m_label->text().contains("Waiting for")) {
+            m_sent = ::write(m_pipe, "g", 1) == 1;
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+    int m_pipe;
+    bool m_sent = false;
+};
+
+// The Certificates page reads the register under the folder's shared lock: while another
+// process's operation holds the folder, the page waits (its status line says so), and then
+// shows the register that operation left. The other process writes its register only once
+// the window says that it waits.
+TEST_F(SheetWindowTest, TheCertificatesPageWaitsForAnOperationAndShowsWhatItWrote)
+{
+    m_platform.AnswerFile(m_directory / "CVCA");
+    Click(CvcaTab, IDC_GENERATE);
+    const std::string registerFile = m_directory / "halvern.register";
+    const std::string later = m_directory / "later.register";
+    std::filesystem::copy_file(registerFile, m_directory / "before.register");
+    ASSERT_TRUE(m_window->SelectPage(DvTab));
+    m_platform.AnswerFile(m_directory / "DV");
+    Click(DvTab, IDC_GENERATE);
+    std::filesystem::rename(registerFile, later);
+    std::filesystem::rename(m_directory / "before.register", registerFile);
+
+    int held[2];
+    int go[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t operation = ::fork();
+    ASSERT_GE(operation, 0);
+    if (operation == 0) {
+        // The other operation: it holds the folder, and replaces the register once told to.
+        ::close(held[0]);
+        ::close(go[1]);
+        const FolderLock lock(m_directory.Path(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
+        char signal = 0;
+        const bool told = lock.Held() && ::write(held[1], "h", 1) == 1 && ::read(go[0], &signal, 1) == 1;
+        ::_exit(told && ::rename(later.c_str(), registerFile.c_str()) == 0 ? 0 : 1);
+    }
+    ::close(held[1]);
+    ::close(go[0]);
+    char signal = 0;
+    ASSERT_EQ(::read(held[0], &signal, 1), 1);
+    const WaitNoticeWatcher watcher(m_window->Status(), go[1]);
+    ASSERT_TRUE(m_window->SelectPage(SheetWindow::CertificatesTab));
+    // A page that did not wait leaves the other process nothing to wait for.
+    ::close(go[1]);
+    int status = 0;
+    ::waitpid(operation, &status, 0);
+    ::close(held[0]);
+    EXPECT_TRUE(watcher.Sent());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(m_window->Certificates().Table()->rowCount(), 2);
 }
 
 } // namespace

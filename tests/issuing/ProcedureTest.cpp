@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,12 @@
 #include "files/FileTransaction.h"
 #include "issuing/display/DisplayDate.h"
 #include "issuing/procedures/FileDialogs.h"
-#include "issuing/procedures/Workflow.h"
+#include "issuing/procedures/CertificateFromRequest.h"
+#include "issuing/procedures/CertificateImport.h"
+#include "issuing/procedures/GenerateCertificate.h"
+#include "issuing/procedures/GenerateRequest.h"
+#include "issuing/procedures/PrivateKeyImport.h"
+#include "issuing/register/RegisterRecords.h"
 #include "keys/Catalogue.h"
 #include "keys/RandomGenerator.h"
 #include "keys/TokenKeys.h"
@@ -54,7 +60,7 @@ protected:
     Outcome Generate(const GenerateOrder& order, const std::string& base)
     {
         m_ui.AnswerFile(m_dir / base);
-        return RunGenerate(m_ui, m_random, NewTransaction(), order, [this](const IssueFiles& files) { m_committed.push_back(files); });
+        return RunGenerate(m_ui, m_random, NewTransaction(), order, [this](const Issued& issued) { Committed(issued); });
     }
 
     // A DV certificate DEDVTEST<serial> signed by the CVCA key.
@@ -94,7 +100,7 @@ protected:
     Outcome Request(const RequestOrder& order, const std::string& base)
     {
         m_ui.AnswerFile(m_dir / base);
-        return RunRequest(m_ui, m_random, NewTransaction(), order, [this](const IssueFiles& files) { m_committed.push_back(files); });
+        return RunRequest(m_ui, m_random, NewTransaction(), order, [this](const Issued& issued) { Committed(issued); });
     }
 
     FromRequestOrder FromRequest()
@@ -116,7 +122,16 @@ protected:
     {
         return RunCertificateFromRequest(
             m_ui, NewTransaction(), order, [this](const ReceivedRequest& request) { m_checked.push_back(request.decision); },
-            [this](const CCVCert& issued, const std::string&) { m_takenOver.push_back(issued.GetCHR()); });
+            [this](const CCVCert& certificate, const Issued& issued) {
+                m_takenOver.push_back(certificate.GetCHR());
+                m_issued.push_back(issued);
+            });
+    }
+
+    void Committed(const Issued& issued)
+    {
+        m_committed.push_back(issued.files);
+        m_issued.push_back(issued);
     }
 
     ByteString Read(const std::string& path)
@@ -141,6 +156,8 @@ protected:
     RandomGenerator m_random;
     std::string m_cvcaKey;
     std::vector<IssueFiles> m_committed;
+    // What each procedure handed on as issued, in order.
+    std::vector<Issued> m_issued;
     std::vector<std::string> m_takenOver;
     // The decisions the procedure reported, in order.
     std::vector<std::string> m_checked;
@@ -176,16 +193,16 @@ TEST_F(ProcedureTest, IssuingWithoutIssuerKeyOrOutsideTheIssuerStops)
 {
     GenerateOrder order = DvOrder(1);
     order.issuerPrivateKeyFile.clear();
-    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const Issued&) { FAIL(); }), Outcome::Stopped);
     order = DvOrder(1);
     order.validity.expiry = m_cvca.expiry + 1;
-    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const IssueFiles&) { FAIL(); }), Outcome::Stopped);
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const Issued&) { FAIL(); }), Outcome::Stopped);
     EXPECT_EQ(m_ui.MessageIds(), (std::vector<int>{140, 134}));
 
     // No issuer algorithm: the DV failure message, no file.
     order = DvOrder(1);
     order.issuerAlgorithm = SignatureAlgorithm::None;
-    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const IssueFiles&) { FAIL(); }), Outcome::Failed);
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), order, [](const Issued&) { FAIL(); }), Outcome::Failed);
     EXPECT_EQ(m_ui.MessageIds().back(), 141);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "DEDVTEST1.pkcs8"));
 }
@@ -421,7 +438,7 @@ TEST_F(ProcedureTest, TheIssuerKeyMustBelongToTheIssuerCertificate)
     foreign.issuerPrivateKeyFile = m_dir / "DEDVTEST1.pkcs8";
     foreign.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
     m_ui.ClearRecords();
-    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), foreign, [this](const IssueFiles& files) { m_committed.push_back(files); }),
+    EXPECT_EQ(RunGenerate(m_ui, m_random, NewTransaction(), foreign, [this](const Issued& issued) { m_committed.push_back(issued.files); }),
               Outcome::Stopped);
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     EXPECT_NE(m_ui.Messages()[0].text.find("Could not generate the DV private key and certificate."), std::string::npos);
@@ -434,6 +451,66 @@ TEST_F(ProcedureTest, TheIssuerKeyMustBelongToTheIssuerCertificate)
     GenerateOrder own = DvOrder(2);
     own.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
     EXPECT_EQ(Generate(own, "DEDVTEST2"), Outcome::Completed);
+}
+
+// Each procedure hands on what it issued: the files, the bytes written to the certificate or
+// request file, and the holder as the certificate holds it (its dates as the certificate
+// writes them, whole days); the register row made from it is the row its bytes give.
+TEST_F(ProcedureTest, EachProcedureHandsOnWhatItIssued)
+{
+    GenerateOrder dv = DvOrder(1);
+    dv.issuerCertificateFile = m_dir / "DECVCA1.cvcert";
+    ASSERT_EQ(Generate(dv, "DEDVTEST1"), Outcome::Completed);
+    ASSERT_EQ(Request(DvRequest(2, m_dir / "DEDVTEST1.pkcs8"), "DEDVTEST2"), Outcome::Completed);
+    m_ui.AnswerFile(m_dir / "DEDVTEST2_Req.cvcert");
+    m_ui.AnswerFile(std::nullopt);
+    m_ui.AnswerYesNo(true);
+    m_ui.AnswerFile(m_dir / "issued.cvcert");
+    ASSERT_EQ(IssueFromRequest(FromRequest()), Outcome::Completed);
+    ASSERT_EQ(m_issued.size(), 4u); // the CVCA, then the three of this test
+
+    const struct {
+        const char* name;
+        std::string file;
+        std::string holder;
+        bool certificate;
+        std::uint8_t role;
+        RightBits rights;
+    } cases[] = {
+        {"generate", m_dir / "DEDVTEST1.cvcert", "DEDVTEST1", true, RoleDomesticDV, RightBit(0)},
+        {"request", m_dir / "DEDVTEST2_Req.cvcert", "DEDVTEST2", false, 0, 0},
+        {"from request", m_dir / "issued.cvcert", "DEDVTEST2", true, RoleForeignDV, RightBit(1)},
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const auto& c = cases[index];
+        const Issued& issued = m_issued[index + 1];
+        EXPECT_EQ(issued.files.output, c.file) << c.name;
+        EXPECT_EQ(issued.bytes, Read(c.file).ToText()) << c.name;
+        EXPECT_EQ(issued.HolderReference(), c.holder) << c.name;
+        EXPECT_EQ(issued.subject.keyAlgorithm, SignatureAlgorithm::EcdsaSha256) << c.name;
+        if (!c.certificate)
+            continue;
+        CCVCert written(m_trace);
+        written.Decode(Read(c.file));
+        EXPECT_EQ(issued.subject.car, "DECVCA1") << c.name;
+        EXPECT_EQ(issued.subject.role, c.role) << c.name;
+        EXPECT_EQ(issued.subject.rights, c.rights) << c.name;
+        EXPECT_EQ(issued.subject.validity.effective, written.EffectiveDate().GetDate()) << c.name;
+        EXPECT_EQ(issued.subject.validity.expiry, written.ExpirationDate().GetDate()) << c.name;
+
+        const IssuedCertificate fromIssued = IssuedRow(issued.subject, issued.bytes, c.file, "key", {7, "tester"});
+        const IssuedCertificate fromBytes = IssuedRow(issued.bytes, c.file, "key", {7, "tester"});
+        for (const auto& [field, left, right] :
+             {std::tuple{"chr", fromIssued.chr, fromBytes.chr}, {"car", fromIssued.car, fromBytes.car},
+              {"role", fromIssued.role, fromBytes.role}, {"rights", fromIssued.rights, fromBytes.rights},
+              {"algorithm", fromIssued.algorithm, fromBytes.algorithm}, {"sha256", fromIssued.sha256, fromBytes.sha256},
+              {"path", fromIssued.path, fromBytes.path}, {"key", fromIssued.keyReference, fromBytes.keyReference}})
+            EXPECT_EQ(left, right) << c.name << " " << field;
+        EXPECT_EQ(fromIssued.effective, fromBytes.effective) << c.name;
+        EXPECT_EQ(fromIssued.expiry, fromBytes.expiry) << c.name;
+    }
+    // The order's dates start within the day; the certificate's at its beginning.
+    EXPECT_NE(m_issued[1].subject.validity.effective, dv.validity.effective);
 }
 
 // OpenPACE accepts the DV certificate issued from a request under the trust point.

@@ -7,6 +7,7 @@
 #include "issuing/frontend/DataExchange.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/KestrumSheet.h"
+#include "issuing/procedures/PrivateKeyImport.h"
 
 namespace {
 

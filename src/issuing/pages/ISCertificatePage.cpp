@@ -7,6 +7,7 @@
 #include "issuing/rules/HolderReference.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/KestrumSheet.h"
+#include "issuing/procedures/PrivateKeyImport.h"
 #include "issuing/register/RegisterRecords.h"
 
 ISCertificatePage::ISCertificatePage(KestrumSheet& sheet)

@@ -25,7 +25,6 @@
 
 namespace {
 
-const char* const SettingsFileName = "halvern.conf";
 // The journal of an operation whose files are being replaced.
 const char* const JournalFileName = "halvern.journal";
 
@@ -49,7 +48,7 @@ KestrumSheet::KestrumSheet(Platform& platform, std::string settingsDirectory, Us
     : State(DefaultIssuingState(static_cast<std::int64_t>(std::time(nullptr)))),
       m_platform(platform),
       m_settingsDirectory(std::move(settingsDirectory)),
-      m_use(use)
+      m_use(use), m_stored(State)
 {
     LoadSettings();
     m_cvcaPage = std::make_unique<TrustPointPage>(*this);
@@ -88,19 +87,27 @@ void KestrumSheet::Open(const PageControls& controls)
     Page(m_active).OnSetActive();
 }
 
-bool KestrumSheet::SetActivePage(int index)
+bool KestrumSheet::SetActivePage(int index, Leave leave)
 {
     CertificatePage& next = Page(index);
-    if (!Page(m_active).OnKillActive())
+    if (!LeaveActivePage(leave))
         return false;
     m_active = index;
     next.OnSetActive();
     return true;
 }
 
-bool KestrumSheet::OnOK()
+bool KestrumSheet::LeaveActivePage(Leave leave)
 {
-    return Page(m_active).OnKillActive();
+    m_savesInMemory = leave == Leave::Unedited;
+    try {
+        const bool left = Page(m_active).OnKillActive();
+        m_savesInMemory = false;
+        return left;
+    } catch (...) {
+        m_savesInMemory = false;
+        throw;
+    }
 }
 
 namespace {
@@ -217,6 +224,7 @@ bool KestrumSheet::ReadSettings()
         m_platform.ShowError(Translate("The settings could not be read.") + "\n" + reason);
         return false;
     }
+    m_stored = State;
     reason = ReloadRegister();
     if (reason.empty())
         return true;
@@ -240,6 +248,13 @@ void KestrumSheet::StageRegister(FileTransaction& transaction) const
 {
     if (m_register && m_registerChanged)
         transaction.StageOwn(RegisterPath(), m_register->Image());
+}
+
+bool KestrumSheet::Unchanged(const SettingsFile& settings) const
+{
+    std::string reason;
+    const std::optional<SettingsFile> stored = RenderSettings(m_stored, m_settingsDirectory, reason);
+    return stored && stored->text == settings.text;
 }
 
 // A save outside an operation that changes values is an audit event of its own.
@@ -312,17 +327,11 @@ std::vector<std::string> KestrumSheet::TakeWritten()
     return std::exchange(m_written, {});
 }
 
-std::optional<std::string> KestrumSheet::Staged(const std::string& path) const
+void KestrumSheet::RecordIssued(const Issued& issued, const std::string& keyReference)
 {
-    return m_transaction ? m_transaction->Staged(path) : std::nullopt;
-}
-
-void KestrumSheet::RecordIssued(const std::string& path, const std::string& keyReference)
-{
-    const std::optional<std::string> bytes = Staged(path);
-    if (!bytes)
-        throw std::runtime_error(path + ": no certificate of this operation");
-    Record([&](Register& entries) { entries.AddIssued(IssuedRow(*bytes, path, keyReference, StampNow())); });
+    Record([&](Register& entries) {
+        entries.AddIssued(IssuedRow(issued.subject, issued.bytes, issued.files.output, keyReference, StampNow()));
+    });
 }
 
 void KestrumSheet::RecordImport(const std::string& kind, const std::string& chr, const std::string& path)
@@ -341,17 +350,23 @@ bool KestrumSheet::SaveSettings()
         StageRegister(*m_transaction);
         return true;
     }
+    if (settings && m_savesInMemory)
+        return true;
     if (settings) {
-        // Settings that are on disk already, and no change to the register, need no writing.
-        if (!m_registerChanged && SettingsOnDisk(settings->path) == settings->text)
+        // Settings that are on disk already or hold no change to those read, and no change
+        // to the register, need no writing: nothing is written before an operation or an edit.
+        if (!m_registerChanged &&
+            (SettingsOnDisk(settings->path) == settings->text || (m_settingsRead && Unchanged(*settings))))
             return true;
         NoteSettingsChange(settings->path, settings->text);
         FileTransaction transaction = NewTransaction();
         transaction.StageOwn(settings->path, settings->text);
         StageRegister(transaction);
         reason = CommitAlone(transaction);
-        if (reason.empty())
+        if (reason.empty()) {
+            m_stored = State;
             return true;
+        }
     }
     m_platform.ShowError(
         TranslateFilled("The settings could not be saved to %1.", {m_settingsDirectory + "/" + SettingsFileName}) + "\n" +
@@ -386,6 +401,7 @@ Outcome KestrumSheet::Issue(const std::function<Outcome(FileTransaction&)>& oper
         ReloadRegister();
     } else {
         Written(transaction);
+        m_stored = State;
     }
     m_registerChanged = false;
     return outcome;

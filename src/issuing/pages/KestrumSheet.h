@@ -11,7 +11,8 @@
 #include "config/IssuingState.h"
 #include "config/Register.h"
 #include "issuing/pages/LockedPlatform.h"
-#include "issuing/procedures/Workflow.h"
+#include "issuing/procedures/Issued.h"
+#include "issuing/procedures/Outcome.h"
 #include "keys/RandomGenerator.h"
 
 class CertificatePage;
@@ -21,6 +22,7 @@ class FolderLock;
 class ISCertificatePage;
 class LinkCertificate;
 class Platform;
+struct SettingsFile;
 class TrustPointPage;
 
 // The property sheet without its window: the issuing state, the random generator and the
@@ -29,6 +31,8 @@ class TrustPointPage;
 class KestrumSheet {
 public:
     static constexpr int PageCount = 4;
+    // The settings file in the folder of a hierarchy: what makes a folder one.
+    static constexpr const char* SettingsFileName = "halvern.conf";
 
     // What the sheet is made for: operations, which may write, or reading alone, which
     // writes nothing (not even the recovery of an unfinished operation).
@@ -71,10 +75,16 @@ public:
     // Attaches the controls to their pages, fills the pages' lists and shows the first page:
     // its activation runs.
     void Open(const PageControls& controls);
+    // How the active page is left: keeping its fields in the settings, or, when the front
+    // end's controls hold no edit, in memory alone, so that a page's own proposals are not
+    // written before an operation or an edit.
+    enum class Leave { Keep, Unedited };
     // Leaves the active page (which may refuse: false) and activates the page at index.
-    bool SetActivePage(int index);
+    bool SetActivePage(int index, Leave leave = Leave::Keep);
+    // Leaves the active page without activating another; false when it refuses.
+    bool LeaveActivePage(Leave leave);
     // OK: the active page's leave runs first; true when the sheet may close.
-    bool OnOK();
+    bool OnOK(Leave leave = Leave::Keep) { return LeaveActivePage(leave); }
     // Cancel or the close box: closes without the leave.
     void OnCancel() {}
 
@@ -112,11 +122,9 @@ public:
     // decision that stands whatever the operation does next. False when it could not be
     // written (the error shown).
     bool RecordNow(const std::function<void(Register&)>& change);
-    // The bytes the running operation staged for path; nothing outside Issue or when none.
-    std::optional<std::string> Staged(const std::string& path) const;
-    // The certificate the running operation staged at path, issued with the holder key in
-    // keyReference (empty: the holder keeps it).
-    void RecordIssued(const std::string& path, const std::string& keyReference);
+    // The certificate the running operation issued, with the holder key in keyReference
+    // (empty: the holder keeps it).
+    void RecordIssued(const Issued& issued, const std::string& keyReference);
     // The files written since the last call, in the order written; clears the list.
     std::vector<std::string> TakeWritten();
     // A certificate or private key file taken over, with its holder's reference.
@@ -139,6 +147,8 @@ private:
     // the reason, with the register read again from its file.
     std::string CommitAlone(FileTransaction& transaction);
     void NoteSettingsChange(const std::string& path, const std::string& text);
+    // Whether settings hold the values last read or written, rendered on the same file.
+    bool Unchanged(const SettingsFile& settings) const;
 
     LockedPlatform m_platform;
     std::string m_settingsDirectory;
@@ -154,5 +164,9 @@ private:
     // Rows added since the register was last read or written.
     bool m_registerChanged = false;
     bool m_settingsRead = false;
+    // While a page without edits is left, its saves keep the values in memory alone.
+    bool m_savesInMemory = false;
+    // The values as last read from the settings file or written to it.
+    IssuingState m_stored;
     std::vector<std::string> m_written;
 };

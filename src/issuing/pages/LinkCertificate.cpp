@@ -9,12 +9,11 @@
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/frontend/DataExchange.h"
 #include "issuing/display/DisplayDate.h"
-#include "issuing/rules/HolderReference.h"
 #include "issuing/pages/KestrumSheet.h"
 #include "issuing/pages/RightsExchange.h"
 #include "issuing/procedures/KeyStore.h"
 #include "issuing/register/RegisterRecords.h"
-#include "issuing/procedures/Workflow.h"
+#include "issuing/procedures/GenerateCertificate.h"
 
 namespace {
 
@@ -145,13 +144,13 @@ bool LinkCertificate::OnGenerate()
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     order.issued = m_sheet.GetRegister();
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
-        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
-            m_sheet.RecordIssued(files.output, files.privateKey);
-            const std::string next = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const Issued& issued) {
+            m_sheet.RecordIssued(issued, issued.files.privateKey);
+            const std::string& next = issued.HolderReference();
             m_sheet.Record([&](Register& entries) {
                 entries.AddEvent(StampNow(), "link rollover", next, "the trust point " + m_car + " is followed by " + next);
             });
-            Commit(files);
+            Commit(issued);
             OnSetActive();
         });
     });
@@ -178,7 +177,7 @@ void LinkCertificate::RefillKeySizes(SignatureAlgorithm algorithm, bool force)
     }
 }
 
-void LinkCertificate::Commit(const IssueFiles& files)
+void LinkCertificate::Commit(const Issued& issued)
 {
     CvcaState cvca;
     cvca.Algorithm = m_newAlgorithm;
@@ -191,8 +190,8 @@ void LinkCertificate::Commit(const IssueFiles& files)
     cvca.MnemonicKey = m_mnemonic;
     cvca.SerialNumber = m_serial;
     cvca.SerialDigits = m_serialDigits;
-    cvca.PrivateKeyFile = files.privateKey;
-    cvca.CertificateFile = files.output;
-    cvca.HolderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
+    cvca.PrivateKeyFile = issued.files.privateKey;
+    cvca.CertificateFile = issued.files.output;
+    cvca.HolderReference = issued.HolderReference();
     m_sheet.CommitTrustPoint(cvca);
 }

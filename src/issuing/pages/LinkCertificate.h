@@ -6,7 +6,7 @@
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
 #include "issuing/pages/CertificatePage.h"
-#include "issuing/procedures/IssueFiles.h"
+#include "issuing/procedures/Issued.h"
 #include "issuing/pages/PageDrafts.h"
 #include "keys/Catalogue.h"
 
@@ -36,7 +36,7 @@ private:
     // already; force: always, without keeping the chosen size.
     void RefillKeySizes(SignatureAlgorithm algorithm, bool force);
     // The new key becomes the sheet's CVCA; proposes the next DV validity; saves.
-    void Commit(const IssueFiles& files);
+    void Commit(const Issued& issued);
     // The fields of the next link a draft keeps (and the domain parameters choice).
     DraftFields EditedFields();
 

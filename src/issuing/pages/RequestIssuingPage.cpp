@@ -8,8 +8,12 @@
 #include "issuing/display/DisplayDate.h"
 #include "issuing/rules/HierarchyCurve.h"
 #include "issuing/rules/ImportChecks.h"
+#include "issuing/rules/Issuer.h"
 #include "issuing/rules/HolderReference.h"
-#include "issuing/procedures/IssueFiles.h"
+#include "issuing/procedures/CertificateFromRequest.h"
+#include "issuing/procedures/CertificateImport.h"
+#include "issuing/procedures/GenerateCertificate.h"
+#include "issuing/procedures/GenerateRequest.h"
 #include "issuing/pages/KestrumSheet.h"
 #include "issuing/rules/KeyOwnership.h"
 #include "issuing/procedures/KeyStore.h"
@@ -55,11 +59,11 @@ bool RequestIssuingPage::OnGenerateCertificate()
     order.extensions = Extensions();
     order.issued = m_sheet.GetRegister();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
-        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
-            m_holderKeyFile = files.privateKey;
-            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
-            m_holderCertificateFile = files.output;
-            m_sheet.RecordIssued(files.output, files.privateKey);
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const Issued& issued) {
+            m_holderKeyFile = issued.files.privateKey;
+            m_holderReference = issued.HolderReference();
+            m_holderCertificateFile = issued.files.output;
+            m_sheet.RecordIssued(issued, issued.files.privateKey);
             Conclude();
         });
     }));
@@ -85,11 +89,11 @@ bool RequestIssuingPage::OnGenerateRequest()
     order.newKeyToken = m_keyToken;
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
-        return RunRequest(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
-            m_holderKeyFile = files.privateKey;
-            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
+        return RunRequest(GetPlatform(), m_sheet.Random(), transaction, order, [this](const Issued& issued) {
+            m_holderKeyFile = issued.files.privateKey;
+            m_holderReference = issued.HolderReference();
             m_holderCertificateFile.clear();
-            RecordRequestWritten(files.output);
+            RecordRequestWritten(issued);
             Conclude();
         });
     }));
@@ -136,15 +140,15 @@ bool RequestIssuingPage::OnCertificateFromRequest()
                 else
                     m_sheet.RecordNow(add);
             },
-            [this](const CCVCert& issued, const std::string& certificateFile) {
-                SplitHolderReference(issued.GetCHR(), m_country, m_mnemonic, m_serial, m_serialDigits);
-                m_holderReference = issued.GetCHR();
-                m_holderCertificateFile = certificateFile;
+            [this](const CCVCert& certificate, const Issued& issued) {
+                SplitHolderReference(issued.HolderReference(), m_country, m_mnemonic, m_serial, m_serialDigits);
+                m_holderReference = issued.HolderReference();
+                m_holderCertificateFile = issued.files.output;
                 // A key of another holder is not kept beside the certificate: only our own
                 // request's key stays.
-                if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, issued))
+                if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, certificate))
                     m_holderKeyFile.clear();
-                m_sheet.RecordIssued(certificateFile, "");
+                m_sheet.RecordIssued(issued, "");
                 Conclude();
             });
     }));
@@ -162,11 +166,12 @@ bool RequestIssuingPage::OnImportCertificate()
                 m_kind == IssueKind::DV ? RoleFault(certificate, {RoleDomesticDV, RoleForeignDV}, "DV")
                                         : RoleFault(certificate, {RoleInspectionSystem}, InfoOf(m_type).shortName))
             return fault;
-        const std::string issuerFile = IssuerFileNamedBy(certificate.GetCAR());
+        // The issuer's certificate is read once for both of its rules and the curve.
+        Issuer issuer(IssuerFileNamedBy(certificate.GetCAR()), std::string(), SignatureAlgorithm::None);
         if (std::optional<std::string> fault =
-                IssuerSignatureFault(certificate, issuerFile, EcHierarchyCurve(m_sheet.State.CVCA)))
+                IssuerSignatureFault(certificate, issuer, EcHierarchyCurve(m_sheet.State.CVCA, issuer)))
             return fault;
-        return ImportedRightsFault(certificate, issuerFile);
+        return ImportedRightsFault(certificate, issuer);
     };
     return RunCertificateImport(GetPlatform(), m_kind, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {
@@ -190,12 +195,11 @@ TerminalExtensionsOrder RequestIssuingPage::Extensions() const
     return {};
 }
 
-void RequestIssuingPage::RecordRequestWritten(const std::string& path)
+void RequestIssuingPage::RecordRequestWritten(const Issued& request)
 {
-    const std::optional<std::string> bytes = m_sheet.Staged(path);
     m_sheet.Record([&](Register& entries) {
-        entries.AddRequest(RequestRow(m_holderReference, bytes.value_or(""), path, "", RequestDecision::Written,
-                                      StampNow()));
+        entries.AddRequest(RequestRow(request.HolderReference(), request.bytes, request.files.output, "",
+                                      RequestDecision::Written, StampNow()));
     });
 }
 

@@ -7,7 +7,9 @@
 #include "codec/TerminalType.h"
 #include "issuing/pages/CertificatePage.h"
 #include "issuing/rules/IssueRules.h"
-#include "issuing/procedures/Workflow.h"
+#include "issuing/procedures/Issued.h"
+#include "issuing/procedures/Outcome.h"
+#include "issuing/procedures/TerminalExtensions.h"
 #include "keys/Catalogue.h"
 
 class CCVCert;
@@ -59,8 +61,8 @@ protected:
     virtual TerminalExtensionsOrder Extensions() const;
     // The page's own step of a certificate import, before Conclude.
     virtual void TakeOverImported(const CCVCert& certificate);
-    // The request the running operation staged at path, for the holder m_holderReference.
-    void RecordRequestWritten(const std::string& path);
+    // The request the running operation wrote, as it was issued.
+    void RecordRequestWritten(const Issued& request);
 
     // The certificate file of the issuer that car names: the issuer's of the settings when
     // car is its holder reference, else the latest of that holder in the register; empty

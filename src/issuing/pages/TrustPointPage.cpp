@@ -8,13 +8,15 @@
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/frontend/DataExchange.h"
 #include "issuing/rules/HierarchyCurve.h"
-#include "issuing/rules/HolderReference.h"
 #include "issuing/rules/ImportChecks.h"
+#include "issuing/rules/Issuer.h"
 #include "issuing/rules/KeyOwnership.h"
 #include "issuing/procedures/KeyStore.h"
 #include "issuing/pages/KestrumSheet.h"
 #include "issuing/pages/RightsExchange.h"
-#include "issuing/procedures/Workflow.h"
+#include "issuing/procedures/CertificateImport.h"
+#include "issuing/procedures/GenerateCertificate.h"
+#include "issuing/procedures/PrivateKeyImport.h"
 #include "keys/DomainParameters.h"
 
 namespace {
@@ -171,11 +173,11 @@ bool TrustPointPage::OnGenerate()
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     order.issued = m_sheet.GetRegister();
     const Outcome outcome = m_sheet.Issue([&](FileTransaction& transaction) {
-        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const IssueFiles& files) {
-            m_privateKeyFile = files.privateKey;
-            m_holderReference = ComposeHolderReference(m_country, m_mnemonic, m_serial, m_serialDigits);
-            m_certificateFile = files.output;
-            m_sheet.RecordIssued(files.output, files.privateKey);
+        return RunGenerate(GetPlatform(), m_sheet.Random(), transaction, order, [this](const Issued& issued) {
+            m_privateKeyFile = issued.files.privateKey;
+            m_holderReference = issued.HolderReference();
+            m_certificateFile = issued.files.output;
+            m_sheet.RecordIssued(issued, issued.files.privateKey);
             Commit();
         });
     });
@@ -190,11 +192,13 @@ bool TrustPointPage::OnImportCertificate()
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
     const CvcaState& current = m_sheet.State.CVCA;
-    const std::optional<DomainParameters> currentCurve = EcHierarchyCurve(current);
-    const auto admit = [&current, &currentCurve](CCVCert& certificate) {
+    const auto admit = [&current](CCVCert& certificate) {
         if (std::optional<std::string> fault = RoleFault(certificate, {RoleCVCA}, "CVCA"))
             return fault;
-        return TrustPointFault(certificate, current.CertificateFile, currentCurve);
+        // The current trust point issues a link: its certificate is read once for the check
+        // and the curve.
+        Issuer trustPoint(current.CertificateFile, current.PrivateKeyFile, AlgorithmFromIndex(current.Algorithm));
+        return TrustPointFault(certificate, trustPoint, EcHierarchyCurve(current, trustPoint));
     };
     return RunCertificateImport(GetPlatform(), IssueKind::CVCA, fields, admit,
                                 [this](const CCVCert& certificate, const std::string& file) {

@@ -6,6 +6,7 @@
 #include "errors/ExceptionTmpl.h"
 #include "errors/FailureText.h"
 #include "issuing/procedures/IssueFiles.h"
+#include "issuing/rules/Issuer.h"
 #include "issuing/rules/KeyOwnership.h"
 #include "issuing/frontend/Platform.h"
 #include "keys/CVSignKeyHolder.h"
@@ -59,11 +60,39 @@ std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference
 {
     if (!IsTokenKey(reference))
         return KeyOwnershipFault(reference, certificateFile);
+    return TokenKeyFault(reference, algorithm, [&](const PrivateKeyPublicPart& part) {
+        return PublicPartFault(part, KeyName(reference), certificateFile);
+    });
+}
+
+std::optional<std::string> KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
+                                                    const CCVCert& certificate)
+{
+    if (!IsTokenKey(reference))
+        return KeyOwnershipFault(reference, certificate);
+    return TokenKeyFault(reference, algorithm, [&](const PrivateKeyPublicPart& part) {
+        return PublicPartFault(part, KeyName(reference), certificate);
+    });
+}
+
+std::optional<std::string> KeyStore::OwnershipFault(const Issuer& issuer)
+{
+    if (const CCVCert* certificate = issuer.Certificate())
+        return OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), *certificate);
+    if (std::optional<std::string> fault = OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), std::string()))
+        return fault;
+    return issuer.CertificateFault();
+}
+
+std::optional<std::string> KeyStore::TokenKeyFault(
+    const std::string& reference, SignatureAlgorithm algorithm,
+    const std::function<std::optional<std::string>(const PrivateKeyPublicPart&)>& compare)
+{
     try {
         const std::optional<PrivateKeyPublicPart> part = PublicKeyInfoPart(m_tokens.Open(reference, algorithm)->PublicKey().info);
         if (!part)
             return TranslateFilled("the token gives no readable public key for %1", {KeyName(reference)});
-        return PublicPartFault(*part, KeyName(reference), certificateFile);
+        return compare(*part);
     } catch (const halvern::CTokenException& refusal) {
         std::string text = FailureText(refusal);
         if (!text.empty() && text.back() == '.')

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +9,11 @@
 #include "keys/Catalogue.h"
 #include "keys/TokenKeys.h"
 
+class CCVCert;
 class CCVSignKeyHolder;
+class Issuer;
 class Platform;
+struct PrivateKeyPublicPart;
 
 // The keys of one issuing operation: private key files, or keys on PKCS#11 tokens named by
 // PKCS#11 URIs and reached through the module; each token's PIN is asked once through the
@@ -38,6 +42,13 @@ public:
     // of a file; a token's refusal as its message); nothing when it can.
     std::optional<std::string> OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
                                               const std::string& certificateFile);
+    // The same for a certificate decoded already.
+    std::optional<std::string> OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm,
+                                              const CCVCert& certificate);
+    // The same for the issuer's private key and the certificate it holds decoded: after the
+    // key's own fault, its certificate's fault when that cannot be had; only the key is
+    // checked when its certificate is not known.
+    std::optional<std::string> OwnershipFault(const Issuer& issuer);
     // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER. The key is
     // noted as one this operation made.
     ByteString Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize);
@@ -47,6 +58,12 @@ public:
     std::string RemoveNewKeys();
 
 private:
+    // Why the key on the token cannot sign for a certificate: the token's refusal, no public
+    // key from the token, or what compare finds in the public key the token gives.
+    std::optional<std::string> TokenKeyFault(
+        const std::string& reference, SignatureAlgorithm algorithm,
+        const std::function<std::optional<std::string>(const PrivateKeyPublicPart&)>& compare);
+
     TokenKeys m_tokens;
     std::vector<std::string> m_newKeys;
 };

@@ -19,14 +19,20 @@ IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, c
     NullStream trace;
     CCVCert certificate(trace);
     certificate.Decode(ByteString(bytes));
+    return IssuedRow(SubjectOf(certificate), bytes, path, keyReference, stamp);
+}
+
+IssuedCertificate IssuedRow(const CertificateSubject& subject, const std::string& bytes, const std::string& path,
+                            const std::string& keyReference, const RegisterStamp& stamp)
+{
     IssuedCertificate row;
-    row.chr = certificate.GetCHR();
-    row.car = certificate.GetCAR();
-    row.role = RoleName(certificate.HolderAuth().GetRole(), certificate.HolderAuth().GetTerminalType());
-    row.rights = RightsText(certificate.HolderAuth().GetTerminalType(), certificate.HolderAuth().GetRights());
-    row.effective = certificate.EffectiveDate().GetDate();
-    row.expiry = certificate.ExpirationDate().GetDate();
-    row.algorithm = AlgorithmName(certificate.PublicKey().GetAlgorithm());
+    row.chr = subject.chr;
+    row.car = subject.car;
+    row.role = RoleName(subject.role, subject.type);
+    row.rights = RightsText(subject.type, subject.rights);
+    row.effective = subject.validity.effective;
+    row.expiry = subject.validity.expiry;
+    row.algorithm = AlgorithmName(subject.keyAlgorithm);
     row.keyReference = keyReference.empty() ? "" : RegisterKeyReferenceOf(keyReference);
     row.sha256 = Sha256Hex(bytes);
     row.path = RegisterPathOf(path);

@@ -7,12 +7,16 @@
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
 #include "config/Register.h"
+#include "issuing/register/CertificateSubject.h"
 
 // The rows of the register, made from the files as they are written or read.
 
 // A certificate's row from its encoded bytes; throws when they are no certificate.
 IssuedCertificate IssuedRow(const std::string& bytes, const std::string& path, const std::string& keyReference,
                             const RegisterStamp& stamp);
+// The same from what the bytes say of the holder, known already.
+IssuedCertificate IssuedRow(const CertificateSubject& subject, const std::string& bytes, const std::string& path,
+                            const std::string& keyReference, const RegisterStamp& stamp);
 // A file taken over from elsewhere, with the SHA-256 of its bytes as they are now; a key on a
 // token by its URI, without a hash.
 ImportedFile ImportedRow(const std::string& kind, const std::string& chr, const std::string& path,

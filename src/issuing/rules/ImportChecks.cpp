@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "bytes/NullStream.h"
 #include "text/DisplayLanguage.h"
 #include "issuing/display/DisplayText.h"
-#include "issuing/rules/IssuerCertificate.h"
+#include "issuing/rules/Issuer.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ std::optional<std::string> TerminalTypeFault(const CCVCert& certificate, Termina
                            {EscapeText(certificate.GetCHR()), InfoOf(own).shortName, InfoOf(type).shortName});
 }
 
-std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::string& trustPointCertificateFile,
+std::optional<std::string> TrustPointFault(CCVCert& certificate, Issuer& trustPoint,
                                            const std::optional<DomainParameters>& trustPointCurve)
 {
     if (certificate.GetCAR() == certificate.GetCHR()) {
@@ -53,32 +52,28 @@ std::optional<std::string> TrustPointFault(CCVCert& certificate, const std::stri
                                {EscapeText(certificate.GetCHR())});
     }
     const std::string car = EscapeText(certificate.GetCAR());
-    if (trustPointCertificateFile.empty())
+    if (!trustPoint.Known())
         return TranslateFilled("the link certificate continues %1, whose certificate is not known here", {car});
-    NullStream trace;
-    CCVCert trustPoint(trace);
-    if (const std::optional<std::string> fault = IssuerCertificateFault(trustPointCertificateFile, trustPoint))
+    if (const std::optional<std::string>& fault = trustPoint.CertificateFault())
         return TranslateFilled("the link certificate continues %1, but %2", {car, *fault});
-    if (trustPoint.GetCHR() != certificate.GetCAR())
+    CCVCert& current = *trustPoint.Certificate();
+    if (current.GetCHR() != certificate.GetCAR())
         return TranslateFilled("the link certificate continues %1, not the current trust point %2",
-                               {car, EscapeText(trustPoint.GetCHR())});
-    if (!VerifiesWith(certificate, trustPoint, trustPointCurve))
+                               {car, EscapeText(current.GetCHR())});
+    if (!VerifiesWith(certificate, current, trustPointCurve))
         return TranslateFilled("the link certificate does not verify with the trust point %1",
-                               {EscapeText(trustPoint.GetCHR())});
+                               {EscapeText(current.GetCHR())});
     return std::nullopt;
 }
 
-std::optional<std::string> IssuerSignatureFault(CCVCert& certificate, const std::string& issuerCertificateFile,
+std::optional<std::string> IssuerSignatureFault(CCVCert& certificate, Issuer& issuer,
                                                 const std::optional<DomainParameters>& hierarchyCurve)
 {
-    if (issuerCertificateFile.empty())
-        return std::nullopt;
-    NullStream trace;
-    CCVCert issuer(trace);
-    if (const std::optional<std::string> fault = IssuerCertificateFault(issuerCertificateFile, issuer))
-        return fault;
-    if (VerifiesWith(certificate, issuer, hierarchyCurve))
+    CCVCert* issuerCertificate = issuer.Certificate();
+    if (issuerCertificate == nullptr)
+        return issuer.CertificateFault();
+    if (VerifiesWith(certificate, *issuerCertificate, hierarchyCurve))
         return std::nullopt;
     return TranslateFilled("the certificate of %1 does not verify with its issuer %2",
-                           {EscapeText(certificate.GetCHR()), EscapeText(issuer.GetCHR())});
+                           {EscapeText(certificate.GetCHR()), EscapeText(issuerCertificate->GetCHR())});
 }

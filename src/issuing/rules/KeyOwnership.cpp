@@ -98,5 +98,11 @@ std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, con
     CCVCert certificate(trace);
     if (std::optional<std::string> fault = ReadCertificate(certificateFile, certificate))
         return fault;
+    return PublicPartFault(part, keyName, certificate);
+}
+
+std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
+                                           const CCVCert& certificate)
+{
     return Fault([&] { return SameKey(part, certificate.PublicKey()); }, keyName, certificate);
 }

@@ -24,3 +24,6 @@ std::optional<std::string> KeyOwnershipFault(const std::string& privateKeyFile, 
 // read or decoded is a fault with its reason, no certificate file none.
 std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
                                            const std::string& certificateFile);
+// The same for a certificate decoded already.
+std::optional<std::string> PublicPartFault(const PrivateKeyPublicPart& part, const std::string& keyName,
+                                           const CCVCert& certificate);

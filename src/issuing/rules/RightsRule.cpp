@@ -4,7 +4,7 @@
 #include "codec/CVCert.h"
 #include "codec/TerminalRights.h"
 #include "text/DisplayLanguage.h"
-#include "issuing/rules/IssuerCertificate.h"
+#include "issuing/rules/Issuer.h"
 
 namespace {
 
@@ -49,39 +49,35 @@ std::vector<std::string> RightsNotHeld(const CCVHolderAuth& subject, const CCVHo
 
 namespace {
 
-// The findings of the subject under the issuer's certificate in the file, joined and
-// followed by the issuer's holder reference; or why that certificate cannot be had.
-// Nothing without findings or without a file.
-std::optional<std::string> FindingsUnderIssuer(const CCVHolderAuth& subject, const std::string& issuerCertificateFile)
+// The findings of the subject under the issuer's certificate, joined and followed by the
+// issuer's holder reference; or why that certificate cannot be had. Nothing without
+// findings, or when the issuer's certificate is not known.
+std::optional<std::string> FindingsUnder(const CCVHolderAuth& subject, const Issuer& issuer)
 {
-    if (issuerCertificateFile.empty())
-        return std::nullopt;
-    NullStream trace;
-    CCVCert issuer(trace);
-    if (std::optional<std::string> fault = IssuerCertificateFault(issuerCertificateFile, issuer))
-        return fault;
-    const std::vector<std::string> findings = RightsNotHeld(subject, issuer.HolderAuth());
+    const CCVCert* certificate = issuer.Certificate();
+    if (certificate == nullptr)
+        return issuer.CertificateFault();
+    const std::vector<std::string> findings = RightsNotHeld(subject, certificate->HolderAuth());
     if (findings.empty())
         return std::nullopt;
     std::string text;
     for (const std::string& finding : findings)
         text += (text.empty() ? "" : "; ") + finding;
-    return text + " (" + issuer.GetCHR() + ")";
+    return text + " (" + certificate->GetCHR() + ")";
 }
 
 } // namespace
 
-std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights,
-                                                   const std::string& issuerCertificateFile)
+std::optional<std::string> RightsBeyondIssuerFault(TerminalType type, RightBits rights, const Issuer& issuer)
 {
     NullStream trace;
     CCVHolderAuth subject(trace);
     subject.SetTerminalType(type);
     subject.SetRights(rights);
-    return FindingsUnderIssuer(subject, issuerCertificateFile);
+    return FindingsUnder(subject, issuer);
 }
 
-std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const std::string& issuerCertificateFile)
+std::optional<std::string> ImportedRightsFault(const CCVCert& certificate, const Issuer& issuer)
 {
-    return FindingsUnderIssuer(certificate.HolderAuth(), issuerCertificateFile);
+    return FindingsUnder(certificate.HolderAuth(), issuer);
 }

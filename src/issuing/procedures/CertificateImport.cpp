@@ -1,0 +1,52 @@
+#include "issuing/procedures/CertificateImport.h"
+
+#include "bytes/NullStream.h"
+#include "codec/CVCert.h"
+#include "errors/FailureText.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
+#include "issuing/display/StringTable.h"
+#include "issuing/procedures/FileDialogs.h"
+#include "issuing/procedures/ProcedureSteps.h"
+#include "issuing/rules/FileContent.h"
+#include "issuing/rules/HolderReference.h"
+#include "issuing/rules/HolderReferenceRules.h"
+
+bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields& fields,
+                          const std::function<std::optional<std::string>(CCVCert&)>& admit,
+                          const std::function<void(const CCVCert&, const std::string& file)>& pageSteps)
+{
+    const std::optional<std::string> path = platform.ChooseFile(CertificateImportDialog(kind));
+    if (!path)
+        return false;
+    ByteString bytes;
+    std::string reason;
+    if (!ReadWholeFile(*path, FileLimit::Certificate, bytes, reason)) {
+        platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, reason);
+        return false;
+    }
+    try {
+        NullStream trace;
+        CCVCert certificate(trace);
+        if (const std::optional<std::string> fault = CertificateFileFault(*path, bytes, certificate)) {
+            platform.ShowError(*fault);
+            return false;
+        }
+        for (const std::optional<std::string>& fault : {HolderReferenceFault(certificate.GetCHR()), admit(certificate)}) {
+            if (fault) {
+                platform.ShowError(Sentence(*fault));
+                return false;
+            }
+        }
+        SplitHolderReference(certificate.GetCHR(), fields.country, fields.mnemonic, fields.serial,
+                             fields.serialDigits);
+        fields.rights = certificate.HolderAuth().GetRights();
+        fields.effective = certificate.EffectiveDate().GetDate();
+        fields.expiry = certificate.ExpirationDate().GetDate();
+        pageSteps(certificate, *path);
+        return true;
+    } catch (const std::exception& failure) {
+        platform.ShowError(FailureText(failure));
+        return false;
+    }
+}

@@ -1,0 +1,287 @@
+#include "online/CertificateService.h"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+
+#include <openssl/evp.h>
+
+#include "bytes/ByteString.h"
+#include "bytes/NullStream.h"
+#include "codec/CVCert.h"
+#include "codec/CVHolderAuth.h"
+#include "codec/CVReqCert.h"
+#include "files/FileLimits.h"
+#include "files/FileWriter.h"
+#include "files/WholeFile.h"
+#include "issuing/display/DisplayText.h"
+#include "issuing/frontend/ControlIds.h"
+#include "issuing/pages/ISCertificatePage.h"
+#include "issuing/pages/DVCertificatePage.h"
+#include "issuing/pages/RightsExchange.h"
+#include "issuing/register/RegisterQuery.h"
+#include "issuing/register/RegisterRecords.h"
+#include "issuing/rules/IssueRules.h"
+#include "online/RequestScreening.h"
+#include "online/ServicePlatform.h"
+
+namespace {
+
+const char* const AuditEvent = "service request";
+
+// What a service issues with: the page, its issuer and the role's period.
+struct ServiceIssuer {
+    ServiceKind service;
+    int page;
+    std::int64_t period;
+};
+const ServiceIssuer Issuers[] = {
+    {ServiceKind::DV, 3, NextIsValidity},
+    {ServiceKind::CVCA, 2, NextDvValidity},
+};
+
+const ServiceIssuer& IssuerOf(ServiceKind service)
+{
+    return *std::find_if(std::begin(Issuers), std::end(Issuers),
+                         [service](const ServiceIssuer& row) { return row.service == service; });
+}
+
+// The issuer's certificate, key and validity as the folder's settings hold them.
+struct IssuerFiles {
+    const std::string& certificate;
+    const std::string& key;
+    std::int64_t expiry;
+};
+IssuerFiles FilesOf(ServiceKind service, const IssuingState& state)
+{
+    if (service == ServiceKind::DV)
+        return {state.DV.CertificateFile, state.DV.PrivateKeyFile, state.DV.ExpiryDate};
+    return {state.CVCA.CertificateFile, state.CVCA.PrivateKeyFile, state.CVCA.ExpiryDate};
+}
+
+std::string Sha256Hex(const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* const Hex = "0123456789abcdef";
+    std::string text;
+    for (unsigned int index = 0; index < length; ++index) {
+        text += Hex[digest[index] >> 4];
+        text += Hex[digest[index] & 15];
+    }
+    return text;
+}
+
+std::string ReadFileText(const std::string& path)
+{
+    ByteString bytes;
+    std::string reason;
+    if (path.empty() || !ReadWholeFile(path, FileLimit::Certificate, bytes, reason))
+        throw std::runtime_error(path.empty() ? std::string("a certificate of the chain is not known") : reason);
+    return bytes.ToText();
+}
+
+RightBits RightsOf(const std::string& bytes)
+{
+    NullStream trace;
+    CCVCert certificate(trace);
+    certificate.Decode(ByteString(bytes));
+    return certificate.HolderAuth().GetRights();
+}
+
+// "client cn=NAME sha256=HEX, message ID," begins every audit entry of a call.
+std::string CallPrefix(const ClientIdentity& client, const std::string& messageId)
+{
+    return "client " + client.Text() + " sha256=" + client.fingerprint + ", message " +
+           (messageId.empty() ? std::string("none") : messageId) + ",";
+}
+
+bool Replayed(const Register& entries, const ClientIdentity& client, const std::string& messageId)
+{
+    if (messageId.empty())
+        return false;
+    const std::string prefix = CallPrefix(client, messageId);
+    const std::vector<AuditEntry> audit = entries.Audit();
+    return std::any_of(audit.begin(), audit.end(), [&](const AuditEntry& entry) {
+        return entry.event == AuditEvent && entry.detail.rfind(prefix, 0) == 0;
+    });
+}
+
+// Why the folder serves no such service: it holds no issuer with its key; nothing when it does.
+std::optional<std::string> MissingRole(ServiceKind service, const IssuingState& state)
+{
+    const IssuerFiles files = FilesOf(service, state);
+    if (!files.certificate.empty() && !files.key.empty())
+        return std::nullopt;
+    return "this folder holds no " + std::string(service == ServiceKind::DV ? "DV" : "trust point") +
+           " certificate with its key: it serves no " + NamesOf(service).title;
+}
+
+// Runs work in the folder when it holds the service's issuer; a SOAP fault when not. The
+// fault is raised after the run, which turns what escapes its work into a failure.
+void RunAsIssuer(FolderAccess& folder, ServicePlatform& platform, ServiceKind service, KestrumSheet::Use use,
+                 const std::function<void(KestrumSheet&, FolderAccess::Controls&)>& work)
+{
+    std::optional<std::string> missing;
+    folder.Run(platform, use, [&](KestrumSheet& sheet, FolderAccess::Controls& controls) {
+        missing = MissingRole(service, sheet.State);
+        if (!missing)
+            work(sheet, controls);
+    });
+    if (missing)
+        throw SoapFault(*missing);
+}
+
+// What the page's operation for a received request is given.
+struct IssueOrder {
+    ServiceKind service;
+    const RequestVerdict& verdict;
+    const std::string& requestPath;
+    const std::string& certificatePath;
+    std::int64_t now;
+};
+
+// Issues through the DV or IS page's operation for a received request: the validity from now
+// for the role's period within the issuer's, a renewal's rights within the issuer's, the
+// signer's certificate for the outer signature. The reason when it did not issue; nothing
+// when the certificate is in the register.
+std::optional<std::string> IssueOnPage(KestrumSheet& sheet, FolderAccess::Controls& controls,
+                                       ServicePlatform& platform, const IssueOrder& order)
+{
+    const ServiceIssuer& issuer = IssuerOf(order.service);
+    const IssuerFiles files = FilesOf(order.service, sheet.State);
+    if (files.expiry <= order.now)
+        return std::string("the issuer's certificate has expired");
+    if (!sheet.SetActivePage(issuer.page))
+        return std::string("the page of the issuer cannot be opened");
+    ControlValues& page = controls[static_cast<std::size_t>(issuer.page)];
+    page.SetDate(IDC_EFFECTIVE_DATE, order.now);
+    page.SetDate(IDC_EXPIRY_DATE, std::min(order.now + issuer.period, files.expiry));
+    if (order.verdict.current) {
+        page.SetSaving(false);
+        RightBits rights = order.verdict.rights & RightsOf(ReadFileText(files.certificate));
+        ExchangeRights(page, sheet.State.CVCA.Type, rights);
+        platform.Answer({order.requestPath, order.verdict.current->path, order.certificatePath});
+    }
+    const bool issued = order.service == ServiceKind::DV ? sheet.IsPage().OnCertificateFromRequest()
+                                                         : sheet.DvPage().OnCertificateFromRequest();
+    if (!issued)
+        return platform.Messages().empty() ? std::string("the operation did not complete") : platform.Messages().back();
+    sheet.OnOK();
+    return std::nullopt;
+}
+
+} // namespace
+
+CertificateService::CertificateService(FolderAccess& folder, ServicePolicy policy, Log log)
+    : m_folder(folder), m_policy(std::move(policy)), m_log(std::move(log))
+{
+}
+
+ServiceReply CertificateService::Answer(ServiceKind service, const std::string& body, const ClientIdentity& client)
+{
+    const std::string who = client.Text() + " " + NamesOf(service).title;
+    std::string operation = "RequestCertificate";
+    try {
+        const SoapCall call = ParseSoapCall(service, body);
+        operation = call.operation;
+        const Answered answered =
+            call.operation == "GetCACertificates" ? CaCertificates(service) : RequestCertificate(service, call, client);
+        m_log(who + " " + operation + ": " + answered.returnCode + (answered.note.empty() ? "" : " (" + answered.note + ")"));
+        return {200, SoapResult(service, operation, answered.returnCode, answered.certificates)};
+    } catch (const SoapFault& fault) {
+        m_log(who + ": SOAP fault: " + fault.what());
+        return {500, SoapFaultEnvelope(true, fault.what())};
+    } catch (const SoapSyntaxFailure& failure) {
+        m_log(who + " " + operation + ": failure_syntax: " + failure.what());
+        return {200, SoapResult(service, operation, "failure_syntax", {})};
+    } catch (const std::exception& failure) {
+        m_log(who + " " + operation + ": failure_internal_error: " + failure.what());
+        return {200, SoapResult(service, operation, "failure_internal_error", {})};
+    }
+}
+
+CertificateService::Answered CertificateService::RequestCertificate(ServiceKind service, const SoapCall& call,
+                                                                    const ClientIdentity& client)
+{
+    NullStream trace;
+    CCVReqCert request(trace);
+    try {
+        request.Decode(ByteString(call.certificateRequest));
+    } catch (const std::exception& failure) {
+        throw SoapSyntaxFailure(std::string("certReq is no certificate request: ") + failure.what());
+    }
+    const std::string chr = request.GetCHR();
+    const std::string requestPath = m_folder.Directory() + "/received-" + Sha256Hex(call.certificateRequest).substr(0, 16) + ".cvreq";
+    const std::string certificatePath = m_folder.Directory() + "/" + chr + ".cvcert";
+    ServicePlatform platform({requestPath, std::nullopt, certificatePath});
+    Answered answered;
+    RunAsIssuer(m_folder, platform, service, KestrumSheet::Use::Operations, [&](KestrumSheet& sheet,
+                                                                               FolderAccess::Controls& controls) {
+        const Register* entries = sheet.GetRegister();
+        if (entries == nullptr)
+            throw std::runtime_error("the register cannot be read");
+        const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+        RequestVerdict verdict;
+        if (Replayed(*entries, client, call.messageId))
+            verdict = {"failure_request_not_accepted", "the message ID was used before", std::nullopt, 0};
+        else
+            verdict = ScreenRequest(request, {service, sheet.State, *entries, m_policy, client, now});
+        const auto event = [&](Register& log, const std::string& code, const std::string& reason) {
+            log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code + ", " + reason);
+        };
+        // A refusal stands at once, with the request's row.
+        const auto record = [&](const std::string& code, const std::string& reason) {
+            sheet.RecordNow([&](Register& log) {
+                log.AddRequest(RequestRow(chr, call.certificateRequest, requestPath, reason, RequestDecision::Refused,
+                                          StampNow()));
+                event(log, code, reason);
+            });
+        };
+        // The answer of an issue is recorded with the certificate, in the operation's transaction.
+        platform.OnIssue([&] { sheet.Record([&](Register& log) { event(log, "ok_cert_available", verdict.reason); }); });
+        if (const std::optional<FileWriter::Failure> failure = FileWriter().Write(requestPath, call.certificateRequest))
+            throw std::runtime_error(failure->text);
+        std::string code = verdict.refusal;
+        std::string reason = verdict.reason;
+        if (code.empty()) {
+            if (const std::optional<std::string> failure =
+                    IssueOnPage(sheet, controls, platform, {service, verdict, requestPath, certificatePath, now})) {
+                code = "failure_internal_error";
+                reason = *failure;
+            }
+        }
+        if (!code.empty()) {
+            record(code, reason);
+            answered = {code, {}, chr + ": " + reason};
+            return;
+        }
+        const std::vector<IssuedCertificate> made = CertificatesOf(*sheet.GetRegister(), chr);
+        if (made.empty())
+            throw std::runtime_error("the issued certificate is not in the register");
+        answered = {"ok_cert_available", {made.back().bytes}, chr + ": " + verdict.reason};
+    });
+    return answered;
+}
+
+CertificateService::Answered CertificateService::CaCertificates(ServiceKind service)
+{
+    ServicePlatform platform({});
+    Answered answered{"ok_cert_available", {}, ""};
+    RunAsIssuer(m_folder, platform, service, KestrumSheet::Use::Reading, [&](KestrumSheet& sheet, FolderAccess::Controls&) {
+        std::vector<std::string>& chain = answered.certificates;
+        if (const Register* entries = sheet.GetRegister()) {
+            for (const IssuedCertificate& row : entries->Issued()) {
+                if (row.role == RoleName(RoleCVCA, sheet.State.CVCA.Type))
+                    chain.push_back(row.bytes);
+            }
+        }
+        const std::string trustPoint = ReadFileText(sheet.State.CVCA.CertificateFile);
+        if (std::find(chain.begin(), chain.end(), trustPoint) == chain.end())
+            chain.push_back(trustPoint);
+        if (service == ServiceKind::DV)
+            chain.push_back(ReadFileText(sheet.State.DV.CertificateFile));
+    });
+    return answered;
+}

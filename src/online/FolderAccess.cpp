@@ -1,0 +1,29 @@
+#include "online/FolderAccess.h"
+
+#include <stdexcept>
+
+#include "online/ServicePlatform.h"
+
+FolderAccess::FolderAccess(std::string directory, int lockWaitSeconds)
+    : m_directory(std::move(directory)), m_runner(LockWait{lockWaitSeconds, {}})
+{
+}
+
+void FolderAccess::Run(ServicePlatform& platform, KestrumSheet::Use use,
+                       const std::function<void(KestrumSheet&, Controls&)>& work)
+{
+    std::unique_lock<std::mutex> turn(m_turn);
+    const OperationOutcome outcome = m_runner.RunOnNewSheet(platform, m_directory, use, [&](KestrumSheet& sheet) {
+        Controls controls;
+        sheet.Open({controls[0], controls[1], controls[2], controls[3]});
+        work(sheet, controls);
+        return true;
+    });
+    turn.unlock();
+    if (outcome.result == OperationOutcome::Result::Completed)
+        return;
+    if (!outcome.reason.empty())
+        throw std::runtime_error(outcome.reason);
+    throw std::runtime_error(platform.Messages().empty() ? std::string("the folder's settings cannot be read")
+                                                         : platform.Messages().front());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "online/SoapMessage.h"
+#include "online/TlsService.h"
+
+// A client of a TR-03129 service at a URL "https://HOST[:PORT]/dv" or ".../cvca": one call
+// per method over mutual TLS (TLS 1.2 or 1.3; the server's certificate must verify with the
+// CA certificates of files.peers and name the host). Answers are bounded as received
+// messages are. Throws std::runtime_error when the service cannot be reached or answers
+// with no result of the operation.
+class ServiceClient {
+public:
+    ServiceClient(const std::string& url, TlsFiles files);
+
+    SoapAnswer RequestCertificate(const std::string& request, const std::string& messageId) const;
+    SoapAnswer GetCACertificates(const std::string& messageId) const;
+
+private:
+    SoapAnswer Call(const SoapCall& call) const;
+
+    std::string m_url;
+    std::string m_host;
+    int m_port = 443;
+    std::string m_path;
+    ServiceKind m_service = ServiceKind::DV;
+    TlsFiles m_files;
+};

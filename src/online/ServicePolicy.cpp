@@ -1,0 +1,114 @@
+#include "online/ServicePolicy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <stdexcept>
+
+#include "bytes/ByteString.h"
+#include "files/FileLimits.h"
+#include "files/WholeFile.h"
+#include "issuing/rules/HolderReferenceRules.h"
+
+namespace {
+
+bool IsNameCharacter(unsigned char c)
+{
+    return std::isalnum(c) != 0 || c == '.' || c == '_' || c == '-' || c == '@';
+}
+
+bool IsLowerHex(unsigned char c)
+{
+    return std::isdigit(c) != 0 || (c >= 'a' && c <= 'f');
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// A mnemonic of a holder reference: 1 to 9 characters, letters and digits.
+bool IsMnemonic(const std::string& text)
+{
+    return !text.empty() && text.size() <= MaxMnemonicChars &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+} // namespace
+
+std::string ClientIdentity::Text() const
+{
+    return "cn=" + commonName;
+}
+
+ServicePolicy ServicePolicy::Load(const std::string& path)
+{
+    ByteString bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, MaxBytes, bytes, reason))
+        throw std::runtime_error(reason);
+    return Parse(std::string(bytes.begin(), bytes.end()), path);
+}
+
+ServicePolicy ServicePolicy::Parse(const std::string& text, const std::string& name)
+{
+    ServicePolicy policy;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        const auto fail = [&](const std::string& why) {
+            throw std::runtime_error(name + ", line " + std::to_string(number) + ": " + why);
+        };
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (std::any_of(line.begin(), line.end(), [](unsigned char c) { return c < ' ' && c != '\t'; }) ||
+            line.find('\x7f') != std::string::npos)
+            fail("the line holds a control character");
+        const std::vector<std::string> words = Words(line);
+        if (words.empty() || words.front().front() == '#')
+            continue;
+        if (words.size() < 4 || words[0] != "initial")
+            fail("an entry is \"initial dv|cvca cn=NAME|sha256=HEX MNEMONIC...\"");
+        Entry entry;
+        if (words[1] == "dv")
+            entry.service = ServiceKind::DV;
+        else if (words[1] == "cvca")
+            entry.service = ServiceKind::CVCA;
+        else
+            fail("the service \"" + words[1] + "\" is neither dv nor cvca");
+        const std::string& identity = words[2];
+        if (identity.rfind("cn=", 0) == 0 && identity.size() > 3 &&
+            std::all_of(identity.begin() + 3, identity.end(), [](unsigned char c) { return IsNameCharacter(c); })) {
+            entry.byFingerprint = false;
+        } else if (identity.rfind("sha256=", 0) == 0 && identity.size() == 7 + 64 &&
+                   std::all_of(identity.begin() + 7, identity.end(), [](unsigned char c) { return IsLowerHex(c); })) {
+            entry.byFingerprint = true;
+        } else {
+            fail("the client \"" + identity + "\" is neither cn=NAME nor sha256= and 64 lower-case hex digits");
+        }
+        entry.identity = identity.substr(identity.find('=') + 1);
+        for (auto word = words.begin() + 3; word != words.end(); ++word) {
+            if (!IsMnemonic(*word))
+                fail("\"" + *word + "\" is no holder mnemonic (1 to 9 letters or digits)");
+            entry.mnemonics.push_back(*word);
+        }
+        if (policy.m_entries.size() == MaxEntries)
+            fail("the policy holds more than " + std::to_string(MaxEntries) + " entries");
+        policy.m_entries.push_back(std::move(entry));
+    }
+    return policy;
+}
+
+bool ServicePolicy::AllowsInitial(ServiceKind service, const ClientIdentity& client, const std::string& mnemonic) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
+        const std::string& identity = entry.byFingerprint ? client.fingerprint : client.commonName;
+        return entry.service == service && !identity.empty() && entry.identity == identity &&
+               std::find(entry.mnemonics.begin(), entry.mnemonics.end(), mnemonic) != entry.mnemonics.end();
+    });
+}

@@ -1,0 +1,78 @@
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "online/ServicePolicy.h"
+
+namespace {
+
+const std::string Fingerprint(64, 'a');
+
+const char* const Policy = "# who may make initial requests\n"
+                           "\n"
+                           "initial dv  cn=terminal-01   ISBORDER ISPORT\r\n"
+                           "\tinitial cvca sha256=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa DVNORTH\n";
+
+} // namespace
+
+TEST(ServicePolicy, AllowsOnlyItsEntries)
+{
+    const ServicePolicy policy = ServicePolicy::Parse(Policy, "policy.conf");
+    EXPECT_EQ(policy.EntryCount(), 2u);
+    const struct {
+        ServiceKind service;
+        ClientIdentity client;
+        const char* mnemonic;
+        bool allowed;
+    } cases[] = {
+        {ServiceKind::DV, {"terminal-01", "00"}, "ISBORDER", true},
+        {ServiceKind::DV, {"terminal-01", "00"}, "ISPORT", true},
+        {ServiceKind::DV, {"terminal-01", "00"}, "ISOTHER", false},
+        {ServiceKind::CVCA, {"terminal-01", "00"}, "ISBORDER", false},
+        {ServiceKind::DV, {"terminal-02", "00"}, "ISBORDER", false},
+        {ServiceKind::DV, {"", "00"}, "ISBORDER", false},
+        {ServiceKind::CVCA, {"dv", Fingerprint}, "DVNORTH", true},
+        {ServiceKind::CVCA, {Fingerprint, "00"}, "DVNORTH", false},
+        {ServiceKind::DV, {"dv", Fingerprint}, "DVNORTH", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.client.commonName + " " + row.mnemonic);
+        EXPECT_EQ(policy.AllowsInitial(row.service, row.client, row.mnemonic), row.allowed);
+    }
+}
+
+TEST(ServicePolicy, RefusesEveryOtherLineNamingIt)
+{
+    const char* const lines[] = {
+        "allow dv cn=a ISX",
+        "initial dv cn=a",
+        "initial terminal cn=a ISX",
+        "initial dv a ISX",
+        "initial dv cn= ISX",
+        "initial dv cn=a,b ISX",
+        "initial dv cn=a\"b ISX",
+        "initial dv sha256=abc ISX",
+        "initial dv sha256=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA ISX",
+        "initial dv cn=a ISTOOLONG10",
+        "initial dv cn=a IS-X",
+        "initial dv cn=a ISX\x1b[2J",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        try {
+            ServicePolicy::Parse(std::string("# first\n") + line + "\n", "policy.conf");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& refusal) {
+            EXPECT_EQ(std::string(refusal.what()).rfind("policy.conf, line 2: ", 0), 0u) << refusal.what();
+        }
+    }
+}
+
+TEST(ServicePolicy, RefusesMoreEntriesThanItsLimit)
+{
+    std::string text;
+    for (std::size_t entry = 0; entry <= ServicePolicy::MaxEntries; ++entry)
+        text += "initial dv cn=t" + std::to_string(entry) + " ISX\n";
+    EXPECT_THROW(ServicePolicy::Parse(text, "policy.conf"), std::runtime_error);
+}
