@@ -509,6 +509,28 @@ TEST_F(CertificatesPageTest, TerminalAndRequestSignaturesAreCheckedWithTheChains
     EXPECT_TRUE(m_platform.AllAnswersUsed());
 }
 
+// A request in the older form names no issuer and carries a bare point: Open file checks its
+// signature with the trust point's curve, as issuing from it does.
+TEST_F(CertificatesPageTest, ARequestWithoutCarIsCheckedWithTheTrustPointsCurve)
+{
+    m_platform.AnswerFile(m_directory / "DECVCATEST1");
+    Click(CvcaTab, IDC_GENERATE);
+    ClickTab(DvTab);
+    Control<QCheckBox>(DvTab, IDC_REQUEST_FULL_FORM)->setChecked(false);
+    m_platform.AnswerFile(m_directory / "DVREQ");
+    Click(DvTab, IDC_DV_REQUEST);
+    ASSERT_TRUE(m_platform.Messages().empty()) << m_platform.Messages().front().text;
+    ClickTab(SheetWindow::CertificatesTab);
+
+    m_platform.AnswerFile(m_directory / "DVREQ_Req.cvcert");
+    QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown("Kind"), "request");
+    EXPECT_EQ(Shown("Issuer (CAR)"), "no Issuer (CAR)");
+    EXPECT_EQ(Shown("Domain parameters"), "not in the key");
+    EXPECT_EQ(Shown("Inner signature"), "VALID");
+    EXPECT_TRUE(m_platform.AllAnswersUsed());
+}
+
 // The terminal type chosen on the CVCA page decides which rights the pages show: an AT
 // hierarchy's rights in their frames instead of the two data groups, and a terminal page
 // named after the type with its extensions.
