@@ -23,7 +23,7 @@ void EncodeAndSignDv(benchmark::State& state, SignatureAlgorithm algorithm)
     NullStream trace;
     for (auto _ : state) {
         CCVCert dv(trace);
-        Prepare(dv, chain.dvFields, chain.dvKey, chain.cvcaKey);
+        Prepare(dv, chain.hierarchy.dvFields, chain.hierarchy.dvKey, chain.hierarchy.cvcaKey);
         benchmark::DoNotOptimize(dv.Encode());
     }
 }
@@ -34,7 +34,7 @@ void DecodeDv(benchmark::State& state, SignatureAlgorithm algorithm)
     NullStream trace;
     for (auto _ : state) {
         CCVCert dv(trace);
-        dv.Decode(chain.dvBytes);
+        dv.Decode(chain.hierarchy.dv);
         benchmark::DoNotOptimize(dv.GetSignature());
     }
 }

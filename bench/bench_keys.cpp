@@ -1,6 +1,5 @@
 // Key generation, signing and verification over the key files, as the pages use them.
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,29 +11,14 @@
 #include "keys/CVSignKeyHolder.h"
 #include "keys/KeyGeneration.h"
 #include "keys/RandomGenerator.h"
+#include "support/TemporaryDirectory.h"
 
 namespace {
 
 // The scratch directory of this run, removed at exit.
-class Scratch {
-public:
-    Scratch()
-    {
-        char pattern[] = "/tmp/kestrum-bench-keys-XXXXXX";
-        if (!::mkdtemp(pattern))
-            std::abort();
-        m_path = pattern;
-    }
-    ~Scratch() { std::filesystem::remove_all(m_path); }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-Scratch& Dir()
+const TemporaryDirectory& Dir()
 {
-    static Scratch scratch;
+    static const TemporaryDirectory scratch;
     return scratch;
 }
 
@@ -50,7 +34,7 @@ void BM_GenerateRsaKeyPair(benchmark::State& state)
 {
     const int bits = static_cast<int>(state.range(0));
     for (auto _ : state)
-        GenerateRsaKeyPair(Random(), Dir().File("gen.pkcs8"), Dir().File("gen.pub"), bits);
+        GenerateRsaKeyPair(Random(), Dir() / "gen.pkcs8", Dir() / "gen.pub", bits);
 }
 BENCHMARK(BM_GenerateRsaKeyPair)->Arg(1024)->Arg(2048)->Arg(3072)->Unit(benchmark::kMillisecond);
 
@@ -60,14 +44,14 @@ void BM_GenerateEcKeyPair(benchmark::State& state)
     const CurveId curve = static_cast<CurveId>(state.range(0));
     state.SetLabel(StandardCurveName(curve));
     for (auto _ : state)
-        GenerateEcKeyPair(Random(), Dir().File("gen.pkcs8"), Dir().File("gen.pub"), curve);
+        GenerateEcKeyPair(Random(), Dir() / "gen.pkcs8", Dir() / "gen.pub", curve);
 }
 BENCHMARK(BM_GenerateEcKeyPair)->Arg(18)->Arg(20)->Arg(11)->Unit(benchmark::kMillisecond);
 
 // The key pair of an algorithm: RSA 2048 or brainpoolP256r1, made once.
 std::string KeyBase(SignatureAlgorithm algorithm)
 {
-    const std::string base = Dir().File(IsRsaAlgorithm(algorithm) ? "rsa2048" : "bp256r1");
+    const std::string base = Dir() / (IsRsaAlgorithm(algorithm) ? "rsa2048" : "bp256r1");
     if (!std::filesystem::exists(base + ".pub")) {
         if (IsRsaAlgorithm(algorithm))
             GenerateRsaKeyPair(Random(), base + ".pkcs8", base + ".pub", 2048);

@@ -63,7 +63,7 @@ void LibeacDecodeAndVerifyDv(benchmark::State& state, SignatureAlgorithm algorit
 {
     Chain& chain = ChainOf(algorithm);
     EAC_init();
-    const LibeacCertificate cvca = LibeacDecode(chain.cvcaBytes);
+    const LibeacCertificate cvca = LibeacDecode(chain.hierarchy.cvca);
     const LibeacKey key(cvca ? CVC_pubkey2pkey(cvca.get(), nullptr, nullptr) : nullptr);
     if (!key) {
         state.SkipWithError("libeac cannot read the CVCA certificate");
@@ -71,7 +71,7 @@ void LibeacDecodeAndVerifyDv(benchmark::State& state, SignatureAlgorithm algorit
     }
     const int protocol = OBJ_obj2nid(cvca->body->public_key->oid);
     for (auto _ : state) {
-        const LibeacCertificate dv = LibeacDecode(chain.dvBytes);
+        const LibeacCertificate dv = LibeacDecode(chain.hierarchy.dv);
         if (!dv || CVC_verify_signature(dv.get(), protocol, key.get()) != 1)
             state.SkipWithError("libeac does not verify the DV certificate");
     }
@@ -84,9 +84,9 @@ void KestrumVerifyIsRun(benchmark::State& state)
     Chain& chain = ChainOf(SignatureAlgorithm::EcdsaSha256);
     NullStream trace;
     CCVCert cvca(trace);
-    cvca.Decode(chain.cvcaBytes);
+    cvca.Decode(chain.hierarchy.cvca);
     CCVCert dv(trace);
-    dv.Decode(chain.dvBytes);
+    dv.Decode(chain.hierarchy.dv);
     dv.PublicKey().SetDomainParameters(cvca.PublicKey().GetDomainParameters());
     std::size_t next = 0;
     for (auto _ : state) {
@@ -111,8 +111,8 @@ void WriteFile(const std::string& path, const ByteString& bytes)
 int WriteFolder(const std::string& directory, int count)
 {
     const Chain chain(SignatureAlgorithm::EcdsaSha256, count);
-    WriteFile(directory + "/DECVCA00001", chain.cvcaBytes);
-    WriteFile(directory + "/DEDV000001", chain.dvBytes);
+    WriteFile(directory + "/DECVCA00001", chain.hierarchy.cvca);
+    WriteFile(directory + "/DEDV000001", chain.hierarchy.dv);
     for (std::size_t i = 0; i < chain.isBytes.size(); ++i)
         WriteFile(directory + "/" + chain.isNames[i] + ".cvcert", chain.isBytes[i]);
     return 0;

@@ -2,34 +2,12 @@
 // under /tmp; every save replaces the file through a temporary file flushed to disk.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "config/Settings.h"
+#include "support/TemporaryDirectory.h"
 
 namespace {
-
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        char pattern[] = "/tmp/kestrum-bench-settings-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        m_path = made != nullptr ? made : "";
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 IssuingState TypicalState()
 {
@@ -44,7 +22,7 @@ IssuingState TypicalState()
 
 void BM_SaveSettings(benchmark::State& bench)
 {
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     IssuingState state = TypicalState();
     if (!SaveSettings(state, directory.Path()))
         bench.SkipWithError("the first save failed");
@@ -58,7 +36,7 @@ BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSettings(benchmark::State& bench)
 {
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     if (!SaveSettings(TypicalState(), directory.Path()))
         bench.SkipWithError("save failed");
     for (auto _ : bench) {

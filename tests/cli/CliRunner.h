@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/FileContent.h"
+#include "support/TemporaryDirectory.h"
 
 // Runs the built kestrum-cli (and the peers' programs) in a fresh temporary folder that
 // holds the settings file, with no terminal on standard input.
@@ -20,49 +22,46 @@ protected:
         std::string err;
     };
 
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kestrum-cli-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     // arguments: shell words, quoted as needed.
     Result Cli(const std::string& arguments) const { return Shell("'" KESTRUM_CLI "' " + arguments); }
 
     Result Shell(const std::string& command) const
     {
-        const std::string out = m_dir + "/.stdout";
-        const std::string err = m_dir + "/.stderr";
-        const std::string line = "cd '" + m_dir + "' && " + command + " >'" + out + "' 2>'" + err + "' </dev/null";
+        const std::string out = m_dir / ".stdout";
+        const std::string err = m_dir / ".stderr";
+        const std::string line = "cd '" + m_dir.Path() + "' && " + command + " >'" + out + "' 2>'" + err + "' </dev/null";
         Result result;
         const int status = std::system(line.c_str());
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Read(out);
-        result.err = Read(err);
+        result.out = ReadText(out);
+        result.err = ReadText(err);
         std::filesystem::remove(out);
         std::filesystem::remove(err);
         return result;
     }
 
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string Path(const std::string& name) const { return m_dir / name; }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
-    static std::string Read(const std::string& path)
+    // A CVCA in the folder, by default ECDSA SHA-256 on Brainpool P256R1 from 2026-01-01 to
+    // 2028-12-31; options replace those.
+    void MakeCvca(const std::string& options = "--algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' "
+                                               "--effective 2026-01-01 --expiry 2028-12-31") const
     {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    // A CVCA (ECDSA SHA-256 on Brainpool P256R1, 2026-01-01 to 2028-12-31) in the folder.
-    void MakeCvca() const
-    {
-        const Result result = Cli("cvca generate --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' "
-                                  "--effective 2026-01-01 --expiry 2028-12-31 --out CVCA");
+        const Result result = Cli("cvca generate " + options + " --out CVCA");
         ASSERT_EQ(result.status, 0) << result.err;
     }
 
-    std::string m_dir;
+    // A CVCA made by MakeCvca, then the commands that issue under it: by default a DV and an
+    // IS under that DV.
+    void MakeHierarchy(std::initializer_list<const char*> commands = {"dv generate --out DV", "is generate --out IS"}) const
+    {
+        MakeCvca();
+        for (const char* command : commands) {
+            const Result result = Cli(command);
+            ASSERT_EQ(result.status, 0) << command << '\n' << result.err;
+        }
+    }
+
+    TemporaryDirectory m_dir;
 };

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,11 +68,6 @@ protected:
             GTEST_SKIP() << "OpenPACE or OpenSSL is not installed";
     }
 
-    void WriteText(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-
     // A new brainpoolP256r1 public key made by OpenSSL, as X.509 SubjectPublicKeyInfo DER.
     void WriteSectorKey(const std::string& name) const
     {
@@ -112,9 +106,9 @@ protected:
 TEST_P(EidIssuing, ChainsVerifyWithOpenPaceWithTheirRightsAndExtensions)
 {
     const EidCase& c = GetParam();
-    WriteText("terms.txt", "Terms of usage for the test terminal.\n");
-    WriteText("terms.html", "<p>Terms of usage for the test terminal.</p>\n");
-    WriteText("terms.pdf", "%PDF-1.4 terms of usage\n");
+    WriteText(Path("terms.txt"), "Terms of usage for the test terminal.\n");
+    WriteText(Path("terms.html"), "<p>Terms of usage for the test terminal.</p>\n");
+    WriteText(Path("terms.pdf"), "%PDF-1.4 terms of usage\n");
     const bool description = c.terms != nullptr;
     WriteSectorKey("sector1.bin");
     WriteSectorKey("sector2.bin");
@@ -193,7 +187,7 @@ TEST_P(EidIssuing, ChainsVerifyWithOpenPaceWithTheirRightsAndExtensions)
 // before anything is written.
 TEST_F(EidIssuing, DescriptionsReadRightInOpenPaceAndInjectNoLine)
 {
-    WriteText("terms.txt", "Nutzungsbedingungen f\xC3\xBCr das Terminal.\n");
+    WriteText(Path("terms.txt"), "Nutzungsbedingungen f\xC3\xBCr das Terminal.\n");
     Issue("cvca generate --type AT --algorithm 'ECDSA SHA-256' --key-size 'Brainpool P256R1' --out CVCA");
     Issue("dv generate --out DV");
     const std::string issuer = "Pr\xC3\xBC" "fstelle M\xC3\xBCnchen";

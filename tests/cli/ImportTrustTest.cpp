@@ -13,7 +13,7 @@ protected:
     // the first occurrence of text (a holder reference).
     void Forge(const std::string& from, const std::string& to, const std::string& text = "") const
     {
-        std::string bytes = Read(Path(from));
+        std::string bytes = ReadText(Path(from));
         const std::size_t at = text.empty() ? bytes.size() - 1 : bytes.find(text) + text.size() - 1;
         ASSERT_LT(at, bytes.size()) << text;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x03);
@@ -44,9 +44,7 @@ protected:
 // self-signed trust point its own.
 TEST_F(ImportTrust, ImportedCertificatesMustVerifyWithTheCurrentIssuer)
 {
-    MakeCvca();
-    ASSERT_EQ(Cli("dv generate --out DV").status, 0);
-    ASSERT_EQ(Cli("is generate --out IS").status, 0);
+    MakeHierarchy();
     Forge("DV.cvcert", "DV-SIGNATURE.cvcert");
     Forge("DV.cvcert", "DV-CHR.cvcert", "DEDVTEST1");
     Forge("IS.cvcert", "IS-SIGNATURE.cvcert");

@@ -10,11 +10,8 @@ namespace {
 
 class Integrity : public CliTest {
 protected:
-    void MakeCvca()
-    {
-        const Result result = Cli("cvca generate --out CVCA --effective $(date +%F) --expiry $(date -d '+1 year' +%F)");
-        ASSERT_EQ(result.status, 0) << result.err;
-    }
+    // A CVCA of the default algorithm, valid for a year from today.
+    static constexpr const char* CvcaFromToday = "--effective $(date +%F) --expiry $(date -d '+1 year' +%F)";
 
     // Dates inside the issuer's validity however often the page has issued before (each new
     // certificate is otherwise proposed after the one before it).
@@ -68,7 +65,7 @@ protected:
 // the settings load.
 TEST_F(Integrity, KilledIssuingLeavesAConsistentFolder)
 {
-    MakeCvca();
+    MakeCvca(CvcaFromToday);
     ASSERT_EQ(Cli("dv generate --out DV").status, 0);
     for (int round = 0; round < 12; ++round) {
         const std::string delay = "0.0" + std::to_string(round * 8 / 10) + std::to_string(round % 10);
@@ -91,7 +88,7 @@ TEST_F(Integrity, KilledIssuingLeavesAConsistentFolder)
 // reference twice.
 TEST_F(Integrity, ConcurrentIssuingNeverRepeatsAHolderReference)
 {
-    MakeCvca();
+    MakeCvca(CvcaFromToday);
     std::set<std::string> holders;
     for (int round = 0; round < 5; ++round) {
         const std::string a = "A" + std::to_string(round);
@@ -117,7 +114,7 @@ TEST_F(Integrity, ConcurrentIssuingNeverRepeatsAHolderReference)
 // the message names the file and the cause. The limit's signal does not end the program.
 TEST_F(Integrity, AFailingWriterLeavesNothingAndNamesTheCause)
 {
-    MakeCvca();
+    MakeCvca(CvcaFromToday);
     // The limit holds for the command alone: its messages and exit status pass through a
     // pipe, which the limit does not stop, to the file that collects them.
     const Result result =
@@ -140,7 +137,7 @@ TEST_F(Integrity, AFullDiskIsHeadedAsSuch)
 {
     if (Shell("unshare -rm true").status != 0)
         GTEST_SKIP() << "no user mount namespace";
-    MakeCvca();
+    MakeCvca(CvcaFromToday);
     ASSERT_EQ(Cli("dv request --out REQ").status, 0);
     const std::string before = Shell("ls -A").out;
     for (const char* command : {"dv generate --out DV", "dv from-request REQ_Req.cvcert --yes --out ISSUED.cvcert"}) {
@@ -185,7 +182,7 @@ TEST_F(Integrity, UnusableSettingsFileIsAnErrorAndStays)
 // An unreadable certificate names the file and the reason.
 TEST_F(Integrity, ImportOfAMissingCertificateNamesTheCause)
 {
-    MakeCvca();
+    MakeCvca(CvcaFromToday);
     const Result result = Cli("dv import-cert missing.cvcert");
     EXPECT_NE(result.status, 0);
     EXPECT_NE(result.err.find("missing.cvcert: No such file or directory"), std::string::npos) << result.err;

@@ -57,7 +57,7 @@ TEST_F(IssuedAgain, AsksFirstAndNoWritesNothing)
         const Result first = Shell("'" KESTRUM_CLI "' " + std::string(c.first));
         ASSERT_EQ(first.status, 0) << c.name << '\n' << first.err;
         const std::string registered = Holders();
-        const std::string settings = Read(Path("halvern.conf"));
+        const std::string settings = ReadText(Path("halvern.conf"));
 
         const Result declined = Cli(c.again);
         EXPECT_EQ(declined.status, 1) << c.name << '\n' << declined.err;
@@ -68,7 +68,7 @@ TEST_F(IssuedAgain, AsksFirstAndNoWritesNothing)
         EXPECT_NE(declined.err.find("No (no terminal to ask; give --yes)"), std::string::npos) << declined.err;
         EXPECT_FALSE(Exists(c.written)) << c.name;
         EXPECT_EQ(Holders(), registered) << c.name;
-        EXPECT_EQ(Read(Path("halvern.conf")), settings) << c.name;
+        EXPECT_EQ(ReadText(Path("halvern.conf")), settings) << c.name;
 
         const Result accepted = Cli(std::string(c.again) + " --yes");
         EXPECT_EQ(accepted.status, 0) << c.name << '\n' << accepted.err;

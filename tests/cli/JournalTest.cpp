@@ -73,8 +73,8 @@ TEST_F(Journal, UntrustedJournalIsRefusedAndStopsEveryCommand)
         }
         EXPECT_FALSE(Exists("DV.cvcert")) << row.name;
         EXPECT_EQ(Shell("stat -c '%F %s %Y %a' halvern.journal").out, before) << row.name;
-        EXPECT_EQ(Read(victim), "victim") << row.name;
-        EXPECT_EQ(Read(evilTemporary), "evil") << row.name;
+        EXPECT_EQ(ReadText(victim), "victim") << row.name;
+        EXPECT_EQ(ReadText(evilTemporary), "evil") << row.name;
         ASSERT_EQ(Shell("mv halvern.journal moved.journal && rm moved.journal").status, 0) << row.name;
         EXPECT_EQ(Cli("state").status, 0) << row.name;
     }

@@ -170,7 +170,7 @@ void Locks::ExpectAPromptHoldsNoLock(const Prompted& prompted, const std::vector
 {
     for (const Meanwhile& row : rows) {
         Shell("rm -f '" + prompted.output + "'");
-        TerminalCommand asking(m_dir, prompted.command);
+        TerminalCommand asking(m_dir.Path(), prompted.command);
         ASSERT_TRUE(asking.Started());
         ASSERT_TRUE(asking.ReadUntil(prompted.prompt)) << asking.Output();
         const Result other = Cli(std::string("--lock-wait 0 ") + row.command);
@@ -244,7 +244,7 @@ TEST_F(Locks, AReadingWaitsForTheOperationAndShowsWhatItWrote)
     ASSERT_EQ(Cli("dv generate --mnemonic DVWAIT --out DV").status, 0);
     ASSERT_EQ(Shell("mv halvern.register after.register && cp before.register halvern.register").status, 0);
     HoldLock();
-    TerminalCommand reading(m_dir, "register list");
+    TerminalCommand reading(m_dir.Path(), "register list");
     ASSERT_TRUE(reading.Started());
     ASSERT_TRUE(reading.ReadUntil("Waiting for ./halvern.lock")) << reading.Output();
     ASSERT_EQ(Shell("mv after.register halvern.register").status, 0);
@@ -325,7 +325,7 @@ TEST_F(Locks, APinFromAPipeHoldsNoLock)
                              "' --lock-wait 0 register list >/dev/null 2>second.err; second=$?; echo '" +
                              std::string(SoftHsmToken::UserPin) + "' >&3; exec 3>&-; wait $first; "
                              "echo \"$? $second\"; }");
-    EXPECT_EQ(run.out, "0 0\n") << Read(Path("first.err")) << Read(Path("second.err"));
+    EXPECT_EQ(run.out, "0 0\n") << ReadText(Path("first.err")) << ReadText(Path("second.err"));
     EXPECT_TRUE(Exists("DV.cvcert"));
 }
 

@@ -28,7 +28,7 @@ protected:
     // The man page as its reader sees the words: "\-" is a plain "-".
     static std::string PageText(const std::string& name)
     {
-        return std::regex_replace(Read(KESTRUM_DATA "/" + name), std::regex(R"(\\-)"), "-");
+        return std::regex_replace(ReadText(KESTRUM_DATA "/" + name), std::regex(R"(\\-)"), "-");
     }
 
     // Every command of kestrum-cli, as the words that name it, found through the help texts.

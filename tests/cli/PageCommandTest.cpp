@@ -96,22 +96,22 @@ TEST_F(PageCommands, TheQuestionIsAnsweredNoWithoutYes)
 TEST_F(PageCommands, ExistingFilesAreWrittenOverOnlyWithForce)
 {
     MakeCvca();
-    const std::string before = Read(Path("CVCA.cvcert"));
+    const std::string before = ReadText(Path("CVCA.cvcert"));
     Result result = Cli("cvca generate --out CVCA --yes");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("--force"), std::string::npos) << result.err;
-    EXPECT_EQ(Read(Path("CVCA.cvcert")), before);
+    EXPECT_EQ(ReadText(Path("CVCA.cvcert")), before);
 
     result = Cli("cvca generate --out CVCA --force --yes");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(Read(Path("CVCA.cvcert")), before);
+    EXPECT_NE(ReadText(Path("CVCA.cvcert")), before);
 
     // The save dialog of a certificate from a request prompts for existing files.
     ASSERT_EQ(Cli("dv request --out REQ").status, 0);
     std::ofstream(Path("TAKEN.cvcert")) << "taken\n";
     result = Cli("dv from-request REQ_Req.cvcert --yes --out TAKEN.cvcert");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(Read(Path("TAKEN.cvcert")), "taken\n");
+    EXPECT_EQ(ReadText(Path("TAKEN.cvcert")), "taken\n");
     EXPECT_EQ(Cli("dv from-request REQ_Req.cvcert --yes --force --out TAKEN.cvcert").status, 0);
 }
 

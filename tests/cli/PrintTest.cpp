@@ -219,7 +219,7 @@ TEST_F(Print, ADamagedRequestIsReportedInTheRequestDecodersWords)
     ASSERT_EQ(Cli("dv request --request-form legacy --out REQ").status, 0);
     ASSERT_EQ(Cli("dv request --request-form legacy --out AUTH").status, 0); // authenticated by the first request's key
     for (const char* request : {"REQ_Req.cvcert", "AUTH_Req.cvcert"}) {
-        std::string bytes = Read(Path(request));
+        std::string bytes = ReadText(Path(request));
         const std::size_t chr = bytes.find("\x5F\x20");
         ASSERT_NE(chr, std::string::npos);
         bytes[chr + 1] = '\x21';

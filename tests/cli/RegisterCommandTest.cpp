@@ -161,10 +161,10 @@ TEST_F(RegisterCommand, ImportRecordsOnlyCertificatesThatVerify)
         ASSERT_EQ(Shell("cd before && '" KESTRUM_CLI "' " + std::string(command)).status, 0) << command;
     Shell("rm before/halvern.register && mkdir top low && cp before/DECVCA.cvcert before/DV.cvcert top/ && "
           "cp before/IS.cvcert low/ && ln -s loop before/loop");
-    std::string dv = Read(Path("before/DV.cvcert"));
+    std::string dv = ReadText(Path("before/DV.cvcert"));
     dv.back() = static_cast<char>(dv.back() ^ 0x01);
     std::ofstream(Path("before/FORGED_DV.cvcert"), std::ios::binary) << dv;
-    std::string is = Read(Path("before/IS.cvcert"));
+    std::string is = ReadText(Path("before/IS.cvcert"));
     is[is.find("DEISTEST1") + 8] = '2';
     std::ofstream(Path("before/FORGED_IS.cvcert"), std::ios::binary) << is;
 
@@ -213,7 +213,7 @@ TEST_F(RegisterCommand, AuditVerifyNamesTheFirstBadEntry)
         ASSERT_EQ(Cli(command).status, 0) << command;
     const Result intact = Cli("audit verify");
     EXPECT_EQ(intact.status, 0) << intact.out << intact.err;
-    const std::string original = Read(Path("halvern.register"));
+    const std::string original = ReadText(Path("halvern.register"));
 
     const Tampering tamperings[] = {
         {"UPDATE audit SET detail = 'nothing' WHERE sequence = 2", "audit entry 2 (issue DEDVTEST1)"},
@@ -253,7 +253,7 @@ TEST_F(TamperedRegister, AuditVerifyNamesEveryKindOfChange)
 {
     const Result intact = Cli("audit verify");
     ASSERT_EQ(intact.status, 0) << intact.out << intact.err;
-    const std::string original = Read(Path("halvern.register"));
+    const std::string original = ReadText(Path("halvern.register"));
     const Tampering tamperings[] = {
         {"CREATE TRIGGER evil AFTER INSERT ON audit BEGIN DELETE FROM issued WHERE chr LIKE '%EVIL%'; END",
          "it holds the trigger \"evil\", which a register does not have"},
@@ -302,7 +302,7 @@ TEST_F(TamperedRegister, AuditVerifyNamesEveryKindOfChange)
 TEST_F(TamperedRegister, APlantedTriggerStopsEveryCommand)
 {
     Tamper("CREATE TRIGGER evil AFTER INSERT ON audit BEGIN DELETE FROM issued WHERE chr LIKE '%EVIL%'; END");
-    const std::string planted = Read(Path("halvern.register"));
+    const std::string planted = ReadText(Path("halvern.register"));
     for (const char* command : {"register show DEISTEST1", "dv generate --mnemonic EVIL --serial 1 --out EVIL"}) {
         const Result result = Cli(command);
         EXPECT_EQ(result.status, 1) << command;
@@ -312,7 +312,7 @@ TEST_F(TamperedRegister, APlantedTriggerStopsEveryCommand)
             << command << '\n' << result.err;
     }
     EXPECT_FALSE(Exists("EVIL.cvcert"));
-    EXPECT_EQ(Read(Path("halvern.register")), planted);
+    EXPECT_EQ(ReadText(Path("halvern.register")), planted);
 }
 
 // audit verify tells the count and the last hash, which a copy of them kept elsewhere compares
@@ -341,12 +341,12 @@ TEST_F(TamperedRegister, AuditVerifyShowsTheCountAndTheLastHash)
 TEST_F(RegisterCommand, AFirstFormRegisterOpensAndIsWrittenAnewByTheNextOperation)
 {
     Shell("cp '" KESTRUM_TEST_DATA "/register/form0.register' halvern.register");
-    const std::string before = Read(Path("halvern.register"));
+    const std::string before = ReadText(Path("halvern.register"));
     const Result read = Cli("audit verify");
     EXPECT_EQ(read.status, 0) << read.out << read.err;
     EXPECT_EQ(read.out.rfind("the audit log of 14 entries is intact", 0), 0u) << read.out;
     EXPECT_EQ(Cli("register list").status, 0);
-    EXPECT_EQ(Read(Path("halvern.register")), before);
+    EXPECT_EQ(ReadText(Path("halvern.register")), before);
 
     // The register holds the trust point's holder reference already: issuing it again is asked.
     ASSERT_EQ(Cli(std::string(ExampleIssuing[0]) + " --yes").status, 0);
@@ -373,7 +373,7 @@ TEST_F(RegisterCommand, AnUnreadableRegisterIsNamedAndStays)
         EXPECT_NE(result.err.find("halvern.register"), std::string::npos) << command << '\n' << result.err;
     }
     EXPECT_FALSE(Exists("CVCA.cvcert"));
-    EXPECT_EQ(Read(Path("halvern.register")), "no database\n");
+    EXPECT_EQ(ReadText(Path("halvern.register")), "no database\n");
 }
 
 } // namespace

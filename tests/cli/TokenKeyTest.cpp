@@ -23,19 +23,14 @@ protected:
         if (Shell("command -v softhsm2-util && command -v cvc-print").status != 0)
             GTEST_SKIP() << "SoftHSM2 or OpenPACE is not installed";
         MakeToken(Label, "ALL");
-        WriteFile("pin.txt", std::string(SoftHsmToken::UserPin) + "\n");
-        WriteFile("wrong-pin.txt", "0000-wrong\n");
+        WriteText(Path("pin.txt"), std::string(SoftHsmToken::UserPin) + "\n");
+        WriteText(Path("wrong-pin.txt"), "0000-wrong\n");
     }
 
     void MakeToken(const std::string& label, const std::string& mechanisms)
     {
         m_token = std::make_unique<SoftHsmToken>(label, mechanisms);
         ASSERT_TRUE(m_token->Ready());
-    }
-
-    void WriteFile(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(Path(name)) << text;
     }
 
     // A page command with the token's PIN from pin.txt; asserts success.
@@ -66,7 +61,7 @@ protected:
     std::vector<std::string> FilesEndingIn(const std::string& suffix) const
     {
         std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
             const std::string name = entry.path().filename().string();
             if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
                 found.push_back(name);
@@ -78,7 +73,7 @@ protected:
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
             if (entry.path().filename() != "halvern.lock")
                 names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -215,18 +210,18 @@ TEST_F(TokenKeys, TokenRefusalsAreReportedBeforeAnyFileIsWritten)
          "a PIN (pin-value) may not be part of a key reference"},
     };
     std::filesystem::create_directory(Path("trusted"));
-    WriteFile("long-pin.txt", std::string(4097, '7'));
+    WriteText(Path("long-pin.txt"), std::string(4097, '7'));
     const std::vector<std::string> before = Entries();
-    const std::string settings = Read(Path("halvern.conf"));
-    const std::string entries = Read(Path("halvern.register"));
+    const std::string settings = ReadText(Path("halvern.conf"));
+    const std::string entries = ReadText(Path("halvern.register"));
     for (const Refusal& refusal : refusals) {
         const Result result = Cli(refusal.arguments);
         EXPECT_EQ(result.status, 1) << refusal.name;
         EXPECT_NE(result.err.find(refusal.message), std::string::npos) << refusal.name << '\n' << result.err;
         EXPECT_EQ(result.err.find(SoftHsmToken::UserPin), std::string::npos) << refusal.name << '\n' << result.err;
         EXPECT_EQ(Entries(), before) << refusal.name;
-        EXPECT_EQ(Read(Path("halvern.conf")), settings) << refusal.name;
-        EXPECT_EQ(Read(Path("halvern.register")), entries) << refusal.name;
+        EXPECT_EQ(ReadText(Path("halvern.conf")), settings) << refusal.name;
+        EXPECT_EQ(ReadText(Path("halvern.register")), entries) << refusal.name;
     }
     EXPECT_EQ(Cli("state").out.find("pin-value"), std::string::npos);
 }
@@ -257,7 +252,7 @@ TEST_F(TokenKeys, KeyReferencesAreStoredAsNormalizedUris)
 TEST_F(TokenKeys, EachTokenTakesItsOwnPin)
 {
     ASSERT_EQ(Shell("softhsm2-util --init-token --free --label 'Token B' --pin 2222-other --so-pin 0815-officer").status, 0);
-    WriteFile("pin-b.txt", "2222-other\n");
+    WriteText(Path("pin-b.txt"), "2222-other\n");
     MakeCvcaOnToken();
 
     // One PIN for both tokens is the wrong one for Token B.

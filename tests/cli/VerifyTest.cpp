@@ -16,15 +16,6 @@ const char* const WithinLink = "--at 2028-12-20 ";
 class Verify : public CliTest {
 protected:
     // CVCA, then the commands, each of which must succeed.
-    void Build(std::initializer_list<const char*> commands)
-    {
-        MakeCvca();
-        for (const char* command : commands) {
-            const Result result = Cli(command);
-            ASSERT_EQ(result.status, 0) << command << '\n' << result.err;
-        }
-    }
-
     void ExpectFinding(const std::string& chain, const std::string& finding)
     {
         const Result result = Cli(std::string("verify ") + Within + chain);
@@ -38,7 +29,7 @@ protected:
     void Resign(const std::string& to, const std::string& text, const std::string& replacement) const
     {
         ASSERT_EQ(text.size(), replacement.size());
-        std::string bytes = Read(Path("CVCA.cvcert"));
+        std::string bytes = ReadText(Path("CVCA.cvcert"));
         const std::size_t bodyStart = ValueAt(bytes, 0).first;
         const auto [bodyValue, bodyLength] = ValueAt(bytes, bodyStart);
         const std::size_t bodyEnd = bodyValue + bodyLength;
@@ -51,7 +42,7 @@ protected:
                   0);
         const auto [signatureValue, signatureLength] = ValueAt(bytes, bodyEnd);
         ASSERT_EQ(signatureLength, 64u);
-        bytes.replace(signatureValue, signatureLength, PlainSignature(Read(Path("signature.der")), 32));
+        bytes.replace(signatureValue, signatureLength, PlainSignature(ReadText(Path("signature.der")), 32));
         std::ofstream(Path(to), std::ios::binary) << bytes;
     }
 
@@ -88,8 +79,8 @@ protected:
 
 TEST_F(Verify, AChangedSignatureDoesNotVerify)
 {
-    Build({"dv generate --out DV", "is generate --out IS"});
-    std::string bytes = Read(Path("IS.cvcert"));
+    MakeHierarchy();
+    std::string bytes = ReadText(Path("IS.cvcert"));
     bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
     std::ofstream(Path("BAD.cvcert"), std::ios::binary) << bytes;
     ExpectFinding("CVCA.cvcert DV.cvcert BAD.cvcert", "error: the signature does not verify");
@@ -98,7 +89,7 @@ TEST_F(Verify, AChangedSignatureDoesNotVerify)
 
 TEST_F(Verify, ACertificateOfAnotherIssuerHasTheWrongCar)
 {
-    Build({"dv generate --serial 1 --out DV1", "dv generate --serial 2 --out DV2", "is generate --out IS"});
+    MakeHierarchy({"dv generate --serial 1 --out DV1", "dv generate --serial 2 --out DV2", "is generate --out IS"});
     ExpectFinding("CVCA.cvcert DV1.cvcert IS.cvcert", "error: the CAR DEDVTEST2 is not the issuer's CHR DEDVTEST1");
     ExpectFinding("CVCA.cvcert DV1.cvcert IS.cvcert", "error: the signature does not verify");
     // The second DV follows the first: from 2026-04-01.
@@ -108,7 +99,7 @@ TEST_F(Verify, ACertificateOfAnotherIssuerHasTheWrongCar)
 TEST_F(Verify, ADvValidBeyondItsCvcaIsAnError)
 {
     // No date rule applies to a certificate issued from a request.
-    Build({"dv request --out REQ", "dv from-request REQ_Req.cvcert --yes --expiry 2030-01-01 --out LONG.cvcert"});
+    MakeHierarchy({"dv request --out REQ", "dv from-request REQ_Req.cvcert --yes --expiry 2030-01-01 --out LONG.cvcert"});
     ExpectFinding("CVCA.cvcert LONG.cvcert", "error: the validity exceeds the issuer's: expiry 2030-01-01 after 2028-12-31");
     const auto result = nlohmann::json::parse(Cli(std::string("verify --json ") + Within + "CVCA.cvcert LONG.cvcert").out);
     EXPECT_EQ(result["certificates"][1]["signature"], "VALID");
@@ -118,7 +109,7 @@ TEST_F(Verify, AnIsWithRightsItsDvLacksIsAnError)
 {
     // Issuing refuses such rights when it knows the DV's certificate; settings written before
     // that file was kept do not name it.
-    Build({"dv generate --no-dg3 --out DV"});
+    MakeHierarchy({"dv generate --no-dg3 --out DV"});
     Shell("sed -i '/^DVCertificateFile/d' halvern.conf");
     ASSERT_EQ(Cli("is generate --dg3 --dg4 --out IS").status, 0);
     ExpectFinding("CVCA.cvcert DV.cvcert IS.cvcert", "error: the right to read data group 3 is not held by the issuer");
@@ -126,7 +117,7 @@ TEST_F(Verify, AnIsWithRightsItsDvLacksIsAnError)
 
 TEST_F(Verify, RolesComeInTheOrderOfTheHierarchy)
 {
-    Build({"dv generate --out DV", "is generate --out IS"});
+    MakeHierarchy();
     ExpectFinding("DV.cvcert IS.cvcert", "error: the chain does not begin with a CVCA certificate");
     ExpectFinding("CVCA.cvcert IS.cvcert", "error: the role IS cannot follow the role CVCA");
     ExpectFinding("CVCA.cvcert DV.cvcert DV.cvcert", "error: the role DV (domestic) cannot follow the role DV (domestic)");
@@ -136,7 +127,7 @@ TEST_F(Verify, LinkCertificatesLeadToTheNewTrustPoint)
 {
     // The link keeps algorithm and curve and, in the older form, its key is a bare point;
     // the DV below it is checked with the first CVCA's domain parameters.
-    Build({"link generate --domain-parameters when-key-changes --out LINK", "dv generate --out DV",
+    MakeHierarchy({"link generate --domain-parameters when-key-changes --out LINK", "dv generate --out DV",
            "is generate --out IS"});
     const auto link = nlohmann::json::parse(Cli("print --json LINK.cvcert").out);
     EXPECT_EQ(link["publicKey"]["domainParameters"], false);
@@ -167,7 +158,7 @@ TEST_F(Verify, CertificatesOfOpenPace)
 TEST_F(Verify, ValidityIsJudgedAtAMoment)
 {
     // The IS is valid from 2027-01-01 through 2027-06-30.
-    Build({"dv generate --effective 2026-06-01 --expiry 2027-12-31 --out DV",
+    MakeHierarchy({"dv generate --effective 2026-06-01 --expiry 2027-12-31 --out DV",
            "is generate --effective 2027-01-01 --expiry 2027-06-30 --out IS"});
     struct Case {
         const char* at;
@@ -213,7 +204,7 @@ TEST_F(Verify, ValidityIsJudgedAtAMoment)
 
 TEST_F(Verify, DirSkipsEntriesItCannotReadWithANote)
 {
-    Build({"dv generate --out DV", "is generate --out IS"});
+    MakeHierarchy();
     ASSERT_EQ(Shell("ln -s loop loop && ln -s missing dangling && mkdir sub").status, 0);
     const Result result = Cli(std::string("verify ") + Within + "--dir . IS.cvcert");
     EXPECT_EQ(result.status, 0) << result.out << result.err;
@@ -226,7 +217,7 @@ TEST_F(Verify, DirSkipsEntriesItCannotReadWithANote)
 // taken) ends the chain with the limit named, and a folder scan passes over it with a note.
 TEST_F(Verify, AFileOverTheCertificateLimitIsNamedAndSkipped)
 {
-    Build({"dv generate --out DV", "is generate --out IS"});
+    MakeHierarchy();
     ASSERT_EQ(Shell("truncate -s 100G big.cvcert && truncate -s 100G disk.img").status, 0);
     const char* const tooLarge = ": 107374182400 bytes, larger than the limit of 64 KiB";
 
@@ -253,7 +244,7 @@ TEST_F(Verify, AFileOverTheCertificateLimitIsNamedAndSkipped)
 // A folder scan reads a bounded number of entries and says where it stopped.
 TEST_F(Verify, DirStopsAfterItsLimitOfEntriesWithANote)
 {
-    Build({"dv generate --out DV", "is generate --out IS"});
+    MakeHierarchy();
     ASSERT_EQ(Shell("mkdir many && cp CVCA.cvcert DV.cvcert IS.cvcert many/ && cd many && touch $(seq 1 10000)").status,
               0);
     const Result result = Cli(std::string("verify ") + Within + "--dir many many/IS.cvcert");
@@ -265,7 +256,7 @@ TEST_F(Verify, DirStopsAfterItsLimitOfEntriesWithANote)
 TEST_F(Verify, DirTakesTheIssuerWhoseKeyVerifies)
 {
     // A second hierarchy with the same holder references; its DV sorts first by name.
-    Build({"dv generate --out DV", "is generate --out IS"});
+    MakeHierarchy();
     ASSERT_EQ(Shell("mkdir other && cd other && '" KESTRUM_CLI "' cvca generate --algorithm 'ECDSA SHA-256' "
                     "--key-size 'Brainpool P256R1' --effective 2026-01-01 --expiry 2028-12-31 --out CVCA && '" KESTRUM_CLI
                     "' dv generate --out DV && cp DV.cvcert ../A_DV.cvcert")
@@ -285,7 +276,7 @@ TEST_F(Verify, DirTakesTheIssuerWhoseKeyVerifies)
 // folder; one that fails makes the status 1 and the others are still shown.
 TEST_F(Verify, DirChecksOneChainPerCertificate)
 {
-    Build({"dv generate --out DV", "is generate --out IS"});
+    MakeHierarchy();
     const auto chains = [](const std::string& out) {
         std::size_t count = 0;
         for (std::size_t at = out.find("chain valid"); at != std::string::npos; at = out.find("chain valid", at + 1))
@@ -306,7 +297,7 @@ TEST_F(Verify, DirChecksOneChainPerCertificate)
 
 TEST_F(Verify, DirShowsProgressOnATerminalOnly)
 {
-    Build({"dv generate --out DV", "is generate --out IS"});
+    MakeHierarchy();
     ASSERT_EQ(Shell("mkdir big && cp CVCA.cvcert DV.cvcert IS.cvcert big/ && cd big && "
                     "for i in $(seq 1200); do : > f$i; done")
                   .status,
@@ -361,10 +352,10 @@ TEST_F(Verify, HolderReferencesWithControlCharactersAreRefused)
 // signatures verify up to the trust point is taken, however the files sort.
 TEST_F(Verify, DirTakesTheIssuerWhoseChainVerifies)
 {
-    Build({"dv generate --out DV", "is generate --out IS"});
+    MakeHierarchy();
     for (const char* copy : {"CVCA", "DV"}) {
         // The copy keeps the key and the CHR; its own signature is broken.
-        std::string bytes = Read(Path(std::string(copy) + ".cvcert"));
+        std::string bytes = ReadText(Path(std::string(copy) + ".cvcert"));
         bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
         const std::string name = std::string("A_") + copy + ".cvcert";
         std::ofstream(Path(name), std::ios::binary) << bytes;

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "TestKeys.h"
+#include "support/CertificateHierarchy.h"
 #include "codec/CVCert.h"
 #include "bytes/DataObject.h"
 #include "bytes/NullStream.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
+#include "support/FileContent.h"
 #include "errors/ExceptionTmpl.h"
 
 using namespace testkeys;
@@ -218,50 +219,37 @@ TEST(CVCertDecode, EveryTruncationFailsWithCode11)
     EXPECT_EQ(FirstTruncationNotRefused<CCVCert>(whole), whole.size());
 }
 
-// Certificates signed with generated keys: one ECDSA and one RSA trust point, each with a DV.
+// Certificates signed with generated keys: an ECDSA and an RSA hierarchy.
 class CVCertSigned : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new TempDir;
+        s_dir = std::make_unique<TemporaryDirectory>();
         RandomGenerator random;
-        s_ecCvca = MakeKey(random, *s_dir, "eccvca", SignatureAlgorithm::EcdsaSha256);
-        s_ecDv = MakeKey(random, *s_dir, "ecdv", SignatureAlgorithm::EcdsaSha256);
-        s_rsaCvca = MakeKey(random, *s_dir, "rsacvca", SignatureAlgorithm::RsaV15Sha256);
-        s_rsaDv = MakeKey(random, *s_dir, "rsadv", SignatureAlgorithm::RsaV15Sha256);
+        s_ec = std::make_unique<CertificateHierarchy>(random, *s_dir, SignatureAlgorithm::EcdsaSha256,
+                                                      HierarchyReferences{}, "ec");
+        s_rsa = std::make_unique<CertificateHierarchy>(random, *s_dir, SignatureAlgorithm::RsaV15Sha256,
+                                                       HierarchyReferences{}, "rsa");
     }
     static void TearDownTestSuite()
     {
-        delete s_dir;
-        s_dir = nullptr;
+        s_ec.reset();
+        s_rsa.reset();
+        s_dir.reset();
     }
 
-    static CertificateFields CvcaFields(SignatureAlgorithm algorithm)
-    {
-        CertificateFields fields;
-        fields.car = fields.chr = "DECVCA00001";
-        fields.role = RoleCVCA;
-        fields.algorithm = algorithm;
-        fields.withDomainParameters = true;
-        return fields;
-    }
-    static CertificateFields DvFields(SignatureAlgorithm algorithm)
-    {
-        CertificateFields fields;
-        fields.car = "DECVCA00001";
-        fields.chr = "DEDV000001";
-        fields.role = RoleDomesticDV;
-        fields.algorithm = algorithm;
-        return fields;
-    }
+    // The hierarchy of the algorithm's family.
+    static const CertificateHierarchy& Of(SignatureAlgorithm algorithm) { return IsRsaAlgorithm(algorithm) ? *s_rsa : *s_ec; }
+    static CertificateFields CvcaFields(SignatureAlgorithm algorithm) { return Of(algorithm).cvcaFields; }
+    static CertificateFields DvFields(SignatureAlgorithm algorithm) { return Of(algorithm).dvFields; }
 
-    static TempDir* s_dir;
-    static KeyFiles s_ecCvca, s_ecDv, s_rsaCvca, s_rsaDv;
+    static std::unique_ptr<TemporaryDirectory> s_dir;
+    static std::unique_ptr<CertificateHierarchy> s_ec, s_rsa;
     std::ostringstream m_trace;
 };
 
-TempDir* CVCertSigned::s_dir = nullptr;
-KeyFiles CVCertSigned::s_ecCvca, CVCertSigned::s_ecDv, CVCertSigned::s_rsaCvca, CVCertSigned::s_rsaDv;
+std::unique_ptr<TemporaryDirectory> CVCertSigned::s_dir;
+std::unique_ptr<CertificateHierarchy> CVCertSigned::s_ec, CVCertSigned::s_rsa;
 
 TEST_F(CVCertSigned, DecodeOfEncodeReproducesEveryFieldAndVerifies)
 {
@@ -270,8 +258,8 @@ TEST_F(CVCertSigned, DecodeOfEncodeReproducesEveryFieldAndVerifies)
         SignatureAlgorithm algorithm;
         KeyFiles cvca, dv;
     } cases[] = {
-        {"ECDSA", SignatureAlgorithm::EcdsaSha256, s_ecCvca, s_ecDv},
-        {"RSA", SignatureAlgorithm::RsaV15Sha256, s_rsaCvca, s_rsaDv},
+        {"ECDSA", SignatureAlgorithm::EcdsaSha256, s_ec->cvcaKey, s_ec->dvKey},
+        {"RSA", SignatureAlgorithm::RsaV15Sha256, s_rsa->cvcaKey, s_rsa->dvKey},
     };
     for (const auto& c : cases) {
         CCVCert cvca(m_trace);
@@ -307,7 +295,7 @@ TEST_F(CVCertSigned, DecodeOfEncodeReproducesEveryFieldAndVerifies)
 TEST_F(CVCertSigned, WrittenBytesFollowTheBodyTable)
 {
     CCVCert cert(m_trace);
-    Prepare(cert, DvFields(SignatureAlgorithm::EcdsaSha256), s_ecDv, s_ecCvca);
+    Prepare(cert, DvFields(SignatureAlgorithm::EcdsaSha256), s_ec->dvKey, s_ec->cvcaKey);
     const ByteString bytes = cert.Encode();
     const ByteString body = cert.GetBody();
     const ByteString expected = Tlv(0x5F29, {0x00}) + Car + Tlv(0x7F49, cert.PublicKey().Encode()) + Chr +
@@ -324,7 +312,7 @@ TEST_F(CVCertSigned, EmptyReferencesAreLeftOut)
     fields.car.clear();
     fields.chr.clear();
     CCVCert cert(m_trace);
-    Prepare(cert, fields, s_rsaDv, s_rsaCvca);
+    Prepare(cert, fields, s_rsa->dvKey, s_rsa->cvcaKey);
     EXPECT_EQ(TagsOf(cert.EncodeBody()), (std::vector<std::uint16_t>{0x5F29, 0x7F49, 0x7F4C, 0x5F25, 0x5F24}));
 
     // Without a CAR the certificate cannot be read back.
@@ -337,7 +325,7 @@ TEST_F(CVCertSigned, EmptyReferencesAreLeftOut)
 TEST_F(CVCertSigned, ProfileIdentifierIsWrittenAsItsLowByte)
 {
     CCVCert cert(m_trace);
-    Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsaDv, s_rsaCvca);
+    Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsa->dvKey, s_rsa->cvcaKey);
     cert.SetProfileIdentifier(0x101);
     EXPECT_EQ(cert.EncodeBody().Sub(0, 4), Hex("5F29 01 01"));
 }
@@ -345,17 +333,17 @@ TEST_F(CVCertSigned, ProfileIdentifierIsWrittenAsItsLowByte)
 TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
 {
     CCVCert cvca(m_trace);
-    cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::EcdsaSha256), s_ecCvca, s_ecCvca));
-    const ByteString dvBytes = Issue(DvFields(SignatureAlgorithm::EcdsaSha256), s_ecDv, s_ecCvca);
+    cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::EcdsaSha256), s_ec->cvcaKey, s_ec->cvcaKey));
+    const ByteString dvBytes = Issue(DvFields(SignatureAlgorithm::EcdsaSha256), s_ec->dvKey, s_ec->cvcaKey);
 
     // Another trust point with the same reference but another key.
     CCVCert otherCvca(m_trace);
-    otherCvca.Decode(Issue(CvcaFields(SignatureAlgorithm::EcdsaSha256), s_ecDv, s_ecDv));
+    otherCvca.Decode(Issue(CvcaFields(SignatureAlgorithm::EcdsaSha256), s_ec->dvKey, s_ec->dvKey));
 
     CCVCert renamedCvca(m_trace);
     CertificateFields renamed = CvcaFields(SignatureAlgorithm::EcdsaSha256);
     renamed.car = renamed.chr = "DECVCA00002";
-    renamedCvca.Decode(Issue(renamed, s_ecCvca, s_ecCvca));
+    renamedCvca.Decode(Issue(renamed, s_ec->cvcaKey, s_ec->cvcaKey));
 
     // Decode does not check signatures, so altered certificates still read.
     auto altered = [&](std::size_t position) {
@@ -398,9 +386,9 @@ TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
 
     // An RSA signature longer than the modulus.
     CCVCert rsaCvca(m_trace);
-    rsaCvca.Decode(Issue(CvcaFields(SignatureAlgorithm::RsaV15Sha256), s_rsaCvca, s_rsaCvca));
+    rsaCvca.Decode(Issue(CvcaFields(SignatureAlgorithm::RsaV15Sha256), s_rsa->cvcaKey, s_rsa->cvcaKey));
     CCVCert rsaDv(m_trace);
-    rsaDv.Decode(Issue(DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsaDv, s_rsaCvca));
+    rsaDv.Decode(Issue(DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsa->dvKey, s_rsa->cvcaKey));
     CCVCert oversized(m_trace);
     oversized.Decode(Certificate(rsaDv.GetBody(), Hex(std::string(2 * 130, 'F'))));
     bool verified = true;
@@ -419,19 +407,19 @@ TEST_F(CVCertSigned, VerifyReportsMismatchesAsFalse)
 TEST_F(CVCertSigned, VerifyWithAnIssuerKnownOnlyAsAPointRaisesTheKeyError)
 {
     CCVCert dv(m_trace);
-    dv.Decode(Issue(DvFields(SignatureAlgorithm::EcdsaSha256), s_ecDv, s_ecCvca));
+    dv.Decode(Issue(DvFields(SignatureAlgorithm::EcdsaSha256), s_ec->dvKey, s_ec->cvcaKey));
     CertificateFields isFields = DvFields(SignatureAlgorithm::EcdsaSha256);
     isFields.car = "DEDV000001";
     isFields.chr = "DEIS000001";
     CCVCert is(m_trace);
-    is.Decode(Issue(isFields, s_ecCvca, s_ecDv));
+    is.Decode(Issue(isFields, s_ec->cvcaKey, s_ec->dvKey));
 
     const Failure failure = FailureOf([&] { is.Verify(dv); });
     EXPECT_EQ(failure.module, "CKeyHolder");
     EXPECT_EQ(failure.code, 14);
 
     CCVCert cvca(m_trace);
-    cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::EcdsaSha256), s_ecCvca, s_ecCvca));
+    cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::EcdsaSha256), s_ec->cvcaKey, s_ec->cvcaKey));
     dv.PublicKey().SetDomainParameters(cvca.PublicKey().GetDomainParameters());
     EXPECT_TRUE(is.Verify(dv));
 }
@@ -439,8 +427,8 @@ TEST_F(CVCertSigned, VerifyWithAnIssuerKnownOnlyAsAPointRaisesTheKeyError)
 TEST_F(CVCertSigned, EncodeWithoutPrivateKeyRaisesTheKeyHolderError)
 {
     CCVCert cert(m_trace);
-    Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsaDv, s_rsaCvca);
-    EXPECT_FALSE(cert.SigningKey().LoadPrivateKeyFile(s_dir->Path("missing.pkcs8")));
+    Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsa->dvKey, s_rsa->cvcaKey);
+    EXPECT_FALSE(cert.SigningKey().LoadPrivateKeyFile(*s_dir / "missing.pkcs8"));
     const Failure failure = FailureOf([&] { cert.Encode(); });
     EXPECT_EQ(failure.module, "CKeyHolder");
     EXPECT_EQ(failure.code, 10);
@@ -452,7 +440,7 @@ TEST_F(CVCertSigned, EncodeWithoutPrivateKeyRaisesTheKeyHolderError)
 TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
 {
     CCVCert cert(m_trace);
-    Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsaDv, s_rsaCvca);
+    Prepare(cert, DvFields(SignatureAlgorithm::RsaV15Sha256), s_rsa->dvKey, s_rsa->cvcaKey);
     std::string chr = "DE";
     while (cert.EncodeBody().size() < 255) {
         chr += "X";
@@ -463,7 +451,7 @@ TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
     EXPECT_EQ(bytes.Sub(5, 4), Hex("7F4E 81 FF"));
 
     CCVCert cvca(m_trace);
-    cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::RsaV15Sha256), s_rsaCvca, s_rsaCvca));
+    cvca.Decode(Issue(CvcaFields(SignatureAlgorithm::RsaV15Sha256), s_rsa->cvcaKey, s_rsa->cvcaKey));
     CCVCert ours(m_trace);
     ours.Decode(bytes);
     EXPECT_TRUE(ours.Verify(cvca));
@@ -472,7 +460,7 @@ TEST_F(CVCertSigned, BodyOf255BytesAndForeignLengthForms)
     const ByteString longerSigned = Hex("7F4E 82 00FF") + cert.GetBody();
     CCVSignKeyHolder signer(m_trace);
     signer.SetAlgorithm(SignatureAlgorithm::RsaV15Sha256);
-    ASSERT_TRUE(signer.LoadPrivateKeyFile(s_rsaCvca.privateKey));
+    ASSERT_TRUE(signer.LoadPrivateKeyFile(s_rsa->cvcaKey.privateKey));
     const ByteString older = Tlv(0x7F21, longerSigned + Tlv(0x5F37, signer.Sign(longerSigned)));
     CCVCert theirs(m_trace);
     theirs.Decode(older);
@@ -507,8 +495,7 @@ TEST(CVCert, EidCertificatesOfOpenPaceEncodeAgainTheirBody)
         {"ec_dv.cvcert", TerminalType::InspectionSystem, RoleDomesticDV, {}, 0},
     };
     for (const auto& c : cases) {
-        ByteString bytes;
-        ASSERT_TRUE(ReadWholeFile(std::string(KESTRUM_TEST_DATA "/openpace/") + c.file, FileLimit::Certificate, bytes)) << c.file;
+        const ByteString bytes = ReadBytes(std::string(KESTRUM_TEST_DATA "/openpace/") + c.file);
         NullStream trace;
         CCVCert certificate(trace);
         certificate.Decode(bytes);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/CVDate.h"
+#include "support/LocalTime.h"
 #include "errors/ExceptionTmpl.h"
 
 using halvern::CCVDateException;
@@ -52,19 +53,6 @@ private:
 class CVDateInZone : public ::testing::TestWithParam<const char*> {
 protected:
     // The time value of a local wall-clock time in the current zone.
-    static std::int64_t Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-    {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_sec = second;
-        t.tm_isdst = -1;
-        return std::mktime(&t);
-    }
-
     static ByteString Digits(int year, int month, int day)
     {
         const int yy = year % 100;
@@ -157,8 +145,8 @@ TEST_P(CVDateInZone, DaysAfter2038KeepTheirValue)
     EXPECT_EQ(date.Encode().ToHex(), "040000070105");
 
     CCVDate set(m_trace);
-    set.SetDate(Local(2099, 12, 31, 23, 59, 59));
-    EXPECT_EQ(set.GetDate(), Local(2099, 12, 31, 23, 59, 59));
+    set.SetDate(LocalTime(2099, 12, 31, 23, 59, 59));
+    EXPECT_EQ(set.GetDate(), LocalTime(2099, 12, 31, 23, 59, 59));
     EXPECT_EQ(set.Encode().ToHex(), "090901020301");
 }
 
@@ -166,9 +154,9 @@ TEST_P(CVDateInZone, EncodeDropsTheTimeOfDay)
 {
     CCVDate date(m_trace);
     for (const auto& [hour, minute, second] : {std::array<int, 3>{0, 0, 0}, {0, 0, 1}, {12, 0, 0}, {23, 59, 59}}) {
-        date.SetDate(Local(2010, 3, 7, hour, minute, second));
+        date.SetDate(LocalTime(2010, 3, 7, hour, minute, second));
         EXPECT_EQ(date.Encode().ToHex(), "010000030007") << hour << ":" << minute << ":" << second;
-        date.SetDate(Local(2021, 7, 1, hour, minute, second));
+        date.SetDate(LocalTime(2021, 7, 1, hour, minute, second));
         EXPECT_EQ(date.Encode().ToHex(), "020100070001") << hour << ":" << minute << ":" << second;
     }
 }
@@ -290,10 +278,10 @@ TEST_P(CVDateInZone, EncodeRefusesYearsOutside2000To2099)
         std::vector<std::string> parameters;
         std::string trace;
     } cases[] = {
-        {Local(1999, 12, 31, 12), 10, {"1999", "12", "31"}, "Error: Date unexpected 1999:12:31\n"},
-        {Local(2100, 1, 1, 12), 10, {"2100", "1", "1"}, "Error: Date unexpected 2100:1:1\n"},
-        {Local(1970, 1, 2), 10, {"1970", "1", "2"}, "Error: Date unexpected 1970:1:2\n"},
-        {Local(2199, 6, 1), 10, {"2199", "6", "1"}, "Error: Date unexpected 2199:6:1\n"},
+        {LocalTime(1999, 12, 31, 12), 10, {"1999", "12", "31"}, "Error: Date unexpected 1999:12:31\n"},
+        {LocalTime(2100, 1, 1, 12), 10, {"2100", "1", "1"}, "Error: Date unexpected 2100:1:1\n"},
+        {LocalTime(1970, 1, 2), 10, {"1970", "1", "2"}, "Error: Date unexpected 1970:1:2\n"},
+        {LocalTime(2199, 6, 1), 10, {"2199", "6", "1"}, "Error: Date unexpected 2199:6:1\n"},
         {INT64_MAX, 11, {}, "invalid gregorian date\n"},
         {INT64_MIN, 11, {}, "invalid gregorian date\n"},
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "TestKeys.h"
@@ -180,7 +181,7 @@ class CVReqCertSigned : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new TempDir;
+        s_dir = std::make_unique<TemporaryDirectory>();
         RandomGenerator random;
         s_ecNew = MakeKey(random, *s_dir, "ecnew", SignatureAlgorithm::EcdsaSha256);
         s_ecPrevious = MakeKey(random, *s_dir, "ecprevious", SignatureAlgorithm::EcdsaSha256);
@@ -189,8 +190,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        delete s_dir;
-        s_dir = nullptr;
+        s_dir.reset();
     }
 
     // A request of DEDV000002 with its new key; with a previous key it is signed outside too.
@@ -222,12 +222,12 @@ protected:
         return Issue(fields, previousKey, previousKey);
     }
 
-    static TempDir* s_dir;
+    static std::unique_ptr<TemporaryDirectory> s_dir;
     static KeyFiles s_ecNew, s_ecPrevious, s_rsaNew, s_rsaPrevious;
     std::ostringstream m_trace;
 };
 
-TempDir* CVReqCertSigned::s_dir = nullptr;
+std::unique_ptr<TemporaryDirectory> CVReqCertSigned::s_dir;
 KeyFiles CVReqCertSigned::s_ecNew, CVReqCertSigned::s_ecPrevious, CVReqCertSigned::s_rsaNew,
     CVReqCertSigned::s_rsaPrevious;
 

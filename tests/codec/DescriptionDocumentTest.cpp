@@ -5,8 +5,7 @@
 #include <string>
 
 #include "bytes/DataObject.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
+#include "support/FileContent.h"
 #include "codec/DescriptionDocument.h"
 
 namespace {
@@ -59,8 +58,7 @@ TEST(DescriptionDocument, ReadsBothTaggingsAndTheThreeFormats)
         EXPECT_EQ(document->subjectName, "S") << c.name;
         EXPECT_EQ(document->terms.ToText(), c.terms) << c.name;
     }
-    ByteString openPace;
-    ASSERT_TRUE(ReadWholeFile(KESTRUM_TEST_DATA "/openpace/at_term_desc.desc", FileLimit::Description, openPace));
+    const ByteString openPace = ReadBytes(KESTRUM_TEST_DATA "/openpace/at_term_desc.desc");
     const auto document = DecodeDescription(openPace);
     ASSERT_TRUE(document);
     EXPECT_EQ(document->issuerUrl, "https://issuer.example");

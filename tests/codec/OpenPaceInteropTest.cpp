@@ -14,10 +14,11 @@
 #include <sstream>
 
 #include "TestKeys.h"
+#include "support/CertificateHierarchy.h"
+#include "support/FileContent.h"
 #include "codec/CVReqCert.h"
 #include "bytes/DataObject.h"
 #include "bytes/NullStream.h"
-#include "files/FileLimits.h"
 #include "files/WholeFile.h"
 #include "codec/CVExtensions.h"
 #include "keys/Digest.h"
@@ -63,13 +64,6 @@ ByteString DateValue(const std::string& yymmdd)
     return value;
 }
 
-ByteString ReadFile(const std::string& path)
-{
-    ByteString bytes;
-    EXPECT_TRUE(ReadWholeFile(path, FileLimit::Certificate, bytes)) << path;
-    return bytes;
-}
-
 // A DER INTEGER of an unsigned big-endian value.
 ByteString DerInteger(const ByteString& value)
 {
@@ -106,7 +100,7 @@ protected:
 
     std::string Write(const std::string& name, const ByteString& bytes)
     {
-        const std::string path = m_dir.Path(name);
+        const std::string path = m_dir / name;
         EXPECT_TRUE(WriteWholeFile(bytes, path)) << path;
         return path;
     }
@@ -114,7 +108,7 @@ protected:
     // A directory of trusted certificates for cvc-print, each file named by its CHR.
     std::string TrustDirectory(const std::string& name, const std::vector<std::pair<std::string, ByteString>>& certs)
     {
-        const std::string dir = m_dir.Path(name);
+        const std::string dir = m_dir / name;
         std::filesystem::create_directory(dir);
         for (const auto& [chr, bytes] : certs)
             EXPECT_TRUE(WriteWholeFile(bytes, dir + "/" + chr));
@@ -130,7 +124,7 @@ protected:
     // or EC on the named curve.
     std::string OpenSslKey(const std::string& name, SignatureAlgorithm algorithm, const std::string& size)
     {
-        const std::string path = m_dir.Path(name + ".pkcs8");
+        const std::string path = m_dir / name + ".pkcs8";
         const std::string generate = IsRsaAlgorithm(algorithm)
             ? "openssl genrsa " + size
             : "openssl ecparam -name " + size + " -genkey -noout";
@@ -146,7 +140,7 @@ protected:
         return text;
     }
 
-    TempDir m_dir;
+    TemporaryDirectory m_dir;
     RandomGenerator m_random;
     std::ostringstream m_trace;
 };
@@ -158,29 +152,14 @@ TEST_F(OpenPaceInterop, CvcPrintVerifiesTheChainsWeBuild)
           SignatureAlgorithm::RsaPssSha256, SignatureAlgorithm::EcdsaSha1, SignatureAlgorithm::EcdsaSha224,
           SignatureAlgorithm::EcdsaSha256}) {
         const std::string n = std::to_string(static_cast<int>(algorithm));
-        const KeyFiles cvcaKey = MakeKey(m_random, m_dir, "cvca" + n, algorithm);
-        const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv" + n, algorithm);
-        const KeyFiles isKey = MakeKey(m_random, m_dir, "is" + n, algorithm);
-
-        CertificateFields cvca;
-        cvca.car = cvca.chr = "DECVCA0000" + n;
-        cvca.role = RoleCVCA;
-        cvca.algorithm = algorithm;
-        cvca.withDomainParameters = true;
-        CertificateFields dv;
-        dv.car = cvca.chr;
-        dv.chr = "DEDV0000" + n;
-        dv.role = RoleDomesticDV;
-        dv.algorithm = algorithm;
-        CertificateFields is;
-        is.car = dv.chr;
-        is.chr = "DEIS0000" + n;
-        is.role = RoleInspectionSystem;
-        is.algorithm = algorithm;
-
-        const ByteString cvcaBytes = Issue(cvca, cvcaKey, cvcaKey);
-        const ByteString dvBytes = Issue(dv, dvKey, cvcaKey);
-        ByteString isBytes = Issue(is, isKey, dvKey);
+        const CertificateHierarchy hierarchy(m_random, m_dir, algorithm,
+                                             {"DECVCA0000" + n, "DEDV0000" + n, "DEIS0000" + n}, n);
+        const CertificateFields& cvca = hierarchy.cvcaFields;
+        const CertificateFields& dv = hierarchy.dvFields;
+        const CertificateFields& is = hierarchy.terminalFields;
+        const ByteString& cvcaBytes = hierarchy.cvca;
+        const ByteString& dvBytes = hierarchy.dv;
+        ByteString isBytes = hierarchy.terminal;
         const std::string trust = TrustDirectory("trust" + n, {{cvca.chr, cvcaBytes}, {dv.chr, dvBytes}});
 
         const struct {
@@ -217,7 +196,7 @@ TEST_F(OpenPaceInterop, CvcPrintVerifiesEveryOfferedAlgorithmAndKeySize)
         if (known != keys.end())
             return known->second;
         const std::string name = "key" + std::to_string(keys.size());
-        KeyFiles files{m_dir.Path(name + ".pkcs8"), m_dir.Path(name + ".pub")};
+        KeyFiles files{m_dir / name + ".pkcs8", m_dir / name + ".pub"};
         const bool made = IsRsaAlgorithm(algorithm)
             ? GenerateRsaKeyPair(m_random, files.privateKey, files.publicKey, RsaKeyBits(size))
             : GenerateEcKeyPair(m_random, files.privateKey, files.publicKey, CurveIdFromName(size));
@@ -383,9 +362,9 @@ TEST_F(OpenPaceInterop, CertificatesOfCvcCreateDecodeAndVerify)
         const std::string cvcaKey = OpenSslKey(s + "_cvca", c.algorithm, c.size);
         const std::string dvKey = OpenSslKey(s + "_dv", c.algorithm, c.size);
         const std::string isKey = OpenSslKey(s + "_is", c.algorithm, c.size);
-        const std::string cvcaPath = m_dir.Path(s + "_cvca.cvcert");
-        const std::string dvPath = m_dir.Path(s + "_dv.cvcert");
-        const std::string isPath = m_dir.Path(s + "_is.cvcert");
+        const std::string cvcaPath = m_dir / s + "_cvca.cvcert";
+        const std::string dvPath = m_dir / s + "_dv.cvcert";
+        const std::string isPath = m_dir / s + "_is.cvcert";
         const std::string common = " --expires=" + expires + " --scheme=" + c.scheme;
         RunProgram("cvc-create --role=cvca --type=is --chr=DEOPCVCA001 --sign-with=" + cvcaKey + " --out-cert=" + cvcaPath +
             common);
@@ -395,9 +374,9 @@ TEST_F(OpenPaceInterop, CertificatesOfCvcCreateDecodeAndVerify)
             " --key=" + isKey + " --out-cert=" + isPath + common);
 
         CCVCert cvca(m_trace), dv(m_trace), is(m_trace);
-        ASSERT_NO_THROW(cvca.Decode(ReadFile(cvcaPath))) << s;
-        ASSERT_NO_THROW(dv.Decode(ReadFile(dvPath))) << s;
-        ASSERT_NO_THROW(is.Decode(ReadFile(isPath))) << s;
+        ASSERT_NO_THROW(cvca.Decode(ReadBytes(cvcaPath))) << s;
+        ASSERT_NO_THROW(dv.Decode(ReadBytes(dvPath))) << s;
+        ASSERT_NO_THROW(is.Decode(ReadBytes(isPath))) << s;
         EXPECT_EQ(cvca.GetCHR(), "DEOPCVCA001") << s;
         EXPECT_EQ(cvca.HolderAuth().GetRole(), RoleCVCA) << s;
         EXPECT_EQ(dv.GetCAR(), "DEOPCVCA001") << s;
@@ -459,13 +438,13 @@ TEST_F(OpenPaceInterop, CvcCreateIssuesFromOurRequests)
         ASSERT_TRUE(request.SigningKey().LoadPrivateKeyFile(dvKey.privateKey));
         const std::string requestPath = Write("request" + n + ".cvcert", request.Encode(false));
 
-        const std::string dvPath = m_dir.Path("dv" + n + ".cvcert");
+        const std::string dvPath = m_dir / "dv" + n + ".cvcert";
         RunProgram("cvc-create --csr=" + requestPath + " --type=is --role=dv_domestic --expires=" + ExpiresNextYear() +
                    " --sign-with=" + cvcaKey.privateKey + " --scheme=" + c.scheme + " --out-cert=" + dvPath);
 
         CCVCert cvca(m_trace), dv(m_trace);
         cvca.Decode(Issue(cvcaFields, cvcaKey, cvcaKey));
-        ASSERT_NO_THROW(dv.Decode(ReadFile(dvPath))) << c.scheme;
+        ASSERT_NO_THROW(dv.Decode(ReadBytes(dvPath))) << c.scheme;
         EXPECT_EQ(dv.GetCHR(), "DEDV0000" + n) << c.scheme;
         EXPECT_EQ(dv.HolderAuth().GetRole(), RoleDomesticDV) << c.scheme;
         EXPECT_EQ(dv.PublicKey().GetPublicPoint(), request.PublicKey().GetPublicPoint()) << c.scheme;
@@ -492,7 +471,7 @@ TEST(OpenPaceFixtures, StoredRequestsWithACarDecodeAndVerify)
     for (const auto& c : cases) {
         NullStream trace;
         CCVReqCert request(trace);
-        ASSERT_NO_THROW(request.Decode(ReadFile(std::string(KESTRUM_TEST_DATA) + "/openpace/" + c.file))) << c.file;
+        ASSERT_NO_THROW(request.Decode(ReadBytes(std::string(KESTRUM_TEST_DATA) + "/openpace/" + c.file))) << c.file;
         EXPECT_EQ(request.GetCAR(), "DECVCATEST1") << c.file;
         EXPECT_EQ(request.GetCHR(), "DETERM00001") << c.file;
         EXPECT_EQ(request.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha256) << c.file;
@@ -519,8 +498,8 @@ TEST(OpenPaceFixtures, StoredCertificatesDecodeAndVerify)
     for (const auto& c : cases) {
         std::ostringstream trace;
         CCVCert cvca(trace), dv(trace);
-        cvca.Decode(ReadFile(std::string(KESTRUM_TEST_DATA) + "/openpace/" + c.cvca));
-        dv.Decode(ReadFile(std::string(KESTRUM_TEST_DATA) + "/openpace/" + c.dv));
+        cvca.Decode(ReadBytes(std::string(KESTRUM_TEST_DATA) + "/openpace/" + c.cvca));
+        dv.Decode(ReadBytes(std::string(KESTRUM_TEST_DATA) + "/openpace/" + c.dv));
         EXPECT_EQ(cvca.PublicKey().GetAlgorithm(), c.algorithm) << c.cvca;
         EXPECT_EQ(cvca.EffectiveDate().Encode(), DateValue("261216")) << c.cvca;
         EXPECT_EQ(dv.ExpirationDate().Encode(), DateValue("991231")) << c.dv;
@@ -583,13 +562,13 @@ TEST_F(OpenPaceInterop, EveryRightReadsBackUnderTheNameCvcCreateGivesIt)
     };
     for (const auto& [type, word] : types) {
         for (const TerminalRight& right : RightsOf(type)) {
-            const std::string out = m_dir.Path(std::string(right.option) + ".cvcert");
+            const std::string out = m_dir / std::string(right.option) + ".cvcert";
             RunProgram(std::string("cvc-create --role=cvca --type=") + word + " --chr=DERIGHTS00001 --expires=" +
                        ExpiresNextYear() + " --sign-with=" + key + " --scheme=ECDSA_SHA_256 --out-cert=" + out +
                        " --" + right.option);
             NullStream trace;
             CCVCert certificate(trace);
-            certificate.Decode(ReadFile(out));
+            certificate.Decode(ReadBytes(out));
             const CCVHolderAuth& chat = certificate.HolderAuth();
             EXPECT_EQ(chat.GetTerminalType(), type) << right.option;
             EXPECT_EQ(RightOptions(type, chat.GetRights()), std::vector<std::string>{right.option});
@@ -609,11 +588,11 @@ TEST_F(OpenPaceInterop, CvcPrintVerifiesEidChainsWeBuildWithTheirExtensions)
     const KeyFiles dvKey = MakeKey(m_random, m_dir, "dv", algorithm);
     const KeyFiles terminalKey = MakeKey(m_random, m_dir, "terminal", algorithm);
     const std::string data = KESTRUM_TEST_DATA "/openpace/";
-    const ByteString description = ReadFile(data + "at_term_desc.desc");
+    const ByteString description = ReadBytes(data + "at_term_desc.desc");
     {
         NullStream trace;
         CCVCert openPace(trace);
-        openPace.Decode(ReadFile(data + "at_term_desc.cvcert"));
+        openPace.Decode(ReadBytes(data + "at_term_desc.cvcert"));
         EXPECT_EQ(*openPace.Extensions().Find(CertificateDescriptionOid())->Find(TagFirstHash),
                   DigestFor(algorithm, description));
     }
@@ -676,10 +655,10 @@ TEST_F(OpenPaceInterop, CvcPrintVerifiesEidChainsWeBuildWithTheirExtensions)
         }
         if (c.type != TerminalType::AuthenticationTerminal)
             continue;
-        const std::string terminal = m_dir.Path(issued[2].first + ".cvcert");
+        const std::string terminal = m_dir / issued[2].first + ".cvcert";
         Write("terminal.desc", description);
         const std::string withDescription = RunProgram("cvc-print --cvc=" + terminal + " --cvc-dir=" + trust +
-                                                       " --description=" + m_dir.Path("terminal.desc"));
+                                                       " --description=" + (m_dir / "terminal.desc"));
         EXPECT_NE(withDescription.find("id-description"), std::string::npos) << withDescription;
         EXPECT_NE(withDescription.find("issuerName\tTest Issuer"), std::string::npos) << withDescription;
         EXPECT_EQ(LastLineOf(withDescription), "certificate description matches certificate") << withDescription;

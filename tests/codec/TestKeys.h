@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the certificate, request and interoperability tests: a fresh temporary
-// directory, key pairs generated into it, and certificates built and signed with them.
+// Shared by the certificate, request and interoperability tests: key pairs generated into
+// a temporary directory, and certificates built and signed with them.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/DataObjectTags.h"
+#include "support/TemporaryDirectory.h"
 #include "bytes/ByteString.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
@@ -25,31 +26,6 @@
 namespace testkeys {
 
 constexpr std::int64_t Day = 24 * 60 * 60;
-
-// A directory under /tmp that lives as long as the object.
-class TempDir {
-public:
-    TempDir()
-    {
-        char name[] = "/tmp/kestrum-certs-XXXXXX";
-        if (!mkdtemp(name))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = name;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& Root() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 inline CurveId CurveByStandardName(const std::string& name)
 {
@@ -66,11 +42,11 @@ struct KeyFiles {
 
 // A new key pair "<name>.pkcs8" / "<name>.pub" in dir: RSA with rsaBits for the RSA codes,
 // otherwise on the named curve.
-inline KeyFiles MakeKey(RandomGenerator& random, const TempDir& dir, const std::string& name,
+inline KeyFiles MakeKey(RandomGenerator& random, const TemporaryDirectory& dir, const std::string& name,
                         SignatureAlgorithm algorithm, const std::string& curve = "brainpoolP256r1",
                         int rsaBits = 1024)
 {
-    KeyFiles files{dir.Path(name + ".pkcs8"), dir.Path(name + ".pub")};
+    KeyFiles files{dir / name + ".pkcs8", dir / name + ".pub"};
     const bool made = IsRsaAlgorithm(algorithm)
         ? GenerateRsaKeyPair(random, files.privateKey, files.publicKey, rsaBits)
         : GenerateEcKeyPair(random, files.privateKey, files.publicKey, CurveByStandardName(curve));

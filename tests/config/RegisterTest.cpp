@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include "support/TemporaryDirectory.h"
-#include "files/FileLimits.h"
+#include "support/FileContent.h"
 #include "files/WholeFile.h"
 #include "config/Register.h"
 
@@ -48,12 +48,7 @@ protected:
     }
 
     // The register file's bytes as they are now.
-    std::string Original() const
-    {
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(Path(), FileLimit::Register, bytes));
-        return std::string(bytes.begin(), bytes.end());
-    }
+    std::string Original() const { return ReadText(Path()); }
 
     // Each tampering, made on the register as it is now, is named by the audit check with the
     // finding it expects first.

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -17,6 +17,7 @@
 
 #include "support/FreedBuffer.h"
 #include "files/FileTransaction.h"
+#include "support/FileContent.h"
 #include "support/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
@@ -25,25 +26,6 @@ namespace {
 
 using Step = FileTransaction::Step;
 using Recovery = FileTransaction::Recovery;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::set<std::string> Entries(const std::string& directory)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // Three files of an operation and its settings, with old contents in place.
 class FileTransactionTest : public ::testing::Test {
@@ -83,7 +65,14 @@ protected:
         return seen.size() == 1 ? *seen.begin() : "mixed";
     }
 
-    std::set<std::string> Targets() const { return {std::begin(Names), std::end(Names)}; }
+    // The names of the target files, sorted as the directory's entries are.
+    static std::vector<std::string> Targets(const std::vector<std::string>& more = {})
+    {
+        std::vector<std::string> names(std::begin(Names), std::end(Names));
+        names.insert(names.end(), more.begin(), more.end());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     static constexpr const char* Names[] = {"ca.pkcs8", "ca.pub", "ca.cvcert", "halvern.conf"};
     TemporaryDirectory m_dir;
@@ -94,7 +83,7 @@ TEST_F(FileTransactionTest, CommitReplacesEveryFileAndLeavesNothingElse)
     FileTransaction transaction = NewTransaction();
     EXPECT_FALSE(transaction.Commit());
     EXPECT_EQ(Generation(), "new");
-    EXPECT_EQ(Entries(m_dir.Path()), Targets());
+    EXPECT_EQ(m_dir.Entries(), Targets());
     EXPECT_EQ(fs::status(m_dir / "ca.pkcs8").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -150,7 +139,7 @@ TEST_F(FileTransactionTest, KillAtEveryStepRecoversToOneGeneration)
         std::string reason;
         EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Finished) << reason;
         EXPECT_EQ(Generation(), row.generation) << static_cast<int>(row.step);
-        EXPECT_EQ(Entries(m_dir.Path()), Targets()) << static_cast<int>(row.step);
+        EXPECT_EQ(m_dir.Entries(), Targets()) << static_cast<int>(row.step);
     }
 }
 
@@ -169,14 +158,14 @@ TEST_F(FileTransactionTest, KillBetweenRenamesRollsForward)
         ::_exit(0);
     }
     ::waitpid(child, nullptr, 0);
-    const std::set<std::string> left = Entries(m_dir.Path());
-    const auto temporary = left.lower_bound("ca.pub.kestrum-new");
+    const std::vector<std::string> left = m_dir.Entries();
+    const auto temporary = std::lower_bound(left.begin(), left.end(), "ca.pub.kestrum-new");
     ASSERT_TRUE(temporary != left.end() && temporary->rfind("ca.pub.kestrum-new", 0) == 0);
     fs::rename(m_dir / *temporary, m_dir / "ca.pub");
     std::string reason;
     EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Finished) << reason;
     EXPECT_EQ(Generation(), "new");
-    EXPECT_EQ(Entries(m_dir.Path()), Targets());
+    EXPECT_EQ(m_dir.Entries(), Targets());
 }
 
 // Writes that fail (a file size limit standing in for a full disk, a target that is a
@@ -199,7 +188,7 @@ TEST_F(FileTransactionTest, FailedWriteLeavesOldFilesAndNamesTheCause)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Generation(), "old");
-    EXPECT_EQ(Entries(m_dir.Path()), Targets());
+    EXPECT_EQ(m_dir.Entries(), Targets());
 }
 
 TEST_F(FileTransactionTest, TargetThatIsAFolderFailsBeforeAnyFileChanges)
@@ -211,9 +200,7 @@ TEST_F(FileTransactionTest, TargetThatIsAFolderFailsBeforeAnyFileChanges)
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->text.find(m_dir / "folder"), std::string::npos);
     EXPECT_EQ(Generation(), "old");
-    std::set<std::string> expected = Targets();
-    expected.insert("folder");
-    EXPECT_EQ(Entries(m_dir.Path()), expected);
+    EXPECT_EQ(m_dir.Entries(), Targets({"folder"}));
 }
 
 // A symbolic link among the targets is replaced as a link; the file it named stays.
@@ -312,12 +299,12 @@ TEST_F(FileTransactionTest, UntrustedJournalIsRefusedAndLeftAlone)
             WriteText(Journal(), journal);
             ::chmod(Journal().c_str(), 0600);
         }
-        const std::set<std::string> before = Entries(m_dir.Path());
+        const std::vector<std::string> before = m_dir.Entries();
         std::string reason;
         EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Refused) << row.name;
         EXPECT_NE(reason.find(Journal() + ": "), std::string::npos) << row.name << ": " << reason;
         EXPECT_NE(reason.find(row.reason), std::string::npos) << row.name << ": " << reason;
-        EXPECT_EQ(Entries(m_dir.Path()), before) << row.name;
+        EXPECT_EQ(m_dir.Entries(), before) << row.name;
         EXPECT_EQ(Generation(), "old") << row.name;
         if (!journal.empty()) {
             EXPECT_EQ(ReadText(Journal()), journal) << row.name;
@@ -338,9 +325,7 @@ TEST_F(FileTransactionTest, CommitNeverReplacesAJournalInPlace)
     EXPECT_EQ(failure->text, Journal() + ": File exists");
     EXPECT_EQ(ReadText(Journal()), journal);
     EXPECT_EQ(Generation(), "old");
-    std::set<std::string> expected = Targets();
-    expected.insert("journal");
-    EXPECT_EQ(Entries(m_dir.Path()), expected);
+    EXPECT_EQ(m_dir.Entries(), Targets({"journal"}));
 }
 
 // A journal of another user is not obeyed, even one naming the folder's own temporaries.
@@ -415,8 +400,8 @@ TEST_F(FileTransactionTest, OutputsOutsideTheFolderArePlacedBeforeTheFolderCommi
         EXPECT_EQ(FileTransaction::Recover(Journal(), reason), Recovery::Finished) << reason;
         EXPECT_EQ(Generation(), row.folder) << static_cast<int>(row.step);
         EXPECT_EQ(ReadText(outside / "DV.cvcert"), std::string(row.output) + " DV.cvcert") << static_cast<int>(row.step);
-        EXPECT_EQ(Entries(outside.Path()), std::set<std::string>{"DV.cvcert"}) << static_cast<int>(row.step);
-        EXPECT_EQ(Entries(m_dir.Path()), Targets()) << static_cast<int>(row.step);
+        EXPECT_EQ(outside.Entries(), std::vector<std::string>{"DV.cvcert"}) << static_cast<int>(row.step);
+        EXPECT_EQ(m_dir.Entries(), Targets()) << static_cast<int>(row.step);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include <sys/resource.h>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "files/FileWriter.h"
+#include "support/FileContent.h"
 #include "support/ScopedUmask.h"
 #include "support/TemporaryDirectory.h"
 
@@ -22,17 +22,6 @@ namespace {
 
 using Access = FileWriter::Access;
 using Links = FileWriter::Links;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 int ModeOf(const std::string& path)
 {

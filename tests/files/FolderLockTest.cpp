@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "files/FolderLock.h"
+#include "support/TemporaryDirectory.h"
 
 namespace {
 
@@ -18,22 +19,18 @@ class FolderLocks : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kestrum-lock-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
         for (const char* folder : {"A", "B", "C"}) {
-            fs::create_directory(m_root / folder);
-            std::ofstream(m_root / folder / RegisterName) << folder;
+            fs::create_directory(Folder(folder));
+            std::ofstream(fs::path(Folder(folder)) / RegisterName) << folder;
         }
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
-    std::string Folder(const char* name) const { return (m_root / name).string(); }
+    std::string Folder(const char* name) const { return m_root / name; }
 
     // A lock that does not wait.
     static LockWait NoWait() { return {0, nullptr}; }
 
-    fs::path m_root;
+    TemporaryDirectory m_root;
 };
 
 // flock locks conflict between open files, in one process too: a second lock in the same
@@ -98,7 +95,7 @@ TEST_F(FolderLocks, ReleaseLetsAnotherOperationInAndRetakeWaitsForIt)
 // itself, which keeps writers out as the lock file does, and lets other readers in.
 TEST_F(FolderLocks, AReaderMakesNoLockFileAndStillKeepsWritersOut)
 {
-    const fs::path lockFile = m_root / "A" / FolderLock::FileName;
+    const fs::path lockFile = fs::path(Folder("A")) / FolderLock::FileName;
     {
         const FolderLock reader(Folder("A"), Mode::Read, NoWait(), RegisterName);
         ASSERT_TRUE(reader.Held()) << reader.Reason();
@@ -113,7 +110,7 @@ TEST_F(FolderLocks, AReaderMakesNoLockFileAndStillKeepsWritersOut)
     // A writer that holds the folder keeps out a reader that finds no lock file.
     const FolderLock writer(Folder("B"), Mode::Write, NoWait(), RegisterName);
     ASSERT_TRUE(writer.Held()) << writer.Reason();
-    fs::remove(m_root / "B" / FolderLock::FileName);
+    fs::remove(fs::path(Folder("B")) / FolderLock::FileName);
     EXPECT_FALSE(FolderLock(Folder("B"), Mode::Read, NoWait(), RegisterName).Held());
 }
 
@@ -147,9 +144,9 @@ TEST_F(FolderLocks, FoldersSharingOneRegisterFileTakeTurns)
         {"link to C's register", symbolic, "C", "A", false},
     };
     for (const auto& row : rows) {
-        const fs::path link = m_root / "B" / RegisterName;
+        const fs::path link = fs::path(Folder("B")) / RegisterName;
         fs::remove(link);
-        row.link(m_root / row.target / RegisterName, link);
+        row.link(fs::path(Folder(row.target)) / RegisterName, link);
         const char* second = row.first == std::string("A") ? "B" : "A";
         const FolderLock held(Folder(row.first), Mode::Write, NoWait(), RegisterName);
         ASSERT_TRUE(held.Held()) << row.name << ": " << held.Reason();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include "files/FileLimits.h"
 #include "files/WholeFile.h"
+#include "support/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
 
@@ -19,17 +19,9 @@ namespace {
 // Every test works in a fresh directory of its own under /tmp.
 class WholeFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kestrum-wholefile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    std::string Path(const std::string& name) const { return m_dir / name; }
 
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-
-    fs::path m_dir;
+    TemporaryDirectory m_dir;
 };
 
 const ByteString Previous{0xDE, 0xAD};

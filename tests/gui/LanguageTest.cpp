@@ -8,8 +8,6 @@
 #include <QTranslator>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 
@@ -30,6 +28,7 @@
 #include "issuing/display/StringTable.h"
 #include "issuing/display/Verdict.h"
 #include "issuing/inspection/ChainCheck.h"
+#include "support/FileContent.h"
 
 namespace {
 
@@ -228,8 +227,7 @@ std::vector<std::string> TranslatedLiterals()
              std::filesystem::recursive_directory_iterator(std::string(KESTRUM_SOURCE_DIR) + "/" + layer)) {
             if (!entry.is_regular_file())
                 continue;
-            std::ifstream file(entry.path());
-            const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const std::string source = ReadText(entry.path().string());
             for (std::sregex_iterator match(source.begin(), source.end(), call), end; match != end; ++match)
                 texts.push_back(std::regex_replace((*match)[1].str(), std::regex(R"(\\")"), "\""));
         }

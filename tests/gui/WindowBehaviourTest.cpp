@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "issuing/pages/OperationRunner.h"
 #include "issuing/rules/CurrentHolders.h"
 #include "issuing/rules/IssueRules.h"
+#include "support/FileContent.h"
 
 namespace {
 
@@ -378,10 +378,8 @@ namespace {
 std::map<std::string, std::string> FolderContent(const TemporaryDirectory& directory)
 {
     std::map<std::string, std::string> content;
-    for (const std::string& name : directory.Entries()) {
-        std::ifstream in(directory / name, std::ios::binary);
-        content[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    for (const std::string& name : directory.Entries())
+        content[name] = ReadText(directory / name);
     return content;
 }
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
-#include "files/FileLimits.h"
+#include "support/FileContent.h"
 #include "errors/FailureText.h"
 #include "issuing/inspection/CertificateInspection.h"
 #include "keys/DomainParameters.h"
@@ -28,8 +28,8 @@ protected:
     {
         s_files = new InspectionFiles;
         InspectionFiles& f = *s_files;
-        const std::int64_t start = InspectionFiles::LocalDay(2026, 1, 1);
-        const std::int64_t end = InspectionFiles::LocalDay(2028, 12, 31);
+        const std::int64_t start = LocalTime(2026, 1, 1);
+        const std::int64_t end = LocalTime(2028, 12, 31);
         f.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca", InspectionFiles::Ecdsa, true});
         f.Write("OTHER", {"DECVCA9", "DECVCA9", RoleCVCA, true, true, start, end, "other", "other", InspectionFiles::Ecdsa, true});
         f.Write("DV", {"DECVCA1", "DEDV1", RoleForeignDV, false, true, start, end, "dv", "cvca"});
@@ -74,8 +74,8 @@ TEST_F(CertificateInspectionTest, ATrustPointWithEveryField)
     EXPECT_EQ(cvca.role, RoleCVCA);
     EXPECT_TRUE(cvca.accessDG3);
     EXPECT_TRUE(cvca.accessDG4);
-    EXPECT_EQ(cvca.effective, InspectionFiles::LocalDay(2026, 1, 1));
-    EXPECT_EQ(cvca.expiry, InspectionFiles::LocalDay(2028, 12, 31));
+    EXPECT_EQ(cvca.effective, LocalTime(2026, 1, 1));
+    EXPECT_EQ(cvca.expiry, LocalTime(2028, 12, 31));
     EXPECT_EQ(cvca.signatureLength, 64u);
 
     const PublicKeyDescription& key = cvca.publicKey;
@@ -281,8 +281,7 @@ bool IsReferenceOrAuthorization(const ByteString& bytes, std::size_t i, std::uin
 // tag changed into the next tag.
 ByteString WithTagChanged(const std::string& path, std::uint8_t first, std::uint8_t second)
 {
-    ByteString bytes;
-    ReadWholeFile(path, FileLimit::Certificate, bytes);
+    ByteString bytes = ReadBytes(path);
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
         if (IsReferenceOrAuthorization(bytes, i, first, second)) {
             bytes[i + 1] = static_cast<std::uint8_t>(second + 1);
@@ -349,8 +348,7 @@ TEST_F(CertificateInspectionTest, ADamagedRequestIsReportedInTheRequestDecodersW
 
 TEST_F(CertificateInspectionTest, ARequestNamedAsSuchIsStillReadWhenItIsACertificate)
 {
-    ByteString bytes;
-    ReadWholeFile(s_files->Path("DV.cvcert"), FileLimit::Certificate, bytes);
+    const ByteString bytes = ReadBytes(s_files->Path("DV.cvcert"));
     s_files->Store("DVCOPY_Req", bytes);
     const CertificateDescription description = Describe("DVCOPY_Req", "CVCA");
     EXPECT_EQ(description.kind, Kind::Certificate);

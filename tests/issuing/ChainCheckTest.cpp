@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
-#include "files/FileLimits.h"
+#include "support/FileContent.h"
 #include "issuing/inspection/ChainCheck.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using Day = std::int64_t;
 
 // A moment at which every certificate of the fixture that follows the date rules is valid.
-const Day At = InspectionFiles::LocalDay(2026, 2, 15);
+const Day At = LocalTime(2026, 2, 15);
 
 // One trust point (DECVCA1, 2026 to 2028, with domain parameters), a DV and an IS below it,
 // a link certificate to the trust point DECVCA2 (a bare point) with a DV below that, and
@@ -25,14 +25,14 @@ protected:
     {
         s_files = new InspectionFiles;
         InspectionFiles& f = *s_files;
-        const Day start = InspectionFiles::LocalDay(2026, 1, 1);
-        const Day end = InspectionFiles::LocalDay(2028, 12, 31);
-        const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
-        const Day isStart = InspectionFiles::LocalDay(2026, 2, 1);
-        const Day isEnd = InspectionFiles::LocalDay(2026, 3, 1);
-        const Day late = InspectionFiles::LocalDay(2029, 1, 1);
-        const Day later = InspectionFiles::LocalDay(2029, 6, 30);
-        const Day early = InspectionFiles::LocalDay(2025, 6, 1);
+        const Day start = LocalTime(2026, 1, 1);
+        const Day end = LocalTime(2028, 12, 31);
+        const Day dvEnd = LocalTime(2026, 12, 31);
+        const Day isStart = LocalTime(2026, 2, 1);
+        const Day isEnd = LocalTime(2026, 3, 1);
+        const Day late = LocalTime(2029, 1, 1);
+        const Day later = LocalTime(2029, 6, 30);
+        const Day early = LocalTime(2025, 6, 1);
 
         f.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca", InspectionFiles::Ecdsa, true});
         f.Write("DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
@@ -54,8 +54,7 @@ protected:
         f.Write("DVOFFCURVE", {"DECVCA1", "DEDV8", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca",
                                InspectionFiles::Ecdsa, false, true});
 
-        ByteString bytes;
-        ReadWholeFile(f.Path("IS.cvcert"), FileLimit::Certificate, bytes);
+        ByteString bytes = ReadBytes(f.Path("IS.cvcert"));
         bytes[bytes.size() - 1] ^= 0x01;
         f.Store("ISBAD", bytes);
     }
@@ -186,8 +185,8 @@ TEST_F(ChainCheckTest, TheSummaryCarriesTheFieldsAsTheyStand)
     EXPECT_EQ(is.chr, "DEIS1");
     EXPECT_EQ(is.car, "DEDV1");
     EXPECT_EQ(is.role, RoleInspectionSystem);
-    EXPECT_EQ(is.effective, InspectionFiles::LocalDay(2026, 2, 1));
-    EXPECT_EQ(is.expiry, InspectionFiles::LocalDay(2026, 3, 1));
+    EXPECT_EQ(is.effective, LocalTime(2026, 2, 1));
+    EXPECT_EQ(is.expiry, LocalTime(2026, 3, 1));
     EXPECT_TRUE(is.accessDG3);
     EXPECT_FALSE(is.accessDG4);
     EXPECT_EQ(is.algorithm, InspectionFiles::Ecdsa);
@@ -220,18 +219,17 @@ TEST_F(ChainCheckTest, EachCertificateMustBeValidAtTheMomentChecked)
         bool notYetValid;    // the chain merely not yet valid
     };
     const MomentCase cases[] = {
-        {"within", InspectionFiles::LocalDay(2026, 2, 15), ValidityAt::Valid, {}, LinkVerdict::Sound, false},
-        {"on the effective day", InspectionFiles::LocalDay(2026, 2, 1), ValidityAt::Valid, {}, LinkVerdict::Sound, false},
-        {"through the expiry day", InspectionFiles::LocalDay(2026, 3, 2) - 1, ValidityAt::Valid, {}, LinkVerdict::Sound,
-         false},
+        {"within", LocalTime(2026, 2, 15), ValidityAt::Valid, {}, LinkVerdict::Sound, false},
+        {"on the effective day", LocalTime(2026, 2, 1), ValidityAt::Valid, {}, LinkVerdict::Sound, false},
+        {"through the expiry day", LocalTime(2026, 3, 2) - 1, ValidityAt::Valid, {}, LinkVerdict::Sound, false},
         {"the day after the expiry",
-         InspectionFiles::LocalDay(2026, 3, 2),
+         LocalTime(2026, 3, 2),
          ValidityAt::Expired,
          {"expired at 2026-03-02 00:00:00: valid until 2026-03-01"},
          LinkVerdict::Expired,
          false},
         {"a second before the effective day",
-         InspectionFiles::LocalDay(2026, 2, 1) - 1,
+         LocalTime(2026, 2, 1) - 1,
          ValidityAt::NotYetValid,
          {"not yet valid at 2026-01-31 23:59:59: effective from 2026-02-01"},
          LinkVerdict::NotYetValid,
@@ -251,7 +249,7 @@ TEST_F(ChainCheckTest, EachCertificateMustBeValidAtTheMomentChecked)
         EXPECT_EQ(result.NotYetValid(), c.notYetValid) << c.name;
     }
     // After the CVCA's expiry every certificate has expired.
-    const ChainResult late = ChainCheck::Check(Paths({"CVCA", "DV", "IS"}), InspectionFiles::LocalDay(2029, 1, 1));
+    const ChainResult late = ChainCheck::Check(Paths({"CVCA", "DV", "IS"}), LocalTime(2029, 1, 1));
     for (const ChainLink& link : late.certificates)
         EXPECT_EQ(link.validityAt, ValidityAt::Expired) << link.chr;
 }
@@ -272,9 +270,9 @@ class FindChainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const Day start = InspectionFiles::LocalDay(2026, 1, 1);
-        const Day end = InspectionFiles::LocalDay(2028, 12, 31);
-        const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+        const Day start = LocalTime(2026, 1, 1);
+        const Day end = LocalTime(2028, 12, 31);
+        const Day dvEnd = LocalTime(2026, 12, 31);
         m_files.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca",
                                InspectionFiles::Ecdsa, true});
         m_files.Write("IS", {"DEDV1", "DEIS1", RoleInspectionSystem, true, false, start, dvEnd, "is", "dv"});
@@ -285,8 +283,8 @@ protected:
 
 TEST_F(FindChainTest, AmongCertificatesOfOneHolderTheOneWhoseKeyVerifiesIsTaken)
 {
-    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
-    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    const Day start = LocalTime(2026, 1, 1);
+    const Day dvEnd = LocalTime(2026, 12, 31);
     // Both carry the CHR DEDV1; only the key "dv" signed the IS. Whichever comes first by
     // name, the one with that key is chosen.
     for (const char* other : {"A_OTHER", "Z_OTHER"}) {
@@ -297,7 +295,7 @@ TEST_F(FindChainTest, AmongCertificatesOfOneHolderTheOneWhoseKeyVerifiesIsTaken)
         EXPECT_EQ(*search.chain, (std::vector<std::string>{m_files.Path("CVCA.cvcert"), m_files.Path("M_DV.cvcert"),
                                                            m_files.Path("IS.cvcert")}))
             << other;
-        EXPECT_TRUE(ChainCheck::Check(*search.chain, InspectionFiles::LocalDay(2026, 6, 1)).valid) << other;
+        EXPECT_TRUE(ChainCheck::Check(*search.chain, LocalTime(2026, 6, 1)).valid) << other;
         std::filesystem::remove(m_files.Path(std::string(other) + ".cvcert"));
     }
 }
@@ -307,9 +305,9 @@ TEST_F(FindChainTest, AmongCertificatesOfOneHolderTheOneWhoseKeyVerifiesIsTaken)
 // those that all verify, the first by name.
 TEST_F(FindChainTest, AmongIssuersWhoseKeysVerifyTheOneWithAValidChainIsTaken)
 {
-    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
-    const Day end = InspectionFiles::LocalDay(2028, 12, 31);
-    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    const Day start = LocalTime(2026, 1, 1);
+    const Day end = LocalTime(2028, 12, 31);
+    const Day dvEnd = LocalTime(2026, 12, 31);
     // A link to DECVCA2 signed by a key that is not the trust point's.
     m_files.Write("LINK", {"DECVCA1", "DECVCA2", RoleCVCA, true, true, start, end, "link", "rogue"});
     struct Case {
@@ -339,14 +337,14 @@ TEST_F(FindChainTest, AmongIssuersWhoseKeysVerifyTheOneWithAValidChainIsTaken)
         EXPECT_EQ(*search.chain, (std::vector<std::string>{m_files.Path("CVCA.cvcert"), m_files.Path(c.taken + ".cvcert"),
                                                            m_files.Path("IS.cvcert")}))
             << c.name;
-        EXPECT_TRUE(ChainCheck::Check(*search.chain, InspectionFiles::LocalDay(2026, 6, 1)).valid) << c.name;
+        EXPECT_TRUE(ChainCheck::Check(*search.chain, LocalTime(2026, 6, 1)).valid) << c.name;
     }
 }
 
 TEST_F(FindChainTest, EntriesThatCannotBeReadAreSkippedWithANote)
 {
-    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
-    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    const Day start = LocalTime(2026, 1, 1);
+    const Day dvEnd = LocalTime(2026, 12, 31);
     m_files.Write("DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
     const std::string loop = m_files.Path("loop");
     std::filesystem::create_symlink(loop, loop);
@@ -379,8 +377,8 @@ TEST_F(FindChainTest, EntriesThatCannotBeReadAreSkippedWithANote)
 // it is still taken.
 TEST_F(FindChainTest, ALastNotAmongTheFolderFilesIsReadFromItsFile)
 {
-    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
-    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    const Day start = LocalTime(2026, 1, 1);
+    const Day dvEnd = LocalTime(2026, 12, 31);
     m_files.Write("A_OTHER", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "otherdv", "cvca"});
     m_files.Write("M_DV", {"DECVCA1", "DEDV1", RoleDomesticDV, true, true, start, dvEnd, "dv", "cvca"});
     std::filesystem::create_directory(m_files.Path("outside"));
@@ -403,8 +401,8 @@ TEST_F(FindChainTest, ALastNotAmongTheFolderFilesIsReadFromItsFile)
 // again, also through a symbolic link to it and under another spelling of its path.
 TEST_F(FindChainTest, ACycleEndsAtTheCertificateMetAgainThroughLinks)
 {
-    const Day start = InspectionFiles::LocalDay(2026, 1, 1);
-    const Day dvEnd = InspectionFiles::LocalDay(2026, 12, 31);
+    const Day start = LocalTime(2026, 1, 1);
+    const Day dvEnd = LocalTime(2026, 12, 31);
     const std::string x = m_files.Write("X", {"DEY1", "DEX1", RoleDomesticDV, true, true, start, dvEnd, "x", "y"});
     m_files.Write("Y", {"DEX1", "DEY1", RoleDomesticDV, true, true, start, dvEnd, "y", "x"});
     std::filesystem::create_symlink(x, m_files.Path("XLINK.cvcert"));
@@ -421,7 +419,7 @@ TEST_F(FindChainTest, ACycleEndsAtTheCertificateMetAgainThroughLinks)
 // rights are among the issuer's.
 TEST(ChainCheckEid, TypeAndRightsFollowTheIssuer)
 {
-    const Day at = InspectionFiles::LocalDay(2027, 1, 1);
+    const Day at = LocalTime(2027, 1, 1);
     const struct {
         const char* name;
         std::vector<std::string> chain;

@@ -33,18 +33,12 @@ protected:
         Ui().ClearRecords();
     }
 
-    void SetDates(std::int64_t effective, std::int64_t expiry)
-    {
-        Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
-        Controls().SetDate(IDC_EXPIRY_DATE, expiry);
-    }
-
     // The trust point covers the whole of 2027 and 2028 in the sheet (its certificate keeps
     // its own dates): the worked examples use days of that time.
     void CoverWorkedExamples()
     {
-        State().CVCA.EffectiveDate = Day(2027, 1, 1);
-        State().CVCA.ExpiryDate = Day(2028, 12, 31);
+        State().CVCA.EffectiveDate = LocalTime(2027, 1, 1);
+        State().CVCA.ExpiryDate = LocalTime(2028, 12, 31);
     }
 
     // Switches the sheet's trust point to another family without a certificate: requests
@@ -57,64 +51,6 @@ protected:
         ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     }
 };
-
-TEST_F(DVCertificatePageTest, ActivationShowsTheTrustPointAndTheNextDv)
-{
-    ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().CVCA.EffectiveDate = Day(2027, 3, 5, 12);
-    State().CVCA.ExpiryDate = Day(2028, 3, 5, 12);
-    State().CVCA.PrivateKeyFile = "/srv/ca/keys/DECVCATEST1.pkcs8";
-    State().DV.AccessDG3 = true;
-    State().DV.AccessDG4 = false;
-    State().NextDV = {Day(2027, 4, 1), Day(2027, 7, 1), "FR", "DVPARIS", 42};
-    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
-
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-224");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "Brainpool P224R1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), "05.03.27");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), "05.03.28");
-    EXPECT_EQ(Controls().GetText(IDC_CAR), "DECVCATEST1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "DECVCATEST1.pkcs8");
-    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
-    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
-    EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "FR");
-    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "DVPARIS");
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "42");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 1));
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 7, 1));
-
-    // The file name is the part after this platform's separator only.
-    State().CVCA.PrivateKeyFile = "C:\\ca\\DECVCATEST1.pkcs8";
-    ASSERT_TRUE(Sheet().SetActivePage(0));
-    ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "C:\\ca\\DECVCATEST1.pkcs8");
-}
-
-TEST_F(DVCertificatePageTest, WithoutTrustPointKeyGenerateShowsMessage140)
-{
-    State().CVCA.PrivateKeyFile.clear();
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{140});
-    EXPECT_TRUE(Ui().FileRequests().empty());
-    EXPECT_EQ(State().DV.PrivateKeyFile, "");
-}
-
-TEST_F(DVCertificatePageTest, DateRulesStopBeforeAnyDialog)
-{
-    CoverWorkedExamples();
-    ExpectRefused(Page(), Controls(),
-                  {
-                      {Day(2027, 3, 1), Day(2027, 3, 1), 130},
-                      {Day(1999, 12, 1), Day(2027, 3, 1), 131},
-                      {Day(2029, 1, 1), Day(2029, 3, 1), 135},
-                      {Day(2026, 12, 1), Day(2027, 3, 1), 136},
-                      {Day(2028, 12, 1), Day(2029, 3, 1), 134},
-                  });
-    // The certificate writes two-digit years: 2100 is refused by the page's failure path.
-    State().CVCA.ExpiryDate = Day(2101, 1, 1);
-    ExpectRefused(Page(), Controls(), {{Day(2027, 3, 1), Day(2100, 1, 2), 141}});
-    EXPECT_EQ(IssuedFileCount(), 3u); // the trust point's certificate and key files
-}
 
 TEST_F(DVCertificatePageTest, GeneratesDomesticAndForeignDvsWithTheirRights)
 {
@@ -160,22 +96,22 @@ TEST_F(DVCertificatePageTest, CommitRecordsTheDvAndProposesTheNextOne)
 {
     CoverWorkedExamples();
     Controls().SetText(IDC_SERIAL, "3");
-    SetDates(Day(2027, 3, 1), Day(2027, 6, 1));
+    SetDates(Controls(), LocalTime(2027, 3, 1), LocalTime(2027, 6, 1));
     Ui().AnswerFile(Dir() / "DEDVTEST3");
     ASSERT_TRUE(Page().OnGenerateCertificate());
 
     EXPECT_EQ(State().DV.SerialNumber, 3u);
-    EXPECT_EQ(State().DV.EffectiveDate, Day(2027, 3, 1));
-    EXPECT_EQ(State().DV.ExpiryDate, Day(2027, 6, 1));
+    EXPECT_EQ(State().DV.EffectiveDate, LocalTime(2027, 3, 1));
+    EXPECT_EQ(State().DV.ExpiryDate, LocalTime(2027, 6, 1));
     EXPECT_EQ(State().DV.CountryCode, "DE");
     EXPECT_EQ(State().DV.MnemonicKey, "DVTEST");
-    EXPECT_EQ(State().IS.EffectiveDate, Day(2027, 3, 1));
-    EXPECT_EQ(State().IS.ExpiryDate, Day(2027, 3, 1) + 33 * SecondsPerDay);
+    EXPECT_EQ(State().IS.EffectiveDate, LocalTime(2027, 3, 1));
+    EXPECT_EQ(State().IS.ExpiryDate, LocalTime(2027, 3, 1) + 33 * SecondsPerDay);
     EXPECT_EQ(FormatDisplayDate(State().IS.ExpiryDate), "03.04.27");
 
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "4");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 6, 1) - 5 * SecondsPerDay);
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 6, 1) + 90 * SecondsPerDay);
+    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), LocalTime(2027, 6, 1) - 5 * SecondsPerDay);
+    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), LocalTime(2027, 6, 1) + 90 * SecondsPerDay);
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "27.05.27");
     EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "30.08.27");
     EXPECT_EQ(State().NextDV.SerialNumber, 4u);
@@ -186,7 +122,7 @@ TEST_F(DVCertificatePageTest, CommitRecordsTheDvAndProposesTheNextOne)
     OpenSheet();
     EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST3.pkcs8");
     EXPECT_EQ(State().NextDV.SerialNumber, 4u);
-    EXPECT_EQ(State().IS.EffectiveDate, Day(2027, 3, 1));
+    EXPECT_EQ(State().IS.EffectiveDate, LocalTime(2027, 3, 1));
 }
 
 TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
@@ -220,91 +156,9 @@ TEST_F(DVCertificatePageTest, ExistingFilesAreOverwrittenOnlyWhenAllowed)
     EXPECT_EQ(dv.certificate.GetCHR(), "DEDVTEST1");
 }
 
-TEST_F(DVCertificatePageTest, AnAlgorithmIndexWithoutAlgorithmWritesNothing)
+// Before there is a trust point, a request expects no issuer and still carries its curve.
+TEST_F(DVCertificatePageTest, RequestsBeforeATrustPointNameNoIssuer)
 {
-    const std::size_t before = IssuedFileCount();
-    State().CVCA.Algorithm = AlgorithmIndex{11};
-    Ui().AnswerFile(Dir() / "DEDVTEST1");
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    Ui().AnswerFile(Dir() / "DEDVTEST1");
-    EXPECT_FALSE(Page().OnGenerateRequest());
-    EXPECT_FALSE(Page().OnCertificateFromRequest());
-    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{141, 141, 141}));
-    EXPECT_EQ(IssuedFileCount(), before);
-    EXPECT_EQ(State().DV.PrivateKeyFile, "");
-}
-
-TEST_F(DVCertificatePageTest, AMissingIssuerKeyStopsBeforeAnyFileAndCommitsNothing)
-{
-    // A missing issuer key is found before any key pair is made.
-    State().CVCA.PrivateKeyFile = Dir() / "missing.pkcs8";
-    Controls().SetText(IDC_SERIAL, " 5 ");
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    ASSERT_EQ(Ui().Messages().size(), 1u);
-    EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate the DV private key and certificate. Please check the certificate parameter.\nThe file " +
-                  Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
-    EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.pkcs8"));
-    EXPECT_FALSE(Exists(Dir() / "DEDVTEST5.cvcert"));
-    EXPECT_EQ(State().DV.PrivateKeyFile, "");
-    EXPECT_EQ(State().NextDV.SerialNumber, 1u);
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), " 5 "); // stopped before anything: the fields stay as typed
-}
-
-TEST_F(DVCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
-{
-    MakeRequest(Page(), "DEDVTEST1");
-    EXPECT_EQ(Ui().FileRequests()[0].initialName, "DEDVTEST1");
-    const ByteString plain = ReadBytes(Dir() / "DEDVTEST1_Req.cvcert");
-    EXPECT_EQ(plain[0], 0x7F);
-    DecodedRequest first(plain);
-    EXPECT_EQ(first.request.GetCHR(), "DEDVTEST1");
-    EXPECT_EQ(first.request.GetOuterCAR(), "");
-    EXPECT_EQ(first.request.GetCAR(), "DECVCATEST1");
-    EXPECT_EQ(first.request.PublicKey().GetAlgorithm(), SignatureAlgorithm::EcdsaSha224);
-    EXPECT_FALSE(first.request.PublicKey().IsPointOnly());
-    // The requested DV is the current DV; the page proposes the next serial.
-    EXPECT_EQ(State().DV.PrivateKeyFile, Dir() / "DEDVTEST1.pkcs8");
-    EXPECT_EQ(State().DV.SerialNumber, 1u);
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
-
-    MakeRequest(Page(), "DEDVTEST2");
-    const ByteString authenticated = ReadBytes(Dir() / "DEDVTEST2_Req.cvcert");
-    EXPECT_EQ(authenticated[0], 0x67);
-    DecodedRequest second(authenticated);
-    EXPECT_EQ(second.request.GetCHR(), "DEDVTEST2");
-    EXPECT_EQ(second.request.GetOuterCAR(), "DEDVTEST1");
-
-    // OpenPACE reads and verifies the plain request, and the inner request of the
-    // authenticated one (its cvc-print does not read the 0x67 wrapper).
-    EXPECT_TRUE(OpenPaceVerifiesRequest("DEDVTEST1_Req.cvcert")) << m_output;
-    EXPECT_NE(m_output.find("CAR: DECVCATEST1\n  CHR: DEDVTEST1"), std::string::npos) << m_output;
-    const ByteString& inner = second.request.GetOuterSignedData();
-    ASSERT_TRUE(WriteWholeFile(inner.Sub(0, inner.size() - 11), Dir() / "inner.cvcert")); // 0x42 DEDVTEST1 cut off
-    EXPECT_TRUE(OpenPaceVerifiesRequest("inner.cvcert")) << m_output;
-    EXPECT_NE(m_output.find("CHR: DEDVTEST2"), std::string::npos) << m_output;
-}
-
-// The full form names the trust point and carries an EC key's curve, so that OpenPACE
-// verifies the inner signature; the older form has neither, and OpenPACE cannot check its
-// EC signature.
-TEST_F(DVCertificatePageTest, RequestsNameTheTrustPointAndCarryTheCurveUnlessInTheOlderForm)
-{
-    const RequestFormCase cases[] = {
-        {"ECDSA, full form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", true},
-        {"ECDSA, older form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", false},
-        {"RSA, full form", SignatureAlgorithm::RsaV15Sha256, "1024", true},
-        {"RSA, older form", SignatureAlgorithm::RsaV15Sha256, "1024", false},
-    };
-    int number = 0;
-    for (const RequestFormCase& c : cases) {
-        UseTrustPointKey(IndexOf(c.algorithm), c.keySize);
-        // Plain requests: cvc-print reads no 0x67 wrapper.
-        State().DV.PrivateKeyFile.clear();
-        ExpectRequestForm(Page(), Controls(), c, "REQUEST" + std::to_string(++number), "DECVCATEST1");
-    }
-
-    // Before there is a trust point, no issuer is expected.
     State().CVCA.PrivateKeyFile.clear();
     State().CVCA.CertificateFile.clear();
     UseTrustPointKey(IndexOf(SignatureAlgorithm::EcdsaSha224), "Brainpool P224R1");
@@ -645,7 +499,7 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
 {
     CoverWorkedExamples();
     ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().NextDV = {Day(2027, 3, 1), Day(2027, 6, 1), "DE", "DVTEST", 6};
+    State().NextDV = {LocalTime(2027, 3, 1), LocalTime(2027, 6, 1), "DE", "DVTEST", 6};
     ASSERT_TRUE(Sheet().SetActivePage(DvIndex));
     Controls().SetText(IDC_SERIAL, "not a number"); // the controls are not read first
     Ui().AnswerFile(std::nullopt);
@@ -665,8 +519,8 @@ TEST_F(DVCertificatePageTest, PrivateKeyImportRecordsThePathOfTheCurrentDv)
     const IssuingState before = State();
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "6");
     EXPECT_EQ(State().NextDV.SerialNumber, 6u);
-    EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 3, 1));
-    EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 6, 1));
+    EXPECT_EQ(State().NextDV.EffectiveDate, LocalTime(2027, 3, 1));
+    EXPECT_EQ(State().NextDV.ExpiryDate, LocalTime(2027, 6, 1));
     Ui().AnswerFile(NewKeyFile("again.pkcs8"));
     ASSERT_TRUE(Page().OnImportPrivateKey());
     EXPECT_EQ(State().DV.EffectiveDate, before.DV.EffectiveDate);
@@ -692,15 +546,15 @@ TEST_F(DVCertificatePageTest, LeaveKeepsTheNextDvAndRefusesAnEmptySerial)
     Controls().SelectItem(IDC_COUNTRY, "NL");
     Controls().SetText(IDC_MNEMONIC, "DVAMS");
     Controls().SetText(IDC_SERIAL, "12");
-    SetDates(Day(2027, 2, 1), Day(2027, 5, 1));
+    SetDates(Controls(), LocalTime(2027, 2, 1), LocalTime(2027, 5, 1));
     Controls().SetCheck(IDC_ACCESS_DG3, false);
     Controls().SetRadio(IDC_DOMESTIC_DV, 1);
     ASSERT_TRUE(Sheet().SetActivePage(3));
     EXPECT_EQ(State().NextDV.CountryCode, "NL");
     EXPECT_EQ(State().NextDV.MnemonicKey, "DVAMS");
     EXPECT_EQ(State().NextDV.SerialNumber, 12u);
-    EXPECT_EQ(State().NextDV.EffectiveDate, Day(2027, 2, 1));
-    EXPECT_EQ(State().NextDV.ExpiryDate, Day(2027, 5, 1));
+    EXPECT_EQ(State().NextDV.EffectiveDate, LocalTime(2027, 2, 1));
+    EXPECT_EQ(State().NextDV.ExpiryDate, LocalTime(2027, 5, 1));
     EXPECT_TRUE(State().DV.AccessDG3); // rights are not stored on leave
 
     // Back on the page: the kind stays as chosen, the rights come from the current DV.

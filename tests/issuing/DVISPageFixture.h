@@ -13,9 +13,9 @@
 
 #include "SheetFixture.h"
 #include "codec/CVReqCert.h"
+#include "files/WholeFile.h"
 #include "issuing/pages/DVCertificatePage.h"
 #include "issuing/pages/ISCertificatePage.h"
-#include "issuing/pages/TrustPointPage.h"
 
 // A decoded request with its own trace stream.
 struct DecodedRequest {
@@ -33,31 +33,13 @@ struct RequestFormCase {
     bool full;
 };
 
-// Shared steps of the DV, IS and hierarchy tests: a trust point made on the CVCA page, DVs
-// and requests made on the DV and IS pages, and the OpenPACE tools run in the test's
+// Shared steps of the DV, IS and hierarchy tests: DVs and requests made on the DV and IS
+// pages under the sheet's trust point, and the OpenPACE tools run in the test's
 // directory.
 class DVISPageFixture : public SheetFixture {
 protected:
-    static constexpr int DvIndex = 2;
-    static constexpr int IsIndex = 3;
-
     DVCertificatePage& DvPage() { return Sheet().DvPage(); }
     ISCertificatePage& IsPage() { return Sheet().IsPage(); }
-
-    // A CVCA DECVCATEST1 generated on the CVCA page, valid from now for a year; the page at
-    // index is shown afterwards.
-    void MakeTrustPoint(int pageIndex, const std::string& algorithm = "ECDSA SHA-224",
-                        const std::string& keySize = "Brainpool P224R1")
-    {
-        ASSERT_TRUE(CvcaControls().SelectItem(IDC_ALGORITHM, algorithm));
-        Sheet().CvcaPage().OnAlgorithmChanged();
-        ASSERT_TRUE(CvcaControls().SelectItem(IDC_KEY_SIZE, keySize));
-        Ui().AnswerFile(Dir() / "DECVCATEST1");
-        ASSERT_TRUE(Sheet().CvcaPage().OnGenerate());
-        m_cvcaFile = IsEcdsaIndex(State().CVCA.Algorithm) ? Dir() / "DECVCATEST1.cvcert"
-                                                          : Dir() / ("DECVCATEST1_RSA" + keySize + ".cvcert");
-        ASSERT_TRUE(Sheet().SetActivePage(pageIndex));
-    }
 
     // A DV certificate generated on the DV page at the proposed serial and dates; the page
     // at index is shown afterwards.
@@ -116,6 +98,13 @@ protected:
         return completed;
     }
 
+    // Types a validity into a page's date fields.
+    static void SetDates(ControlValues& controls, std::int64_t effective, std::int64_t expiry)
+    {
+        controls.SetDate(IDC_EFFECTIVE_DATE, effective);
+        controls.SetDate(IDC_EXPIRY_DATE, expiry);
+    }
+
     // A validity the generate button refuses before any dialog, with the message it shows.
     struct RefusedDates {
         std::int64_t effective, expiry;
@@ -126,8 +115,7 @@ protected:
     {
         for (const RefusedDates& c : cases) {
             Ui().ClearRecords();
-            controls.SetDate(IDC_EFFECTIVE_DATE, c.effective);
-            controls.SetDate(IDC_EXPIRY_DATE, c.expiry);
+            SetDates(controls, c.effective, c.expiry);
             EXPECT_FALSE(page.OnGenerateCertificate());
             EXPECT_EQ(Ui().MessageIds(), std::vector<int>{c.message}) << c.effective << " " << c.expiry;
             EXPECT_TRUE(Ui().FileRequests().empty());
@@ -224,7 +212,6 @@ protected:
         return Dir() / (name + ".cvcert");
     }
 
-    std::string m_cvcaFile;
     std::string m_anchors;
     std::string m_output;
 };

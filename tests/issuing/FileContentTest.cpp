@@ -4,8 +4,9 @@
 
 #include "InspectionFiles.h"
 #include "bytes/NullStream.h"
-#include "files/FileLimits.h"
 #include "issuing/rules/FileContent.h"
+#include "support/FileContent.h"
+#include "support/LocalTime.h"
 
 namespace {
 
@@ -18,13 +19,11 @@ ByteString Bytes(const std::string& text)
 TEST(FileContent, AFileOfAnotherKindIsNamedWithWhatItHolds)
 {
     InspectionFiles files;
-    const std::int64_t start = InspectionFiles::LocalDay(2026, 1, 1);
-    const std::int64_t end = InspectionFiles::LocalDay(2027, 1, 1);
-    ByteString certificate;
-    ReadWholeFile(files.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca"}),
-                  FileLimit::Certificate, certificate);
-    ByteString request;
-    ReadWholeFile(files.WriteRequest("REQ", "DEDV2", "dv2"), FileLimit::Certificate, request);
+    const std::int64_t start = LocalTime(2026, 1, 1);
+    const std::int64_t end = LocalTime(2027, 1, 1);
+    const ByteString certificate =
+        ReadBytes(files.Write("CVCA", {"DECVCA1", "DECVCA1", RoleCVCA, true, true, start, end, "cvca", "cvca"}));
+    const ByteString request = ReadBytes(files.WriteRequest("REQ", "DEDV2", "dv2"));
 
     struct Case {
         const char* name;

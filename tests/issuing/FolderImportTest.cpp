@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "InspectionFiles.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
+#include "support/FileContent.h"
 #include "config/Register.h"
 #include "issuing/register/RegisterQuery.h"
 #include "issuing/register/RegisterRecords.h"
@@ -16,8 +15,8 @@ namespace {
 
 using Day = std::int64_t;
 
-const Day Start = InspectionFiles::LocalDay(2026, 1, 1);
-const Day End = InspectionFiles::LocalDay(2028, 12, 31);
+const Day Start = LocalTime(2026, 1, 1);
+const Day End = LocalTime(2028, 12, 31);
 
 std::vector<std::string> Names(const std::vector<std::string>& paths)
 {
@@ -78,9 +77,7 @@ TEST(FolderImport, TheRegistersCertificatesIssueInAnyOrderOfRows)
     files.Write("DV", {"DECVCA2", "DEDV1", RoleDomesticDV, true, true, Start, End, "dv", "cvca2"});
     Register entries = Register::Load(files.Path("halvern.register"));
     for (const char* name : {"DV", "LINK", "CVCA"}) {
-        ByteString bytes;
-        ASSERT_TRUE(ReadWholeFile(files.Path(std::string(name) + ".cvcert"), FileLimit::Certificate, bytes));
-        entries.AddExisting(IssuedRow(std::string(bytes.begin(), bytes.end()), name, "", {0, "tester"}));
+        entries.AddExisting(IssuedRow(ReadText(files.Path(std::string(name) + ".cvcert")), name, "", {0, "tester"}));
     }
     std::filesystem::create_directory(files.Path("later"));
     files.Write("later/IS", {"DEDV1", "DEIS1", RoleInspectionSystem, true, true, Start, End, "is", "dv"});

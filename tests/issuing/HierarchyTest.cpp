@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int LinkIndex = 1;
-
 struct HierarchyCase {
     const char* name;
     const char* algorithm;

@@ -26,17 +26,11 @@ protected:
         m_dvFile = Dir() / "DEDVTEST1.cvcert";
     }
 
-    void SetDates(std::int64_t effective, std::int64_t expiry)
-    {
-        Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
-        Controls().SetDate(IDC_EXPIRY_DATE, expiry);
-    }
-
     // The DV covers the whole of 2027 in the sheet (its certificate keeps its own dates).
     void CoverWorkedExamples()
     {
-        State().DV.EffectiveDate = Day(2027, 1, 1);
-        State().DV.ExpiryDate = Day(2027, 12, 31);
+        State().DV.EffectiveDate = LocalTime(2027, 1, 1);
+        State().DV.ExpiryDate = LocalTime(2027, 12, 31);
     }
 
     // Whether the certificate verifies with the DV's key on the trust point's curve.
@@ -50,30 +44,15 @@ protected:
     std::string m_dvFile;
 };
 
-TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
+// The IS key file comes back with the page and is the previous key of a request.
+TEST_F(ISCertificatePageTest, TheIsKeyFileComesBackAsThePreviousKeyOfARequest)
 {
-    ASSERT_TRUE(Sheet().SetActivePage(0));
-    State().DV.EffectiveDate = Day(2027, 3, 5, 12);
-    State().DV.ExpiryDate = Day(2027, 6, 5, 12);
-    State().IS = {{true, false, 0}, Day(2027, 4, 1), Day(2027, 5, 1), "AT", "ISVIE", 17, 0, Dir() / "ATISVIE16.pkcs8"};
+    ASSERT_TRUE(Sheet().SetActivePage(CvcaIndex));
+    CoverWorkedExamples();
+    State().IS = {{true, false, 0}, LocalTime(2027, 4, 1), LocalTime(2027, 5, 1), "AT", "ISVIE", 17, 0, Dir() / "ATISVIE16.pkcs8"};
     std::filesystem::copy_file(Dir() / "DEDVTEST1.pkcs8", Dir() / "ATISVIE16.pkcs8");
     ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
 
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "ECDSA SHA-224");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "Brainpool P224R1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), "05.03.27");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), "05.06.27");
-    EXPECT_EQ(Controls().GetText(IDC_CAR), "DEDVTEST1");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "DEDVTEST1.pkcs8");
-    EXPECT_TRUE(Controls().GetCheck(IDC_ACCESS_DG3));
-    EXPECT_FALSE(Controls().GetCheck(IDC_ACCESS_DG4));
-    EXPECT_EQ(Controls().GetSelectedText(IDC_COUNTRY), "AT");
-    EXPECT_EQ(Controls().GetText(IDC_MNEMONIC), "ISVIE");
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "17");
-    EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 1));
-    EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 5, 1));
-
-    // The IS key file comes back with the page and is the previous key of a request.
     MakeRequest(Page(), "ATISVIE17");
     EXPECT_EQ(DecodedRequest(ReadBytes(Dir() / "ATISVIE17_Req.cvcert")).request.GetOuterCAR(), "ATISVIE16");
     // Serial 1 names a previous serial 0.
@@ -82,43 +61,20 @@ TEST_F(ISCertificatePageTest, ActivationShowsTheCurrentDvAndTheIsRecord)
     EXPECT_EQ(DecodedRequest(ReadBytes(Dir() / "ATISVIE1_Req.cvcert")).request.GetOuterCAR(), "ATISVIE0");
 }
 
-TEST_F(ISCertificatePageTest, WithoutDvKeyGenerateShowsMessage140ButRequestsWork)
-{
-    State().DV.PrivateKeyFile.clear();
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    EXPECT_EQ(Ui().MessageIds(), std::vector<int>{140});
-    EXPECT_TRUE(Ui().FileRequests().empty());
-    Ui().ClearRecords();
-    MakeRequest(Page(), "DEISTEST1");
-    EXPECT_TRUE(Exists(Dir() / "DEISTEST1_Req.cvcert"));
-}
-
-TEST_F(ISCertificatePageTest, DateRulesAgainstTheDv)
+// Starting when the DV expires passes the effective date rule; only the expiry fails.
+TEST_F(ISCertificatePageTest, StartingWhenTheDvExpiresFailsOnlyTheExpiry)
 {
     CoverWorkedExamples();
-    ExpectRefused(Page(), Controls(),
-                  {
-                      {Day(2027, 4, 1), Day(2027, 3, 1), 130},
-                      {Day(1999, 4, 1), Day(2027, 3, 1), 131},
-                      {Day(2028, 1, 5), Day(2028, 2, 1), 138},
-                      {Day(2026, 12, 1), Day(2027, 1, 3), 139},
-                      {Day(2027, 12, 1), Day(2028, 1, 3), 137},
-                  });
-    // Starting when the DV expires passes the effective date rule; only the expiry fails.
-    SetDates(Day(2027, 12, 31), Day(2027, 12, 31) + 1);
-    Ui().ClearRecords();
+    SetDates(Controls(), LocalTime(2027, 12, 31), LocalTime(2027, 12, 31) + 1);
     EXPECT_FALSE(Page().OnGenerateCertificate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{137});
-    // A DV that runs into 2100 cannot take an IS written with a two-digit year 2100.
-    State().DV.ExpiryDate = Day(2101, 1, 1);
-    ExpectRefused(Page(), Controls(), {{Day(2099, 12, 1), Day(2100, 1, 2), 144}});
 }
 
 TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
 {
     CoverWorkedExamples();
     Controls().SetText(IDC_SERIAL, "7");
-    SetDates(Day(2027, 3, 1), Day(2027, 4, 3));
+    SetDates(Controls(), LocalTime(2027, 3, 1), LocalTime(2027, 4, 3));
     struct Case {
         bool dg3, dg4;
         std::uint8_t rights;
@@ -140,8 +96,8 @@ TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
         EXPECT_TRUE(SignedByDv(is.certificate));
         if (serial == 7) {
             EXPECT_EQ(Controls().GetText(IDC_SERIAL), "8");
-            EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), Day(2027, 4, 3) - 2 * SecondsPerDay);
-            EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), Day(2027, 4, 3) + 31 * SecondsPerDay);
+            EXPECT_EQ(Controls().GetDate(IDC_EFFECTIVE_DATE), LocalTime(2027, 4, 3) - 2 * SecondsPerDay);
+            EXPECT_EQ(Controls().GetDate(IDC_EXPIRY_DATE), LocalTime(2027, 4, 3) + 31 * SecondsPerDay);
             EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EFFECTIVE_DATE)), "01.04.27");
             EXPECT_EQ(FormatDisplayDate(Controls().GetDate(IDC_EXPIRY_DATE)), "04.05.27");
         }
@@ -157,50 +113,23 @@ TEST_F(ISCertificatePageTest, GeneratesUnderTheDvAndAdvancesOnlyThePage)
     EXPECT_TRUE(State().IS.AccessDG4);
 }
 
-TEST_F(ISCertificatePageTest, FailuresShowMessage144)
+TEST_F(ISCertificatePageTest, AnUnreadablePreviousKeyIsNotTaken)
 {
-    // A missing issuer key is found before any key pair is made.
-    State().DV.PrivateKeyFile = Dir() / "missing.pkcs8";
-    Controls().SetText(IDC_SERIAL, " 3");
-    EXPECT_FALSE(Page().OnGenerateCertificate());
-    ASSERT_EQ(Ui().Messages().size(), 1u);
-    EXPECT_EQ(Ui().Messages()[0].text,
-              "Could not generate an IS private key and certificate. Please check the certificate parameter.\nThe file " +
-                  Dir() / "missing.pkcs8" + " is no readable RSA or EC private key.");
-    EXPECT_FALSE(Exists(Dir() / "DEISTEST3.pkcs8"));
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), " 3");
-
-    // A previous IS key that cannot be read is not taken.
+    const std::string key = State().IS.PrivateKeyFile;
     Ui().AnswerFile("/nonexistent/DEISTEST2.pkcs8");
     EXPECT_FALSE(Page().OnImportPrivateKey());
-    Controls().SetText(IDC_SERIAL, "3");
-    Ui().ClearRecords();
-
-    State().CVCA.Algorithm = AlgorithmIndex{11}; // no algorithm: nothing is signed
-    Ui().AnswerFile(Dir() / "DEISTEST5");
-    EXPECT_FALSE(Page().OnGenerateRequest());
-    EXPECT_FALSE(Page().OnCertificateFromRequest());
-    EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{144, 144}));
-    EXPECT_FALSE(Exists(Dir() / "DEISTEST5.pkcs8"));
+    ASSERT_TRUE(Sheet().SetActivePage(0));
+    EXPECT_EQ(State().IS.PrivateKeyFile, key);
 }
 
-TEST_F(ISCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
+// The DV issues from the IS page's own requests, the second checked with the first
+// certificate.
+TEST_F(ISCertificatePageTest, IssuesFromRequestsUnderTheCurrentDv)
 {
     MakeRequest(Page(), "DEISTEST1");
-    DecodedRequest first(ReadBytes(Dir() / "DEISTEST1_Req.cvcert"));
-    EXPECT_EQ(first.request.GetCHR(), "DEISTEST1");
-    EXPECT_EQ(first.request.GetOuterCAR(), "");
-    // The DV expected to sign it, and the key's curve: OpenPACE verifies the inner signature.
-    EXPECT_EQ(first.request.GetCAR(), "DEDVTEST1");
-    EXPECT_TRUE(OpenPaceVerifiesRequest("DEISTEST1_Req.cvcert")) << m_output;
-    EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
-    EXPECT_EQ(State().IS.SerialNumber, 2u);
-
     MakeRequest(Page(), "DEISTEST2");
     DecodedRequest second(ReadBytes(Dir() / "DEISTEST2_Req.cvcert"));
-    EXPECT_EQ(second.request.GetOuterCAR(), "DEISTEST1");
 
-    // Issued from those requests under the current DV.
     ASSERT_TRUE(FromRequest(Page(), Dir() / "DEISTEST1_Req.cvcert", {}, true, Dir() / "DEISTEST1.cvcert"));
     Controls().SetCheck(IDC_ACCESS_DG3, false);
     ASSERT_TRUE(FromRequest(Page(), Dir() / "DEISTEST2_Req.cvcert", {Dir() / "DEISTEST1.cvcert"}, true,
@@ -219,25 +148,6 @@ TEST_F(ISCertificatePageTest, FirstRequestIsPlainAndTheNextIsAuthenticated)
     // The requester's holder, then the advance.
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "3");
     EXPECT_EQ(State().IS.SerialNumber, 3u);
-}
-
-TEST_F(ISCertificatePageTest, RequestsNameTheDvAndCarryTheCurveUnlessInTheOlderForm)
-{
-    const RequestFormCase cases[] = {
-        {"ECDSA, older form", SignatureAlgorithm::EcdsaSha224, "Brainpool P224R1", false},
-        {"RSA, full form", SignatureAlgorithm::RsaPssSha256, "1024", true},
-        {"RSA, older form", SignatureAlgorithm::RsaPssSha256, "1024", false},
-    };
-    int number = 0;
-    for (const RequestFormCase& c : cases) {
-        State().CVCA.Algorithm = IndexOf(c.algorithm);
-        State().CVCA.KeySize = c.keySize;
-        ASSERT_TRUE(Sheet().SetActivePage(0));
-        // Plain requests: cvc-print reads no 0x67 wrapper.
-        State().IS.PrivateKeyFile.clear();
-        ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
-        ExpectRequestForm(Page(), Controls(), c, "REQUEST" + std::to_string(++number), "DEDVTEST1");
-    }
 }
 
 TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)
@@ -262,7 +172,7 @@ TEST_F(ISCertificatePageTest, ImportProposesTheNextIsAndKeepsTheTrustPoint)
     Ui().AnswerFile(Dir() / "DEISTEST1");
     Controls().SetText(IDC_MNEMONIC, "ISTEST");
     Controls().SetText(IDC_SERIAL, "1");
-    SetDates(State().DV.EffectiveDate, State().DV.EffectiveDate + 10 * SecondsPerDay);
+    SetDates(Controls(), State().DV.EffectiveDate, State().DV.EffectiveDate + 10 * SecondsPerDay);
     ASSERT_TRUE(Page().OnGenerateCertificate());
     Ui().AnswerFile(Dir() / "DEISTEST1.cvcert");
     ASSERT_TRUE(Page().OnImportCertificate());

@@ -11,6 +11,7 @@
 #include "files/WholeFile.h"
 #include "codec/CVReqCert.h"
 #include "codec/TestKeys.h"
+#include "support/LocalTime.h"
 #include "keys/RandomGenerator.h"
 
 // Certificate and request files for the inspection tests, made with the codec in one
@@ -36,19 +37,8 @@ public:
         bool pointOffCurve = false; // the holder's bare point moved off its curve
     };
 
-    // Midnight of a local calendar day, as a certificate date holds it.
-    static std::int64_t LocalDay(int year, int month, int day)
-    {
-        std::tm calendar{};
-        calendar.tm_year = year - 1900;
-        calendar.tm_mon = month - 1;
-        calendar.tm_mday = day;
-        calendar.tm_isdst = -1;
-        return static_cast<std::int64_t>(std::mktime(&calendar));
-    }
-
-    std::string Path(const std::string& name) const { return m_dir.Path(name); }
-    const std::string& Directory() const { return m_dir.Root(); }
+    std::string Path(const std::string& name) const { return m_dir / name; }
+    const std::string& Directory() const { return m_dir.Path(); }
 
     // The key pair of that name: RSA for the RSA algorithm, else on brainpoolP256r1.
     const testkeys::KeyFiles& Key(const std::string& name, SignatureAlgorithm algorithm = Ecdsa)
@@ -115,7 +105,7 @@ public:
     }
 
 private:
-    testkeys::TempDir m_dir;
+    TemporaryDirectory m_dir;
     RandomGenerator m_random;
     std::map<std::string, testkeys::KeyFiles> m_keys;
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int CvcaIndex = 0;
-
 // Every certificate names its issuer's holder reference as it stands, and a holder
 // reference that breaks a rule stops an operation before any file is written.
 class IssuerReferenceTest : public DVISPageFixture {

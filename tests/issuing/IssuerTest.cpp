@@ -9,8 +9,7 @@
 #include "ScriptedPlatform.h"
 #include "bytes/NullStream.h"
 #include "codec/CVCert.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
+#include "support/FileContent.h"
 #include "issuing/procedures/KeyStore.h"
 #include "issuing/rules/ImportChecks.h"
 #include "issuing/rules/Issuer.h"
@@ -39,8 +38,8 @@ protected:
         fields.holderKey = "cvca";
         fields.issuerKey = "cvca";
         fields.withDomainParameters = true;
-        fields.effective = InspectionFiles::LocalDay(2030, 1, 1);
-        fields.expiry = InspectionFiles::LocalDay(2031, 1, 1);
+        fields.effective = LocalTime(2030, 1, 1);
+        fields.expiry = LocalTime(2031, 1, 1);
         return m_files.Write("DECVCA00001", fields);
     }
     std::string KeyOf(const std::string& name) { return m_files.Key(name).privateKey; }
@@ -56,12 +55,10 @@ protected:
         fields.holderKey = chr;
         fields.issuerKey = "cvca";
         fields.withDomainParameters = role == RoleCVCA;
-        fields.effective = InspectionFiles::LocalDay(2030, 1, 1);
-        fields.expiry = InspectionFiles::LocalDay(2031, 1, 1);
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(m_files.Write(chr, fields), FileLimit::Certificate, bytes));
+        fields.effective = LocalTime(2030, 1, 1);
+        fields.expiry = LocalTime(2031, 1, 1);
         auto certificate = std::make_unique<CCVCert>(m_trace);
-        certificate->Decode(bytes);
+        certificate->Decode(ReadBytes(m_files.Write(chr, fields)));
         return certificate;
     }
 

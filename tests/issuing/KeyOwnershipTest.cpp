@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/FileLimits.h"
+#include "support/FileContent.h"
 #include "files/WholeFile.h"
 #include "issuing/rules/KeyOwnership.h"
 #include "keys/PrivateKeyFile.h"
@@ -29,8 +29,8 @@ protected:
         fields.issuerKey = algorithm == InspectionFiles::Ecdsa ? "cvca" : "cvcaRsa";
         fields.algorithm = algorithm;
         fields.withDomainParameters = withDomainParameters;
-        fields.effective = InspectionFiles::LocalDay(2030, 1, 1);
-        fields.expiry = InspectionFiles::LocalDay(2031, 1, 1);
+        fields.effective = LocalTime(2030, 1, 1);
+        fields.expiry = LocalTime(2031, 1, 1);
         return m_files.Write(chr, fields);
     }
 
@@ -69,9 +69,7 @@ TEST_F(KeyOwnership, APublicKeyFileBesideTheKeyFileIsNotTrusted)
 {
     const std::string certificate = Certificate("DEDV00001", "dv", false);
     const testkeys::KeyFiles& other = m_files.Key("other");
-    ByteString dvPublicKey;
-    ASSERT_TRUE(ReadWholeFile(m_files.Key("dv").publicKey, FileLimit::Key, dvPublicKey));
-    ASSERT_TRUE(WriteWholeFile(dvPublicKey, other.publicKey));
+    ASSERT_TRUE(WriteWholeFile(ReadBytes(m_files.Key("dv").publicKey), other.publicKey));
     EXPECT_TRUE(Contains(KeyOwnershipFault(other.privateKey, certificate), "does not belong"));
 }
 
@@ -88,8 +86,7 @@ TEST_F(KeyOwnership, AnUnreadableCertificateIsAFault)
     EXPECT_TRUE(Contains(KeyOwnershipFault(notAKey, std::string()), "no readable RSA or EC private key"));
 
     // The same for the public key a token gives.
-    ByteString publicKey;
-    ASSERT_TRUE(ReadWholeFile(m_files.Key("dv").publicKey, FileLimit::Key, publicKey));
+    const ByteString publicKey = ReadBytes(m_files.Key("dv").publicKey);
     const std::optional<PrivateKeyPublicPart> part = PublicKeyInfoPart(publicKey);
     ASSERT_TRUE(part);
     EXPECT_FALSE(PublicPartFault(*part, "token key", Certificate("DEDV00001", "dv", false)));

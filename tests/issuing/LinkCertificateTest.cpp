@@ -21,19 +21,9 @@ protected:
     LinkCertificate& Page() { return Sheet().LinkPage(); }
     ControlValues& Controls() { return LinkControls(); }
 
-    // A CVCA DECVCATEST1 generated on the CVCA page, valid from now for a year, then the
-    // link page shown.
-    void MakeTrustPoint(const std::string& algorithm = "ECDSA SHA-256", const std::string& keySize = "Brainpool P256R1")
-    {
-        ASSERT_TRUE(CvcaControls().SelectItem(IDC_ALGORITHM, algorithm));
-        Sheet().CvcaPage().OnAlgorithmChanged();
-        ASSERT_TRUE(CvcaControls().SelectItem(IDC_KEY_SIZE, keySize));
-        Ui().AnswerFile(Dir() / "DECVCATEST1");
-        ASSERT_TRUE(Sheet().CvcaPage().OnGenerate());
-        ASSERT_TRUE(Sheet().SetActivePage(1));
-        m_cvcaFile = !IsEcdsaIndex(State().CVCA.Algorithm) ? Dir() / "DECVCATEST1_RSA" + keySize + ".cvcert"
-                                                 : Dir() / "DECVCATEST1.cvcert";
-    }
+    // The trust point of the link tests, unless a test names another.
+    static constexpr const char* Algorithm = "ECDSA SHA-256";
+    static constexpr const char* KeySize = "Brainpool P256R1";
 
     // The proposed link dates lie after the CVCA expiry; the tests issue links valid today.
     void StartLinkNow()
@@ -49,7 +39,6 @@ protected:
         ASSERT_TRUE(Ui().Messages().empty()) << Ui().Messages().front().text;
     }
 
-    std::string m_cvcaFile;
 };
 
 TEST_F(LinkCertificateTest, WithoutTrustPointKeyNothingHappens)
@@ -65,8 +54,8 @@ TEST_F(LinkCertificateTest, WithoutTrustPointKeyNothingHappens)
 
 TEST_F(LinkCertificateTest, ActivationShowsTheTrustPointAndProposesTheNextLink)
 {
-    State().CVCA.EffectiveDate = Day(2010, 1, 1, 9);
-    State().CVCA.ExpiryDate = Day(2010, 12, 31, 9);
+    State().CVCA.EffectiveDate = LocalTime(2010, 1, 1, 9);
+    State().CVCA.ExpiryDate = LocalTime(2010, 12, 31, 9);
     State().CVCA.Algorithm = IndexOf(SignatureAlgorithm::RsaPssSha256);
     State().CVCA.KeySize = "2048";
     State().CVCA.PrivateKeyFile = "/srv/ca/keys/DECVCATEST1_RSA2048.pkcs8";
@@ -74,8 +63,8 @@ TEST_F(LinkCertificateTest, ActivationShowsTheTrustPointAndProposesTheNextLink)
 
     EXPECT_EQ(Controls().GetText(IDC_ISSUER_ALGORITHM), "RSA PSS SHA-256");
     EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_SIZE), "2048");
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), FormatDisplayDateUtc(Day(2010, 1, 1, 9)));
-    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), FormatDisplayDateUtc(Day(2010, 12, 31, 9)));
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EFFECTIVE), FormatDisplayDateUtc(LocalTime(2010, 1, 1, 9)));
+    EXPECT_EQ(Controls().GetText(IDC_ISSUER_EXPIRY), FormatDisplayDateUtc(LocalTime(2010, 12, 31, 9)));
     EXPECT_EQ(Controls().GetText(IDC_CAR), "DECVCATEST1");
     EXPECT_EQ(Controls().GetText(IDC_ISSUER_KEY_FILE), "DECVCATEST1_RSA2048.pkcs8");
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "2");
@@ -92,7 +81,7 @@ TEST_F(LinkCertificateTest, ActivationShowsTheTrustPointAndProposesTheNextLink)
 
 TEST_F(LinkCertificateTest, DateRulesAgainstTheTrustPoint)
 {
-    MakeTrustPoint();
+    MakeTrustPoint(LinkIndex, Algorithm, KeySize);
     const std::int64_t effective = State().CVCA.EffectiveDate;
     const std::int64_t expiry = State().CVCA.ExpiryDate;
 
@@ -122,7 +111,7 @@ TEST_F(LinkCertificateTest, DateRulesAgainstTheTrustPoint)
 
 TEST_F(LinkCertificateTest, ALinkOnTheSameCurveCarriesNoDomainParametersInTheOldFormAndChains)
 {
-    MakeTrustPoint();
+    MakeTrustPoint(LinkIndex, Algorithm, KeySize);
     // The stored name in other letter case still names the same curve.
     State().CVCA.KeySize = "brainpool p256r1";
     ASSERT_TRUE(Sheet().SetActivePage(0));
@@ -162,7 +151,7 @@ TEST_F(LinkCertificateTest, ALinkOnTheSameCurveCarriesNoDomainParametersInTheOld
 
 TEST_F(LinkCertificateTest, ANewCurveOrAlgorithmCarriesDomainParameters)
 {
-    MakeTrustPoint();
+    MakeTrustPoint(LinkIndex, Algorithm, KeySize);
     ASSERT_TRUE(Controls().SelectItem(IDC_KEY_SIZE, "ASN1 SECP256K1"));
     StartLinkNow();
     GenerateLink("DECVCATEST2");
@@ -187,7 +176,7 @@ TEST_F(LinkCertificateTest, ANewCurveOrAlgorithmCarriesDomainParameters)
 
 TEST_F(LinkCertificateTest, AnRsaLinkWithoutKeySizeFailsWithItsMessage)
 {
-    MakeTrustPoint();
+    MakeTrustPoint(LinkIndex, Algorithm, KeySize);
     const IssuingState before = State();
     ASSERT_TRUE(Controls().SelectItem(IDC_NEW_ALGORITHM, "RSA v1.5 SHA-256"));
     Page().OnAlgorithmChanged();
@@ -207,7 +196,7 @@ TEST_F(LinkCertificateTest, AnRsaLinkWithoutKeySizeFailsWithItsMessage)
 
 TEST_F(LinkCertificateTest, AnRsaTrustPointLinksToAnRsaKeyWithPlainFileNames)
 {
-    MakeTrustPoint("RSA v1.5 SHA-1", "1024");
+    MakeTrustPoint(LinkIndex, "RSA v1.5 SHA-1", "1024");
     ASSERT_TRUE(Controls().SelectItem(IDC_KEY_SIZE, "1280"));
     StartLinkNow();
     GenerateLink("DECVCATEST2");
@@ -220,7 +209,7 @@ TEST_F(LinkCertificateTest, AnRsaTrustPointLinksToAnRsaKeyWithPlainFileNames)
 
 TEST_F(LinkCertificateTest, EditsAreDroppedOnCancel)
 {
-    MakeTrustPoint();
+    MakeTrustPoint(LinkIndex, Algorithm, KeySize);
     Controls().SetText(IDC_MNEMONIC, "EDITED");
     Controls().SetText(IDC_SERIAL, "77");
     Sheet().OnCancel();
@@ -254,7 +243,7 @@ protected:
 
 TEST_F(LinkChainWithOpenPace, AcceptsTheCvcaAndALinkToANewCurve)
 {
-    MakeTrustPoint();
+    MakeTrustPoint(LinkIndex, Algorithm, KeySize);
     m_anchors = Dir() / "anchors";
     std::filesystem::create_directory(m_anchors);
     AddAnchor(m_cvcaFile, "DECVCATEST1");
@@ -278,7 +267,7 @@ TEST_F(LinkChainWithOpenPace, AcceptsTheCvcaAndALinkToANewCurve)
 // public key of such a CVCA certificate and reports it unverified.
 TEST_F(LinkChainWithOpenPace, FollowsALinkOnTheSameCurveWithDomainParameters)
 {
-    MakeTrustPoint();
+    MakeTrustPoint(LinkIndex, Algorithm, KeySize);
     m_anchors = Dir() / "anchors";
     std::filesystem::create_directory(m_anchors);
     AddAnchor(m_cvcaFile, "DECVCATEST1");

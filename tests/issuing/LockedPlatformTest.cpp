@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TemporaryDirectory.h"
 #include "files/FolderLock.h"
 #include "issuing/pages/LockedPlatform.h"
 
@@ -66,26 +67,21 @@ class LockedPrompts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kestrum-prompt-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         std::ofstream(m_dir / "halvern.conf") << "settings";
         std::ofstream(m_dir / "halvern.register") << "register";
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::vector<std::string> Guarded() const
     {
-        return {(m_dir / "halvern.conf").string(), (m_dir / "halvern.register").string(),
-                (m_dir / "halvern.journal").string()};
+        return {m_dir / "halvern.conf", m_dir / "halvern.register", m_dir / "halvern.journal"};
     }
     // Whether another operation could take the folder's lock now.
     bool FolderIsFree() const
     {
-        return FolderLock(m_dir.string(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register").Held();
+        return FolderLock(m_dir.Path(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register").Held();
     }
 
-    fs::path m_dir;
+    TemporaryDirectory m_dir;
 };
 
 // Each prompt lets the lock go while it waits and has it again afterwards. A change to the
@@ -115,7 +111,7 @@ TEST_F(LockedPrompts, APromptLetsTheLockGoAndAChangeMeanwhileCancelsIt)
             const bool change = *changed != '\0';
             WaitingPlatform front;
             LockedPlatform locked(front);
-            FolderLock lock(m_dir.string(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
+            FolderLock lock(m_dir.Path(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
             ASSERT_TRUE(lock.Held());
             locked.SetLock(&lock, Guarded());
             bool free = false;
@@ -154,7 +150,7 @@ TEST_F(LockedPrompts, PromptsThatDoNotWaitKeepTheLock)
     WaitingPlatform waiting;
     for (WaitingPlatform* front : {static_cast<WaitingPlatform*>(&answering), &waiting}) {
         LockedPlatform locked(*front);
-        FolderLock lock(m_dir.string(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
+        FolderLock lock(m_dir.Path(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
         locked.SetLock(&lock, Guarded());
         if (front == &waiting)
             locked.SetLock(nullptr, {});
@@ -181,7 +177,7 @@ TEST_F(LockedPrompts, ThePromptsTimeCoversEachAnswerAwaited)
     for (const bool locked : {false, true}) {
         WaitingPlatform front;
         LockedPlatform platform(front);
-        FolderLock lock(m_dir.string(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
+        FolderLock lock(m_dir.Path(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
         if (locked)
             platform.SetLock(&lock, Guarded());
         EXPECT_EQ(platform.PromptTime().count(), 0) << locked;

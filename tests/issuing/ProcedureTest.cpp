@@ -10,13 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPlatform.h"
+#include "support/FileContent.h"
 #include "support/TemporaryDirectory.h"
 #include "codec/CVCert.h"
 #include "codec/CVHolderAuth.h"
 #include "codec/CVReqCert.h"
 #include "bytes/NullStream.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
 #include "files/FileTransaction.h"
 #include "issuing/display/DisplayDate.h"
 #include "issuing/procedures/FileDialogs.h"
@@ -134,13 +133,6 @@ protected:
         m_issued.push_back(issued);
     }
 
-    ByteString Read(const std::string& path)
-    {
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(path, FileLimit::Certificate, bytes)) << path;
-        return bytes;
-    }
-
     std::int64_t m_now = 0;
     Validity m_cvca;
     // A fresh transaction for each operation, its journal in the test's folder.
@@ -179,9 +171,9 @@ TEST_F(ProcedureTest, DvCertificateUnderTheTrustPoint)
     EXPECT_EQ(m_committed[1].privateKey, m_dir / "DEDVTEST1.pkcs8");
 
     CCVCert cvca(m_trace);
-    cvca.Decode(Read(m_dir / "DECVCA1.cvcert"));
+    cvca.Decode(ReadBytes(m_dir / "DECVCA1.cvcert"));
     CCVCert dv(m_trace);
-    dv.Decode(Read(m_dir / "DEDVTEST1.cvcert"));
+    dv.Decode(ReadBytes(m_dir / "DEDVTEST1.cvcert"));
     EXPECT_EQ(dv.GetCAR(), "DECVCA1");
     EXPECT_EQ(dv.GetCHR(), "DEDVTEST1");
     EXPECT_EQ(dv.HolderAuth().GetRole(), RoleDomesticDV);
@@ -228,25 +220,25 @@ TEST_F(ProcedureTest, RequestsArePlainFirstThenAuthenticatedByThePreviousKey)
     ASSERT_EQ(Request(DvRequest(1, ""), "DEDVTEST1"), Outcome::Completed);
     EXPECT_EQ(m_committed.back().output, m_dir / "DEDVTEST1_Req.cvcert");
     CCVReqCert plain(m_trace);
-    plain.Decode(Read(m_dir / "DEDVTEST1_Req.cvcert"));
+    plain.Decode(ReadBytes(m_dir / "DEDVTEST1_Req.cvcert"));
     EXPECT_EQ(plain.GetCHR(), "DEDVTEST1");
     EXPECT_TRUE(plain.GetOuterCAR().empty());
 
     ASSERT_EQ(Request(DvRequest(2, m_dir / "DEDVTEST1.pkcs8"), "DEDVTEST2"), Outcome::Completed);
     CCVReqCert authenticated(m_trace);
-    authenticated.Decode(Read(m_dir / "DEDVTEST2_Req.cvcert"));
+    authenticated.Decode(ReadBytes(m_dir / "DEDVTEST2_Req.cvcert"));
     EXPECT_EQ(authenticated.GetCHR(), "DEDVTEST2");
     EXPECT_EQ(authenticated.GetOuterCAR(), "DEDVTEST1");
     EXPECT_FALSE(authenticated.GetOuterSignature().empty());
 
     // Onto the files of the first request: kept when the operator says No.
-    const ByteString firstKey = Read(m_dir / "DEDVTEST1.pkcs8");
+    const ByteString firstKey = ReadBytes(m_dir / "DEDVTEST1.pkcs8");
     m_ui.AnswerOverwrite(false);
     EXPECT_EQ(Request(DvRequest(1, ""), "DEDVTEST1"), Outcome::Stopped);
     EXPECT_EQ(m_ui.OverwriteQuestions().back(),
               (std::vector<std::string>{m_dir / "DEDVTEST1.pkcs8", m_dir / "DEDVTEST1.pub",
                                         m_dir / "DEDVTEST1_Req.cvcert"}));
-    EXPECT_EQ(Read(m_dir / "DEDVTEST1.pkcs8"), firstKey);
+    EXPECT_EQ(ReadBytes(m_dir / "DEDVTEST1.pkcs8"), firstKey);
 
     // A previous key that is no key: the request fails with the page's message.
     const std::string notAKey = m_dir / "broken.pkcs8";
@@ -285,9 +277,9 @@ TEST_F(ProcedureTest, ACertificateFromAnAuthenticatedRequest)
     EXPECT_EQ(m_checked, std::vector<std::string>{"accepted"});
 
     CCVCert cvca(m_trace);
-    cvca.Decode(Read(m_dir / "DECVCA1.cvcert"));
+    cvca.Decode(ReadBytes(m_dir / "DECVCA1.cvcert"));
     CCVCert issued(m_trace);
-    issued.Decode(Read(m_dir / "issued.cvcert"));
+    issued.Decode(ReadBytes(m_dir / "issued.cvcert"));
     EXPECT_EQ(issued.GetCAR(), "DECVCA1");
     EXPECT_EQ(issued.GetCHR(), "DEDVTEST2");
     EXPECT_EQ(issued.HolderAuth().GetRole(), RoleForeignDV);
@@ -485,13 +477,13 @@ TEST_F(ProcedureTest, EachProcedureHandsOnWhatItIssued)
         const auto& c = cases[index];
         const Issued& issued = m_issued[index + 1];
         EXPECT_EQ(issued.files.output, c.file) << c.name;
-        EXPECT_EQ(issued.bytes, Read(c.file).ToText()) << c.name;
+        EXPECT_EQ(issued.bytes, ReadBytes(c.file).ToText()) << c.name;
         EXPECT_EQ(issued.HolderReference(), c.holder) << c.name;
         EXPECT_EQ(issued.subject.keyAlgorithm, SignatureAlgorithm::EcdsaSha256) << c.name;
         if (!c.certificate)
             continue;
         CCVCert written(m_trace);
-        written.Decode(Read(c.file));
+        written.Decode(ReadBytes(c.file));
         EXPECT_EQ(issued.subject.car, "DECVCA1") << c.name;
         EXPECT_EQ(issued.subject.role, c.role) << c.name;
         EXPECT_EQ(issued.subject.rights, c.rights) << c.name;
@@ -529,7 +521,7 @@ TEST_F(ProcedureTest, OpenPaceVerifiesACertificateIssuedFromARequest)
     const std::string command =
         "cvc-print --cvc-dir '" + anchors + "' --cvc '" + (m_dir / "DEDVTEST1.cvcert") + "' > '" + output + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    const std::string text = Read(output).ToText();
+    const std::string text = ReadBytes(output).ToText();
     EXPECT_NE(text.find("certificate verified"), std::string::npos) << text;
     EXPECT_NE(text.find("DV certificate"), std::string::npos) << text;
 }

@@ -10,19 +10,11 @@
 
 namespace {
 
-constexpr int LinkIndex = 1;
-
 // What each page operation leaves in the register of the settings folder, read back from its
 // file as the next run of the program reads it.
 class RegisterTest : public DVISPageFixture {
 protected:
     Register OnDisk() const { return Register::Load(Dir() / Register::FileName); }
-
-    static std::string FileText(const std::string& path)
-    {
-        const ByteString bytes = ReadBytes(path);
-        return std::string(bytes.begin(), bytes.end());
-    }
 
     // The audit events other than settings changes, in order.
     std::vector<std::string> Events() const
@@ -70,8 +62,8 @@ TEST_F(RegisterTest, EveryGeneratedCertificateHasItsRow)
         EXPECT_EQ(row.role, want.role);
         EXPECT_EQ(row.path, file);
         EXPECT_EQ(row.keyReference, Dir() / (std::string(want.base) + ".pkcs8"));
-        EXPECT_EQ(row.bytes, FileText(file));
-        EXPECT_EQ(row.sha256, Sha256Hex(FileText(file)));
+        EXPECT_EQ(row.bytes, ReadText(file));
+        EXPECT_EQ(row.sha256, Sha256Hex(ReadText(file)));
         EXPECT_EQ(row.effective, decoded.certificate.EffectiveDate().GetDate());
         EXPECT_EQ(row.expiry, decoded.certificate.ExpirationDate().GetDate());
         EXPECT_EQ(row.algorithm, "ECDSA SHA-224");
@@ -105,7 +97,7 @@ TEST_F(RegisterTest, RequestsWithTheirChecksAndDecisions)
         EXPECT_EQ(requests[index].decision, decisions[index]);
     }
     EXPECT_EQ(requests[0].path, request);
-    EXPECT_EQ(requests[0].sha256, Sha256Hex(FileText(request)));
+    EXPECT_EQ(requests[0].sha256, Sha256Hex(ReadText(request)));
     EXPECT_EQ(requests[2].checks, "inner VALID, outer N/A");
     EXPECT_EQ(requests[3].checks, "inner INVALID, outer N/A");
     EXPECT_EQ(requests[3].path, damaged);
@@ -136,7 +128,7 @@ TEST_F(RegisterTest, ImportsOfCertificatesAndKeys)
     ASSERT_EQ(imports.size(), 3u);
     EXPECT_EQ(imports[0].kind, "certificate");
     EXPECT_EQ(imports[0].chr, "DEDVTEST1");
-    EXPECT_EQ(imports[0].sha256, Sha256Hex(FileText(Dir() / "DEDVTEST1.cvcert")));
+    EXPECT_EQ(imports[0].sha256, Sha256Hex(ReadText(Dir() / "DEDVTEST1.cvcert")));
     EXPECT_EQ(imports[1].kind, "private key");
     EXPECT_EQ(imports[1].path, Dir() / "DEDVTEST1.pkcs8");
     EXPECT_EQ(imports[2].kind, "private key");
@@ -149,12 +141,12 @@ TEST_F(RegisterTest, AnOperationThatDoesNotCompleteAddsNothing)
 {
     MakeTrustPoint(DvIndex);
     MakeDv("DEDVTEST1", DvIndex);
-    const std::string before = FileText(Dir() / Register::FileName);
+    const std::string before = ReadText(Dir() / Register::FileName);
     // The operator keeps the existing files.
     Ui().AnswerFile(Dir() / "DEDVTEST1");
     Ui().AnswerOverwrite(false);
     EXPECT_FALSE(DvPage().OnGenerateCertificate());
-    EXPECT_EQ(FileText(Dir() / Register::FileName), before);
+    EXPECT_EQ(ReadText(Dir() / Register::FileName), before);
     EXPECT_EQ(Sheet().GetRegister()->Issued().size(), 2u);
 }
 
@@ -171,7 +163,7 @@ TEST_F(RegisterTest, AnUnreadableRegisterIsAnErrorAndStays)
     Ui().AnswerFile(Dir() / "DECVCATEST1");
     EXPECT_FALSE(Sheet().CvcaPage().OnGenerate());
     EXPECT_FALSE(Exists(Dir() / "DECVCATEST1.cvcert"));
-    EXPECT_EQ(FileText(Dir() / Register::FileName), "no database");
+    EXPECT_EQ(ReadText(Dir() / Register::FileName), "no database");
 }
 
 } // namespace

@@ -10,16 +10,17 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPlatform.h"
+#include "support/FileContent.h"
+#include "support/LocalTime.h"
 #include "support/TemporaryDirectory.h"
 #include "bytes/ByteString.h"
 #include "codec/CVCert.h"
 #include "bytes/NullStream.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
 #include "issuing/pages/CertificatePage.h"
 #include "issuing/frontend/ControlIds.h"
 #include "issuing/frontend/ControlValues.h"
 #include "issuing/pages/KestrumSheet.h"
+#include "issuing/pages/TrustPointPage.h"
 #include "keys/Catalogue.h"
 #include "keys/KeyGeneration.h"
 
@@ -27,6 +28,11 @@
 // four pages held in memory, opened on the CVCA page as the window opens it.
 class SheetFixture : public ::testing::Test {
 protected:
+    static constexpr int CvcaIndex = 0;
+    static constexpr int LinkIndex = 1;
+    static constexpr int DvIndex = 2;
+    static constexpr int IsIndex = 3;
+
     void SetUp() override { OpenSheet(); }
 
     // A new sheet on the same settings directory: a restart of the program.
@@ -45,6 +51,7 @@ protected:
     ControlValues& LinkControls() { return m_controls[1]; }
     ControlValues& DvControls() { return m_controls[2]; }
     ControlValues& IsControls() { return m_controls[3]; }
+    ControlValues& PageControls(int index) { return m_controls[index]; }
     ScriptedPlatform& Ui() { return m_platform; }
     const TemporaryDirectory& Dir() const { return m_directory; }
     std::string SettingsFile() const { return m_directory / "halvern.conf"; }
@@ -71,24 +78,22 @@ protected:
         return path;
     }
 
-    static ByteString ReadBytes(const std::string& path)
+    // A CVCA DECVCATEST1 generated on the CVCA page, valid from now for a year; the page at
+    // index is shown afterwards.
+    void MakeTrustPoint(int pageIndex, const std::string& algorithm = "ECDSA SHA-224",
+                        const std::string& keySize = "Brainpool P224R1")
     {
-        ByteString bytes;
-        EXPECT_TRUE(ReadWholeFile(path, FileLimit::Certificate, bytes)) << path;
-        return bytes;
+        ASSERT_TRUE(CvcaControls().SelectItem(IDC_ALGORITHM, algorithm));
+        Sheet().CvcaPage().OnAlgorithmChanged();
+        ASSERT_TRUE(CvcaControls().SelectItem(IDC_KEY_SIZE, keySize));
+        Ui().AnswerFile(Dir() / "DECVCATEST1");
+        ASSERT_TRUE(Sheet().CvcaPage().OnGenerate());
+        m_cvcaFile = IsEcdsaIndex(State().CVCA.Algorithm) ? Dir() / "DECVCATEST1.cvcert"
+                                                          : Dir() / ("DECVCATEST1_RSA" + keySize + ".cvcert");
+        ASSERT_TRUE(Sheet().SetActivePage(pageIndex));
     }
 
-    // Local midnight of a calendar day.
-    static std::int64_t Day(int year, int month, int day, int hour = 0)
-    {
-        std::tm calendar{};
-        calendar.tm_year = year - 1900;
-        calendar.tm_mon = month - 1;
-        calendar.tm_mday = day;
-        calendar.tm_hour = hour;
-        calendar.tm_isdst = -1;
-        return static_cast<std::int64_t>(std::mktime(&calendar));
-    }
+    std::string m_cvcaFile;
 
 private:
     TemporaryDirectory m_directory;

@@ -182,7 +182,7 @@ protected:
     std::string WriteFile(const std::string& name, const std::string& content)
     {
         const std::string path = Dir() / name;
-        EXPECT_TRUE(WriteWholeFile(ByteString(content), path));
+        WriteText(path, content);
         return path;
     }
 

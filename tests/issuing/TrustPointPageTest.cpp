@@ -8,6 +8,7 @@
 
 #include "SheetFixture.h"
 #include "codec/CVHolderAuth.h"
+#include "files/WholeFile.h"
 #include "issuing/display/DisplayDate.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/PageLists.h"
@@ -233,12 +234,12 @@ TEST_F(TrustPointPageTest, FailedChecksStopEveryOperation)
 
 TEST_F(TrustPointPageTest, DateRulesStopBeforeTheDialog)
 {
-    const std::int64_t start = Day(2010, 3, 5);
+    const std::int64_t start = LocalTime(2010, 3, 5);
     Controls().SetDate(IDC_EFFECTIVE_DATE, start);
     Controls().SetDate(IDC_EXPIRY_DATE, start);
     EXPECT_FALSE(Page().OnGenerate());
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(1999, 12, 31));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2001, 1, 1));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(1999, 12, 31));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2001, 1, 1));
     EXPECT_FALSE(Page().OnGenerate());
 
     ASSERT_EQ(Ui().Messages().size(), 2u);
@@ -322,19 +323,19 @@ TEST_F(TrustPointPageTest, AnAlgorithmIndexWithoutAlgorithmEndsInTheFailureMessa
 
 TEST_F(TrustPointPageTest, DatesBeyond2099AreRefusedAndDatesBeyond2038Kept)
 {
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2099, 6, 1));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2100, 1, 1, 12));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(2099, 6, 1));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2100, 1, 1, 12));
     EXPECT_FALSE(Page().OnGenerate());
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2100, 1, 1, 12));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2101, 1, 1, 12));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(2100, 1, 1, 12));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2101, 1, 1, 12));
     EXPECT_FALSE(Page().OnGenerate());
     EXPECT_EQ(Ui().MessageIds(), (std::vector<int>{143, 143}));
     EXPECT_EQ(IssuedFileCount(), 0u);
     EXPECT_TRUE(Ui().FileRequests().empty());
 
     Ui().ClearRecords();
-    const std::int64_t effective = Day(2040, 2, 3, 12);
-    const std::int64_t expiry = Day(2041, 2, 3, 12);
+    const std::int64_t effective = LocalTime(2040, 2, 3, 12);
+    const std::int64_t expiry = LocalTime(2041, 2, 3, 12);
     Controls().SetDate(IDC_EFFECTIVE_DATE, effective);
     Controls().SetDate(IDC_EXPIRY_DATE, expiry);
     Generate("DECVCATEST1");
@@ -380,8 +381,8 @@ TEST_F(TrustPointPageTest, ImportingACertificateOnAForeignCurveAddsItsLength)
     // cannot sign with SHA-256: refused with the page's message before any file is written.
     ASSERT_TRUE(Import(Fixtures + "/issuing/p192_cvca.cvcert"));
     ASSERT_EQ(Controls().GetSelectedText(IDC_KEY_SIZE), text);
-    Controls().SetDate(IDC_EFFECTIVE_DATE, Day(2030, 1, 1, 12));
-    Controls().SetDate(IDC_EXPIRY_DATE, Day(2031, 1, 1, 12));
+    Controls().SetDate(IDC_EFFECTIVE_DATE, LocalTime(2030, 1, 1, 12));
+    Controls().SetDate(IDC_EXPIRY_DATE, LocalTime(2031, 1, 1, 12));
     Ui().AnswerFile(Dir() / "DECVCA1");
     EXPECT_FALSE(Page().OnGenerate());
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{IDS_CVCA_GENERATE_FAILED});

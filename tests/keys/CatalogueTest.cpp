@@ -90,9 +90,9 @@ TEST(Catalogue, RowsHaveTheirNamesSizesAndCofactors)
 // OpenSSL's explicit parameters of each standard curve are the independent source.
 TEST(Catalogue, AllCurvesEqualOpenSslParameters)
 {
-    keytest::TempDir dir;
+    TemporaryDirectory dir;
     for (const CurveRow& row : CatalogueRows) {
-        const std::string file = dir.File(std::string(row.standardName) + ".der");
+        const std::string file = dir / std::string(row.standardName) + ".der";
         const keytest::CommandResult made = keytest::RunCommand("openssl ecparam -name " + std::string(row.standardName)
                                                          + " -param_enc explicit -outform DER -out " + file);
         ASSERT_EQ(made.status, 0) << made.output;

@@ -19,9 +19,7 @@
 namespace {
 
 using CryptoPP::ECP;
-using keytest::ReadFile;
 using keytest::SharedKeys;
-using keytest::TempDir;
 
 template <typename Key>
 Key LoadKey(const std::string& path)
@@ -85,8 +83,8 @@ TEST(KeyGeneration, EcKeyFilesOnEveryCatalogueCurve)
     for (CurveId curve = 1; curve <= LastCurveId; ++curve) {
         SCOPED_TRACE(StandardCurveName(curve));
         const keytest::KeyPairFiles& files = SharedKeys::Instance().Ec(curve);
-        EXPECT_FALSE(HoldsNamedCurveIdentifier(ReadFile(files.privateKey)));
-        EXPECT_FALSE(HoldsNamedCurveIdentifier(ReadFile(files.publicKey)));
+        EXPECT_FALSE(HoldsNamedCurveIdentifier(ReadBytes(files.privateKey)));
+        EXPECT_FALSE(HoldsNamedCurveIdentifier(ReadBytes(files.publicKey)));
 
         const auto privateKey = LoadKey<CryptoPP::DL_PrivateKey_EC<ECP>>(files.privateKey);
         const auto publicKey = LoadKey<CryptoPP::DL_PublicKey_EC<ECP>>(files.publicKey);
@@ -165,12 +163,12 @@ TEST(KeyGeneration, PrivateKeyFilesHoldPlainPkcs8)
 
 TEST(KeyGeneration, CurveOutsideCatalogueWritesNoFile)
 {
-    TempDir dir;
+    TemporaryDirectory dir;
     RandomGenerator random;
     for (const CurveId curve : {0, LastCurveId + 1, -1}) {
-        EXPECT_FALSE(GenerateEcKeyPair(random, dir.File("k.pkcs8"), dir.File("k.pub"), curve));
-        EXPECT_FALSE(std::filesystem::exists(dir.File("k.pkcs8")));
-        EXPECT_FALSE(std::filesystem::exists(dir.File("k.pub")));
+        EXPECT_FALSE(GenerateEcKeyPair(random, dir / "k.pkcs8", dir / "k.pub", curve));
+        EXPECT_FALSE(std::filesystem::exists(dir / "k.pkcs8"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "k.pub"));
     }
 }
 
@@ -211,16 +209,16 @@ TEST(KeyGeneration, KeyPairsOnExplicitParametersLieOnThatCurveOrAreRefused)
 
 TEST(KeyGeneration, GeneratingAgainReplacesBothFiles)
 {
-    TempDir dir;
+    TemporaryDirectory dir;
     RandomGenerator random;
-    const std::string privatePath = dir.File("k.pkcs8");
-    const std::string publicPath = dir.File("k.pub");
+    const std::string privatePath = dir / "k.pkcs8";
+    const std::string publicPath = dir / "k.pub";
     ASSERT_TRUE(GenerateEcKeyPair(random, privatePath, publicPath, 27));
-    const ByteString firstPublic = ReadFile(publicPath);
+    const ByteString firstPublic = ReadBytes(publicPath);
     ASSERT_TRUE(GenerateRsaKeyPair(random, privatePath, publicPath, 1024));
     ASSERT_TRUE(GenerateRsaKeyPair(random, privatePath, publicPath, 1024));
-    const ByteString privateBytes = ReadFile(privatePath);
-    EXPECT_LT(ReadFile(publicPath).size(), firstPublic.size());
+    const ByteString privateBytes = ReadBytes(privatePath);
+    EXPECT_LT(ReadBytes(publicPath).size(), firstPublic.size());
 
     // No byte of the longer files before is left behind.
     const auto privateKey = LoadKey<CryptoPP::InvertibleRSAFunction>(privatePath);
@@ -230,34 +228,34 @@ TEST(KeyGeneration, GeneratingAgainReplacesBothFiles)
     privateKey.DEREncode(privateSink);
     publicKey.DEREncode(publicSink);
     EXPECT_EQ(privateBytes.ToText(), privateDer);
-    EXPECT_EQ(ReadFile(publicPath).ToText(), publicDer);
+    EXPECT_EQ(ReadBytes(publicPath).ToText(), publicDer);
     EXPECT_EQ(privateKey.GetModulus(), publicKey.GetModulus());
 }
 
 TEST(KeyGeneration, MissingDirectoryRaisesCryptoppFileError)
 {
-    TempDir dir;
+    TemporaryDirectory dir;
     RandomGenerator random;
-    const std::string missing = dir.File("missing/k");
-    EXPECT_THROW(GenerateRsaKeyPair(random, missing + ".pkcs8", dir.File("k.pub"), 1024), CryptoPP::FileSink::OpenErr);
-    EXPECT_THROW(GenerateEcKeyPair(random, missing + ".pkcs8", dir.File("k.pub"), 11), CryptoPP::FileSink::OpenErr);
-    EXPECT_THROW(GenerateEcKeyPair(random, missing + ".pkcs8", dir.File("k.pub"), 18), CryptoPP::FileSink::OpenErr);
-    EXPECT_THROW(GenerateEcKeyPair(random, dir.File("k.pkcs8"), missing + ".pub", 18), CryptoPP::FileSink::OpenErr);
+    const std::string missing = dir / "missing/k";
+    EXPECT_THROW(GenerateRsaKeyPair(random, missing + ".pkcs8", dir / "k.pub", 1024), CryptoPP::FileSink::OpenErr);
+    EXPECT_THROW(GenerateEcKeyPair(random, missing + ".pkcs8", dir / "k.pub", 11), CryptoPP::FileSink::OpenErr);
+    EXPECT_THROW(GenerateEcKeyPair(random, missing + ".pkcs8", dir / "k.pub", 18), CryptoPP::FileSink::OpenErr);
+    EXPECT_THROW(GenerateEcKeyPair(random, dir / "k.pkcs8", missing + ".pub", 18), CryptoPP::FileSink::OpenErr);
 }
 
 TEST(KeyGeneration, ModulusSizeBelowCryptoppMinimumRaises)
 {
-    TempDir dir;
+    TemporaryDirectory dir;
     RandomGenerator random;
-    EXPECT_THROW(GenerateRsaKeyPair(random, dir.File("k.pkcs8"), dir.File("k.pub"), -1), CryptoPP::Exception);
-    EXPECT_THROW(GenerateRsaKeyPair(random, dir.File("k.pkcs8"), dir.File("k.pub"), 8), CryptoPP::Exception);
+    EXPECT_THROW(GenerateRsaKeyPair(random, dir / "k.pkcs8", dir / "k.pub", -1), CryptoPP::Exception);
+    EXPECT_THROW(GenerateRsaKeyPair(random, dir / "k.pkcs8", dir / "k.pub", 8), CryptoPP::Exception);
 }
 
 // Private key files are the owner's alone, also when an existing file is replaced and
 // whatever the umask allows; public key files keep the usual permissions.
 TEST(KeyGeneration, PrivateKeyFilesAreOwnerOnly)
 {
-    TempDir dir;
+    TemporaryDirectory dir;
     RandomGenerator random;
     const ScopedUmask umask(0);
     const struct {
@@ -267,8 +265,8 @@ TEST(KeyGeneration, PrivateKeyFilesAreOwnerOnly)
     } cases[] = {{"rsa", true, 0}, {"sec2", false, 8}, {"brainpool", false, 14}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string privatePath = dir.File(std::string(c.name) + ".pkcs8");
-        const std::string publicPath = dir.File(std::string(c.name) + ".pub");
+        const std::string privatePath = dir / std::string(c.name) + ".pkcs8";
+        const std::string publicPath = dir / std::string(c.name) + ".pub";
         for (int round = 0; round < 2; ++round) {
             if (round == 1) {
                 ASSERT_EQ(::chmod(privatePath.c_str(), 0666), 0);
@@ -286,12 +284,12 @@ TEST(KeyGeneration, PrivateKeyFilesAreOwnerOnly)
 
 TEST(KeyGeneration, PublicKeyFilesFollowTheUmask)
 {
-    TempDir dir;
+    TemporaryDirectory dir;
     RandomGenerator random;
     const ScopedUmask umask(022);
-    ASSERT_TRUE(GenerateEcKeyPair(random, dir.File("k.pkcs8"), dir.File("k.pub"), 14));
-    EXPECT_EQ(ModeOf(dir.File("k.pkcs8")), 0600);
-    EXPECT_EQ(ModeOf(dir.File("k.pub")), 0644);
+    ASSERT_TRUE(GenerateEcKeyPair(random, dir / "k.pkcs8", dir / "k.pub", 14));
+    EXPECT_EQ(ModeOf(dir / "k.pkcs8"), 0600);
+    EXPECT_EQ(ModeOf(dir / "k.pub"), 0644);
 }
 
 } // namespace

@@ -11,41 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "bytes/ByteString.h"
-#include "files/FileLimits.h"
-#include "files/WholeFile.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
 #include "keys/Catalogue.h"
 #include "keys/KeyGeneration.h"
 #include "keys/RandomGenerator.h"
+#include "support/FileContent.h"
+#include "support/TemporaryDirectory.h"
 
 namespace keytest {
-
-// A fresh directory under /tmp, removed with everything in it at the end of its scope.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/kestrum-keys-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        m_path = made;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 struct KeyPairFiles {
     std::string privateKey;
@@ -85,14 +59,14 @@ private:
     {
         auto found = m_pairs.find(name);
         if (found == m_pairs.end()) {
-            const KeyPairFiles files{m_dir.File(name + ".pkcs8"), m_dir.File(name + ".pub")};
+            const KeyPairFiles files{m_dir / name + ".pkcs8", m_dir / name + ".pub"};
             generate(files);
             found = m_pairs.emplace(name, files).first;
         }
         return found->second;
     }
 
-    TempDir m_dir;
+    TemporaryDirectory m_dir;
     RandomGenerator m_random;
     std::map<std::string, KeyPairFiles> m_pairs;
 };
@@ -119,13 +93,6 @@ inline void ExpectVerifiesOnlyMessage(SignatureAlgorithm algorithm, const KeyPai
     ByteString changed = message;
     changed[0] ^= 0x01;
     EXPECT_FALSE(holder.Verify(changed, signature));
-}
-
-inline ByteString ReadFile(const std::string& path)
-{
-    ByteString content;
-    ReadWholeFile(path, FileLimit::Key, content);
-    return content;
 }
 
 // Runs a shell command; its exit status and standard output.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/WholeFile.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
 #include "KeyTestSupport.h"
@@ -11,10 +12,8 @@
 namespace {
 
 using keytest::CommandResult;
-using keytest::ReadFile;
 using keytest::RunCommand;
 using keytest::SharedKeys;
-using keytest::TempDir;
 
 const ByteString Message = ByteString::FromHex("7F4E 10 5F29 01 00 42 0B 44 45 43 56 43 41 30 30 30 30 31");
 
@@ -79,7 +78,7 @@ ByteString DerToPlain(const ByteString& der, std::size_t length)
 
 TEST(OpenSslInterop, OpenSslReadsOurKeyFilesAsMatchingPair)
 {
-    TempDir dir;
+    TemporaryDirectory dir;
     std::vector<std::pair<std::string, keytest::KeyPairFiles>> pairs = {{"RSA 1024", SharedKeys::Instance().Rsa(1024)}};
     for (const std::string& name : OfferedCurveNames())
         pairs.emplace_back(name, SharedKeys::Instance().Ec(CurveIdFromName(name)));
@@ -88,11 +87,11 @@ TEST(OpenSslInterop, OpenSslReadsOurKeyFilesAsMatchingPair)
 
     for (const auto& [name, files] : pairs) {
         SCOPED_TRACE(name);
-        const std::string derived = dir.File("derived.pub");
+        const std::string derived = dir / "derived.pub";
         const CommandResult pubout =
             RunCommand("openssl pkey -inform DER -in " + files.privateKey + " -pubout -outform DER -out " + derived);
         ASSERT_EQ(pubout.status, 0) << pubout.output;
-        EXPECT_EQ(ReadFile(derived), ReadFile(files.publicKey));
+        EXPECT_EQ(ReadBytes(derived), ReadBytes(files.publicKey));
 
         const CommandResult text = RunCommand("openssl pkey -inform DER -in " + files.privateKey + " -text -noout");
         ASSERT_EQ(text.status, 0) << text.output;
@@ -111,15 +110,15 @@ TEST(OpenSslInterop, OpenSslReadsOurKeyFilesAsMatchingPair)
 
 TEST(OpenSslInterop, OpenSslVerifiesOurSignatures)
 {
-    TempDir dir;
-    const std::string messageFile = dir.File("message.bin");
+    TemporaryDirectory dir;
+    const std::string messageFile = dir / "message.bin";
     ASSERT_TRUE(WriteWholeFile(Message, messageFile));
     for (const AlgorithmOptions& a : Algorithms) {
         SCOPED_TRACE(AlgorithmName(a.algorithm));
         std::ostringstream trace;
         const ByteString signature = keytest::SignerFor(trace, a.algorithm, KeyFor(a.algorithm)).Sign(Message);
         const ByteString openSslSignature = IsEcdsaAlgorithm(a.algorithm) ? PlainToDer(signature) : signature;
-        const std::string signatureFile = dir.File("signature.bin");
+        const std::string signatureFile = dir / "signature.bin";
         ASSERT_TRUE(WriteWholeFile(openSslSignature, signatureFile));
 
         const std::string verify = std::string("openssl dgst -") + a.digest + " -keyform DER -verify "
@@ -130,8 +129,8 @@ TEST(OpenSslInterop, OpenSslVerifiesOurSignatures)
 
         ByteString changed = Message;
         changed[3] ^= 0x01;
-        ASSERT_TRUE(WriteWholeFile(changed, dir.File("changed.bin")));
-        EXPECT_NE(RunCommand(verify + signatureFile + " " + dir.File("changed.bin")).status, 0);
+        ASSERT_TRUE(WriteWholeFile(changed, dir / "changed.bin"));
+        EXPECT_NE(RunCommand(verify + signatureFile + " " + (dir / "changed.bin")).status, 0);
     }
 }
 
@@ -139,8 +138,8 @@ TEST(OpenSslInterop, OpenSslVerifiesOurSignatures)
 // another salt length fails there, so this pins the salt length of our PSS signatures.
 TEST(OpenSslInterop, PssSaltIsAsLongAsTheHash)
 {
-    TempDir dir;
-    const std::string messageFile = dir.File("message.bin");
+    TemporaryDirectory dir;
+    const std::string messageFile = dir / "message.bin";
     ASSERT_TRUE(WriteWholeFile(Message, messageFile));
     const struct {
         SignatureAlgorithm algorithm;
@@ -150,10 +149,10 @@ TEST(OpenSslInterop, PssSaltIsAsLongAsTheHash)
     for (const auto& c : cases) {
         std::ostringstream trace;
         const ByteString signature = keytest::SignerFor(trace, c.algorithm, KeyFor(c.algorithm)).Sign(Message);
-        ASSERT_TRUE(WriteWholeFile(signature, dir.File("signature.bin")));
+        ASSERT_TRUE(WriteWholeFile(signature, dir / "signature.bin"));
         const std::string verify = std::string("openssl dgst -") + c.digest + " -keyform DER -verify "
                                    + KeyFor(c.algorithm).publicKey + " -sigopt rsa_padding_mode:pss -sigopt rsa_mgf1_md:"
-                                   + c.digest + " -signature " + dir.File("signature.bin") + " -sigopt rsa_pss_saltlen:";
+                                   + c.digest + " -signature " + (dir / "signature.bin") + " -sigopt rsa_pss_saltlen:";
         const CommandResult digest = RunCommand(verify + "digest " + messageFile);
         EXPECT_EQ(digest.status, 0) << digest.output;
         EXPECT_NE(RunCommand(verify + c.otherSaltLength + " " + messageFile).status, 0);
@@ -162,18 +161,18 @@ TEST(OpenSslInterop, PssSaltIsAsLongAsTheHash)
 
 TEST(OpenSslInterop, OurVerifyAcceptsOpenSslSignaturesWithOurKeys)
 {
-    TempDir dir;
-    const std::string messageFile = dir.File("message.bin");
+    TemporaryDirectory dir;
+    const std::string messageFile = dir / "message.bin";
     ASSERT_TRUE(WriteWholeFile(Message, messageFile));
     for (const AlgorithmOptions& a : Algorithms) {
         SCOPED_TRACE(AlgorithmName(a.algorithm));
         const keytest::KeyPairFiles& files = KeyFor(a.algorithm);
-        const std::string signatureFile = dir.File("signature.bin");
+        const std::string signatureFile = dir / "signature.bin";
         const CommandResult signing = RunCommand(std::string("openssl dgst -") + a.digest + " -keyform DER -sign "
                                           + files.privateKey + " " + a.options + " -out " + signatureFile + " "
                                           + messageFile);
         ASSERT_EQ(signing.status, 0) << signing.output;
-        ByteString signature = ReadFile(signatureFile);
+        ByteString signature = ReadBytes(signatureFile);
         if (IsEcdsaAlgorithm(a.algorithm))
             signature = DerToPlain(signature, 32);
         keytest::ExpectVerifiesOnlyMessage(a.algorithm, files, Message, signature);
@@ -183,10 +182,10 @@ TEST(OpenSslInterop, OurVerifyAcceptsOpenSslSignaturesWithOurKeys)
 // A public key file that OpenSSL writes with a named curve is read like our own files.
 TEST(OpenSslInterop, NamedCurveKeyFromOpenSslGivesExplicitParameters)
 {
-    TempDir dir;
-    const std::string privateKey = dir.File("named.pkcs8");
-    const std::string publicKey = dir.File("named.pub");
-    const std::string traditional = dir.File("named.der");
+    TemporaryDirectory dir;
+    const std::string privateKey = dir / "named.pkcs8";
+    const std::string publicKey = dir / "named.pub";
+    const std::string traditional = dir / "named.der";
     ASSERT_EQ(RunCommand("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1 -outform DER -out "
                          + traditional).status,
               0);
@@ -216,7 +215,7 @@ TEST(OpenSslInterop, NamedCurveKeyFromOpenSslGivesExplicitParameters)
 // armour with something after it, is no key of the pair.
 TEST(OpenSslInterop, KeyFilesInOpenSslsFormsSign)
 {
-    TempDir dir;
+    TemporaryDirectory dir;
     const std::string rsa = " -inform DER -in " + SharedKeys::Instance().Rsa(1024).privateKey;
     const std::string ec = " -inform DER -in " + SharedKeys::Instance().Ec(20).privateKey;
     const struct {
@@ -237,7 +236,7 @@ TEST(OpenSslInterop, KeyFilesInOpenSslsFormsSign)
          "openssl pkcs8 -topk8" + ec + " -passout pass:secret -out", false},
     };
     for (const auto& c : cases) {
-        const std::string file = dir.File("key");
+        const std::string file = dir / "key";
         ASSERT_EQ(RunCommand("(" + c.openssl + " " + file + ") 2>/dev/null").status, 0) << c.form;
         std::ostringstream trace;
         CCVSignKeyHolder signer(trace);

@@ -59,7 +59,7 @@ private:
 
 CryptoPP::DL_PrivateKey_EC<CryptoPP::ECP> PrivateKey(const keytest::KeyPairFiles& files)
 {
-    const ByteString der = keytest::ReadFile(files.privateKey);
+    const ByteString der = ReadBytes(files.privateKey);
     CryptoPP::StringSource source(der.data(), der.size(), true);
     CryptoPP::DL_PrivateKey_EC<CryptoPP::ECP> key;
     key.Load(source);

@@ -10,6 +10,7 @@
 #include "support/DataObjectTags.h"
 #include "bytes/DataObject.h"
 #include "errors/ExceptionTmpl.h"
+#include "files/WholeFile.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
 #include "keys/DerEncoding.h"
@@ -416,15 +417,15 @@ TEST(PubKeyHolderEncode, MissingKeyOrParameters)
 
 TEST(PubKeyHolderFile, MissingAndEmptyFiles)
 {
-    keytest::TempDir dir;
+    TemporaryDirectory dir;
     std::ostringstream trace;
     CCVPubKeyHolder holder(trace);
     holder.SetAlgorithm(SignatureAlgorithm::RsaV15Sha1);
-    EXPECT_FALSE(holder.LoadPublicKeyFile(dir.File("missing.pub")));
+    EXPECT_FALSE(holder.LoadPublicKeyFile(dir / "missing.pub"));
     EXPECT_FALSE(holder.GetKeyBytes().has_value());
 
-    ASSERT_TRUE(WriteWholeFile(ByteString(), dir.File("empty.pub")));
-    EXPECT_TRUE(holder.LoadPublicKeyFile(dir.File("empty.pub")));
+    ASSERT_TRUE(WriteWholeFile(ByteString(), dir / "empty.pub"));
+    EXPECT_TRUE(holder.LoadPublicKeyFile(dir / "empty.pub"));
     const Failure failure = FailureOf([&] { holder.Encode(); }, trace);
     EXPECT_EQ(failure.code, 13);
     ASSERT_EQ(failure.parameters.size(), 1u);
@@ -434,9 +435,9 @@ TEST(PubKeyHolderFile, MissingAndEmptyFiles)
 // Key bytes of the wrong family or not a key at all: code 13, never a result.
 TEST(PubKeyHolderFile, ForeignKeyBytesFailWithCode13)
 {
-    keytest::TempDir dir;
-    const std::string truncated = dir.File("truncated.pub");
-    const ByteString ecPublic = keytest::ReadFile(SharedKeys::Instance().Ec(18).publicKey);
+    TemporaryDirectory dir;
+    const std::string truncated = dir / "truncated.pub";
+    const ByteString ecPublic = ReadBytes(SharedKeys::Instance().Ec(18).publicKey);
     ASSERT_TRUE(WriteWholeFile(ecPublic.Sub(0, ecPublic.size() - 1), truncated));
     const struct {
         const char* name;

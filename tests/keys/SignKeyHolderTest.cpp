@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "errors/ExceptionTmpl.h"
+#include "files/WholeFile.h"
 #include "keys/CVPubKeyHolder.h"
 #include "keys/CVSignKeyHolder.h"
 #include "keys/DomainParameters.h"
@@ -267,15 +268,15 @@ TEST(SignKeyHolder, UnknownAlgorithmGivesEmptySignature)
 // Key bytes that are no key of the algorithm's family leave Sign as Crypto++ exceptions.
 TEST(SignKeyHolder, UnusableKeyFilesRaiseCryptoppExceptions)
 {
-    keytest::TempDir dir;
+    TemporaryDirectory dir;
     const auto& rsa = SharedKeys::Instance().Rsa(1024);
     const auto& ec = SharedKeys::Instance().Ec(18);
-    const ByteString rsaPrivate = keytest::ReadFile(rsa.privateKey);
-    const std::string truncated = dir.File("truncated.pkcs8");
+    const ByteString rsaPrivate = ReadBytes(rsa.privateKey);
+    const std::string truncated = dir / "truncated.pkcs8";
     ASSERT_TRUE(WriteWholeFile(rsaPrivate.Sub(0, rsaPrivate.size() - 10), truncated));
-    const std::string empty = dir.File("empty.pkcs8");
+    const std::string empty = dir / "empty.pkcs8";
     ASSERT_TRUE(WriteWholeFile(ByteString(), empty));
-    const std::string text = dir.File("text.pkcs8");
+    const std::string text = dir / "text.pkcs8";
     ASSERT_TRUE(WriteWholeFile(ByteString(std::string("-----BEGIN PRIVATE KEY-----\n")), text));
 
     const struct {
