@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -532,7 +533,9 @@ void CommandLine::FillState(CLI::App& state)
 void CommandLine::FillPrint(CLI::App& print)
 {
     print.add_option("FILE", m_inputFile, "certificate or request file")->required();
-    print.add_option("--issuer", m_issuer, "issuer certificate: check the signature (a request's outer signature)")
+    print.add_option("--issuer", m_issuer,
+                     "issuer certificate: check the signature (a request's outer signature); the chain above it, "
+                     "found in its folder, completes a key without domain parameters")
         ->type_name("CERT");
     print.add_flag("--trace", m_trace, "show the decoder's trace lines");
     print.add_flag("--json", m_json, "print JSON");
@@ -556,8 +559,8 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
     CLI::App* list = registerCommand.add_subcommand("list", "the certificates issued, one line each");
     RegisterFilter& filter = m_filter;
     list->add_option_function<std::string>("--role", [&filter](const std::string& role) { filter.role = role; },
-                                           "only CVCA, DV or IS certificates")
-        ->check(CLI::IsMember({"CVCA", "DV", "IS"}, CLI::ignore_case))
+                                           "only CVCA, DV, IS, AT or ST certificates")
+        ->check(CLI::IsMember({"CVCA", "DV", "IS", "AT", "ST"}, CLI::ignore_case))
         ->type_name("ROLE");
     list->add_option_function<std::string>("--holder", [&filter](const std::string& holder) { filter.holder = holder; },
                                            "only holder references containing TEXT")
@@ -567,6 +570,7 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
         ->check(CLI::NonNegativeNumber)
         ->type_name("N");
     list->add_flag("--expired", filter.expired, "only expired certificates");
+    list->add_flag("--not-yet-valid", filter.notYetValid, "only certificates whose validity has not begun");
     list->add_flag("--json", m_json, "print JSON");
     list->callback([this] {
         m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.List(m_filter, m_json); }); };
@@ -675,9 +679,21 @@ int CommandLine::RunState()
 
 int CommandLine::RunPrint()
 {
-    const CertificateDescription description = CertificateInspection(m_issuer).Describe(m_inputFile);
+    const CertificateDescription description = CertificateInspection(m_issuer, ChainAboveIssuer()).Describe(m_inputFile);
     WriteDescription(m_out, CertificatePrinter::ToJson(description, m_trace), m_json);
     return description.IsSound() ? 0 : 1;
+}
+
+std::vector<std::string> CommandLine::ChainAboveIssuer() const
+{
+    if (m_issuer.empty())
+        return {};
+    const std::string folder = std::filesystem::path(m_issuer).parent_path().string();
+    std::optional<std::vector<std::string>> chain = ChainCheck::FindChain(folder.empty() ? "." : folder, m_issuer).chain;
+    if (!chain || chain->empty())
+        return {};
+    chain->pop_back();
+    return *chain;
 }
 
 int CommandLine::RunVerify()

@@ -72,6 +72,8 @@ private:
     // Sends the request the page just wrote (--send) and imports the certificate answered.
     int SendRequested(PageIndex index);
     int RunPrint();
+    // The certificates above --issuer, from the trust point down, as its folder holds them.
+    std::vector<std::string> ChainAboveIssuer() const;
     int RunVerify();
     // Prints a checked chain as text or JSON; whether it is valid.
     bool WriteChain(const ChainResult& result);

@@ -19,6 +19,7 @@
 #include "gui/DatePicker.h"
 #include "issuing/display/DisplayText.h"
 #include "issuing/register/RegisterQuery.h"
+#include "issuing/register/RegisterRecords.h"
 
 namespace {
 
@@ -27,23 +28,29 @@ struct ExpiryChoice {
     const char* text;
     bool expired;
     bool soon;
+    bool notYetValid;
 };
 const ExpiryChoice ExpiryChoices[] = {
-    {QT_TRANSLATE_NOOP("RegisterForm", "Any validity"), false, false},
-    {QT_TRANSLATE_NOOP("RegisterForm", "Expired"), true, false},
-    {QT_TRANSLATE_NOOP("RegisterForm", "Expiring within 30 days"), false, true},
+    {QT_TRANSLATE_NOOP("RegisterForm", "Any validity"), false, false, false},
+    {QT_TRANSLATE_NOOP("RegisterForm", "Expired"), true, false, false},
+    {QT_TRANSLATE_NOOP("RegisterForm", "Expiring within 30 days"), false, true, false},
+    {QT_TRANSLATE_NOOP("RegisterForm", "Not yet valid"), false, false, true},
 };
 
-// How a row is marked: the background and the word after the expiry date.
+// How a row is marked: the background and the word after the date it concerns.
 struct ExpiryMark {
     ExpiryState state;
     QColor background;
     const char* suffix;
+    int column;
 };
 const ExpiryMark ExpiryMarks[] = {
-    {ExpiryState::Valid, QColor(), ""},
-    {ExpiryState::ExpiringSoon, QColor(255, 236, 179), QT_TRANSLATE_NOOP("RegisterForm", " (expiring soon)")},
-    {ExpiryState::Expired, QColor(255, 205, 210), QT_TRANSLATE_NOOP("RegisterForm", " (expired)")},
+    {ExpiryState::Valid, QColor(), "", RegisterForm::ValidUntil},
+    {ExpiryState::ExpiringSoon, QColor(255, 236, 179), QT_TRANSLATE_NOOP("RegisterForm", " (expiring soon)"),
+     RegisterForm::ValidUntil},
+    {ExpiryState::Expired, QColor(255, 205, 210), QT_TRANSLATE_NOOP("RegisterForm", " (expired)"), RegisterForm::ValidUntil},
+    {ExpiryState::NotYetValid, QColor(207, 226, 255), QT_TRANSLATE_NOOP("RegisterForm", " (not yet valid)"),
+     RegisterForm::ValidFrom},
 };
 
 const ExpiryMark& MarkOf(ExpiryState state)
@@ -67,9 +74,30 @@ private:
     QString m_key;
 };
 
+// A time stamp as a key that sorts as text in its order.
+QString SortKey(std::int64_t timestamp)
+{
+    return QStringLiteral("%1").arg(timestamp, 20, 10, QLatin1Char('0'));
+}
+
 QString Shown(const std::string& text)
 {
     return QString::fromStdString(EscapeText(text));
+}
+
+// The names of a certificate's rights in the display language, one after the other; the
+// register's text when its bytes are no certificate.
+QString RightsShown(const IssuedCertificate& certificate)
+{
+    const std::optional<std::vector<std::string>> names = RightNames(certificate);
+    if (!names)
+        return Shown(certificate.rights);
+    if (names->empty())
+        return RegisterForm::tr("none");
+    QStringList shown;
+    for (const std::string& name : *names)
+        shown << QString::fromStdString(Translate(name.c_str()));
+    return shown.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -83,7 +111,8 @@ RegisterForm::RegisterForm(QWidget* parent)
 {
     m_holder->setPlaceholderText(tr("Holder contains"));
     m_holder->setClearButtonEnabled(true);
-    m_role->addItems({tr("All roles"), QStringLiteral("CVCA"), QStringLiteral("DV"), QStringLiteral("IS")});
+    m_role->addItems({tr("All roles"), QStringLiteral("CVCA"), QStringLiteral("DV"), QStringLiteral("IS"),
+                      QStringLiteral("AT"), QStringLiteral("ST")});
     for (const ExpiryChoice& choice : ExpiryChoices)
         m_expiry->addItem(tr(choice.text));
 
@@ -208,6 +237,7 @@ void RegisterForm::ShowRows()
         filter.holder = m_holder->text().toStdString();
     const ExpiryChoice& expiry = ExpiryChoices[std::max(0, m_expiry->currentIndex())];
     filter.expired = expiry.expired;
+    filter.notYetValid = expiry.notYetValid;
     if (expiry.soon)
         filter.expiringWithinDays = SoonExpiringDays;
     m_shown = SelectCertificates(m_certificates, filter, m_now);
@@ -217,24 +247,27 @@ void RegisterForm::ShowRows()
     for (int row = 0; row < static_cast<int>(m_shown.size()); ++row) {
         const IssuedCertificate& certificate = m_shown[static_cast<std::size_t>(row)];
         const ExpiryMark& mark = MarkOf(ExpiryAt(certificate, m_now));
-        const QString texts[ColumnCount] = {
+        QString texts[ColumnCount] = {
             Shown(certificate.chr),
             QString::fromStdString(Translate(certificate.role.c_str())),
             Shown(certificate.car),
             DatePicker::DayText(certificate.effective),
-            DatePicker::DayText(certificate.expiry) + tr(mark.suffix),
+            DatePicker::DayText(certificate.expiry),
             QString::fromStdString(certificate.algorithm),
-            QString::fromStdString(certificate.rights),
+            RightsShown(certificate),
         };
+        texts[mark.column] += tr(mark.suffix);
         QString keys[ColumnCount];
         std::copy(std::begin(texts), std::end(texts), std::begin(keys));
-        keys[ValidFrom] = QString::fromStdString(FormatDay(certificate.effective));
-        keys[ValidUntil] = QString::fromStdString(FormatDay(certificate.expiry));
+        keys[ValidFrom] = SortKey(certificate.effective);
+        keys[ValidUntil] = SortKey(certificate.expiry);
         for (int column = 0; column < ColumnCount; ++column) {
             auto* item = new KeyedItem(texts[column], keys[column]);
             item->setData(Qt::UserRole, row);
             if (mark.background.isValid())
                 item->setBackground(mark.background);
+            if (column == Rights)
+                item->setToolTip(texts[column].split(QStringLiteral(", ")).join(QLatin1Char('\n')));
             m_table->setItem(row, column, item);
         }
     }

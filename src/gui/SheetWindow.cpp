@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <ctime>
 
 #include "gui/CertificateForm.h"
@@ -40,6 +41,7 @@
 #include "issuing/pages/LinkCertificate.h"
 #include "issuing/pages/OperationRunner.h"
 #include "issuing/frontend/Platform.h"
+#include "issuing/register/RegisterInspection.h"
 #include "issuing/register/RegisterQuery.h"
 #include "issuing/display/StringTable.h"
 #include "issuing/pages/TrustPointPage.h"
@@ -169,13 +171,14 @@ void SheetWindow::AddPage(PageForm* form, const QString& caption)
 
 void SheetWindow::Bind(const PageForm* form, Operations operations)
 {
-    const auto run = [this, operations = std::move(operations)](int id) {
+    const auto run = [this, operations = std::move(operations)](int id, Report report) {
         const auto operation = operations.find(id);
         if (operation != operations.end())
-            RunOperation(operation->second);
+            RunOperation(operation->second, report);
     };
-    connect(form, &PageForm::ButtonClicked, this, run);
-    connect(form, &PageForm::ListActivated, this, run);
+    connect(form, &PageForm::ButtonClicked, this, [run](int id) { run(id, Report::Always); });
+    // A choice in a list refills the page; it is no operation that writes.
+    connect(form, &PageForm::ListActivated, this, [run](int id) { run(id, Report::WhenWritten); });
 }
 
 LockWait SheetWindow::StatusWait()
@@ -186,7 +189,7 @@ LockWait SheetWindow::StatusWait()
             }};
 }
 
-void SheetWindow::RunOperation(const std::function<void()>& operation)
+void SheetWindow::RunOperation(const std::function<void()>& operation, Report report)
 {
     // An operation reports its own failures; whatever still escapes it is shown here
     // rather than ending the program.
@@ -194,8 +197,11 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     // The command line may work on the same folder: the runner holds the folder's lock for
     // the operation and reads the settings as they are now. Its dialogs let the lock go
     // while open.
+    // The time the operator spent in its dialogs is none of the operation's own.
     QElapsedTimer elapsed;
+    auto promptsBefore = m_sheet.PromptTime();
     const OperationOutcome outcome = OperationRunner(StatusWait()).Run(m_sheet, [&] {
+        promptsBefore = m_sheet.PromptTime();
         elapsed.start();
         operation();
         return true;
@@ -228,7 +234,9 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     // An operation that wrote files has shown its results on the page.
     if (!outcome.written.empty())
         MarkActiveClean();
-    ShowWritten(outcome.written, elapsed.elapsed() >= LongOperationMs);
+    const auto prompts = std::chrono::duration_cast<std::chrono::milliseconds>(m_sheet.PromptTime() - promptsBefore);
+    if (report == Report::Always || !outcome.written.empty())
+        ShowWritten(outcome.written, elapsed.elapsed() - prompts.count() >= LongOperationMs);
 }
 
 void SheetWindow::ShowWritten(const std::vector<std::string>& written, bool longOperation)
@@ -293,7 +301,7 @@ bool SheetWindow::ApplyPage()
         return true;
     const int index = m_sheet.GetActiveIndex();
     bool applied = false;
-    RunOperation([this, index, &applied] { applied = m_sheet.Page(index).OnApply(); });
+    RunOperation([this, index, &applied] { applied = m_sheet.Page(index).OnApply(); }, Report::Always);
     if (applied)
         MarkActiveClean();
     return applied;
@@ -426,8 +434,7 @@ void SheetWindow::ShowDetails()
     if (!selected || !m_register)
         return;
     // The issuer's certificate from the register checks the signature.
-    ShowInspection(new InspectionDialog(
-        CertificateInspection(IssuerFile(*m_register, *selected)).Describe(selected->path), this));
+    ShowInspection(new InspectionDialog(RegisteredInspection(*m_register, *selected).Describe(selected->path), this));
 }
 
 void SheetWindow::CheckChain()
@@ -481,13 +488,13 @@ void SheetWindow::DecidePending(bool approve)
 
 QDialog* SheetWindow::ShowFileDetails(const std::string& path)
 {
-    // A certificate the register holds is checked against its issuer there.
+    // A certificate is checked against its issuer in the register, a request as issuing
+    // from it checks it.
     ShowRegister();
-    std::string issuer;
-    if (m_register)
-        if (const std::optional<IssuedCertificate> registered = RegisteredAs(*m_register, path))
-            issuer = IssuerFile(*m_register, *registered);
-    return ShowInspection(new InspectionDialog(CertificateInspection(issuer).Describe(path), this));
+    const CertificateInspection inspection = m_register
+        ? FileInspection(*m_register, path, m_sheet.State.CVCA.CertificateFile)
+        : CertificateInspection(std::string());
+    return ShowInspection(new InspectionDialog(inspection.Describe(path), this));
 }
 
 void SheetWindow::accept()
