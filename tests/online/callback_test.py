@@ -212,6 +212,22 @@ class CallbackTest(unittest.TestCase):
         self.assertEqual(status, 1, errors)
         self.assertIn("answered failure_request_not_accepted", errors)
 
+    def test_wrong_uses_of_the_options_are_named(self):
+        folder = self.served.new_terminal("wrong-options")
+        request = ["is", "request", "--mnemonic", "ISWRONG", "--serial", "1", "--out", "ISWRONG1"]
+        cases = [
+            (request + ["--callback", "127.0.0.1:0"], 2, "--callback goes with request --send"),
+            (request + ["--send", self.served.url(), "--callback", "nowhere"] + self.tls(), 1,
+             '--callback: "nowhere" is not HOST:PORT'),
+            (["register", "approve", "1", "--cert", "server.pem"], 2, "--cert, --key and --ca go together"),
+            (["register", "decline", "999999"], 1, "the register holds no request 999999 of a service"),
+        ]
+        for arguments, status, message in cases:
+            with self.subTest(" ".join(arguments[:4])):
+                result = cli(arguments, folder, check=False)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn(message, result.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
