@@ -102,11 +102,7 @@ bool Replayed(const Register& entries, const ClientIdentity& client, const std::
 {
     if (messageId.empty())
         return false;
-    const std::string prefix = CallPrefix(client, messageId);
-    const std::vector<AuditEntry> audit = entries.Audit();
-    return std::any_of(audit.begin(), audit.end(), [&](const AuditEntry& entry) {
-        return entry.event == AuditEvent && entry.detail.rfind(prefix, 0) == 0;
-    });
+    return entries.HoldsAuditEntry(AuditEvent, CallPrefix(client, messageId));
 }
 
 // Why the folder serves no such service: it holds no issuer with its key; nothing when it does.

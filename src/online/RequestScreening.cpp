@@ -47,12 +47,9 @@ bool Decodes(CCVCert& certificate, const std::string& bytes)
 // service's role: the holder's current one.
 std::optional<IssuedCertificate> CurrentCertificate(const ScreeningContext& context, const std::string& holder)
 {
-    const std::vector<IssuedCertificate> issued = context.entries.Issued();
-    for (auto row = issued.rbegin(); row != issued.rend(); ++row) {
-        if (HolderName(row->chr) == holder && IssuedByService(context.service, *row))
-            return *row;
-    }
-    return std::nullopt;
+    return context.entries.LastIssued([&](const IssuedCertificate& row) {
+        return HolderName(row.chr) == holder && IssuedByService(context.service, row);
+    });
 }
 
 RequestVerdict Renewal(CCVReqCert& request, const ScreeningContext& context,
