@@ -660,8 +660,8 @@ int CommandLine::RunPage(PageIndex index, PageOperation operation)
         m_errors << "--send needs --out, --cert, --key and --ca\n";
         return 2;
     }
-    if (!m_send.callback.empty() && !send) {
-        m_errors << "--callback goes with request --send\n";
+    if (!m_send.callback.empty() && m_send.url.empty()) {
+        m_errors << "--callback goes with --send\n";
         return 2;
     }
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, m_page.answers, m_page.yes, m_page.force,

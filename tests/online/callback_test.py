@@ -216,7 +216,7 @@ class CallbackTest(unittest.TestCase):
         folder = self.served.new_terminal("wrong-options")
         request = ["is", "request", "--mnemonic", "ISWRONG", "--serial", "1", "--out", "ISWRONG1"]
         cases = [
-            (request + ["--callback", "127.0.0.1:0"], 2, "--callback goes with request --send"),
+            (request + ["--callback", "127.0.0.1:0"], 2, "--callback goes with --send"),
             (request + ["--send", self.served.url(), "--callback", "nowhere"] + self.tls(), 1,
              '--callback: "nowhere" is not HOST:PORT'),
             (["register", "approve", "1", "--cert", "server.pem"], 2, "--cert, --key and --ca go together"),
