@@ -124,6 +124,7 @@ class CallbackTest(unittest.TestCase):
 
     def test_a_declined_request_tells_the_requester_why_not(self):
         waiting = self.waiting_request("ISWAIT", 1)
+        self.addCleanup(waiting.close)
         exchange = self.pending_id("DEISWAIT1")
         decided = cli(["register", "decline", exchange, "--reason", "unknown terminal"] + self.server_tls,
                       self.served.dv)
@@ -189,6 +190,7 @@ class CallbackTest(unittest.TestCase):
 
     def test_the_requester_answers_hostile_deliveries_with_their_codes(self):
         waiting = self.waiting_request("ISWAIT", 2)
+        self.addCleanup(waiting.close)
         port = int(waiting.url.split(":")[2].split("/")[0])
         cases = [
             ("garbage bytes", b"\x00\xff garbage", "failure_syntax"),

@@ -86,6 +86,7 @@ class HierarchyTest(unittest.TestCase):
         waiting = service_fixture.WaitingRequester(
             ["dv", "request", "--mnemonic", "DVNORTH", "--serial", "1", "--out", "DVNORTH1",
              "--send", cvca_service.url("cvca")] + self.tls("dv-north"), dv)
+        self.addCleanup(waiting.close)
         self.assertTrue(waiting.url.startswith("https://127.0.0.1:") and waiting.url.endswith("/cvca"), waiting.url)
         # The request waits in the register, also across a restart of the service.
         self.assertEqual(self.services.pop().stop(), 0)

@@ -153,6 +153,14 @@ class WaitingRequester:
                 return
         raise AssertionError("the request does not wait: " + "".join(self.lines) + self.process.stdout.read())
 
+    def close(self):
+        """Ends a requester that still waits (a test that failed before its certificate came)."""
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        self.process.stderr.close()
+        self.process.stdout.close()
+
     def finish(self):
         """The exit status and the error stream once the certificate (or the refusal) came."""
         rest = self.process.stderr.read()

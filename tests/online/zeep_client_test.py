@@ -135,6 +135,7 @@ class ZeepClientTest(unittest.TestCase):
         waiting = service_fixture.WaitingRequester(
             ["is", "request", "--mnemonic", "ISWAIT", "--serial", "1", "--out", "ISWAIT1", "--send", self.served.url()]
             + tls, self.served.new_terminal("waiting"))
+        self.addCleanup(waiting.close)
         requester = self.service(url=waiting.url)
         unknown = requester.SendCertificates(messageID={"messageID": "not-sent"}, statusInfo="failure_not_forwarded",
                                              certificateSeq={})
