@@ -413,6 +413,82 @@
         <source>Reason</source>
         <translation>Grund</translation>
     </message>
+    <message>
+        <source>not yet valid at %1</source>
+        <translation>noch nicht gültig am %1</translation>
+    </message>
+    <message>
+        <source>Certificate description</source>
+        <translation>Zertifikatsbeschreibung</translation>
+    </message>
+    <message>
+        <source>Hash of the description</source>
+        <translation>Hash der Beschreibung</translation>
+    </message>
+    <message>
+        <source>Terminal sector</source>
+        <translation>Terminal-Sektor</translation>
+    </message>
+    <message>
+        <source>Hash of the first sector key</source>
+        <translation>Hash des ersten Sektorschlüssels</translation>
+    </message>
+    <message>
+        <source>Hash of the second sector key</source>
+        <translation>Hash des zweiten Sektorschlüssels</translation>
+    </message>
+    <message>
+        <source>Data object %1</source>
+        <translation>Datenobjekt %1</translation>
+    </message>
+    <message>
+        <source>Extensions</source>
+        <translation>Erweiterungen</translation>
+    </message>
+    <message>
+        <source>Unknown extension</source>
+        <translation>Unbekannte Erweiterung</translation>
+    </message>
+    <message>
+        <source>Description file</source>
+        <translation>Beschreibungsdatei</translation>
+    </message>
+    <message>
+        <source>Hash</source>
+        <translation>Hash</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Issuer name</source>
+        <translation>Name des Ausstellers</translation>
+    </message>
+    <message>
+        <source>Issuer URL</source>
+        <translation>URL des Ausstellers</translation>
+    </message>
+    <message>
+        <source>Subject name</source>
+        <translation>Name des Inhabers</translation>
+    </message>
+    <message>
+        <source>Subject URL</source>
+        <translation>URL des Inhabers</translation>
+    </message>
+    <message>
+        <source>Terms of usage</source>
+        <translation>Nutzungsbedingungen</translation>
+    </message>
+    <message>
+        <source>%1 bytes of PDF</source>
+        <translation>%1 Bytes PDF</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
 </context>
 <context>
     <name>KestrumGuiApp</name>
@@ -485,7 +561,7 @@
     <message>
         <location filename="../src/gui/PageForm.cpp" line="128"/>
         <source>New key on &amp;token</source>
-        <translation>Schlüssel auf T&amp;oken</translation>
+        <translation>Schlüssel-T&amp;oken</translation>
     </message>
     <message>
         <location filename="../src/gui/PageForm.cpp" line="131"/>
@@ -698,6 +774,53 @@
         <source>No certificate is selected. Select one in the list first.</source>
         <translation>Kein Zertifikat ist ausgewählt. Wählen Sie zuerst eines in der Liste aus.</translation>
     </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="81"/>
+        <source>Requests waiting for a decision</source>
+        <translation>Anfragen, die auf eine Entscheidung warten</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="82"/>
+        <source>A&amp;pprove</source>
+        <translation>&amp;Genehmigen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="82"/>
+        <source>Decli&amp;ne...</source>
+        <translation>A&amp;blehnen...</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="81"/>
+        <source>Request</source>
+        <translation>Anfrage</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="118"/>
+        <source>Service</source>
+        <translation>Dienst</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="118"/>
+        <source>Checks</source>
+        <translation>Prüfungen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="164"/>
+        <source>No request is selected. Select one in the list of waiting requests first.</source>
+        <translation>Keine Anfrage ist ausgewählt. Wählen Sie zuerst eine in der Liste der wartenden Anfragen.</translation>
+    </message>
+    <message>
+        <source>Not yet valid</source>
+        <translation>Noch nicht gültig</translation>
+    </message>
+    <message>
+        <source> (not yet valid)</source>
+        <translation> (noch nicht gültig)</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
 </context>
 <context>
     <name>SheetWindow</name>
@@ -787,6 +910,31 @@
         <location filename="../src/gui/SheetWindow.cpp" line="322"/>
         <source>Close Kestrum?</source>
         <translation>Kestrum schließen?</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="459"/>
+        <source>Decline request</source>
+        <translation>Anfrage ablehnen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="460"/>
+        <source>Why is the request of %1 declined?</source>
+        <translation>Warum wird die Anfrage von %1 abgelehnt?</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="472"/>
+        <source>Request %1 approved: %2 is issued.</source>
+        <translation>Anfrage %1 genehmigt: %2 ist ausgestellt.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="472"/>
+        <source>Request %1 declined: %2.</source>
+        <translation>Anfrage %1 abgelehnt: %2.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="475"/>
+        <source>The service sends the answer to the requester when it next starts or decides.</source>
+        <translation>Der Dienst sendet die Antwort an den Anfragenden, sobald er das nächste Mal startet oder entscheidet.</translation>
     </message>
 </context>
 </TS>

@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>mnemonic</source>
-        <translation>das Kürzel</translation>
+        <translation>die Kennung</translation>
     </message>
     <message>
         <source>sequence number</source>
@@ -982,6 +982,62 @@
     <message>
         <source>the certificate of the current trust point %1</source>
         <translation>das Zertifikat des aktuellen Vertrauensankers %1</translation>
+    </message>
+    <message>
+        <source>valid</source>
+        <translation>gültig</translation>
+    </message>
+    <message>
+        <source>expiring soon</source>
+        <translation>läuft bald ab</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>in Ordnung</translation>
+    </message>
+    <message>
+        <source>broken</source>
+        <translation>fehlerhaft</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read as %2: %3</source>
+        <translation>Die Datei %1 kann nicht als %2 gelesen werden: %3</translation>
+    </message>
+    <message>
+        <source>The file %1 is not %2: it holds %3.</source>
+        <translation>Erwartet wurde %2, aber die Datei %1 enthält %3.</translation>
+    </message>
+    <message>
+        <source>a CV certificate</source>
+        <translation>ein CV-Zertifikat</translation>
+    </message>
+    <message>
+        <source>a certificate request</source>
+        <translation>eine Zertifikatsanforderung</translation>
+    </message>
+    <message>
+        <source>a DER structure such as a key or an X.509 object</source>
+        <translation>eine DER-Struktur, etwa einen Schlüssel oder ein X.509-Objekt</translation>
+    </message>
+    <message>
+        <source>a PEM file (%1)</source>
+        <translation>eine PEM-Datei (%1)</translation>
+    </message>
+    <message>
+        <source>an SQLite database</source>
+        <translation>eine SQLite-Datenbank</translation>
+    </message>
+    <message>
+        <source>data of another kind</source>
+        <translation>Daten anderer Art</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nichts</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>Text</translation>
     </message>
 </context>
 </TS>

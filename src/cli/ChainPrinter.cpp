@@ -68,6 +68,7 @@ Json ChainPrinter::ToJson(const ChainResult& result)
     for (const ChainLink& link : result.certificates)
         json["certificates"].push_back(LinkJson(link));
     json["valid"] = result.valid;
+    json["notYetValid"] = result.NotYetValid();
     return json;
 }
 
@@ -87,5 +88,6 @@ void ChainPrinter::WriteText(std::ostream& out, const ChainResult& result)
         for (const std::string& finding : link.findings)
             out << "  " << Severity << ": " << finding << '\n';
     }
-    out << (result.valid ? "chain valid" : "chain INVALID") << " at " << FormatDateTime(result.at) << '\n';
+    out << (result.valid ? "chain valid" : result.NotYetValid() ? "chain not yet valid" : "chain INVALID") << " at "
+        << FormatDateTime(result.at) << '\n';
 }

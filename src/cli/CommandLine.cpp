@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -19,6 +20,7 @@
 #include "cli/JsonText.h"
 #include "cli/PageCommand.h"
 #include "cli/ProgressLine.h"
+#include "cli/PendingCommand.h"
 #include "cli/RegisterCommand.h"
 #include "cli/StatePrinter.h"
 #include "codec/CVDate.h"
@@ -438,6 +440,11 @@ void CommandLine::FillHolderPage(CLI::App& holder, PageIndex index)
                       "certificate it answers beside it and import it")
         ->type_name("URL");
     AddClientTlsOptions(holder, m_send.tls);
+    holder.add_option("--callback", m_send.callback,
+                      "request with --send: ask for the certificate to be sent later, listen for it on HOST:PORT "
+                      "(HTTPS with the --cert, --key and --ca of --send; port 0: one the system chooses) and wait "
+                      "until it comes")
+        ->type_name("HOST:PORT");
     AddOperation(holder, "generate", "generate a key pair and a certificate signed by the issuer", index,
                  PageOperation::Generate);
     AddOperation(holder, "request", "generate a key pair and a certificate request", index, PageOperation::Request);
@@ -526,7 +533,9 @@ void CommandLine::FillState(CLI::App& state)
 void CommandLine::FillPrint(CLI::App& print)
 {
     print.add_option("FILE", m_inputFile, "certificate or request file")->required();
-    print.add_option("--issuer", m_issuer, "issuer certificate: check the signature (a request's outer signature)")
+    print.add_option("--issuer", m_issuer,
+                     "issuer certificate: check the signature (a request's outer signature); the chain above it, "
+                     "found in its folder, completes a key without domain parameters")
         ->type_name("CERT");
     print.add_flag("--trace", m_trace, "show the decoder's trace lines");
     print.add_flag("--json", m_json, "print JSON");
@@ -550,8 +559,8 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
     CLI::App* list = registerCommand.add_subcommand("list", "the certificates issued, one line each");
     RegisterFilter& filter = m_filter;
     list->add_option_function<std::string>("--role", [&filter](const std::string& role) { filter.role = role; },
-                                           "only CVCA, DV or IS certificates")
-        ->check(CLI::IsMember({"CVCA", "DV", "IS"}, CLI::ignore_case))
+                                           "only CVCA, DV, IS, AT or ST certificates")
+        ->check(CLI::IsMember({"CVCA", "DV", "IS", "AT", "ST"}, CLI::ignore_case))
         ->type_name("ROLE");
     list->add_option_function<std::string>("--holder", [&filter](const std::string& holder) { filter.holder = holder; },
                                            "only holder references containing TEXT")
@@ -561,6 +570,7 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
         ->check(CLI::NonNegativeNumber)
         ->type_name("N");
     list->add_flag("--expired", filter.expired, "only expired certificates");
+    list->add_flag("--not-yet-valid", filter.notYetValid, "only certificates whose validity has not begun");
     list->add_flag("--json", m_json, "print JSON");
     list->callback([this] {
         m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.List(m_filter, m_json); }); };
@@ -579,6 +589,37 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
     import->callback([this] {
         m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.Import(m_directory); }); };
     });
+    CLI::App* pending = registerCommand.add_subcommand(
+        "pending", "the requests received by a service that wait for an operator, with their checks");
+    pending->add_flag("--all", m_allExchanges, "every request answered later, with its decision and callback");
+    pending->add_flag("--json", m_json, "print JSON");
+    pending->callback([this] {
+        m_action = [this] { return PendingCommand(m_folder, {}, m_out, m_errors).List(m_allExchanges, m_json); };
+    });
+    for (const bool approve : {true, false}) {
+        CLI::App* decide = registerCommand.add_subcommand(
+            approve ? "approve" : "decline",
+            approve ? "issue the certificate of a pending request, as the service would, and send it to the requester"
+                    : "refuse a pending request and tell the requester");
+        decide->add_option("ID", m_exchangeId, "the request's number, as register pending lists it")->required();
+        decide->add_option("--reason", m_reason, "why, for the register")->type_name("TEXT");
+        decide->add_option("--cert", m_callbackTls.certificate, "the service's TLS certificate for the callback (PEM)")
+            ->type_name("PEM");
+        decide->add_option("--key", m_callbackTls.key, "its private key (PEM)")->type_name("PEM");
+        decide->add_option("--ca", m_callbackTls.peers, "the CA certificates the requester's must verify with (PEM)")
+            ->type_name("PEM");
+        decide->callback([this, approve] {
+            m_action = [this, approve] {
+                if (m_callbackTls.certificate.empty() != m_callbackTls.key.empty() ||
+                    m_callbackTls.certificate.empty() != m_callbackTls.peers.empty()) {
+                    m_errors << "--cert, --key and --ca go together\n";
+                    return 2;
+                }
+                const std::string why = m_reason.empty() ? (approve ? "approved" : "declined") : m_reason;
+                return PendingCommand(m_folder, m_callbackTls, m_out, m_errors).Decide(m_exchangeId, approve, why);
+            };
+        });
+    }
 }
 
 void CommandLine::FillAudit(CLI::App& audit)
@@ -619,6 +660,10 @@ int CommandLine::RunPage(PageIndex index, PageOperation operation)
         m_errors << "--send needs --out, --cert, --key and --ca\n";
         return 2;
     }
+    if (!m_send.callback.empty() && m_send.url.empty()) {
+        m_errors << "--callback goes with --send\n";
+        return 2;
+    }
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, m_page.answers, m_page.yes, m_page.force,
                              m_page.pins);
     PageCommand command(platform, m_folder, m_errors);
@@ -638,9 +683,21 @@ int CommandLine::RunState()
 
 int CommandLine::RunPrint()
 {
-    const CertificateDescription description = CertificateInspection(m_issuer).Describe(m_inputFile);
+    const CertificateDescription description = CertificateInspection(m_issuer, ChainAboveIssuer()).Describe(m_inputFile);
     WriteDescription(m_out, CertificatePrinter::ToJson(description, m_trace), m_json);
     return description.IsSound() ? 0 : 1;
+}
+
+std::vector<std::string> CommandLine::ChainAboveIssuer() const
+{
+    if (m_issuer.empty())
+        return {};
+    const std::string folder = std::filesystem::path(m_issuer).parent_path().string();
+    std::optional<std::vector<std::string>> chain = ChainCheck::FindChain(folder.empty() ? "." : folder, m_issuer).chain;
+    if (!chain || chain->empty())
+        return {};
+    chain->pop_back();
+    return *chain;
 }
 
 int CommandLine::RunVerify()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -71,6 +72,8 @@ private:
     // Sends the request the page just wrote (--send) and imports the certificate answered.
     int SendRequested(PageIndex index);
     int RunPrint();
+    // The certificates above --issuer, from the trust point down, as its folder holds them.
+    std::vector<std::string> ChainAboveIssuer() const;
     int RunVerify();
     // Prints a checked chain as text or JSON; whether it is valid.
     bool WriteChain(const ChainResult& result);
@@ -100,4 +103,9 @@ private:
     ServeOptions m_serve;
     // The service of --send and ca-certificates --from.
     ServiceAddress m_send;
+    // register pending, approve and decline.
+    bool m_allExchanges = false;
+    std::int64_t m_exchangeId = 0;
+    std::string m_reason;
+    TlsFiles m_callbackTls;
 };

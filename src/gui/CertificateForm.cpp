@@ -61,7 +61,7 @@ CertificateForm::CertificateForm(const CertificateFormTexts& texts, QWidget* par
     auto* right = new QVBoxLayout;
     m_parameterFrame = Group(tr(texts.parameterFrame), validity);
     right->addWidget(m_parameterFrame);
-    right->addWidget(HolderReferenceGroup(0));
+    right->addWidget(HolderReferenceGroup());
     right->addStretch(1);
 
     std::vector<QWidget*> kinds;

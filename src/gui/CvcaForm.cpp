@@ -35,7 +35,7 @@ CvcaForm::CvcaForm(QWidget* parent) : PageForm(parent)
     // The holder's rights take the page's whole width: an authentication terminal's are many.
     auto* page = new QGridLayout(this);
     page->addWidget(Group(tr("CVCA Parameter"), parameters), 0, 0);
-    page->addWidget(HolderReferenceGroup(MnemonicLimit), 0, 1);
+    page->addWidget(HolderReferenceGroup(), 0, 1);
     page->addWidget(AuthorizationGroup(), 1, 0, 1, 2);
     page->addWidget(Group(tr("Private Key"), key), 2, 0, 1, 2);
     page->setRowStretch(3, 1);

@@ -8,7 +8,4 @@ class CvcaForm : public PageForm {
     Q_OBJECT
 public:
     explicit CvcaForm(QWidget* parent = nullptr);
-
-    // The mnemonic takes at most this many characters.
-    static constexpr int MnemonicLimit = 10;
 };

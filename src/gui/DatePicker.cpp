@@ -1,9 +1,9 @@
 #include "gui/DatePicker.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include "codec/CVDate.h"
+#include "text/DisplayLanguage.h"
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent), m_timeOfDay(0, 0)
 {
@@ -12,13 +12,11 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent), m_timeOfDay(0, 0)
     setDateRange(FirstDate(), LastDate());
 }
 
-// The short date with the year in four digits, so that no century is guessed.
+// The day as the display language writes it everywhere (FormatDay), the year in four digits
+// so that no century is guessed.
 QString DatePicker::DisplayFormat()
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
+    return DisplayLanguage() == halvern::LanguageGerman ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy-MM-dd");
 }
 
 QString DatePicker::DayText(std::int64_t timestamp)

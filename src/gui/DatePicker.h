@@ -19,7 +19,7 @@ public:
 
     static QDate FirstDate();
     static QDate LastDate();
-    // The locale's short date format with the year in four digits.
+    // The day as the display language writes it (FormatDay): dd.MM.yyyy or yyyy-MM-dd.
     static QString DisplayFormat();
     // The local day of a time stamp in that format, as the window shows every date.
     static QString DayText(std::int64_t timestamp);

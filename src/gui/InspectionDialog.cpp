@@ -8,7 +8,6 @@
 #include "text/DisplayLanguage.h"
 #include "gui/DatePicker.h"
 #include "issuing/display/DisplayText.h"
-#include "issuing/register/RegisterRecords.h"
 
 InspectionDialog::InspectionDialog(const QString& title, QWidget* parent) : QDialog(parent), m_tree(new QTreeWidget)
 {
@@ -43,11 +42,14 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
         AddRow(tr("Issuer (CAR)"), EscapeText(d.car));
     if (certificate) {
         AddRow(tr("Role"), ShownRoleName(d.role, d.terminalType));
-        AddRow(tr("Rights"), RightsText(d.terminalType, d.rights));
+        AddRights(d.terminalType, d.rights);
         AddRow(tr("Valid from"), DatePicker::DayText(d.effective).toStdString());
         AddRow(tr("Valid until"), DatePicker::DayText(d.expiry).toStdString());
     }
     AddKey(d.publicKey);
+    AddExtensions(d.extensions);
+    if (d.descriptionFile)
+        AddDescriptionFile(*d.descriptionFile);
     AddRow(tr("Signature length"), tr("%1 bytes").arg(d.signatureLength).toStdString());
     if (certificate) {
         AddSignature(tr("Signature"), d.signature);
@@ -63,7 +65,8 @@ InspectionDialog::InspectionDialog(const CertificateDescription& d, QWidget* par
 
 InspectionDialog::InspectionDialog(const ChainResult& chain, QWidget* parent) : InspectionDialog(tr("Chain"), parent)
 {
-    AddRow(tr("Chain"), (chain.valid ? tr("valid at %1") : tr("not valid at %1")).arg(DatePicker::MomentText(chain.at)).toStdString());
+    const QString verdict = chain.valid ? tr("valid at %1") : chain.NotYetValid() ? tr("not yet valid at %1") : tr("not valid at %1");
+    AddRow(tr("Chain"), verdict.arg(DatePicker::MomentText(chain.at)).toStdString());
     for (const ChainLink& link : chain.certificates) {
         QTreeWidgetItem* item = AddRow(QString::fromStdString(link.decoded ? EscapeText(link.chr) : "?"), EscapeText(link.file));
         if (link.decoded) {
@@ -77,7 +80,7 @@ InspectionDialog::InspectionDialog(const ChainResult& chain, QWidget* parent) : 
                    item);
             AddRow(tr("Signature"), Translate(VerdictWord(link.signature)), item);
         }
-        AddRow(tr("Verdict"), (link.findings.empty() ? tr("sound") : tr("broken")).toStdString(), item);
+        AddRow(tr("Verdict"), Translate(LinkVerdictWord(VerdictOf(link))), item);
         for (const std::string& finding : link.findings)
             AddRow(tr("Finding"), finding, item);
     }
@@ -90,6 +93,17 @@ QTreeWidgetItem* InspectionDialog::AddRow(const QString& field, const std::strin
     auto* item = under ? new QTreeWidgetItem(under, texts) : new QTreeWidgetItem(m_tree, texts);
     item->setToolTip(1, texts[1]);
     return item;
+}
+
+void InspectionDialog::AddRights(TerminalType type, RightBits rights)
+{
+    std::vector<TerminalRight> held;
+    for (const TerminalRight& right : RightsOf(type))
+        if (rights & RightBit(right.bit))
+            held.push_back(right);
+    QTreeWidgetItem* item = AddRow(tr("Rights"), held.empty() ? tr("none").toStdString() : std::to_string(held.size()));
+    for (const TerminalRight& right : held)
+        AddRow(QString::fromStdString(Translate(right.text)), right.option, item);
 }
 
 void InspectionDialog::AddKey(const PublicKeyDescription& key)
@@ -108,6 +122,74 @@ void InspectionDialog::AddKey(const PublicKeyDescription& key)
                item);
     AddRow(tr("Domain parameters"), (key.domainParameters ? tr("in the key") : tr("not in the key")).toStdString(), item);
     AddRow(tr("Point"), key.point, item);
+}
+
+namespace {
+
+// The names of an extension and of its data objects as the window shows them.
+struct ExtensionNames {
+    const char* name; // as ExtensionName gives it
+    const char* shown;
+    const char* first;  // data object 0x80
+    const char* second; // data object 0x81
+};
+const ExtensionNames KnownExtensions[] = {
+    {"Certificate Description", QT_TRANSLATE_NOOP("InspectionDialog", "Certificate description"),
+     QT_TRANSLATE_NOOP("InspectionDialog", "Hash of the description"), nullptr},
+    {"Terminal Sector", QT_TRANSLATE_NOOP("InspectionDialog", "Terminal sector"),
+     QT_TRANSLATE_NOOP("InspectionDialog", "Hash of the first sector key"),
+     QT_TRANSLATE_NOOP("InspectionDialog", "Hash of the second sector key")},
+};
+
+const ExtensionNames* NamesOf(const std::string& name)
+{
+    for (const ExtensionNames& names : KnownExtensions)
+        if (name == names.name)
+            return &names;
+    return nullptr;
+}
+
+QString ObjectName(const ExtensionNames* names, std::uint16_t tag)
+{
+    const char* known = !names ? nullptr : tag == 0x80 ? names->first : tag == 0x81 ? names->second : nullptr;
+    return known ? InspectionDialog::tr(known)
+                 : InspectionDialog::tr("Data object %1").arg(QStringLiteral("%1").arg(tag, 2, 16, QLatin1Char('0')).toUpper());
+}
+
+} // namespace
+
+void InspectionDialog::AddExtensions(const std::vector<ExtensionDescription>& extensions)
+{
+    if (extensions.empty())
+        return;
+    QTreeWidgetItem* all = AddRow(tr("Extensions"), std::to_string(extensions.size()));
+    for (const ExtensionDescription& extension : extensions) {
+        const ExtensionNames* names = NamesOf(extension.name);
+        QTreeWidgetItem* item = AddRow(names ? tr(names->shown) : tr("Unknown extension"), extension.oid, all);
+        for (const auto& object : extension.objects)
+            AddRow(ObjectName(names, object.first), object.second, item);
+    }
+}
+
+void InspectionDialog::AddDescriptionFile(const DescriptionFileCheck& check)
+{
+    QTreeWidgetItem* item = AddRow(tr("Description file"), EscapeText(check.file));
+    AddRow(tr("Hash"), Translate(VerdictWord(check.hash)), item);
+    if (!check.document)
+        return;
+    const DescriptionDocument& document = *check.document;
+    const std::pair<QString, std::string> fields[] = {
+        {tr("Format"), document.format},
+        {tr("Issuer name"), EscapeUtf8Text(document.issuerName)},
+        {tr("Issuer URL"), EscapeUtf8Text(document.issuerUrl)},
+        {tr("Subject name"), EscapeUtf8Text(document.subjectName)},
+        {tr("Subject URL"), EscapeUtf8Text(document.subjectUrl)},
+        {tr("Terms of usage"), document.format == "PDF" ? tr("%1 bytes of PDF").arg(document.terms.size()).toStdString()
+                                                          : EscapeUtf8Text(document.terms.ToText())},
+    };
+    for (const auto& field : fields)
+        if (!field.second.empty())
+            AddRow(field.first, field.second, item);
 }
 
 void InspectionDialog::AddSignature(const QString& field, const SignatureCheck& check)

@@ -22,7 +22,11 @@ public:
 private:
     explicit InspectionDialog(const QString& title, QWidget* parent);
     QTreeWidgetItem* AddRow(const QString& field, const std::string& value, QTreeWidgetItem* under = nullptr);
+    // The rights held, one row each: the name of the type's right and its option.
+    void AddRights(TerminalType type, RightBits rights);
     void AddKey(const PublicKeyDescription& key);
+    void AddExtensions(const std::vector<ExtensionDescription>& extensions);
+    void AddDescriptionFile(const DescriptionFileCheck& check);
     void AddSignature(const QString& field, const SignatureCheck& check);
 
     QTreeWidget* m_tree;

@@ -29,7 +29,7 @@ LinkForm::LinkForm(QWidget* parent) : PageForm(parent)
     auto* page = new QGridLayout(this);
     page->addWidget(IssuerGroup(tr("CVCA Parameter")), 0, 0, 2, 1);
     page->addWidget(Group(tr("Link certificate parameter"), parameters), 0, 1);
-    page->addWidget(HolderReferenceGroup(0), 1, 1);
+    page->addWidget(HolderReferenceGroup(), 1, 1);
     page->addWidget(AuthorizationGroup(), 2, 0, 1, 2);
     page->setRowStretch(3, 1);
     page->addLayout(buttons, 4, 0, 1, 2);

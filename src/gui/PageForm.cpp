@@ -112,13 +112,12 @@ QGroupBox* PageForm::Group(const QString& title, QLayout* layout)
     return group;
 }
 
-QGroupBox* PageForm::HolderReferenceGroup(int mnemonicLimit)
+QGroupBox* PageForm::HolderReferenceGroup()
 {
     auto* grid = new QGridLayout;
     AddRow(grid, 0, tr("C&ountry"), MakeList(IDC_COUNTRY));
+    // No length limit: a mnemonic too long is refused with its length when it is used.
     QLineEdit* mnemonic = MakeEdit(IDC_MNEMONIC);
-    if (mnemonicLimit > 0)
-        mnemonic->setMaxLength(mnemonicLimit);
     AddRow(grid, 1, tr("&Mnemonic ID"), mnemonic);
     AddRow(grid, 2, tr("&Serial number"), MakeSerial(IDC_SERIAL, IDC_SERIAL_SPIN));
     QLineEdit* token = MakeEdit(IDC_KEY_TOKEN);

@@ -71,7 +71,7 @@ protected:
     static QGroupBox* Group(const QString& title, QLayout* layout);
 
     // The frames several pages share.
-    QGroupBox* HolderReferenceGroup(int mnemonicLimit);
+    QGroupBox* HolderReferenceGroup();
     // "Certificate Holder Authorization" with the two data group boxes; extra widgets
     // go into a second row; below them the rights of AT and ST hierarchies, grouped as
     // operators know them (shown by ShowTerminalType).

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <ctime>
 
 #include "gui/CertificateForm.h"
@@ -24,6 +26,10 @@
 #include "gui/PageScroll.h"
 #include "gui/PageStack.h"
 #include "gui/RegisterForm.h"
+#include "issuing/display/DisplayText.h"
+#include "online/CertificateService.h"
+#include "online/FolderAccess.h"
+#include "online/ServicePolicy.h"
 #include "gui/WaitCursor.h"
 #include "issuing/pages/CertificatePage.h"
 #include "issuing/inspection/CertificateInspection.h"
@@ -35,6 +41,7 @@
 #include "issuing/pages/LinkCertificate.h"
 #include "issuing/pages/OperationRunner.h"
 #include "issuing/frontend/Platform.h"
+#include "issuing/register/RegisterInspection.h"
 #include "issuing/register/RegisterQuery.h"
 #include "issuing/display/StringTable.h"
 #include "issuing/pages/TrustPointPage.h"
@@ -100,6 +107,8 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     connect(m_certificates, &RegisterForm::DetailsRequested, this, &SheetWindow::ShowDetails);
     connect(m_certificates, &RegisterForm::ChainRequested, this, &SheetWindow::CheckChain);
     connect(m_certificates, &RegisterForm::OpenFileRequested, this, &SheetWindow::OpenFile);
+    connect(m_certificates, &RegisterForm::ApproveRequested, this, [this] { DecidePending(true); });
+    connect(m_certificates, &RegisterForm::DeclineRequested, this, [this] { DecidePending(false); });
 
     TrustPointPage& cvcaPage = m_sheet.CvcaPage();
     LinkCertificate& linkPage = m_sheet.LinkPage();
@@ -162,13 +171,14 @@ void SheetWindow::AddPage(PageForm* form, const QString& caption)
 
 void SheetWindow::Bind(const PageForm* form, Operations operations)
 {
-    const auto run = [this, operations = std::move(operations)](int id) {
+    const auto run = [this, operations = std::move(operations)](int id, Report report) {
         const auto operation = operations.find(id);
         if (operation != operations.end())
-            RunOperation(operation->second);
+            RunOperation(operation->second, report);
     };
-    connect(form, &PageForm::ButtonClicked, this, run);
-    connect(form, &PageForm::ListActivated, this, run);
+    connect(form, &PageForm::ButtonClicked, this, [run](int id) { run(id, Report::Always); });
+    // A choice in a list refills the page; it is no operation that writes.
+    connect(form, &PageForm::ListActivated, this, [run](int id) { run(id, Report::WhenWritten); });
 }
 
 LockWait SheetWindow::StatusWait()
@@ -179,7 +189,7 @@ LockWait SheetWindow::StatusWait()
             }};
 }
 
-void SheetWindow::RunOperation(const std::function<void()>& operation)
+void SheetWindow::RunOperation(const std::function<void()>& operation, Report report)
 {
     // An operation reports its own failures; whatever still escapes it is shown here
     // rather than ending the program.
@@ -187,8 +197,11 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     // The command line may work on the same folder: the runner holds the folder's lock for
     // the operation and reads the settings as they are now. Its dialogs let the lock go
     // while open.
+    // The time the operator spent in its dialogs is none of the operation's own.
     QElapsedTimer elapsed;
+    auto promptsBefore = m_sheet.PromptTime();
     const OperationOutcome outcome = OperationRunner(StatusWait()).Run(m_sheet, [&] {
+        promptsBefore = m_sheet.PromptTime();
         elapsed.start();
         operation();
         return true;
@@ -221,7 +234,9 @@ void SheetWindow::RunOperation(const std::function<void()>& operation)
     // An operation that wrote files has shown its results on the page.
     if (!outcome.written.empty())
         MarkActiveClean();
-    ShowWritten(outcome.written, elapsed.elapsed() >= LongOperationMs);
+    const auto prompts = std::chrono::duration_cast<std::chrono::milliseconds>(m_sheet.PromptTime() - promptsBefore);
+    if (report == Report::Always || !outcome.written.empty())
+        ShowWritten(outcome.written, elapsed.elapsed() - prompts.count() >= LongOperationMs);
 }
 
 void SheetWindow::ShowWritten(const std::vector<std::string>& written, bool longOperation)
@@ -286,7 +301,7 @@ bool SheetWindow::ApplyPage()
         return true;
     const int index = m_sheet.GetActiveIndex();
     bool applied = false;
-    RunOperation([this, index, &applied] { applied = m_sheet.Page(index).OnApply(); });
+    RunOperation([this, index, &applied] { applied = m_sheet.Page(index).OnApply(); }, Report::Always);
     if (applied)
         MarkActiveClean();
     return applied;
@@ -387,9 +402,19 @@ void SheetWindow::ShowRegister()
         OperationRunner(StatusWait()).Read(m_sheet.GetSettingsDirectory(), [&] { m_register = Register::Load(path); });
     if (m_register) {
         m_certificates->SetCertificates(m_register->Issued(), static_cast<std::int64_t>(std::time(nullptr)));
+        std::vector<AsyncExchange> pending;
+        try {
+            for (const AsyncExchange& exchange : AsyncRecords::Read(*m_register))
+                if (exchange.state == AsyncExchange::State::Pending)
+                    pending.push_back(exchange);
+        } catch (const std::exception& failure) {
+            m_status->setText(tr("The register could not be read.") + " " + QString::fromStdString(failure.what()));
+        }
+        m_certificates->SetPending(std::move(pending));
         return;
     }
     m_certificates->SetCertificates({}, 0);
+    m_certificates->SetPending({});
     const QString reason = QString::fromStdString(outcome.reason);
     m_status->setText(outcome.result == OperationOutcome::Result::NotLocked
                           ? tr("The settings folder could not be locked.") + " " + reason
@@ -409,8 +434,7 @@ void SheetWindow::ShowDetails()
     if (!selected || !m_register)
         return;
     // The issuer's certificate from the register checks the signature.
-    ShowInspection(new InspectionDialog(
-        CertificateInspection(IssuerFile(*m_register, *selected)).Describe(selected->path), this));
+    ShowInspection(new InspectionDialog(RegisteredInspection(*m_register, *selected).Describe(selected->path), this));
 }
 
 void SheetWindow::CheckChain()
@@ -431,15 +455,46 @@ void SheetWindow::OpenFile()
         ShowFileDetails(*path);
 }
 
+void SheetWindow::DecidePending(bool approve)
+{
+    const std::optional<AsyncExchange> selected = m_certificates->SelectedPending();
+    if (!selected)
+        return;
+    std::string why = approve ? "approved in the window" : "declined in the window";
+    if (!approve) {
+        bool given = false;
+        const QString reason = QInputDialog::getText(this, tr("Decline request"),
+                                                     tr("Why is the request of %1 declined?")
+                                                         .arg(QString::fromStdString(EscapeText(selected->chr))),
+                                                     QLineEdit::Normal, QString(), &given);
+        if (!given)
+            return;
+        if (!reason.trimmed().isEmpty())
+            why = reason.trimmed().toStdString();
+    }
+    try {
+        FolderAccess folder(m_sheet.GetSettingsDirectory(), LockWait::DefaultSeconds);
+        CertificateService service(folder, ServicePolicy::Parse("", "none"), [](const std::string&) {});
+        service.Decide(selected->id, approve, why);
+        m_status->setText((approve ? tr("Request %1 approved: %2 is issued.") : tr("Request %1 declined: %2."))
+                              .arg(selected->id)
+                              .arg(QString::fromStdString(EscapeText(selected->chr))) +
+                          " " + tr("The service sends the answer to the requester when it next starts or decides."));
+    } catch (const std::exception& failure) {
+        m_sheet.GetPlatform().ShowError(failure.what());
+    }
+    ShowRegister();
+}
+
 QDialog* SheetWindow::ShowFileDetails(const std::string& path)
 {
-    // A certificate the register holds is checked against its issuer there.
+    // A certificate is checked against its issuer in the register, a request as issuing
+    // from it checks it.
     ShowRegister();
-    std::string issuer;
-    if (m_register)
-        if (const std::optional<IssuedCertificate> registered = RegisteredAs(*m_register, path))
-            issuer = IssuerFile(*m_register, *registered);
-    return ShowInspection(new InspectionDialog(CertificateInspection(issuer).Describe(path), this));
+    const CertificateInspection inspection = m_register
+        ? FileInspection(*m_register, path, m_sheet.State.CVCA.CertificateFile)
+        : CertificateInspection(std::string());
+    return ShowInspection(new InspectionDialog(inspection.Describe(path), this));
 }
 
 void SheetWindow::accept()

@@ -68,7 +68,10 @@ private:
 
     void AddPage(PageForm* form, const QString& caption);
     void Bind(const PageForm* form, Operations operations);
-    void RunOperation(const std::function<void()>& operation);
+    // Whether the status line tells what an operation wrote always, "Nothing was written." too,
+    // or only when it wrote files.
+    enum class Report { Always, WhenWritten };
+    void RunOperation(const std::function<void()>& operation, Report report);
     // How the window waits for the folder's lock: the status line says so.
     LockWait StatusWait();
     // The form of the active page; nothing on the Certificates page.
@@ -93,6 +96,9 @@ private:
     void ShowDetails();
     void CheckChain();
     void OpenFile();
+    // Approves or declines the pending request selected on the Certificates page (decline
+    // asks why), as the service would, under the folder's lock.
+    void DecidePending(bool approve);
     QDialog* ShowInspection(QDialog* dialog);
 
     KestrumSheet& m_sheet;

@@ -168,7 +168,7 @@ TEST_P(EidIssuing, ChainsVerifyWithOpenPaceWithTheirRightsAndExtensions)
     const auto rows = nlohmann::json::parse(Cli("register list --json").out);
     std::string registered;
     for (const auto& row : rows) {
-        if (row["chr"] == "DEISTEST1")
+        if (row["chr"] == "DE" + std::string(c.type) + "TEST1") // the mnemonic the type proposes
             registered = " " + row["rights"].get<std::string>() + " ";
     }
     for (const std::string& right : c.granted) {

@@ -1,4 +1,5 @@
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,13 +56,13 @@ TEST_F(Print, EidCertificatesOfOpenPace)
         const char* type;
         const char* role;
         std::vector<std::string> rights;
-        const char* signature; // a DV's bare point cannot check its terminals alone
+        const char* signature; // a DV's bare point takes the curve of the CVCA beside it
     } cases[] = {
         {"at_dv.cvcert", "at_cvca.cvcert", "AT", "DV (domestic)",
          {"verify-age", "rid", "install-cert", "read-dg1", "read-dg2", "read-dg4", "write-dg17"}, "VALID"},
-        {"at_term_desc.cvcert", "at_dv.cvcert", "AT", "AT", {"rid", "read-dg1"}, "NOT CHECKED"},
+        {"at_term_desc.cvcert", "at_dv.cvcert", "AT", "AT", {"rid", "read-dg1"}, "VALID"},
         {"st_dv.cvcert", "st_cvca.cvcert", "ST", "DV (foreign)", {"gen-sig", "gen-qualified-sig"}, "VALID"},
-        {"st_term.cvcert", "st_dv.cvcert", "ST", "ST", {"gen-sig"}, "NOT CHECKED"},
+        {"st_term.cvcert", "st_dv.cvcert", "ST", "ST", {"gen-sig"}, "VALID"},
         {"ec_dv.cvcert", "ec_cvca.cvcert", "IS", "DV (domestic)", {}, "VALID"},
     };
     for (const auto& c : cases) {
@@ -81,6 +82,41 @@ TEST_F(Print, EidCertificatesOfOpenPace)
                             "    0x80: D6427DCE28E45387E2DDD1EDCF29B04E5EDAF104838A80B91A626C9ED3BC8736\n"),
               std::string::npos)
         << text.out;
+}
+
+// A terminal's issuer, a DV whose key is a bare point, checks it with the curve of the chain
+// above it in the issuer's folder; without its CVCA there the check cannot run.
+TEST_F(Print, TheIssuersKeyTakesTheCurveOfItsChain)
+{
+    const std::string data = KESTRUM_TEST_DATA "/openpace/";
+    std::filesystem::create_directory(Path("alone"));
+    std::filesystem::copy_file(data + "st_dv.cvcert", Path("alone/st_dv.cvcert"));
+    const struct {
+        std::string issuer;
+        int status;
+        const char* signature;
+    } cases[] = {
+        {data + "st_dv.cvcert", 0, "VALID"},
+        {"alone/st_dv.cvcert", 0, "NOT CHECKED"},
+        {data + "at_dv.cvcert", 1, "INVALID"}, // another hierarchy's DV on the same curve
+    };
+    for (const auto& c : cases) {
+        const Result result = Cli("print --json " + data + "st_term.cvcert --issuer " + c.issuer);
+        EXPECT_EQ(result.status, c.status) << c.issuer << result.err;
+        const auto json = nlohmann::json::parse(result.out);
+        EXPECT_EQ(json["signature"]["result"], c.signature) << c.issuer;
+    }
+
+    // The same in a folder the program made, with a request of the terminal authenticated by
+    // its previous key.
+    ASSERT_EQ(Cli("cvca generate --algorithm \"ECDSA SHA-256\" --key-size \"Brainpool P256R1\" --out CVCA").status, 0);
+    ASSERT_EQ(Cli("dv generate --out DV").status, 0);
+    ASSERT_EQ(Cli("is generate --out IS").status, 0);
+    ASSERT_EQ(Cli("is request --out NEXT").status, 0);
+    EXPECT_NE(Cli("print IS.cvcert --issuer DV.cvcert").out.find("  result: VALID\n"), std::string::npos);
+    const auto request = nlohmann::json::parse(Cli("print --json NEXT_Req.cvcert --issuer IS.cvcert").out);
+    EXPECT_EQ(request["innerSignature"], "VALID");
+    EXPECT_EQ(request["outerSignature"]["result"], "VALID");
 }
 
 // The description cvc-create wrote beside its certificate matches the hash in it; a changed

@@ -71,6 +71,39 @@ TEST_F(RegisterCommand, ListFiltersByRoleHolderAndExpiry)
     EXPECT_NE(text.out.find("(expiring soon)"), std::string::npos) << text.out;
 }
 
+// A DV whose validity begins in ten days, as after a rollover, is listed as not yet valid,
+// and its chain is not yet valid rather than invalid; the terminals of an AT hierarchy are
+// listed by their role.
+TEST_F(RegisterCommand, NotYetValidIsItsOwnStateAndTerminalsAreListedByType)
+{
+    ASSERT_EQ(Cli("cvca generate --type AT --out CVCA --effective $(date -d '-1 year' +%F) --expiry $(date -d '+1 year' +%F)")
+                  .status,
+              0);
+    ASSERT_EQ(Cli("dv generate --serial 1 --effective $(date -d '+10 days' +%F) --expiry $(date -d '+90 days' +%F) --out DV")
+                  .status,
+              0);
+    ASSERT_EQ(Cli("is generate --effective $(date -d '+10 days' +%F) --out TERM").status, 0);
+
+    EXPECT_EQ(Listed("--not-yet-valid"), (std::vector<std::string>{"DEDVTEST1", "DEATTEST1"}));
+    EXPECT_EQ(Listed("--role at"), std::vector<std::string>{"DEATTEST1"});
+    EXPECT_TRUE(Listed("--role st").empty());
+    const Result text = Cli("register list --role dv");
+    EXPECT_NE(text.out.find("(not yet valid)"), std::string::npos) << text.out;
+    const auto rows = nlohmann::json::parse(Cli("register list --json").out);
+    EXPECT_EQ(rows[0]["state"], "valid");
+    EXPECT_EQ(rows[1]["state"], "not yet valid");
+
+    const Result chain = Cli("verify CVCA.cvcert DV.cvcert TERM.cvcert");
+    EXPECT_EQ(chain.status, 1);
+    EXPECT_NE(chain.out.find("\nchain not yet valid at "), std::string::npos) << chain.out;
+    const auto json = nlohmann::json::parse(Cli("verify --json CVCA.cvcert DV.cvcert TERM.cvcert").out);
+    EXPECT_EQ(json["valid"], false);
+    EXPECT_EQ(json["notYetValid"], true);
+    // A broken link is not merely not yet valid.
+    const auto broken = nlohmann::json::parse(Cli("verify --json DV.cvcert TERM.cvcert").out);
+    EXPECT_EQ(broken["notYetValid"], false);
+}
+
 TEST_F(RegisterCommand, ShowTellsEverythingOnOneHolder)
 {
     for (const char* command : ExampleIssuing)

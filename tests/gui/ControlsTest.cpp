@@ -200,7 +200,8 @@ TEST(FormsTest, EveryControlOfTheBindingsIsThereWithItsKind)
     EXPECT_EQ(is.Control(IDC_DOMESTIC_DV), nullptr);
 
     EXPECT_TRUE(cvca.ControlAs<QLineEdit>(IDC_PRIVATE_KEY_PATH)->isReadOnly());
-    EXPECT_EQ(cvca.ControlAs<QLineEdit>(IDC_MNEMONIC)->maxLength(), CvcaForm::MnemonicLimit);
+    // The mnemonic is refused with its limit when too long, never cut while typed.
+    EXPECT_EQ(cvca.ControlAs<QLineEdit>(IDC_MNEMONIC)->maxLength(), QLineEdit().maxLength());
 }
 
 TEST(FormsTest, TextsFromReceivedFilesAreShownAsPlainText)

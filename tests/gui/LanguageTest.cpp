@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QTableWidget>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,11 +18,16 @@
 #include "errors/FailureText.h"
 #include "errors/MessageRow.h"
 #include "gui/QtPlatform.h"
+#include "gui/DatePicker.h"
+#include "issuing/display/DisplayText.h"
 #include "gui/RegisterForm.h"
+#include "config/Register.h"
+#include "issuing/rules/IssueRules.h"
 #include "gui/Translations.h"
 #include "issuing/frontend/ControlIds.h"
 #include "issuing/display/StringTable.h"
 #include "issuing/display/Verdict.h"
+#include "issuing/inspection/ChainCheck.h"
 #include "support/FileContent.h"
 
 namespace {
@@ -142,6 +149,70 @@ TEST_P(GermanWindow, TextsFromBelowTheWindowFollowIt)
                                                : "Not enough bytes in buffer or data object length invalid.");
 }
 
+// The window writes every date as the layers below it do in its language: the pickers, the
+// tables and dialogs, and the findings and messages from below.
+TEST_P(GermanWindow, DatesReadAlikeEverywhere)
+{
+    const bool german = GetParam() == QLocale::German;
+    const std::int64_t moment = 1798793000; // 2027-01-01 around noon
+    EXPECT_EQ(DatePicker::DayText(moment).toStdString(), FormatDay(moment));
+    EXPECT_EQ(DatePicker::MomentText(moment).toStdString(), FormatDateTime(moment));
+    EXPECT_TRUE(std::regex_match(FormatDay(moment), std::regex(german ? R"(\d\d\.\d\d\.\d{4})" : R"(\d{4}-\d\d-\d\d)")))
+        << FormatDay(moment);
+    EXPECT_EQ(Control<DatePicker>(CvcaTab, IDC_EFFECTIVE_DATE)->displayFormat(), german ? "dd.MM.yyyy" : "yyyy-MM-dd");
+}
+
+// The Certificates page names the rights of the hierarchy's type and the state of each
+// certificate in the window's language, and filters by the terminal type's role.
+TEST_P(GermanWindow, TheCertificatesPageSpeaksOfTheTypeInTheLanguage)
+{
+    const bool german = GetParam() == QLocale::German;
+    Choose(Control<QComboBox>(CvcaTab, IDC_TERMINAL_TYPE), german ? "AT (Authentisierungsterminal)" : "AT (Authentication Terminal)");
+    m_platform.AnswerFile(m_directory / "DECVCATEST1");
+    Click(CvcaTab, IDC_GENERATE);
+    ClickTab(DvTab);
+    m_platform.AnswerFile(m_directory / "DEDVTEST1");
+    Click(DvTab, IDC_GENERATE);
+    ClickTab(IsTab);
+    m_platform.AnswerFile(m_directory / "DEATTEST1");
+    Click(IsTab, IDC_GENERATE);
+    ASSERT_TRUE(m_platform.Messages().empty()) << m_platform.Messages().front().text;
+    // A DV whose validity begins next month, recorded as after a rollover.
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    Register entries = Register::Load(m_directory / Register::FileName);
+    entries.AddIssued({"DEDVNEXT1", "DECVCATEST1", "DV (domestic)", "none", now + 30 * SecondsPerDay,
+                       now + 90 * SecondsPerDay, "ECDSA SHA-256", "", "00", m_directory / "DEDVNEXT1", "", {now, "operator"}});
+    std::ofstream(m_directory / Register::FileName, std::ios::binary) << entries.Image();
+    ClickTab(SheetWindow::CertificatesTab);
+
+    RegisterForm& page = m_window->Certificates();
+    QTableWidget* table = page.Table();
+    ASSERT_EQ(table->rowCount(), 4);
+    const auto cell = [table](const QString& chr, int column) {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, RegisterForm::Holder)->text() == chr)
+                return table->item(row, column)->text();
+        return QString("no row");
+    };
+    const QString rights = cell("DEDVTEST1", RegisterForm::Rights);
+    EXPECT_TRUE(rights.startsWith(german ? "Altersverifikation, " : "Age verification, ")) << rights.toStdString();
+    EXPECT_TRUE(rights.contains(german ? "DG 1 lesen (Dokumententyp)" : "Read DG 1 (Document Type)")) << rights.toStdString();
+    EXPECT_FALSE(rights.contains("verify-age")) << rights.toStdString();
+    EXPECT_TRUE(cell("DEDVNEXT1", RegisterForm::ValidFrom).endsWith(german ? " (noch nicht gültig)" : " (not yet valid)"))
+        << cell("DEDVNEXT1", RegisterForm::ValidFrom).toStdString();
+    EXPECT_FALSE(cell("DEDVTEST1", RegisterForm::ValidFrom).contains("("));
+
+    Choose(page.RoleFilter(), "AT");
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, RegisterForm::Holder)->text(), "DEATTEST1");
+    Choose(page.RoleFilter(), "ST");
+    EXPECT_EQ(table->rowCount(), 0);
+    page.RoleFilter()->setCurrentIndex(0);
+    Choose(page.ExpiryFilter(), german ? "Noch nicht gültig" : "Not yet valid");
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, RegisterForm::Holder)->text(), "DEDVNEXT1");
+}
+
 // With German chosen, every text the layers below the window give to translation has a
 // German text: those passed to Translate in the sources, the string table, the rights and
 // the verdicts.
@@ -180,6 +251,10 @@ TEST_P(GermanTexts, EveryTextBelowTheWindowHasAGermanText)
             texts.push_back(right.text);
     for (const Verdict verdict : {Verdict::Valid, Verdict::Invalid, Verdict::NotChecked, Verdict::NotApplicable})
         texts.push_back(VerdictWord(verdict));
+    for (const ValidityAt validity : {ValidityAt::Valid, ValidityAt::NotYetValid, ValidityAt::Expired})
+        texts.push_back(ValidityWord(validity));
+    for (const LinkVerdict verdict : {LinkVerdict::Sound, LinkVerdict::NotYetValid, LinkVerdict::Expired, LinkVerdict::Broken})
+        texts.push_back(LinkVerdictWord(verdict));
     for (const std::string& text : texts)
         EXPECT_NE(Translate(text.c_str()), text) << text;
 }

@@ -179,17 +179,37 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedLeave{DvTab, "", DataExchange::NumberPrompt()},
                     RefusedLeave{IsTab, "", DataExchange::NumberPrompt()}));
 
-TEST_F(SheetWindowTest, TheMnemonicOfTheCvcaTakesTenCharacters)
+// A mnemonic too long is kept as typed and refused with its limit, on the CVCA page as on
+// the others; nothing is cut silently.
+TEST_F(SheetWindowTest, AMnemonicTooLongIsRefusedNotCut)
 {
     auto* mnemonic = Control<QLineEdit>(CvcaTab, IDC_MNEMONIC);
     mnemonic->clear();
     QTest::keyClicks(mnemonic, "ABCDEFGHIJK");
-    EXPECT_EQ(mnemonic->text(), "ABCDEFGHIJ");
-    // The other pages have no limit.
+    EXPECT_EQ(mnemonic->text(), "ABCDEFGHIJK");
+    {
+        ModalAnswers answers;
+        answers.Press(QMessageBox::Ok);
+        ClickTab(DvTab);
+        ASSERT_EQ(answers.Boxes().size(), 1u);
+        EXPECT_EQ(answers.Boxes().front().text, "Please enter no more than 10 characters.");
+        EXPECT_EQ(m_window->Tabs()->currentIndex(), CvcaTab);
+    }
+    mnemonic->setText("CVCATEST");
+    m_platform.AnswerFile(m_directory / "DECVCATEST1");
+    Click(CvcaTab, IDC_GENERATE);
+
+    ClickTab(DvTab);
     auto* dvMnemonic = Control<QLineEdit>(DvTab, IDC_MNEMONIC);
     dvMnemonic->clear();
     QTest::keyClicks(dvMnemonic, "ABCDEFGHIJK");
     EXPECT_EQ(dvMnemonic->text(), "ABCDEFGHIJK");
+    m_platform.ClearRecords();
+    Click(DvTab, IDC_GENERATE);
+    ASSERT_EQ(m_platform.Messages().size(), 1u);
+    EXPECT_NE(m_platform.Messages().front().text.find("The mnemonic has 11 characters, not 1 to 9."), std::string::npos)
+        << m_platform.Messages().front().text;
+    EXPECT_TRUE(m_platform.FileRequests().empty());
 }
 
 TEST_F(SheetWindowTest, OkSavesTheActivePageCancelAndTheCloseBoxDoNotWhenTheEditsAreDiscarded)
@@ -341,6 +361,13 @@ TEST_F(SheetWindowTest, TheStatusLineNamesTheFilesWritten)
     m_platform.AnswerFile(std::nullopt);
     Click(CvcaTab, IDC_GENERATE);
     EXPECT_EQ(m_window->Status()->text(), "Nothing was written.");
+
+    // Choosing in a list writes nothing and says nothing of files.
+    m_window->Status()->clear();
+    Choose(Control<QComboBox>(CvcaTab, IDC_ALGORITHM), "RSA v1.5 SHA-256");
+    Choose(Control<QComboBox>(CvcaTab, IDC_TERMINAL_TYPE), "AT (Authentication Terminal)");
+    EXPECT_EQ(m_window->Status()->text(), "");
+    EXPECT_TRUE(m_platform.AllAnswersUsed());
 }
 
 // The fixture's register: three DVs that expired, expire within the month and expire later.
@@ -448,6 +475,61 @@ TEST_F(CertificatesPageTest, DetailsAndChainOfASelectedCertificate)
     m_platform.AnswerFile(m_directory / "DEDVTEST1.cvcert");
     QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
     EXPECT_NE(Shown("Signature"), "VALID");
+    EXPECT_TRUE(m_platform.AllAnswersUsed());
+}
+
+// A terminal's issuer key without domain parameters takes the trust point's: Details of the
+// IS certificate and Open file of the next IS request, authenticated by the previous IS key,
+// check every signature.
+TEST_F(CertificatesPageTest, TerminalAndRequestSignaturesAreCheckedWithTheChainsCurve)
+{
+    IssueCvcaAndDvThenShowTheRegister();
+    ClickTab(IsTab);
+    m_platform.AnswerFile(m_directory / "DEISTEST1");
+    Click(IsTab, IDC_GENERATE);
+    m_platform.AnswerFile(m_directory / "ISREQ");
+    Click(IsTab, IDC_IS_REQUEST);
+    ASSERT_TRUE(m_platform.Messages().empty()) << m_platform.Messages().front().text;
+    ClickTab(SheetWindow::CertificatesTab);
+
+    SelectHolder("DEISTEST1");
+    QTest::mouseClick(m_window->Certificates().DetailsButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown("Signature"), "VALID");
+    EXPECT_EQ(Shown("Checked against"), "DEDVTEST1");
+    EXPECT_EQ(Shown("Reason"), "no Reason");
+    // Each right by the name of the type's right, with its option.
+    EXPECT_EQ(Shown("Rights"), "2");
+    EXPECT_EQ(Shown("Read DG 3 (Fingerprint)"), "read-finger");
+    EXPECT_EQ(Shown("Read DG 4 (Iris)"), "read-iris");
+
+    m_platform.AnswerFile(m_directory / "ISREQ_Req.cvcert");
+    QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown("Kind"), "request");
+    EXPECT_EQ(Shown("Inner signature"), "VALID");
+    EXPECT_EQ(Shown("Outer CAR"), "DEISTEST1");
+    EXPECT_EQ(Shown("Outer signature"), "VALID");
+    EXPECT_TRUE(m_platform.AllAnswersUsed());
+}
+
+// A request in the older form names no issuer and carries a bare point: Open file checks its
+// signature with the trust point's curve, as issuing from it does.
+TEST_F(CertificatesPageTest, ARequestWithoutCarIsCheckedWithTheTrustPointsCurve)
+{
+    m_platform.AnswerFile(m_directory / "DECVCATEST1");
+    Click(CvcaTab, IDC_GENERATE);
+    ClickTab(DvTab);
+    Control<QCheckBox>(DvTab, IDC_REQUEST_FULL_FORM)->setChecked(false);
+    m_platform.AnswerFile(m_directory / "DVREQ");
+    Click(DvTab, IDC_DV_REQUEST);
+    ASSERT_TRUE(m_platform.Messages().empty()) << m_platform.Messages().front().text;
+    ClickTab(SheetWindow::CertificatesTab);
+
+    m_platform.AnswerFile(m_directory / "DVREQ_Req.cvcert");
+    QTest::mouseClick(m_window->Certificates().OpenFileButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown("Kind"), "request");
+    EXPECT_EQ(Shown("Issuer (CAR)"), "no Issuer (CAR)");
+    EXPECT_EQ(Shown("Domain parameters"), "not in the key");
+    EXPECT_EQ(Shown("Inner signature"), "VALID");
     EXPECT_TRUE(m_platform.AllAnswersUsed());
 }
 

@@ -283,13 +283,15 @@ TEST_F(SheetWindowTest, ReadOnlyDatesReadAsThePickers)
         EXPECT_EQ(Text(tab, IDC_ISSUER_EXPIRY), picked) << "tab " << tab;
         EXPECT_NE(Text(tab, IDC_CAR), NoTrustPointNote);
     }
-    // The date rule messages keep their own format.
+    // The date rule messages write their dates as the pickers do.
     Control<DatePicker>(DvTab, IDC_EXPIRY_DATE)->setDate(QDate(2099, 1, 1));
     m_platform.AnswerFile(m_directory / "DEDVTEST1");
     Click(DvTab, IDC_GENERATE);
     ASSERT_EQ(m_platform.Messages().size(), 1u);
     EXPECT_EQ(m_platform.Messages()[0].stringId, IDS_DV_EXPIRY_AFTER_CVCA_EXPIRY);
-    EXPECT_NE(m_platform.Messages()[0].text.find("01.01.99"), std::string::npos) << m_platform.Messages()[0].text;
+    const std::string shown = Control<DatePicker>(DvTab, IDC_EXPIRY_DATE)->text().toStdString();
+    EXPECT_EQ(shown, "2099-01-01");
+    EXPECT_NE(m_platform.Messages()[0].text.find("(" + shown + ")"), std::string::npos) << m_platform.Messages()[0].text;
 }
 
 // Tab goes through each page in reading order, then to the sheet's buttons; a date is

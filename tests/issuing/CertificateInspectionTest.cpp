@@ -34,6 +34,7 @@ protected:
         f.Write("OTHER", {"DECVCA9", "DECVCA9", RoleCVCA, true, true, start, end, "other", "other", InspectionFiles::Ecdsa, true});
         f.Write("DV", {"DECVCA1", "DEDV1", RoleForeignDV, false, true, start, end, "dv", "cvca"});
         f.Write("IS", {"DEDV1", "DEIS1", RoleInspectionSystem, false, false, start, end, "is", "dv"});
+        f.Write("ISFORGED", {"DEDV1", "DEIS2", RoleInspectionSystem, false, false, start, end, "is", "other"});
         f.Write("RSA", {"DERSA1", "DERSA1", RoleCVCA, true, true, start, end, "rsa", "rsa", InspectionFiles::Rsa});
         f.Write("DVOFFCURVE", {"DECVCA1", "DEDV8", RoleForeignDV, false, true, start, end, "dv", "cvca",
                                InspectionFiles::Ecdsa, false, true});
@@ -47,9 +48,13 @@ protected:
         s_files = nullptr;
     }
 
-    static CertificateDescription Describe(const std::string& name, const std::string& issuer = {})
+    static CertificateDescription Describe(const std::string& name, const std::string& issuer = {},
+                                           const std::vector<std::string>& above = {})
     {
-        return CertificateInspection(issuer.empty() ? std::string() : s_files->Path(issuer + ".cvcert"))
+        std::vector<std::string> abovePaths;
+        for (const std::string& certificate : above)
+            abovePaths.push_back(s_files->Path(certificate + ".cvcert"));
+        return CertificateInspection(issuer.empty() ? std::string() : s_files->Path(issuer + ".cvcert"), abovePaths)
             .Describe(s_files->Path(name + ".cvcert"));
     }
 
@@ -133,6 +138,40 @@ TEST_F(CertificateInspectionTest, SignatureVerdictsAgainstAnIssuer)
         EXPECT_EQ(description.signature.reason, c.reason) << c.subject << " by " << c.issuer;
         EXPECT_EQ(description.IsSound(), c.verdict != Verdict::Invalid) << c.subject << " by " << c.issuer;
     }
+}
+
+TEST_F(CertificateInspectionTest, TheChainAboveTheIssuerCompletesItsKey)
+{
+    struct Case {
+        const char* subject;
+        const char* issuer;
+        std::vector<std::string> above;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"IS", "DV", {"CVCA"}, Verdict::Valid},
+        {"ISFORGED", "DV", {"CVCA"}, Verdict::Invalid},
+        // The nearest certificate above that carries domain parameters gives them.
+        {"IS", "DV", {"CVCA", "DV"}, Verdict::Valid},
+        // Above without domain parameters completes nothing.
+        {"IS", "DV", {"DV"}, Verdict::NotChecked},
+    };
+    for (const Case& c : cases) {
+        const CertificateDescription description = Describe(c.subject, c.issuer, c.above);
+        EXPECT_EQ(description.signature.verdict, c.verdict) << c.subject << " above " << c.above.size();
+        EXPECT_EQ(description.publicKey.curve.has_value(), c.verdict != Verdict::NotChecked) << c.subject;
+        EXPECT_EQ(description.IsSound(), c.verdict != Verdict::Invalid) << c.subject;
+    }
+
+    // A request's key without domain parameters takes those of the chain given, issuer or not.
+    const CertificateDescription request = Describe("REQ", "", {"CVCA"});
+    EXPECT_EQ(request.innerSignature, Verdict::Valid);
+    EXPECT_EQ(request.outerSignature.verdict, Verdict::NotApplicable);
+    EXPECT_EQ(Describe("AUTH", "", {"CVCA"}).outerSignature.verdict, Verdict::NotChecked);
+
+    // A certificate above that cannot be read is named.
+    EXPECT_EQ(Describe("IS", "DV", {"MISSING"}).error.Reason(),
+              "cannot read the issuer file (" + s_files->Directory() + "/MISSING.cvcert: No such file or directory)");
 }
 
 TEST_F(CertificateInspectionTest, AnRsaKeyShowsModulusAndExponent)

@@ -159,6 +159,9 @@ TEST_F(ChainCheckTest, EveryRuleOfTheChainIsFoundAtItsCertificate)
         EXPECT_TRUE(last.decoded) << c.name;
         EXPECT_EQ(last.signature, c.lastSignature) << c.name;
         EXPECT_EQ(last.findings, c.lastFindings) << c.name;
+        // A rule broken is never merely a matter of the moment.
+        EXPECT_EQ(VerdictOf(last), c.lastFindings.empty() ? LinkVerdict::Sound : LinkVerdict::Broken) << c.name;
+        EXPECT_FALSE(result.NotYetValid()) << c.name;
     }
 }
 
@@ -212,19 +215,25 @@ TEST_F(ChainCheckTest, EachCertificateMustBeValidAtTheMomentChecked)
         Day at;
         ValidityAt validity;
         std::vector<std::string> findings;
+        LinkVerdict verdict; // of the IS
+        bool notYetValid;    // the chain merely not yet valid
     };
     const MomentCase cases[] = {
-        {"within", LocalTime(2026, 2, 15), ValidityAt::Valid, {}},
-        {"on the effective day", LocalTime(2026, 2, 1), ValidityAt::Valid, {}},
-        {"through the expiry day", LocalTime(2026, 3, 2) - 1, ValidityAt::Valid, {}},
+        {"within", LocalTime(2026, 2, 15), ValidityAt::Valid, {}, LinkVerdict::Sound, false},
+        {"on the effective day", LocalTime(2026, 2, 1), ValidityAt::Valid, {}, LinkVerdict::Sound, false},
+        {"through the expiry day", LocalTime(2026, 3, 2) - 1, ValidityAt::Valid, {}, LinkVerdict::Sound, false},
         {"the day after the expiry",
          LocalTime(2026, 3, 2),
          ValidityAt::Expired,
-         {"expired at 2026-03-02 00:00:00: valid until 2026-03-01"}},
+         {"expired at 2026-03-02 00:00:00: valid until 2026-03-01"},
+         LinkVerdict::Expired,
+         false},
         {"a second before the effective day",
          LocalTime(2026, 2, 1) - 1,
          ValidityAt::NotYetValid,
-         {"not yet valid at 2026-01-31 23:59:59: effective from 2026-02-01"}},
+         {"not yet valid at 2026-01-31 23:59:59: effective from 2026-02-01"},
+         LinkVerdict::NotYetValid,
+         true},
     };
     for (const MomentCase& c : cases) {
         const ChainResult result = ChainCheck::Check(Paths({"CVCA", "DV", "IS"}), c.at);
@@ -235,6 +244,9 @@ TEST_F(ChainCheckTest, EachCertificateMustBeValidAtTheMomentChecked)
         EXPECT_EQ(result.certificates[2].validityAt, c.validity) << c.name;
         EXPECT_EQ(result.certificates[2].findings, c.findings) << c.name;
         EXPECT_EQ(result.certificates[2].signature, Verdict::Valid) << c.name;
+        EXPECT_EQ(VerdictOf(result.certificates[2]), c.verdict) << c.name;
+        EXPECT_EQ(VerdictOf(result.certificates[1]), LinkVerdict::Sound) << c.name;
+        EXPECT_EQ(result.NotYetValid(), c.notYetValid) << c.name;
     }
     // After the CVCA's expiry every certificate has expired.
     const ChainResult late = ChainCheck::Check(Paths({"CVCA", "DV", "IS"}), LocalTime(2029, 1, 1));

@@ -377,14 +377,13 @@ TEST_F(DVFromRequestTest, UnreadableFilesShowMessage146)
     EXPECT_EQ(Ui().MessageIds(), std::vector<int>{146});
     EXPECT_TRUE(Ui().Questions().empty());
 
-    // A file that is no request shows the library's English message.
+    // A file that is no request is named with what it holds.
     Ui().ClearRecords();
     Ui().AnswerFile(m_cvcaFile);
     EXPECT_FALSE(Page().OnCertificateFromRequest());
     ASSERT_EQ(Ui().Messages().size(), 1u);
     EXPECT_EQ(Ui().Messages()[0].stringId, 0);
-    // Read as a request with a CAR: the holder authorization and dates are left over.
-    EXPECT_NE(Ui().Messages()[0].text.find("byte(s) still available"), std::string::npos) << Ui().Messages()[0].text;
+    EXPECT_EQ(Ui().Messages()[0].text, "The file " + m_cvcaFile + " is not a certificate request: it holds a CV certificate.");
 }
 
 TEST_F(DVCertificatePageTest, KeyFamiliesOfRequestAndTrustPoint)
@@ -539,8 +538,8 @@ TEST_F(DVImportTest, OwnDvIsImportedAndFailuresCommitNothing)
     EXPECT_EQ(State().NextDV.SerialNumber, 2u);
     EXPECT_EQ(State().DV.PrivateKeyFile, issued.DV.PrivateKeyFile);
 
-    // Cancelled: nothing. Unreadable: message 146 with the reason. Undecodable: the
-    // library's English message.
+    // Cancelled: nothing. Unreadable: message 146 with the reason. No certificate: the file
+    // and what it holds.
     Controls().SetText(IDC_SERIAL, "40");
     EXPECT_FALSE(Import(std::nullopt));
     EXPECT_TRUE(Ui().Messages().empty());
@@ -551,7 +550,8 @@ TEST_F(DVImportTest, OwnDvIsImportedAndFailuresCommitNothing)
     EXPECT_FALSE(Import(Dir() / "DEDVTEST1.pkcs8"));
     ASSERT_EQ(Ui().Messages().size(), 1u);
     EXPECT_EQ(Ui().Messages()[0].stringId, 0);
-    EXPECT_NE(Ui().Messages()[0].text.find("0x7f21"), std::string::npos) << Ui().Messages()[0].text;
+    EXPECT_EQ(Ui().Messages()[0].text, "The file " + Dir() / "DEDVTEST1.pkcs8" +
+                                           " is not a CV certificate: it holds a DER structure such as a key or an X.509 object.");
     EXPECT_EQ(State().NextDV.SerialNumber, 2u);
     EXPECT_EQ(Controls().GetText(IDC_SERIAL), "40");
 }

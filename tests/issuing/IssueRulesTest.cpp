@@ -23,7 +23,7 @@ TEST_F(DateRules, EveryKindRefusesAnEmptyPeriodFirst)
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->messageId, IDS_EFFECTIVE_NOT_BEFORE_EXPIRY);
         EXPECT_EQ(FormatString(failure->messageId, failure->arguments),
-                  "The certificates effective date (01.03.10) must be BEFORE the expiration date (01.03.10)");
+                  "The certificates effective date (2010-03-01) must be BEFORE the expiration date (2010-03-01)");
     }
 }
 
@@ -52,28 +52,28 @@ TEST_F(DateRules, IssuerRulesWithMessagesAndArguments)
     };
     const Case cases[] = {
         {IssueKind::Link, {after, after + Day}, IDS_LINK_EFFECTIVE_AFTER_CVCA_EXPIRY,
-         "The effective date of the link certificate (02.03.11) must be before the expiration date (01.03.11) of "
+         "The effective date of the link certificate (2011-03-02) must be before the expiration date (2011-03-01) of "
          "the CVCA certificate"},
         {IssueKind::Link, {before, inside}, IDS_LINK_EFFECTIVE_BEFORE_CVCA_EFFECTIVE,
-         "The effective date of the link certificate (28.02.10) must be after the effective date (01.03.10) of the "
+         "The effective date of the link certificate (2010-02-28) must be after the effective date (2010-03-01) of the "
          "CVCA certificate"},
         {IssueKind::DV, {after, after + Day}, IDS_DV_EFFECTIVE_AFTER_CVCA_EXPIRY,
-         "The effective date of the DV certificate (02.03.11) must be before the expiration date (01.03.11) of the "
+         "The effective date of the DV certificate (2011-03-02) must be before the expiration date (2011-03-01) of the "
          "CVCA certificate"},
         {IssueKind::DV, {before, inside}, IDS_DV_EFFECTIVE_BEFORE_CVCA_EFFECTIVE,
-         "The effective date of the DV certificate (28.02.10) must be after the effective date (01.03.10) of the "
+         "The effective date of the DV certificate (2010-02-28) must be after the effective date (2010-03-01) of the "
          "CVCA certificate"},
         {IssueKind::DV, {inside, after}, IDS_DV_EXPIRY_AFTER_CVCA_EXPIRY,
-         "The expiration date (02.03.11) of the DV certificate exceeds the expiration date (01.03.11) of the CVCA "
+         "The expiration date (2011-03-02) of the DV certificate exceeds the expiration date (2011-03-01) of the CVCA "
          "certificate."},
         {IssueKind::IS, {after, after + Day}, IDS_IS_EFFECTIVE_AFTER_DV_EXPIRY,
-         "The effective date of the IS certificate (02.03.11) must be before the expiration date (01.03.11) of the "
+         "The effective date of the IS certificate (2011-03-02) must be before the expiration date (2011-03-01) of the "
          "DV certificate"},
         {IssueKind::IS, {before, inside}, IDS_IS_EFFECTIVE_BEFORE_DV_EFFECTIVE,
-         "The effective date of the IS certificate (28.02.10) must be after the effective date (01.03.10) of the DV "
+         "The effective date of the IS certificate (2010-02-28) must be after the effective date (2010-03-01) of the DV "
          "certificate"},
         {IssueKind::IS, {inside, after}, IDS_IS_EXPIRY_AFTER_DV_EXPIRY,
-         "The expiration date (02.03.11) of the IS certificate exceeds the expiration date (01.03.11) of the DV "
+         "The expiration date (2011-03-02) of the IS certificate exceeds the expiration date (2011-03-01) of the DV "
          "certificate."},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "SheetFixture.h"
 #include "codec/CVHolderAuth.h"
 #include "issuing/display/DisplayDate.h"
+#include "issuing/display/DisplayText.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/LinkCertificate.h"
 #include "issuing/pages/TrustPointPage.h"
@@ -91,9 +92,9 @@ TEST_F(LinkCertificateTest, DateRulesAgainstTheTrustPoint)
     EXPECT_FALSE(Page().OnGenerate());
     ASSERT_EQ(Ui().MessageIds(), (std::vector<int>{132, 133}));
     EXPECT_EQ(Ui().Messages()[0].arguments,
-              (std::vector<std::string>{FormatDisplayDate(expiry + 1), FormatDisplayDate(expiry)}));
+              (std::vector<std::string>{FormatDay(expiry + 1), FormatDay(expiry)}));
     EXPECT_EQ(Ui().Messages()[1].arguments,
-              (std::vector<std::string>{FormatDisplayDate(effective - 1), FormatDisplayDate(effective)}));
+              (std::vector<std::string>{FormatDay(effective - 1), FormatDay(effective)}));
 
     // Either bound itself passes the rules: the save dialog opens.
     const std::size_t dialogs = Ui().FileRequests().size();

@@ -1,8 +1,10 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -160,6 +162,31 @@ TEST_F(LockedPrompts, PromptsThatDoNotWaitKeepTheLock)
         EXPECT_TRUE(locked.AskYesNo("Proceed?", "Caption"));
         EXPECT_FALSE(free);
         EXPECT_FALSE(locked.ChangeRefusal());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The time a prompt waits for its answer is counted as the prompts' time, whether the
+// front end waits for a person or not, so that an operation's own time leaves it out.
+TEST_F(LockedPrompts, ThePromptsTimeCoversEachAnswerAwaited)
+{
+    const auto pause = std::chrono::milliseconds(20);
+    for (const bool locked : {false, true}) {
+        WaitingPlatform front;
+        LockedPlatform platform(front);
+        FolderLock lock(m_dir.Path(), FolderLock::Mode::Write, {0, nullptr}, "halvern.register");
+        if (locked)
+            platform.SetLock(&lock, Guarded());
+        EXPECT_EQ(platform.PromptTime().count(), 0) << locked;
+        front.meanwhile = [pause] { std::this_thread::sleep_for(pause); };
+        ASSERT_TRUE(platform.ChooseFile({}));
+        front.meanwhile = [pause] { std::this_thread::sleep_for(pause); };
+        ASSERT_TRUE(platform.AskYesNo("Proceed?", "Caption"));
+        EXPECT_GE(platform.PromptTime(), 2 * pause) << locked;
+        platform.SetLock(nullptr, {});
     }
 }
 

@@ -115,6 +115,55 @@ TEST_P(TerminalTypeTest, EveryCertificateCarriesTheTypeAndRightsBeyondTheIssuers
     EXPECT_EQ(State().IS.Get(c.type), all & ~withheld);
 }
 
+// The terminal page speaks of its hierarchy's type: its mnemonic, its dialogs and its
+// messages; and a refusal names every right the DV lacks.
+TEST_P(TerminalTypeTest, TheTerminalPageSpeaksOfItsType)
+{
+    const TypeCase& c = GetParam();
+    const std::string name = c.name;
+    const auto box = [&c](int bit) {
+        return c.type == TerminalType::InspectionSystem ? IDC_ACCESS_DG3 + bit : RightControlId(c.type, bit);
+    };
+    ChooseType(c.listText);
+    MakeTrustPoint(DvIndex);
+    DvControls().SetCheck(box(0), false);
+    DvControls().SetCheck(box(1), false);
+    Ui().AnswerFile(Dir() / "DEDVTEST1");
+    ASSERT_TRUE(DvPage().OnGenerateCertificate()) << Ui().Messages().front().text;
+    ASSERT_TRUE(Sheet().SetActivePage(IsIndex));
+    EXPECT_EQ(IsControls().GetText(IDC_MNEMONIC), name + "TEST");
+
+    IsControls().SetCheck(box(0), true);
+    IsControls().SetCheck(box(1), true);
+    Ui().ClearRecords();
+    EXPECT_FALSE(IsPage().OnGenerateCertificate());
+    ASSERT_EQ(Ui().Messages().size(), 1u);
+    const std::string refusal = Ui().Messages().front().text;
+    const std::string notHeld = "is not held by the issuer";
+    const std::size_t first = refusal.find(notHeld);
+    ASSERT_NE(first, std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(notHeld, first + 1), std::string::npos) << "both rights are named: " << refusal;
+    EXPECT_NE(refusal.find("Could not generate an " + name + " private key"), std::string::npos) << refusal;
+
+    IsControls().SetCheck(box(0), false);
+    IsControls().SetCheck(box(1), false);
+    const struct {
+        bool (ISCertificatePage::*operation)();
+        std::string title;
+    } dialogs[] = {
+        {&ISCertificatePage::OnGenerateCertificate, "Save the " + name + " certificate and key as"},
+        {&ISCertificatePage::OnGenerateRequest, "Save the " + name + " request and key as"},
+        {&ISCertificatePage::OnImportPrivateKey, "Open the " + name + " private key"},
+    };
+    for (const auto& dialog : dialogs) {
+        Ui().ClearRecords();
+        Ui().AnswerFile(std::nullopt);
+        (IsPage().*dialog.operation)();
+        ASSERT_EQ(Ui().FileRequests().size(), 1u) << dialog.title;
+        EXPECT_EQ(Ui().FileRequests().front().title, dialog.title);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, TerminalTypeTest, ::testing::ValuesIn(TypeCases),
                          [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
 

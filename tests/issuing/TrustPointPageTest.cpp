@@ -249,7 +249,7 @@ TEST_F(TrustPointPageTest, DateRulesStopBeforeTheDialog)
     ASSERT_EQ(Ui().Messages().size(), 2u);
     EXPECT_EQ(Ui().Messages()[0].stringId, 130);
     EXPECT_EQ(Ui().Messages()[0].text,
-              "The certificates effective date (05.03.10) must be BEFORE the expiration date (05.03.10)");
+              "The certificates effective date (2010-03-05) must be BEFORE the expiration date (2010-03-05)");
     EXPECT_EQ(Ui().Messages()[1].stringId, 131);
     EXPECT_TRUE(Ui().FileRequests().empty());
     EXPECT_EQ(IssuedFileCount(), 0u);

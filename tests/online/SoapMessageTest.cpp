@@ -253,3 +253,43 @@ TEST(SoapMessage, ClientReadsAnswersStrictly)
         }
     }
 }
+
+TEST(SoapMessage, SendCertificatesReadsBackAsSentAndRefusesWrongParts)
+{
+    const SentCertificates sent{"m<1>", "ok_cert_available", {std::string("\x7f\x21\x00", 3), "\x01"}};
+    const SentCertificates read = ParseSendCertificates(ServiceKind::CVCA, SendCertificatesEnvelope(ServiceKind::CVCA, sent));
+    EXPECT_EQ(read.messageId, sent.messageId);
+    EXPECT_EQ(read.statusInfo, sent.statusInfo);
+    EXPECT_EQ(read.certificates, sent.certificates);
+
+    const auto call = [](const std::string& parts) {
+        return Envelope("<d:SendCertificates>" + parts + "</d:SendCertificates>");
+    };
+    const std::string status = "<statusInfo>failure_not_forwarded</statusInfo>";
+    const struct {
+        const char* name;
+        std::string envelope;
+        bool fault;
+    } cases[] = {
+        {"another service's namespace", SendCertificatesEnvelope(ServiceKind::CVCA, sent), true},
+        {"another operation", Envelope("<d:RequestCertificate>" + status + "</d:RequestCertificate>"), true},
+        {"no statusInfo", call("<messageID/>"), false},
+        {"a status outside the codes", call("<statusInfo>ok_maybe</statusInfo>"), false},
+        {"a return code as status", call("<statusInfo>ok_received_correctly</statusInfo>"), false},
+        {"bad base64", call(status + "<certificateSeq><b:certificate>%%</b:certificate></certificateSeq>"), false},
+        {"an unqualified certificate", call(status + "<certificateSeq><certificate>AQ==</certificate></certificateSeq>"),
+         false},
+        {"a blank in the message ID", call("<messageID><b:messageID>a b</b:messageID></messageID>" + status), false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.fault)
+            EXPECT_THROW(ParseSendCertificates(ServiceKind::DV, row.envelope), SoapFault);
+        else
+            EXPECT_THROW(ParseSendCertificates(ServiceKind::DV, row.envelope), SoapSyntaxFailure);
+    }
+    const SentCertificates refusal = ParseSendCertificates(ServiceKind::DV, call("<messageID/>" + status));
+    EXPECT_EQ(refusal.messageId, "");
+    EXPECT_EQ(refusal.statusInfo, "failure_not_forwarded");
+    EXPECT_TRUE(refusal.certificates.empty());
+}

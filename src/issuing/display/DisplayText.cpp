@@ -75,16 +75,23 @@ std::string FormatLocal(std::int64_t timestamp, const char* format)
     return text;
 }
 
+// The calendar day as each display language writes it: German with the day first, English
+// as ISO 8601, as the command line writes it.
+std::string DayFormat()
+{
+    return DisplayLanguage() == halvern::LanguageGerman ? "%d.%m.%Y" : "%Y-%m-%d";
+}
+
 } // namespace
 
 std::string FormatDay(std::int64_t timestamp)
 {
-    return FormatLocal(timestamp, "%Y-%m-%d");
+    return FormatLocal(timestamp, DayFormat().c_str());
 }
 
 std::string FormatDateTime(std::int64_t timestamp)
 {
-    return FormatLocal(timestamp, "%Y-%m-%d %H:%M:%S");
+    return FormatLocal(timestamp, (DayFormat() + " %H:%M:%S").c_str());
 }
 
 std::string RoleName(std::uint8_t role, TerminalType type)

@@ -17,9 +17,10 @@ std::string EscapeText(const std::string& text);
 // a control or direction character (IsControlOrDirectionCharacter) as \xNN below U+0080
 // and \uNNNN above, a backslash as \\.
 std::string EscapeUtf8Text(const std::string& text);
-// The local calendar day of a time stamp as YYYY-MM-DD; "invalid" when it has none.
+// The local calendar day of a time stamp as the display language writes it: YYYY-MM-DD in
+// English, DD.MM.YYYY in German; "invalid" when it has none.
 std::string FormatDay(std::int64_t timestamp);
-// The local date and time of a time stamp as YYYY-MM-DD HH:MM:SS; "invalid" when it has none.
+// The local date and time of a time stamp: that day and HH:MM:SS; "invalid" when it has none.
 std::string FormatDateTime(std::int64_t timestamp);
 // "CVCA", "DV (domestic)", "DV (foreign)", the terminal type's "IS", "AT" or "ST", or
 // "unknown" for a holder role byte.

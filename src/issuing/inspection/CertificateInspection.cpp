@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "bytes/NullStream.h"
@@ -107,13 +108,14 @@ PublicKeyDescription DescribeKey(const CCVPubKeyHolder& key, const std::optional
     return description;
 }
 
-// Verifies subject against issuer; a point-only issuer key borrows the subject's parameters.
-SignatureCheck CheckSignature(const CCVCert& subject, CCVCert& issuer)
+// Verifies subject against issuer; a point-only issuer key takes the chain's parameters,
+// else the subject's.
+SignatureCheck CheckSignature(const CCVCert& subject, CCVCert& issuer, const std::optional<DomainParameters>& chainCurve)
 {
     SignatureCheck check;
     check.issuer = issuer.GetCHR();
     check.carMatches = subject.GetCAR() == issuer.GetCHR();
-    std::optional<DomainParameters> parameters = issuer.PublicKey().KnownDomainParameters();
+    std::optional<DomainParameters> parameters = chainCurve;
     if (!parameters)
         parameters = subject.PublicKey().KnownDomainParameters();
     if (!issuer.PublicKey().CompleteDomainParameters(parameters)) {
@@ -123,6 +125,16 @@ SignatureCheck CheckSignature(const CCVCert& subject, CCVCert& issuer)
         check.verdict = VerdictOf(subject.Verify(issuer));
     }
     return check;
+}
+
+// The domain parameters of the nearest certificate of a chain (from the trust point down to
+// the issuer) that carries them.
+std::optional<DomainParameters> ChainCurve(const std::vector<std::unique_ptr<CCVCert>>& chain)
+{
+    for (auto certificate = chain.rbegin(); certificate != chain.rend(); ++certificate)
+        if (std::optional<DomainParameters> own = (*certificate)->PublicKey().KnownDomainParameters())
+            return own;
+    return std::nullopt;
 }
 
 std::vector<ExtensionDescription> DescribeExtensions(const CCVExtensions& extensions)
@@ -182,13 +194,14 @@ CertificateDescription DescribeCertificate(const std::string& path, const CCVCer
     return description;
 }
 
-// The inner signature with the request's own key, which the previous certificate's domain
-// parameters complete; the outer one against the previous certificate.
-CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& request, CCVCert* previous)
+// The inner signature with the request's own key, which the chain's domain parameters
+// complete; the outer one against the previous certificate.
+CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& request, CCVCert* previous,
+                                       const std::optional<DomainParameters>& chainCurve)
 {
     std::optional<DomainParameters> parameters = request.PublicKey().KnownDomainParameters();
-    if (!parameters && previous)
-        parameters = previous->PublicKey().KnownDomainParameters();
+    if (!parameters)
+        parameters = chainCurve;
 
     CertificateDescription description;
     description.file = path;
@@ -213,7 +226,7 @@ CertificateDescription DescribeRequest(const std::string& path, CCVReqCert& requ
     if (previous) {
         description.outerSignature.issuer = previous->GetCHR();
         description.outerSignature.carMatches = request.GetOuterCAR() == previous->GetCHR();
-        if (previous->PublicKey().CompleteDomainParameters(request.PublicKey().KnownDomainParameters()))
+        if (previous->PublicKey().CompleteDomainParameters(parameters))
             description.outerSignature.verdict = VerdictOf(request.VerifyOuter(*previous));
     }
     return description;
@@ -227,7 +240,10 @@ bool CertificateDescription::IsSound() const
         innerSignature != Verdict::Invalid && (!descriptionFile || descriptionFile->hash != Verdict::Invalid);
 }
 
-CertificateInspection::CertificateInspection(std::string issuerPath) : m_issuerPath(std::move(issuerPath)) {}
+CertificateInspection::CertificateInspection(std::string issuerPath, std::vector<std::string> above)
+    : m_issuerPath(std::move(issuerPath)), m_above(std::move(above))
+{
+}
 
 CertificateDescription CertificateInspection::Describe(const std::string& path) const
 {
@@ -239,23 +255,30 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
         return description;
     }
 
+    // The chain above the file, the issuer last.
     NullStream noTrace;
-    CCVCert issuer(noTrace);
-    const bool withIssuer = !m_issuerPath.empty();
-    if (withIssuer) {
+    std::vector<std::unique_ptr<CCVCert>> chain;
+    std::vector<std::string> chainFiles = m_above;
+    if (!m_issuerPath.empty())
+        chainFiles.push_back(m_issuerPath);
+    std::optional<DomainParameters> chainCurve;
+    for (const std::string& file : chainFiles) {
         ByteString issuerBytes;
         try {
-            if (const Fault unread = ReadWholeFileFault(m_issuerPath, FileLimit::Certificate, issuerBytes)) {
+            if (const Fault unread = ReadWholeFileFault(file, FileLimit::Certificate, issuerBytes)) {
                 description.error =
                     Fault(TranslateFilled("cannot read the issuer file (%1)", {EscapeText(unread.Reason())}));
                 return description;
             }
-            issuer.Decode(issuerBytes);
+            chain.push_back(std::make_unique<CCVCert>(noTrace));
+            chain.back()->Decode(issuerBytes);
+            chainCurve = ChainCurve(chain);
         } catch (const std::exception& error) {
-            description.error = Fault(TranslateFilled("issuer %1: %2", {EscapeText(m_issuerPath), FailureText(error)}));
+            description.error = Fault(TranslateFilled("issuer %1: %2", {EscapeText(file), FailureText(error)}));
             return description;
         }
     }
+    CCVCert* const issuer = m_issuerPath.empty() ? nullptr : chain.back().get();
 
     // A failure after the fields were read keeps them and reports the failure.
     std::ostringstream certificateTrace;
@@ -264,22 +287,19 @@ CertificateDescription CertificateInspection::Describe(const std::string& path) 
     CCVReqCert request(requestTrace);
     const std::function<void()> describeCertificate = [&] {
         certificate.Decode(bytes);
-        std::optional<DomainParameters> issuerParameters;
-        if (withIssuer)
-            issuerParameters = issuer.PublicKey().KnownDomainParameters();
-        description = DescribeCertificate(path, certificate, issuerParameters);
-        description.error = PointCompletionProblem(certificate.PublicKey(), issuerParameters);
+        description = DescribeCertificate(path, certificate, chainCurve);
+        description.error = PointCompletionProblem(certificate.PublicKey(), chainCurve);
         if (!description.error && ReferencesHoldControlCharacter(certificate))
             description.error = Fault(Translate("a holder reference holds a control character"));
-        if (withIssuer)
-            description.signature = CheckSignature(certificate, issuer);
+        if (issuer)
+            description.signature = CheckSignature(certificate, *issuer, chainCurve);
         else if (certificate.GetCAR() == certificate.GetCHR())
-            description.signature = CheckSignature(certificate, certificate);
+            description.signature = CheckSignature(certificate, certificate, std::nullopt);
         description.trace = TraceLines(certificateTrace.str());
     };
     const std::function<void()> describeRequest = [&] {
         request.Decode(bytes);
-        description = DescribeRequest(path, request, withIssuer ? &issuer : nullptr);
+        description = DescribeRequest(path, request, issuer, chainCurve);
         description.trace = TraceLines(requestTrace.str());
     };
     // The decoder of the kind the file looks like goes first, and a failure of both is told

@@ -105,14 +105,17 @@ struct CertificateDescription {
 // followed by the key where a certificate has its CAR), else a certificate; a file that is
 // neither is reported in the words of the decoder tried first. With an issuer certificate the
 // certificate's signature (a request's outer signature) is checked against it; a point-only
-// EC key borrows the domain parameters of the other key, and must lie on their curve.
+// EC key borrows the domain parameters of the chain (the nearest of the issuer and the
+// certificates above it that carries them, else the other key's), and must lie on their curve.
 class CertificateInspection {
 public:
-    // issuerPath: empty for none.
-    explicit CertificateInspection(std::string issuerPath);
+    // issuerPath: empty for none. above: the certificates above the issuer, from the trust
+    // point down (with no issuer, those above the file), which only give domain parameters.
+    explicit CertificateInspection(std::string issuerPath, std::vector<std::string> above = {});
 
     CertificateDescription Describe(const std::string& path) const;
 
 private:
     std::string m_issuerPath;
+    std::vector<std::string> m_above;
 };

@@ -584,6 +584,31 @@ const ValidityText ValidityTexts[] = {
 
 } // namespace
 
+LinkVerdict VerdictOf(const ChainLink& link)
+{
+    if (link.findings.empty())
+        return LinkVerdict::Sound;
+    // The moment's finding is the only one.
+    if (link.decoded && link.findings.size() == 1 && link.validityAt != ValidityAt::Valid)
+        return link.validityAt == ValidityAt::NotYetValid ? LinkVerdict::NotYetValid : LinkVerdict::Expired;
+    return LinkVerdict::Broken;
+}
+
+const char* LinkVerdictWord(LinkVerdict verdict)
+{
+    const char* const words[] = {"sound", "not yet valid", "expired", "broken"};
+    return words[static_cast<int>(verdict)];
+}
+
+bool ChainResult::NotYetValid() const
+{
+    const auto soundOrLater = [](const ChainLink& link) {
+        const LinkVerdict verdict = VerdictOf(link);
+        return verdict == LinkVerdict::Sound || verdict == LinkVerdict::NotYetValid;
+    };
+    return !valid && !certificates.empty() && std::all_of(certificates.begin(), certificates.end(), soundOrLater);
+}
+
 const char* ValidityWord(ValidityAt validity)
 {
     for (const ValidityText& row : ValidityTexts) {

@@ -41,10 +41,21 @@ struct ChainLink {
     std::vector<std::string> findings;
 };
 
+// How a link stands: without findings; failing only because the moment lies before its
+// validity or after it, every other rule holding; or broken.
+enum class LinkVerdict { Sound, NotYetValid, Expired, Broken };
+LinkVerdict VerdictOf(const ChainLink& link);
+// "sound", "not yet valid", "expired", "broken".
+const char* LinkVerdictWord(LinkVerdict verdict);
+
 struct ChainResult {
     std::int64_t at = 0; // the moment the validity was judged at
     std::vector<ChainLink> certificates;
     bool valid = false; // a chain of at least one certificate without findings
+
+    // Not valid only because the validity of some certificates begins later, as after a
+    // rollover: every link sound or not yet valid.
+    bool NotYetValid() const;
 };
 
 // The certificates found for a chain, from the trust point to the last one; nothing, with the

@@ -37,7 +37,8 @@ protected:
     // Reads the controls into the fields (true) or writes the fields to the controls (false).
     bool UpdateData(bool saveAndValidate);
     DataExchange& Controls();
-    Platform& GetPlatform();
+    // The sheet's platform; the terminal page's speaks of its hierarchy's terminal type.
+    virtual Platform& GetPlatform();
     // The lists of the CVCA and link pages: the algorithms and the resource key sizes.
     void FillAlgorithmLists(int algorithmListId);
     // The key size list of a family: the offered curve names or the RSA sizes, none selected.

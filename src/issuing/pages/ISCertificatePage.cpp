@@ -11,7 +11,8 @@
 #include "issuing/register/RegisterRecords.h"
 
 ISCertificatePage::ISCertificatePage(KestrumSheet& sheet)
-    : RequestIssuingPage(sheet, IDD_IS_PAGE, "IS Certificates", IssueKind::IS, "Open previous IS certificate")
+    : RequestIssuingPage(sheet, IDD_IS_PAGE, "IS Certificates", IssueKind::IS, "Open previous IS certificate"),
+      m_wording(sheet.GetPlatform(), sheet.State.CVCA.Type)
 {
     // The two boxes of the sector public keys.
     m_extensions.sectorKeyFiles.resize(2);

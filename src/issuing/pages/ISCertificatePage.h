@@ -4,6 +4,7 @@
 #include <string>
 
 #include "issuing/pages/RequestIssuingPage.h"
+#include "issuing/pages/TerminalWording.h"
 
 // The terminal page (dialog 133), the IS page of an IS hierarchy: terminal certificates under
 // the current DV, requests, certificates from received requests, and imports of a terminal
@@ -31,6 +32,7 @@ public:
     void AdvanceIS();
 
 protected:
+    Platform& GetPlatform() override { return m_wording; }
     Validity IssuerValidity() const override;
     const std::string& IssuerPrivateKeyFile() const override;
     const std::string& IssuerCertificateFile() const override;
@@ -48,4 +50,5 @@ private:
     void KeepValues();
 
     TerminalExtensionsOrder m_extensions;
+    TerminalWording m_wording;
 };

@@ -110,6 +110,16 @@ bool KestrumSheet::LeaveActivePage(Leave leave)
     }
 }
 
+namespace {
+
+// The mnemonic a hierarchy proposes for its terminals: "ISTEST", "ATTEST", "STTEST".
+std::string TerminalMnemonic(TerminalType type)
+{
+    return std::string(InfoOf(type).shortName) + "TEST";
+}
+
+} // namespace
+
 void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
 {
     // The DV and terminal pages propose no right the trust point lacks. A trust point of
@@ -121,6 +131,9 @@ void KestrumSheet::CommitTrustPoint(const CvcaState& cvca)
         const RightBits proposed = newType ? GrantableRights(cvca.Type) : holder->Get(cvca.Type);
         holder->Set(cvca.Type, proposed & held);
     }
+    // A terminal mnemonic still at the former type's proposal takes the new type's.
+    if (newType && State.IS.MnemonicKey == TerminalMnemonic(State.CVCA.Type))
+        State.IS.MnemonicKey = TerminalMnemonic(cvca.Type);
     State.CVCA = cvca;
     // Drafts were made for the trust point that is replaced now.
     State.CvcaDraft = PageDraft();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ public:
     RandomGenerator& Random() { return m_random; }
     // The front end's platform, letting the folder's lock go while a prompt waits.
     Platform& GetPlatform() { return m_platform; }
+    // The time the operations' prompts waited for answers so far (LockedPlatform::PromptTime).
+    std::chrono::steady_clock::duration PromptTime() const { return m_platform.PromptTime(); }
     // The folder lock the running operation holds; nullptr when it ends.
     void SetLock(FolderLock* lock);
 

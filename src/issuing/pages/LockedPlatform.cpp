@@ -67,18 +67,40 @@ std::string LockedPlatform::Fingerprint() const
     return print;
 }
 
+namespace {
+
+// Adds the time from its making to its end to a total.
+class PromptTimer {
+public:
+    explicit PromptTimer(std::chrono::steady_clock::duration& total)
+        : m_total(total), m_started(std::chrono::steady_clock::now())
+    {
+    }
+    ~PromptTimer() { m_total += std::chrono::steady_clock::now() - m_started; }
+    PromptTimer(const PromptTimer&) = delete;
+    PromptTimer& operator=(const PromptTimer&) = delete;
+
+private:
+    std::chrono::steady_clock::duration& m_total;
+    std::chrono::steady_clock::time_point m_started;
+};
+
+} // namespace
+
 bool LockedPlatform::Released(Prompt prompt, const std::string& token, const std::function<void()>& ask)
 {
     const bool message = prompt == Prompt::Message;
     if (m_refusal && !message)
         return false;
     if (!m_lock || !m_front.WaitsForAnswer(prompt, token)) {
+        const PromptTimer timer(m_promptTime);
         ask();
         return true;
     }
     const std::string before = Fingerprint();
     m_lock->Release();
     try {
+        const PromptTimer timer(m_promptTime);
         ask();
     } catch (...) {
         Retake(before);

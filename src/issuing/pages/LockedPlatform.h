@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ public:
     // could not be taken again; nothing when neither. RefuseIfChanged throws it.
     Fault ChangeRefusal() const;
     void RefuseIfChanged() const;
+    // How long every prompt so far kept the operation waiting, all together: an operation's
+    // own duration is its time less this.
+    std::chrono::steady_clock::duration PromptTime() const { return m_promptTime; }
 
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
@@ -50,4 +54,5 @@ private:
     FolderLock* m_lock = nullptr;
     std::vector<std::string> m_guarded;
     Fault m_refusal;
+    std::chrono::steady_clock::duration m_promptTime{};
 };

@@ -16,6 +16,7 @@
 #include "issuing/procedures/SignedCertificate.h"
 #include "issuing/procedures/SigningConfirmation.h"
 #include "issuing/register/RegisterRecords.h"
+#include "issuing/rules/FileContent.h"
 #include "issuing/rules/HolderReferenceRules.h"
 #include "issuing/rules/Issuer.h"
 #include "issuing/rules/IssuerPresence.h"
@@ -61,7 +62,10 @@ std::optional<Verdict> CheckOuterSignature(Platform& platform, const FromRequest
     }
     NullStream trace;
     CCVCert previous(trace);
-    previous.Decode(bytes);
+    if (const Fault fault = CertificateFileFault(*path, bytes, previous)) {
+        platform.ShowError(fault.Reason());
+        return std::nullopt;
+    }
     if (domain && IsEcdsaAlgorithm(order.trustPointAlgorithm) && previous.PublicKey().IsPointOnly())
         previous.PublicKey().SetDomainParameters(*domain);
     return request.VerifyOuter(previous) ? Verdict::Valid : Verdict::Invalid;
@@ -88,7 +92,10 @@ Outcome RunCertificateFromRequest(Platform& platform, FileTransaction& transacti
     try {
         NullStream trace;
         CCVReqCert request(trace);
-        request.Decode(bytes);
+        if (const Fault fault = RequestFileFault(*path, bytes, request)) {
+            platform.ShowError(fault.Reason());
+            return Outcome::Stopped;
+        }
 
         // Refused before its signatures are checked: the register keeps the reason.
         const auto refuse = [&](const std::string& reason) {

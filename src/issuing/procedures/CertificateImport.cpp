@@ -8,6 +8,7 @@
 #include "issuing/display/StringTable.h"
 #include "issuing/procedures/FileDialogs.h"
 #include "issuing/procedures/ProcedureSteps.h"
+#include "issuing/rules/FileContent.h"
 #include "issuing/rules/HolderReference.h"
 #include "issuing/rules/HolderReferenceRules.h"
 
@@ -26,7 +27,10 @@ bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields
     try {
         NullStream trace;
         CCVCert certificate(trace);
-        certificate.Decode(bytes);
+        if (const Fault fault = CertificateFileFault(*path, bytes, certificate)) {
+            platform.ShowError(fault.Reason());
+            return false;
+        }
         for (const Fault& fault : {HolderReferenceFault(certificate.GetCHR()), admit(certificate)}) {
             if (fault) {
                 platform.ShowError(Sentence(fault.Reason()));

@@ -31,7 +31,7 @@ struct RoleWord {
     const char* word;
     const char* prefix;
 };
-const RoleWord RoleWords[] = {{"CVCA", "CVCA"}, {"DV", "DV "}, {"IS", "IS"}};
+const RoleWord RoleWords[] = {{"CVCA", "CVCA"}, {"DV", "DV "}, {"IS", "IS"}, {"AT", "AT"}, {"ST", "ST"}};
 
 bool RolePasses(const std::string& role, const std::string& filter)
 {
@@ -49,6 +49,8 @@ bool Passes(const IssuedCertificate& certificate, const RegisterFilter& filter, 
         return false;
     if (filter.expired && ExpiryAt(certificate, now) != ExpiryState::Expired)
         return false;
+    if (filter.notYetValid && ExpiryAt(certificate, now) != ExpiryState::NotYetValid)
+        return false;
     if (filter.expiringWithinDays && ExpiryAt(certificate, now, *filter.expiringWithinDays) != ExpiryState::ExpiringSoon)
         return false;
     return true;
@@ -60,6 +62,8 @@ ExpiryState ExpiryAt(const IssuedCertificate& certificate, std::int64_t now, int
 {
     if (certificate.expiry < now)
         return ExpiryState::Expired;
+    if (now < certificate.effective)
+        return ExpiryState::NotYetValid;
     if (certificate.expiry - now <= static_cast<std::int64_t>(soonDays) * SecondsPerDay)
         return ExpiryState::ExpiringSoon;
     return ExpiryState::Valid;
@@ -72,6 +76,8 @@ const char* ExpiryWord(ExpiryState state)
         return "expiring soon";
     case ExpiryState::Expired:
         return "expired";
+    case ExpiryState::NotYetValid:
+        return "not yet valid";
     default:
         return "valid";
     }
@@ -89,11 +95,7 @@ std::vector<IssuedCertificate> SelectCertificates(const std::vector<IssuedCertif
 
 std::vector<IssuedCertificate> CertificatesOf(const Register& entries, const std::string& chr)
 {
-    std::vector<IssuedCertificate> found;
-    for (IssuedCertificate& certificate : entries.Issued())
-        if (certificate.chr == chr)
-            found.push_back(std::move(certificate));
-    return found;
+    return entries.IssuedTo(chr);
 }
 
 std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertificate& certificate)
@@ -115,10 +117,10 @@ std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertifi
     return chain;
 }
 
-std::string IssuerFile(const Register& entries, const IssuedCertificate& certificate)
+std::vector<std::string> ChainFilesOf(const Register& entries, const std::string& chr)
 {
-    const std::vector<std::string> chain = ChainFiles(entries, certificate);
-    return chain.size() >= 2 ? chain[chain.size() - 2] : std::string();
+    const std::vector<IssuedCertificate> held = CertificatesOf(entries, chr);
+    return held.empty() ? std::vector<std::string>() : ChainFiles(entries, held.back());
 }
 
 std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file)

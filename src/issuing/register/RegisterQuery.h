@@ -10,19 +10,20 @@
 #include "errors/Fault.h"
 
 // Where a certificate of the register stands at a moment: valid, expiring within
-// SoonExpiringDays, or expired (not yet valid counts as valid).
-enum class ExpiryState { Valid, ExpiringSoon, Expired };
+// SoonExpiringDays, expired, or not yet valid (before its effective date).
+enum class ExpiryState { Valid, ExpiringSoon, Expired, NotYetValid };
 constexpr int SoonExpiringDays = 30;
 ExpiryState ExpiryAt(const IssuedCertificate& certificate, std::int64_t now, int soonDays = SoonExpiringDays);
-// "valid", "expiring soon", "expired".
+// "valid", "expiring soon", "expired", "not yet valid".
 const char* ExpiryWord(ExpiryState state);
 
 // Which certificates of the register to show; every unset part lets all pass.
 struct RegisterFilter {
-    std::optional<std::string> role;   // "CVCA", "DV" or "IS", any case; "DV" takes both kinds
+    std::optional<std::string> role;   // "CVCA", "DV", "IS", "AT" or "ST", any case; "DV" takes both kinds
     std::optional<std::string> holder; // a part of the CHR, any case
     std::optional<int> expiringWithinDays; // not expired, and expiring within so many days
     bool expired = false;                  // only the expired ones
+    bool notYetValid = false;              // only those before their effective date
 };
 std::vector<IssuedCertificate> SelectCertificates(const std::vector<IssuedCertificate>& certificates,
                                                   const RegisterFilter& filter, std::int64_t now);
@@ -35,12 +36,13 @@ std::vector<IssuedCertificate> CertificatesOf(const Register& entries, const std
 // register holds no issuer.
 std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertificate& certificate);
 
-// The file of the issuer of a certificate as the register knows it; empty when it does not
-// (and for a self-signed one).
-std::string IssuerFile(const Register& entries, const IssuedCertificate& certificate);
+// The same for the latest certificate of the register with that CHR; empty when it holds none.
+std::vector<std::string> ChainFilesOf(const Register& entries, const std::string& chr);
+
 // The register's row of the certificate a file holds now (found by its SHA-256); nothing
 // when the register does not hold it.
 std::optional<IssuedCertificate> RegisteredAs(const Register& entries, const std::string& file);
+
 
 // Certificates of a folder taken into the register: each regular file that decodes as a
 // CV certificate, whose SHA-256 the register does not hold yet, and whose signature verifies

@@ -1,5 +1,6 @@
 #include "issuing/register/RegisterRecords.h"
 
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -38,6 +39,23 @@ IssuedCertificate IssuedRow(const CertificateSubject& subject, const std::string
     row.bytes = bytes;
     row.stamp = stamp;
     return row;
+}
+
+std::optional<std::vector<std::string>> RightNames(const IssuedCertificate& certificate)
+{
+    NullStream trace;
+    CCVCert decoded(trace);
+    try {
+        decoded.Decode(ByteString(certificate.bytes));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const CCVHolderAuth& chat = decoded.HolderAuth();
+    std::vector<std::string> names;
+    for (const TerminalRight& right : RightsOf(chat.GetTerminalType()))
+        if (chat.GetRights() & RightBit(right.bit))
+            names.push_back(right.text);
+    return names;
 }
 
 std::string RightsText(TerminalType type, RightBits rights)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "codec/TerminalRights.h"
 #include "codec/TerminalType.h"
@@ -33,3 +35,6 @@ std::string RegisterKeyReferenceOf(const std::string& reference);
 // An inspection system's rights: "DG3 DG4", "DG3", "DG4" or "none"; another type's the
 // options of its rights, separated by blanks, or "none".
 std::string RightsText(TerminalType type, RightBits rights);
+// The names of the rights a certificate of the register holds (the English texts of its
+// type's rights, in their order), read from its bytes; nothing when they are no certificate.
+std::optional<std::vector<std::string>> RightNames(const IssuedCertificate& certificate);

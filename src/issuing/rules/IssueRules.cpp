@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "codec/CVDate.h"
-#include "issuing/display/DisplayDate.h"
+#include "issuing/display/DisplayText.h"
 #include "issuing/display/StringTable.h"
 
 namespace {
@@ -26,7 +26,7 @@ const IssuerRules IssuerRuleTable[] = {
 
 DateRuleFailure Failure(DateRule rule, int messageId, std::int64_t first, std::int64_t second)
 {
-    return {rule, messageId, {FormatDisplayDate(first), FormatDisplayDate(second)}};
+    return {rule, messageId, {FormatDay(first), FormatDay(second)}};
 }
 
 } // namespace

@@ -39,7 +39,7 @@ enum class DateRule {
     EffectiveBeforeIssuerEffective,
     ExpiryAfterIssuerExpiry,
 };
-// A failed date rule: the string table entry and its "%s" arguments (FormatDisplayDate texts).
+// A failed date rule: the string table entry and its "%s" arguments (FormatDay texts).
 struct DateRuleFailure {
     DateRule rule = DateRule::EffectiveNotBeforeExpiry;
     int messageId = 0;
