@@ -608,6 +608,9 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
         decide->add_option("--key", m_callbackTls.key, "its private key (PEM)")->type_name("PEM");
         decide->add_option("--ca", m_callbackTls.peers, "the CA certificates the requester's must verify with (PEM)")
             ->type_name("PEM");
+        decide->add_option("--policy", m_callbackPolicy,
+                           "the service's policy file, which must allow the callback's address")
+            ->type_name("FILE");
         decide->callback([this, approve] {
             m_action = [this, approve] {
                 if (m_callbackTls.certificate.empty() != m_callbackTls.key.empty() ||
@@ -615,8 +618,14 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
                     m_errors << "--cert, --key and --ca go together\n";
                     return 2;
                 }
+                if (m_callbackTls.certificate.empty() != m_callbackPolicy.empty()) {
+                    m_errors << "--policy goes with --cert, --key and --ca: the callback is made only where the "
+                                "service's policy allows\n";
+                    return 2;
+                }
                 const std::string why = m_reason.empty() ? (approve ? "approved" : "declined") : m_reason;
-                return PendingCommand(m_folder, m_callbackTls, m_out, m_errors).Decide(m_exchangeId, approve, why);
+                return PendingCommand(m_folder, m_callbackTls, m_out, m_errors)
+                    .Decide(m_exchangeId, approve, why, m_callbackPolicy);
             };
         });
     }

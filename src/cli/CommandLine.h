@@ -108,4 +108,6 @@ private:
     std::int64_t m_exchangeId = 0;
     std::string m_reason;
     TlsFiles m_callbackTls;
+    // The policy the callback of a decision must meet.
+    std::string m_callbackPolicy;
 };

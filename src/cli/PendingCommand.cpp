@@ -1,6 +1,7 @@
 #include "cli/PendingCommand.h"
 
 #include <exception>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@ nlohmann::ordered_json Described(const AsyncExchange& exchange)
             {"responseURL", exchange.responseUrl},
             {"decision", exchange.decision},
             {"delivered", exchange.delivered},
+            {"refused", exchange.refused},
             {"callback", exchange.callback}};
 }
 
@@ -34,7 +36,8 @@ void WriteLine(std::ostream& out, const AsyncExchange& exchange)
     if (!exchange.decision.empty())
         out << "; " << EscapeText(exchange.decision);
     if (exchange.state != AsyncExchange::State::Pending)
-        out << "; callback " << (exchange.delivered ? "answered" : "due") << (exchange.callback.empty() ? "" : ": ")
+        out << "; callback " << (exchange.delivered ? "answered" : exchange.refused ? "refused" : "due")
+            << (exchange.callback.empty() ? "" : ": ")
             << EscapeText(exchange.callback);
     out << '\n';
 }
@@ -69,13 +72,14 @@ int PendingCommand::List(bool all, bool json)
     }
 }
 
-int PendingCommand::Decide(std::int64_t id, bool approve, const std::string& why)
+int PendingCommand::Decide(std::int64_t id, bool approve, const std::string& why, const std::string& policyPath)
 {
     try {
         FolderAccess folder(m_folder.directory.empty() ? "." : m_folder.directory, m_folder.lockWaitSeconds);
-        CertificateService service(folder, ServicePolicy::Parse("", "none"),
-                                   [this](const std::string& line) { m_errors << line << '\n'; });
         const bool callBack = !m_callback.certificate.empty();
+        ServicePolicy policy = callBack ? ServicePolicy::Load(policyPath) : ServicePolicy::Parse("", "none");
+        CertificateService service(folder, std::move(policy),
+                                   [this](const std::string& line) { m_errors << line << '\n'; });
         if (callBack)
             service.CallBackWith(m_callback);
         const AsyncExchange decided = service.Decide(id, approve, why);

@@ -11,15 +11,17 @@
 // pending` lists them with their checks' results, `register approve ID` issues for one as the
 // service does, `register decline ID` records why not. A decision runs under the folder's
 // lock through the operation runner and then makes the callbacks that are due (with the
-// TLS files given: the service's, as its client certificate); without TLS files the callbacks
-// are left to the service's next start or decision.
+// TLS files given: the service's, as its client certificate, and only where the service's
+// policy file allows); without TLS files the callbacks are left to the service's next start
+// or decision.
 class PendingCommand {
 public:
     PendingCommand(CommandFolder folder, TlsFiles callback, std::ostream& out, std::ostream& errors);
 
     // all: every asynchronous exchange with its state and callback, not only the pending.
     int List(bool all, bool json);
-    int Decide(std::int64_t id, bool approve, const std::string& why);
+    // policyPath: the service's policy file, read when there are TLS files for the callback.
+    int Decide(std::int64_t id, bool approve, const std::string& why, const std::string& policyPath);
 
 private:
     CommandFolder m_folder;

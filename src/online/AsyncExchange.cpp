@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "online/ServicePolicy.h"
+
 namespace {
 
 const char* const RequestEvent = "asynchronous request";
@@ -61,6 +63,9 @@ bool IsRequestFileName(const std::string& name)
            name.find_first_not_of("0123456789abcdef", start.size()) == start.size() + 16;
 }
 
+// The words of the callback entries' outcomes, in the order of CallbackOutcome.
+const char* const OutcomeWords[] = {"answered", "failed", "refused"};
+
 std::string Head(const AsyncExchange& exchange)
 {
     return "request=" + std::to_string(exchange.id);
@@ -74,7 +79,9 @@ std::int64_t AddRequest(Register& entries, const RegisterStamp& stamp, const Asy
 {
     entries.AddEvent(stamp, RequestEvent, exchange.chr,
                      std::string("service=") + (exchange.service == ServiceKind::DV ? "dv" : "cvca") +
-                         " sha256=" + exchange.fingerprint + " message=" + exchange.messageId +
+                         " sha256=" + exchange.fingerprint +
+                         (ServicePolicy::IsClientName(exchange.commonName) ? " cn=" + exchange.commonName : "") +
+                         " message=" + exchange.messageId +
                          " url=" + exchange.responseUrl + " file=" + exchange.requestFile + "; " + exchange.checks);
     return entries.Audit().back().sequence;
 }
@@ -86,11 +93,11 @@ void AddDecision(Register& entries, const RegisterStamp& stamp, const AsyncExcha
                      Head(exchange) + " decision=" + (approved ? "approved" : "declined") + "; " + why);
 }
 
-void AddCallback(Register& entries, const RegisterStamp& stamp, const AsyncExchange& exchange, bool answered,
-                 const std::string& what)
+void AddCallback(Register& entries, const RegisterStamp& stamp, const AsyncExchange& exchange,
+                 CallbackOutcome outcome, const std::string& what)
 {
     entries.AddEvent(stamp, CallbackEvent, exchange.chr,
-                     Head(exchange) + " outcome=" + (answered ? "answered" : "failed") + "; " + what);
+                     Head(exchange) + " outcome=" + OutcomeWords[static_cast<int>(outcome)] + "; " + what);
 }
 
 std::vector<AsyncExchange> Read(const Register& entries)
@@ -120,6 +127,9 @@ std::vector<AsyncExchange> Read(const Register& entries)
                                          " names no service");
             exchange.service = service == "dv" ? ServiceKind::DV : ServiceKind::CVCA;
             exchange.fingerprint = Value(detail, entry, "sha256");
+            // Requests recorded before the common name was kept have none.
+            const auto name = detail.values.find("cn");
+            exchange.commonName = name == detail.values.end() ? std::string() : name->second;
             exchange.messageId = Value(detail, entry, "message");
             exchange.responseUrl = Value(detail, entry, "url");
             exchange.requestFile = Value(detail, entry, "file");
@@ -138,7 +148,10 @@ std::vector<AsyncExchange> Read(const Register& entries)
             exchange.decision = detail.text;
         } else {
             AsyncExchange& exchange = exchangeOf(detail, entry);
-            exchange.delivered = exchange.delivered || Value(detail, entry, "outcome") == "answered";
+            const std::string& outcome = Value(detail, entry, "outcome");
+            const auto is = [&](CallbackOutcome kind) { return outcome == OutcomeWords[static_cast<int>(kind)]; };
+            exchange.delivered = exchange.delivered || is(CallbackOutcome::Answered);
+            exchange.refused = exchange.refused || is(CallbackOutcome::Refused);
             exchange.callback = detail.text;
         }
     }

@@ -21,6 +21,8 @@ struct AsyncExchange {
     std::string chr;
     ServiceKind service = ServiceKind::DV;
     std::string fingerprint;
+    // The client certificate's common name, when it is one a policy entry can name ("cn=").
+    std::string commonName;
     std::string messageId;
     std::string responseUrl;
     // The request as kept in the folder ("received-HASH.cvreq").
@@ -33,10 +35,17 @@ struct AsyncExchange {
     // Whether the requester answered the callback, and its answer or the last failure.
     bool delivered = false;
     std::string callback;
+    // Whether the callback was refused because the policy no longer allows the response URL:
+    // it is never made then.
+    bool refused = false;
 
-    // A decided exchange whose answer has not reached the requester.
-    bool Outstanding() const { return state != State::Pending && !delivered; }
+    // A decided exchange whose answer has not reached the requester and may still be sent.
+    bool Outstanding() const { return state != State::Pending && !delivered && !refused; }
 };
+
+// How a callback ended: the requester answered, it could not be reached, or the service did
+// not call because the policy does not allow the response URL (any more).
+enum class CallbackOutcome { Answered, Failed, Refused };
 
 // The audit entries of the exchanges, and the exchanges read back from a register.
 namespace AsyncRecords {
@@ -44,8 +53,8 @@ namespace AsyncRecords {
 std::int64_t AddRequest(Register& entries, const RegisterStamp& stamp, const AsyncExchange& exchange);
 void AddDecision(Register& entries, const RegisterStamp& stamp, const AsyncExchange& exchange, bool approved,
                  const std::string& why);
-void AddCallback(Register& entries, const RegisterStamp& stamp, const AsyncExchange& exchange, bool answered,
-                 const std::string& what);
+void AddCallback(Register& entries, const RegisterStamp& stamp, const AsyncExchange& exchange,
+                 CallbackOutcome outcome, const std::string& what);
 // Every exchange in the order of its request. Throws std::runtime_error naming the entry
 // when an entry of an exchange cannot be read.
 std::vector<AsyncExchange> Read(const Register& entries);

@@ -239,8 +239,9 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
         if (verdict.refusal.empty())
             verdict = Asynchronous(service, call, client, *entries, chr, std::move(verdict));
         const bool asynchronous = verdict.refusal.empty() && call.callbackPossible;
-        AsyncExchange exchange{0, chr, service, client.fingerprint, call.messageId, call.responseUrl, requestFile,
-                               client.Text() + ": " + verdict.reason, AsyncExchange::State::Pending, "", false, ""};
+        AsyncExchange exchange{0, chr, service, client.fingerprint, client.commonName,
+                               call.messageId, call.responseUrl, requestFile, client.Text() + ": " + verdict.reason,
+                               AsyncExchange::State::Pending, "", false, ""};
         const auto event = [&](Register& log, const std::string& code, const std::string& reason) {
             log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code + ", " + reason);
         };
@@ -405,7 +406,7 @@ void CertificateService::DeliverOutstanding()
     struct Delivery {
         AsyncExchange exchange;
         SentCertificates sent;
-        bool answered = false;
+        CallbackOutcome result = CallbackOutcome::Failed;
         std::string outcome;
     };
     std::vector<Delivery> deliveries;
@@ -415,17 +416,28 @@ void CertificateService::DeliverOutstanding()
         for (const AsyncExchange& exchange : AsyncRecords::Read(entries)) {
             if (!exchange.Outstanding())
                 continue;
-            Delivery delivery{exchange, {exchange.messageId, "failure_request_not_accepted", {}}, false, ""};
+            Delivery delivery{exchange, {exchange.messageId, "failure_request_not_accepted", {}},
+                              CallbackOutcome::Failed, ""};
             const std::vector<IssuedCertificate> issued = CertificatesOf(entries, exchange.chr);
             if (exchange.state == AsyncExchange::State::Approved && !issued.empty())
                 delivery.sent = {exchange.messageId, "ok_cert_available", {issued.back().bytes}};
+            // The address comes from the folder, which others may write to: the policy in
+            // force now must allow it, as it had to when the request came in.
+            const ClientIdentity client{exchange.commonName, exchange.fingerprint};
+            if (!m_policy.AllowsCallback(exchange.service, client, exchange.responseUrl))
+                delivery = {exchange, delivery.sent, CallbackOutcome::Refused,
+                            delivery.sent.statusInfo + " not sent to " + exchange.responseUrl +
+                                ": the policy allows no callback there for " + client.Text() + " (sha256=" +
+                                exchange.fingerprint + ")"};
             deliveries.push_back(delivery);
         }
     });
     for (Delivery& delivery : deliveries) {
+        if (delivery.result == CallbackOutcome::Refused)
+            continue;
         try {
             const SoapAnswer answer = ServiceClient(delivery.exchange.responseUrl, *m_callback).SendCertificates(delivery.sent);
-            delivery.answered = true;
+            delivery.result = CallbackOutcome::Answered;
             delivery.outcome = delivery.sent.statusInfo + " sent to " + delivery.exchange.responseUrl + ", answered " +
                                answer.returnCode;
         } catch (const std::exception& failure) {
@@ -439,7 +451,7 @@ void CertificateService::DeliverOutstanding()
     m_folder.Run(writing, KestrumSheet::Use::Operations, [&](KestrumSheet& sheet, FolderAccess::Controls&) {
         sheet.RecordNow([&](Register& log) {
             for (const Delivery& delivery : deliveries)
-                AsyncRecords::AddCallback(log, StampNow(), delivery.exchange, delivery.answered, delivery.outcome);
+                AsyncRecords::AddCallback(log, StampNow(), delivery.exchange, delivery.result, delivery.outcome);
         });
     });
     // Logged once recorded: whoever reads the log line finds the outcome in the register.

@@ -41,6 +41,9 @@ struct ServiceReply {
 // allow for the client (else the request is refused and nothing is contacted); the service
 // calls back over mutual TLS with its own certificate. A callback that fails is recorded and
 // made again by the next DeliverCallbacks (at the service's start and after each decision).
+// The response URL is checked against the policy again before each callback, as the
+// register it is read from may have been changed, and so may the policy: a callback the
+// policy does not allow then is recorded as refused and never made.
 class CertificateService {
 public:
     using Log = std::function<void(const std::string& line)>;

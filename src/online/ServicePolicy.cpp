@@ -51,6 +51,12 @@ bool Names(const ServicePolicy::Entry& entry, const std::string& mnemonic)
 
 } // namespace
 
+bool ServicePolicy::IsClientName(const std::string& commonName)
+{
+    return !commonName.empty() &&
+           std::all_of(commonName.begin(), commonName.end(), [](unsigned char c) { return IsNameCharacter(c); });
+}
+
 std::string ClientIdentity::Text() const
 {
     return "cn=" + commonName;
@@ -104,8 +110,7 @@ ServicePolicy ServicePolicy::Parse(const std::string& text, const std::string& n
         else
             fail("the service \"" + words[1] + "\" is neither dv nor cvca");
         const std::string& identity = words[2];
-        if (identity.rfind("cn=", 0) == 0 && identity.size() > 3 &&
-            std::all_of(identity.begin() + 3, identity.end(), [](unsigned char c) { return IsNameCharacter(c); })) {
+        if (identity.rfind("cn=", 0) == 0 && IsClientName(identity.substr(3))) {
             entry.byFingerprint = false;
         } else if (identity.rfind("sha256=", 0) == 0 && identity.size() == 7 + 64 &&
                    std::all_of(identity.begin() + 7, identity.end(), [](unsigned char c) { return IsLowerHex(c); })) {

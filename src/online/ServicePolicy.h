@@ -51,6 +51,8 @@ public:
     // Whether the service may call the client back at url.
     bool AllowsCallback(ServiceKind service, const ClientIdentity& client, const std::string& url) const;
     std::size_t EntryCount() const { return m_entries.size(); }
+    // Whether an entry can name a client of this common name ("cn=NAME").
+    static bool IsClientName(const std::string& commonName);
 
     // The kinds of entry and what they name, public for the parser's tables.
     enum class Kind { Initial, Approve, Callback };

@@ -34,8 +34,8 @@ TEST(AsyncRecords, ReadBackTheExchangesStepByStep)
     second.messageId = "";
     second.id = AsyncRecords::AddRequest(entries, stamp, second);
     AsyncRecords::AddDecision(entries, stamp, first, true, "approved (by operator)");
-    AsyncRecords::AddCallback(entries, stamp, first, false, "not sent: refused");
-    AsyncRecords::AddCallback(entries, stamp, first, true, "answered ok_received_correctly");
+    AsyncRecords::AddCallback(entries, stamp, first, CallbackOutcome::Failed, "not sent: refused");
+    AsyncRecords::AddCallback(entries, stamp, first, CallbackOutcome::Answered, "answered ok_received_correctly");
 
     const std::vector<AsyncExchange> read =
         AsyncRecords::Read(Register::FromImage(entries.Image(), "register"));
@@ -56,6 +56,38 @@ TEST(AsyncRecords, ReadBackTheExchangesStepByStep)
     EXPECT_FALSE(read[1].Outstanding());
     EXPECT_EQ(AsyncRecords::Find(entries, second.id)->chr, "DEDVSOUTH1");
     EXPECT_FALSE(AsyncRecords::Find(entries, 999));
+}
+
+// The client's common name comes back for the policy's callback check when a "cn=" entry can
+// name it (one with a blank or a "; " would break the entry, so it is not kept); a refused
+// callback ends the exchange, a failed one leaves it outstanding.
+TEST(AsyncRecords, KeepTheNameForTheCallbackCheckAndEndARefusedCallback)
+{
+    const struct {
+        const char* commonName;
+        const char* kept;
+        CallbackOutcome outcome;
+        bool outstanding;
+    } cases[] = {
+        {"dv-north@example.org", "dv-north@example.org", CallbackOutcome::Refused, false},
+        {"dv north; url=https://evil/cvca", "", CallbackOutcome::Failed, true},
+        {"", "", CallbackOutcome::Refused, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.commonName);
+        Register entries = Register::FromImage("", "register");
+        AsyncExchange exchange = Exchange("DEDVNORTH1");
+        exchange.commonName = row.commonName;
+        exchange.id = AsyncRecords::AddRequest(entries, {1, "u"}, exchange);
+        AsyncRecords::AddDecision(entries, {1, "u"}, exchange, true, "approved");
+        AsyncRecords::AddCallback(entries, {1, "u"}, exchange, row.outcome, "not sent");
+        const std::vector<AsyncExchange> read = AsyncRecords::Read(Register::FromImage(entries.Image(), "register"));
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].commonName, row.kept);
+        EXPECT_EQ(read[0].responseUrl, exchange.responseUrl);
+        EXPECT_EQ(read[0].refused, row.outcome == CallbackOutcome::Refused);
+        EXPECT_EQ(read[0].Outstanding(), row.outstanding);
+    }
 }
 
 // Entries of an exchange that do not read as the program writes them stop the reading.

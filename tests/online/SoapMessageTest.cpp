@@ -76,6 +76,8 @@ TEST(SoapMessage, RefusesHostileMessages)
          Expect::Fault, "larger than"},
         {"deep nesting", Nested(XmlDocument::MaxDepth), Expect::Fault, "deep"},
         {"garbage", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11), Expect::Fault},
+        {"bytes that are not of the declared encoding",
+         R"(<?xml version="1.0" encoding="UTF-32"?>)" + Request(Callback).substr(Head.size()), Expect::Fault},
         {"truncated", Request(Callback).substr(0, 120), Expect::Fault},
         {"no envelope", Head + "<Envelope><Body/></Envelope>", Expect::Fault},
         {"other service", Envelope(R"(<c:RequestCertificate xmlns:c="uri:EAC-PKI-CVCA-Protocol/1.1"/>)"), Expect::Fault},
@@ -99,6 +101,8 @@ TEST(SoapMessage, RefusesHostileMessages)
     };
     for (const Hostile& hostile : cases) {
         SCOPED_TRACE(hostile.name);
+        // Nothing of the parser's own reaches the service's standard error.
+        testing::internal::CaptureStderr();
         try {
             ParseSoapCall(ServiceKind::DV, hostile.envelope);
             ADD_FAILURE() << "accepted";
@@ -108,6 +112,7 @@ TEST(SoapMessage, RefusesHostileMessages)
         } catch (const SoapSyntaxFailure& failure) {
             EXPECT_EQ(hostile.expect, Expect::SyntaxFailure) << failure.what();
         }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }
 

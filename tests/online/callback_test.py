@@ -54,7 +54,7 @@ class CallbackTest(unittest.TestCase):
         x.callback_client("terminal-01")
         x.callback_client("terminal-02")
         cls.server_tls = ["--cert", x.path(x.server, "pem"), "--key", x.path(x.server, "key"),
-                          "--ca", x.path(x.ca, "pem")]
+                          "--ca", x.path(x.ca, "pem"), "--policy", cls.served.service.policy]
 
     @classmethod
     def tearDownClass(cls):
@@ -188,6 +188,34 @@ class CallbackTest(unittest.TestCase):
         self.assertIn("callback answered: ok_cert_available sent to " + url, answered)
         cli(["audit", "verify"], self.served.dv)
 
+    def test_a_callback_the_policy_no_longer_allows_is_refused_and_never_made(self):
+        # The requester's listener, allowed when the request comes in: nothing may connect to it.
+        trap = socket.socket()
+        trap.bind(("127.0.0.1", 0))
+        trap.listen(8)
+        trap.setblocking(False)
+        self.addCleanup(trap.close)
+        url = f"https://127.0.0.1:{trap.getsockname()[1]}/dv"
+        request = self.served.request("ISWAIT", 3, "ISWAIT3", folder=self.served.new_terminal("tightened"))
+        status, text = self.post(self.served.service.port, "/dv", request_with_callback(request, "tightened-3", url))
+        self.assertEqual(return_code(text), "ok_reception_ack", text)
+        exchange = self.pending_id("DEISWAIT3")
+
+        # Before the decision the operator allows terminal-01 callbacks on another port only.
+        tightened = self.served.dv + ".tightened.policy"
+        with open(tightened, "w") as out:
+            out.write(POLICY.replace("cn=terminal-01 https://127.0.0.1\n", "cn=terminal-01 https://127.0.0.1:1\n"))
+        tls = self.server_tls[:self.server_tls.index("--policy")]
+        decided = cli(["register", "approve", exchange, "--policy", tightened] + tls, self.served.dv)
+        self.assertIn(f"callback of request {exchange} (DEISWAIT3): ok_cert_available not sent to {url}: "
+                      "the policy allows no callback there for cn=terminal-01", decided.stderr)
+        with self.assertRaises(BlockingIOError):
+            trap.accept()
+        listed = cli(["register", "pending", "--all"], self.served.dv).stdout
+        self.assertIn(f"{exchange} DEISWAIT3 DV service approved", listed)
+        self.assertIn("callback refused: ok_cert_available not sent to " + url, listed)
+        cli(["audit", "verify"], self.served.dv)
+
     def test_the_requester_answers_hostile_deliveries_with_their_codes(self):
         waiting = self.waiting_request("ISWAIT", 2)
         self.addCleanup(waiting.close)
@@ -222,6 +250,9 @@ class CallbackTest(unittest.TestCase):
             (request + ["--send", self.served.url(), "--callback", "nowhere"] + self.tls(), 1,
              '--callback: "nowhere" is not HOST:PORT'),
             (["register", "approve", "1", "--cert", "server.pem"], 2, "--cert, --key and --ca go together"),
+            (["register", "approve", "1", "--cert", "s.pem", "--key", "s.key", "--ca", "ca.pem"], 2,
+             "--policy goes with --cert, --key and --ca"),
+            (["register", "decline", "1", "--policy", "policy.conf"], 2, "--policy goes with --cert, --key and --ca"),
             (["register", "decline", "999999"], 1, "the register holds no request 999999 of a service"),
         ]
         for arguments, status, message in cases:

@@ -96,7 +96,7 @@ class HierarchyTest(unittest.TestCase):
         self.assertIn("callback " + waiting.url, pending)
         self.assertFalse(os.path.exists(os.path.join(cvca, "DEDVNORTH1.cvcert")))
         exchange = pending.split()[0]
-        cli(["register", "approve", exchange] + server_tls, cvca)
+        cli(["register", "approve", exchange, "--policy", cvca_service.policy] + server_tls, cvca)
         status, errors = waiting.finish()
         self.assertEqual(status, 0, errors)
         self.assertIn("DVNORTH1", cli(["state"], dv).stdout)
@@ -106,7 +106,8 @@ class HierarchyTest(unittest.TestCase):
         self.assertIn("callback answered: ok_cert_available sent to " + waiting.url + ", answered ok_received_correctly",
                       answered)
         # A second decision on the same request issues nothing.
-        again = cli(["register", "approve", exchange] + server_tls, cvca, check=False)
+        again = cli(["register", "approve", exchange, "--policy", cvca_service.policy] + server_tls, cvca,
+                    check=False)
         self.assertEqual(again.returncode, 1)
         self.assertIn("was approved before", again.stderr)
 
