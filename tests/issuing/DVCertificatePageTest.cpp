@@ -12,6 +12,7 @@
 #include "codec/CVReqCert.h"
 #include "issuing/pages/DVCertificatePage.h"
 #include "issuing/display/DisplayDate.h"
+#include "issuing/display/DisplayText.h"
 #include "issuing/procedures/FileDialogs.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/pages/KestrumSheet.h"
@@ -238,8 +239,8 @@ TEST_F(DVFromRequestTest, PlainRequestIsIssuedWithTheRequestKeyUnderTheTrustPoin
     EXPECT_EQ(Ui().Questions()[0].text,
               "Inner Sign::VALID\r\nOuter Sign::N/A\r\nHolder: DEDVTEST1\r\nCAR: DECVCATEST1\r\nRole: DV (foreign)\r\n"
               "Rights: Read DG 3 (Fingerprint)\r\nValid: " +
-                  FormatDisplayDateUtc(issued.certificate.EffectiveDate().GetDate()) + " to " +
-                  FormatDisplayDateUtc(issued.certificate.ExpirationDate().GetDate()) +
+                  FormatDayUtc(issued.certificate.EffectiveDate().GetDate()) + " to " +
+                  FormatDayUtc(issued.certificate.ExpirationDate().GetDate()) +
                   "\r\nAlgorithm: ECDSA SHA-224\r\nKey: the request's key (224 bits, Brainpool P224R1)\r\n"
                   "Signed with: DECVCATEST1.pkcs8\r\n\r\nSign this certificate?");
     EXPECT_EQ(Ui().Questions()[0].caption, "Sign certificate");

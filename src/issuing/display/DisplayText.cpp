@@ -65,12 +65,13 @@ std::string EscapeUtf8Text(const std::string& text)
 
 namespace {
 
-std::string FormatLocal(std::int64_t timestamp, const char* format)
+std::string FormatTime(std::int64_t timestamp, const char* format, bool utc)
 {
     const auto value = static_cast<std::time_t>(timestamp);
-    std::tm local{};
+    std::tm calendar{};
     char text[64];
-    if (localtime_r(&value, &local) == nullptr || std::strftime(text, sizeof text, format, &local) == 0)
+    if ((utc ? gmtime_r(&value, &calendar) : localtime_r(&value, &calendar)) == nullptr ||
+        std::strftime(text, sizeof text, format, &calendar) == 0)
         return "invalid";
     return text;
 }
@@ -86,12 +87,17 @@ std::string DayFormat()
 
 std::string FormatDay(std::int64_t timestamp)
 {
-    return FormatLocal(timestamp, DayFormat().c_str());
+    return FormatTime(timestamp, DayFormat().c_str(), false);
+}
+
+std::string FormatDayUtc(std::int64_t timestamp)
+{
+    return FormatTime(timestamp, DayFormat().c_str(), true);
 }
 
 std::string FormatDateTime(std::int64_t timestamp)
 {
-    return FormatLocal(timestamp, (DayFormat() + " %H:%M:%S").c_str());
+    return FormatTime(timestamp, (DayFormat() + " %H:%M:%S").c_str(), false);
 }
 
 std::string RoleName(std::uint8_t role, TerminalType type)

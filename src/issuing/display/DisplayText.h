@@ -20,6 +20,8 @@ std::string EscapeUtf8Text(const std::string& text);
 // The local calendar day of a time stamp as the display language writes it: YYYY-MM-DD in
 // English, DD.MM.YYYY in German; "invalid" when it has none.
 std::string FormatDay(std::int64_t timestamp);
+// The same for the UTC calendar day, the day a certificate date names.
+std::string FormatDayUtc(std::int64_t timestamp);
 // The local date and time of a time stamp: that day and HH:MM:SS; "invalid" when it has none.
 std::string FormatDateTime(std::int64_t timestamp);
 // "CVCA", "DV (domestic)", "DV (foreign)", the terminal type's "IS", "AT" or "ST", or

@@ -1,6 +1,5 @@
 #include "issuing/rules/SigningSummary.h"
 
-#include "issuing/display/DisplayDate.h"
 #include "issuing/display/DisplayText.h"
 #include "text/DisplayLanguage.h"
 
@@ -33,11 +32,12 @@ std::string SigningSummaryText(const SigningSummary& summary)
         TranslateFilled("CAR: %1", {EscapeText(summary.car)}) + "\r\n" +
         TranslateFilled("Role: %1", {ShownRoleName(summary.role, summary.type)}) + "\r\n" +
         TranslateFilled("Rights: %1", {RightNames(summary.type, summary.rights)}) + "\r\n" +
-        TranslateFilled("Valid: %1 to %2", {FormatDisplayDateUtc(summary.validity.effective),
-                                             FormatDisplayDateUtc(summary.validity.expiry)}) + "\r\n" +
+        TranslateFilled("Valid: %1 to %2", {FormatDayUtc(summary.validity.effective),
+                                             FormatDayUtc(summary.validity.expiry)}) + "\r\n" +
         TranslateFilled("Algorithm: %1", {AlgorithmName(summary.algorithm)}) + "\r\n" +
         TranslateFilled("Key: %1", {summary.key}) + "\r\n" +
-        TranslateFilled("Signed with: %1", {EscapeText(summary.signingKey)});
+        TranslateFilled("Signed with: %1", {summary.signingKey.empty() ? Translate("the new key itself")
+                                                                       : EscapeText(summary.signingKey)});
     if (summary.warning)
         text += "\r\n" + TranslateFilled("Warning: %1.", {Capitalized(*summary.warning)});
     return text;
