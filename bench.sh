@@ -11,3 +11,6 @@ for b in build/release/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
+# The load run of the DV service: one run with its own checks and figures, no Google Benchmark.
+echo "== load_dv_service"
+build/release/bench/load_dv_service build/release/src/cli/kestrum-cli

@@ -81,25 +81,6 @@ void BM_Sign(benchmark::State& state)
 }
 BENCHMARK(BM_Sign)->DenseRange(1, 7)->Unit(benchmark::kMicrosecond);
 
-// Signing with the ECDSA SHA-256 key of the PKCS#8 file that KESTRUM_BENCH_KEY names (such as a
-// served DV's key, see bench/service_load.py): the rate beside which a service's is read.
-void BM_SignWithKeyFile(benchmark::State& state)
-{
-    const char* const path = std::getenv("KESTRUM_BENCH_KEY");
-    if (path == nullptr) {
-        state.SkipWithError("KESTRUM_BENCH_KEY names no key file");
-        return;
-    }
-    NullStream trace;
-    CCVSignKeyHolder signer(trace);
-    signer.SetAlgorithm(SignatureAlgorithm::EcdsaSha256);
-    signer.LoadPrivateKeyFile(path);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(signer.Sign(Message));
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SignWithKeyFile)->Unit(benchmark::kMicrosecond);
-
 void BM_Verify(benchmark::State& state)
 {
     const SignatureAlgorithm algorithm = static_cast<SignatureAlgorithm>(state.range(0));

@@ -18,7 +18,7 @@ set(allowed_codec   codec keys files bytes errors text)
 set(allowed_config  config codec keys files bytes errors text)
 set(allowed_issuing issuing config codec keys files bytes errors text)
 set(allowed_online  online issuing config codec keys files bytes errors text)
-set(allowed_gui     gui issuing config codec keys files bytes errors text)
+set(allowed_gui     gui online issuing config codec keys files bytes errors text)
 set(allowed_cli     cli online issuing config codec keys files bytes errors text)
 
 # The rooms of issuing/ and the rooms each may include, itself first. Rules and inspection

@@ -775,6 +775,41 @@
         <translation>Kein Zertifikat ist ausgewählt. Wählen Sie zuerst eines in der Liste aus.</translation>
     </message>
     <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="81"/>
+        <source>Requests waiting for a decision</source>
+        <translation>Anfragen, die auf eine Entscheidung warten</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="82"/>
+        <source>A&amp;pprove</source>
+        <translation>&amp;Genehmigen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="82"/>
+        <source>Decli&amp;ne...</source>
+        <translation>A&amp;blehnen...</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="81"/>
+        <source>Request</source>
+        <translation>Anfrage</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="118"/>
+        <source>Service</source>
+        <translation>Dienst</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="118"/>
+        <source>Checks</source>
+        <translation>Prüfungen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="164"/>
+        <source>No request is selected. Select one in the list of waiting requests first.</source>
+        <translation>Keine Anfrage ist ausgewählt. Wählen Sie zuerst eine in der Liste der wartenden Anfragen.</translation>
+    </message>
+    <message>
         <source>Not yet valid</source>
         <translation>Noch nicht gültig</translation>
     </message>
@@ -875,6 +910,31 @@
         <location filename="../src/gui/SheetWindow.cpp" line="322"/>
         <source>Close Kestrum?</source>
         <translation>Kestrum schließen?</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="459"/>
+        <source>Decline request</source>
+        <translation>Anfrage ablehnen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="460"/>
+        <source>Why is the request of %1 declined?</source>
+        <translation>Warum wird die Anfrage von %1 abgelehnt?</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="472"/>
+        <source>Request %1 approved: %2 is issued.</source>
+        <translation>Anfrage %1 genehmigt: %2 ist ausgestellt.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="472"/>
+        <source>Request %1 declined: %2.</source>
+        <translation>Anfrage %1 abgelehnt: %2.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="475"/>
+        <source>The service sends the answer to the requester when it next starts or decides.</source>
+        <translation>Der Dienst sendet die Antwort an den Anfragenden, sobald er das nächste Mal startet oder entscheidet.</translation>
     </message>
 </context>
 </TS>

@@ -20,6 +20,7 @@
 #include "cli/JsonText.h"
 #include "cli/PageCommand.h"
 #include "cli/ProgressLine.h"
+#include "cli/PendingCommand.h"
 #include "cli/RegisterCommand.h"
 #include "cli/StatePrinter.h"
 #include "codec/CVDate.h"
@@ -439,6 +440,11 @@ void CommandLine::FillHolderPage(CLI::App& holder, PageIndex index)
                       "certificate it answers beside it and import it")
         ->type_name("URL");
     AddClientTlsOptions(holder, m_send.tls);
+    holder.add_option("--callback", m_send.callback,
+                      "request with --send: ask for the certificate to be sent later, listen for it on HOST:PORT "
+                      "(HTTPS with the --cert, --key and --ca of --send; port 0: one the system chooses) and wait "
+                      "until it comes")
+        ->type_name("HOST:PORT");
     AddOperation(holder, "generate", "generate a key pair and a certificate signed by the issuer", index,
                  PageOperation::Generate);
     AddOperation(holder, "request", "generate a key pair and a certificate request", index, PageOperation::Request);
@@ -583,6 +589,46 @@ void CommandLine::FillRegister(CLI::App& registerCommand)
     import->callback([this] {
         m_action = [this] { return RunRegister([this](RegisterCommand& c) { return c.Import(m_directory); }); };
     });
+    CLI::App* pending = registerCommand.add_subcommand(
+        "pending", "the requests received by a service that wait for an operator, with their checks");
+    pending->add_flag("--all", m_allExchanges, "every request answered later, with its decision and callback");
+    pending->add_flag("--json", m_json, "print JSON");
+    pending->callback([this] {
+        m_action = [this] { return PendingCommand(m_folder, {}, m_out, m_errors).List(m_allExchanges, m_json); };
+    });
+    for (const bool approve : {true, false}) {
+        CLI::App* decide = registerCommand.add_subcommand(
+            approve ? "approve" : "decline",
+            approve ? "issue the certificate of a pending request, as the service would, and send it to the requester"
+                    : "refuse a pending request and tell the requester");
+        decide->add_option("ID", m_exchangeId, "the request's number, as register pending lists it")->required();
+        decide->add_option("--reason", m_reason, "why, for the register")->type_name("TEXT");
+        decide->add_option("--cert", m_callbackTls.certificate, "the service's TLS certificate for the callback (PEM)")
+            ->type_name("PEM");
+        decide->add_option("--key", m_callbackTls.key, "its private key (PEM)")->type_name("PEM");
+        decide->add_option("--ca", m_callbackTls.peers, "the CA certificates the requester's must verify with (PEM)")
+            ->type_name("PEM");
+        decide->add_option("--policy", m_callbackPolicy,
+                           "the service's policy file, which must allow the callback's address")
+            ->type_name("FILE");
+        decide->callback([this, approve] {
+            m_action = [this, approve] {
+                if (m_callbackTls.certificate.empty() != m_callbackTls.key.empty() ||
+                    m_callbackTls.certificate.empty() != m_callbackTls.peers.empty()) {
+                    m_errors << "--cert, --key and --ca go together\n";
+                    return 2;
+                }
+                if (m_callbackTls.certificate.empty() != m_callbackPolicy.empty()) {
+                    m_errors << "--policy goes with --cert, --key and --ca: the callback is made only where the "
+                                "service's policy allows\n";
+                    return 2;
+                }
+                const std::string why = m_reason.empty() ? (approve ? "approved" : "declined") : m_reason;
+                return PendingCommand(m_folder, m_callbackTls, m_out, m_errors)
+                    .Decide(m_exchangeId, approve, why, m_callbackPolicy);
+            };
+        });
+    }
 }
 
 void CommandLine::FillAudit(CLI::App& audit)
@@ -621,6 +667,10 @@ int CommandLine::RunPage(PageIndex index, PageOperation operation)
     if (send && (!m_page.answers.output || m_send.tls.certificate.empty() || m_send.tls.key.empty() ||
                  m_send.tls.peers.empty())) {
         m_errors << "--send needs --out, --cert, --key and --ca\n";
+        return 2;
+    }
+    if (!m_send.callback.empty() && m_send.url.empty()) {
+        m_errors << "--callback goes with --send\n";
         return 2;
     }
     ConsolePlatform platform(m_errors, m_input, m_inputIsTerminal, m_page.answers, m_page.yes, m_page.force,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -102,4 +103,11 @@ private:
     ServeOptions m_serve;
     // The service of --send and ca-certificates --from.
     ServiceAddress m_send;
+    // register pending, approve and decline.
+    bool m_allExchanges = false;
+    std::int64_t m_exchangeId = 0;
+    std::string m_reason;
+    TlsFiles m_callbackTls;
+    // The policy the callback of a decision must meet.
+    std::string m_callbackPolicy;
 };

@@ -37,7 +37,8 @@ private:
     std::mutex m_mutex;
 };
 
-// HOST:PORT; false when it is not written so.
+} // namespace
+
 bool SplitListen(const std::string& listen, std::string& host, int& port)
 {
     const std::size_t colon = listen.rfind(':');
@@ -52,8 +53,6 @@ bool SplitListen(const std::string& listen, std::string& host, int& port)
     host = listen.substr(0, colon);
     return port <= 65535;
 }
-
-} // namespace
 
 int RunServe(const ServeOptions& options, std::ostream& errors)
 {
@@ -78,6 +77,7 @@ int RunServe(const ServeOptions& options, std::ostream& errors)
         // in its working directory: the service works in the folder, once its own files are read.
         FolderAccess folder(".", options.lockWaitSeconds);
         CertificateService service(folder, ServicePolicy::Load(options.policy), write);
+        service.CallBackWith(options.tls);
         TlsService listener(options.tls, service, write);
         if (chdir(options.folder.c_str()) != 0) {
             errors << "The service cannot start: the folder " << options.folder << " cannot be entered.\n";
@@ -85,6 +85,8 @@ int RunServe(const ServeOptions& options, std::ostream& errors)
         }
         const int bound = listener.Bind(host, port);
         log("listening on https://" + host + ":" + std::to_string(bound) + " for the folder " + options.folder);
+        // The callbacks that failed before are made again once the service listens.
+        std::thread retry([&service] { service.DeliverCallbacks(); });
         std::atomic<bool> ended{false};
         std::thread stopper([&] {
             int received = 0;
@@ -100,6 +102,7 @@ int RunServe(const ServeOptions& options, std::ostream& errors)
         if (!served)
             kill(getpid(), SIGTERM);
         stopper.join();
+        retry.join();
         log(served ? "stopped" : "the listener failed");
         return served ? 0 : 1;
     } catch (const std::exception& failure) {

@@ -15,6 +15,9 @@ struct ServeOptions {
     int lockWaitSeconds = 0;
 };
 
+// HOST:PORT into host and port; false when it is not written so.
+bool SplitListen(const std::string& listen, std::string& host, int& port);
+
 // Serves the folder's web services in the foreground until SIGINT or SIGTERM, with a log
 // line per call on errors; the first line says where it listens ("listening on
 // https://HOST:PORT"). 0 after a stop by signal, 1 when it cannot start.

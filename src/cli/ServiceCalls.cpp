@@ -1,6 +1,10 @@
 #include "cli/ServiceCalls.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 #include <cctype>
 #include <ctime>
 #include <exception>
@@ -14,7 +18,10 @@
 #include "files/FileLimits.h"
 #include "files/FileWriter.h"
 #include "files/WholeFile.h"
+#include "cli/ServeCommand.h"
+#include "online/CertificateReceiver.h"
 #include "online/ServiceClient.h"
+#include "online/ServiceUrl.h"
 
 namespace {
 
@@ -53,6 +60,50 @@ std::string FileNameOf(const std::string& certificate)
     return chr + ".cvcert";
 }
 
+// Sends the request saying callback_possible, with the URL of a listener at the callback
+// address; the answer is the delivery of a later SendCertificates when the service answers
+// ok_reception_ack.
+SoapAnswer RequestWithCallback(const ServiceAddress& service, const std::string& request, std::ostream& errors)
+{
+    std::string host;
+    int port = 0;
+    if (!SplitListen(service.callback, host, port))
+        throw std::runtime_error("--callback: \"" + service.callback + "\" is not HOST:PORT");
+    const std::string messageId = NewMessageId();
+    CertificateReceiver receiver(messageId);
+    TlsService listener(
+        service.tls,
+        [&receiver](ServiceKind kind, const std::string& body, const ClientIdentity&) { return receiver.Answer(kind, body); },
+        [&errors](const std::string& line) { errors << line << '\n'; });
+    const std::string url =
+        "https://" + host + ":" + std::to_string(listener.Bind(host, port)) + ServiceUrl::Parse(service.url).path;
+    std::atomic<bool> ended{false};
+    std::thread serving([&] {
+        listener.Serve();
+        ended = true;
+    });
+    // The listener takes a stop only once it runs.
+    while (!listener.Running() && !ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto stop = [&] {
+        listener.Stop();
+        serving.join();
+    };
+    try {
+        SoapAnswer answer = ServiceClient(service.url, service.tls).RequestCertificate(request, messageId, url);
+        if (answer.returnCode == "ok_reception_ack") {
+            errors << "waiting for the certificate at " << url << " (message " << messageId << ")" << std::endl;
+            const SentCertificates sent = receiver.Wait();
+            answer = {sent.statusInfo, sent.certificates};
+        }
+        stop();
+        return answer;
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
 } // namespace
 
 std::vector<std::string> FetchCaCertificates(const ServiceAddress& service, const std::string& directory, bool force,
@@ -87,7 +138,9 @@ bool SendRequest(const ServiceAddress& service, const std::string& requestFile, 
         return false;
     }
     try {
-        const SoapAnswer answer = ServiceClient(service.url, service.tls).RequestCertificate(request.ToText(), NewMessageId());
+        const SoapAnswer answer = service.callback.empty()
+                                      ? ServiceClient(service.url, service.tls).RequestCertificate(request.ToText(), NewMessageId())
+                                      : RequestWithCallback(service, request.ToText(), errors);
         if (answer.returnCode != "ok_cert_available" || answer.certificates.size() != 1) {
             errors << service.url << " answered " << answer.returnCode << ".\n";
             return false;

@@ -10,6 +10,8 @@
 struct ServiceAddress {
     std::string url;
     TlsFiles tls;
+    // HOST:PORT where a request asks for its certificate to be sent later; empty: answered at once.
+    std::string callback;
 };
 
 // Fetches the service's CA certificates (GetCACertificates) into directory, each as
@@ -20,7 +22,8 @@ std::vector<std::string> FetchCaCertificates(const ServiceAddress& service, cons
                                              std::ostream& errors);
 
 // Sends the request file to the service (RequestCertificate) and writes the certificate it
-// answers to certificateFile (over an existing one only with force). Whether it was written;
+// answers to certificateFile; with a callback address, the certificate the service sends
+// later to the listener there (SendCertificates), waited for with a line on errors (over an existing one only with force). Whether it was written;
 // the return code or the reason on errors otherwise.
 bool SendRequest(const ServiceAddress& service, const std::string& requestFile, const std::string& certificateFile,
                  bool force, std::ostream& errors);

@@ -71,6 +71,9 @@ const char* const FromFirstForm[] = {
     MarkCurrentForm,
 };
 
+const char* const IssuedSelection = "SELECT chr, car, role, rights, effective, expiry, algorithm, key_reference, "
+                                    "sha256, path, bytes, time, user FROM issued";
+
 const char* const AuditColumns =
     "sequence, time, user, event, subject, detail, previous, hash, row_table, row_id, row_hash";
 
@@ -199,6 +202,22 @@ std::string Blob(const SqlStatement& row, int column)
 {
     const ByteString bytes = row.Blob(column);
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The certificate of the row a statement that selects IssuedSelection's columns stands on.
+IssuedCertificate IssuedRowOf(const SqlStatement& row)
+{
+    return {row.Text(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4), row.Int(5), row.Text(6),
+            row.Text(7), row.Text(8), row.Text(9), Blob(row, 10), {row.Int(11), row.Text(12)}};
+}
+
+// The certificates of a statement that selects IssuedSelection's columns.
+std::vector<IssuedCertificate> ReadIssued(SqlStatement& rows)
+{
+    std::vector<IssuedCertificate> result;
+    while (rows.Step() == SQLITE_ROW)
+        result.push_back(IssuedRowOf(rows));
+    return result;
 }
 
 // SQLite settings for a database file that anyone may have written: no triggers or views run,
@@ -449,14 +468,15 @@ void Register::AddEntry(AuditEntry entry)
 
 std::vector<IssuedCertificate> Register::Issued() const
 {
-    SqlStatement rows(m_database.get(), "SELECT chr, car, role, rights, effective, expiry, algorithm, key_reference, "
-                                        "sha256, path, bytes, time, user FROM issued ORDER BY id");
-    std::vector<IssuedCertificate> result;
-    while (rows.Step() == SQLITE_ROW)
-        result.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3), rows.Int(4), rows.Int(5),
-                          rows.Text(6), rows.Text(7), rows.Text(8), rows.Text(9), Blob(rows, 10),
-                          {rows.Int(11), rows.Text(12)}});
-    return result;
+    SqlStatement rows(m_database.get(), (std::string(IssuedSelection) + " ORDER BY id").c_str());
+    return ReadIssued(rows);
+}
+
+std::vector<IssuedCertificate> Register::IssuedTo(const std::string& chr) const
+{
+    SqlStatement rows(m_database.get(), (std::string(IssuedSelection) + " WHERE chr = ?1 ORDER BY id").c_str());
+    rows.Bind(1, chr);
+    return ReadIssued(rows);
 }
 
 std::vector<ReceivedRequest> Register::Requests() const
@@ -487,6 +507,26 @@ std::vector<AuditEntry> Register::Audit() const
     while (rows.Step() == SQLITE_ROW)
         result.push_back(ReadEntry(rows));
     return result;
+}
+
+std::optional<IssuedCertificate> Register::LastIssued(const std::function<bool(const IssuedCertificate&)>& matches) const
+{
+    SqlStatement rows(m_database.get(), (std::string(IssuedSelection) + " ORDER BY id DESC").c_str());
+    while (rows.Step() == SQLITE_ROW) {
+        IssuedCertificate row = IssuedRowOf(rows);
+        if (matches(row))
+            return row;
+    }
+    return std::nullopt;
+}
+
+bool Register::HoldsAuditEntry(const std::string& event, const std::string& detailStart) const
+{
+    // Compared as bytes: substr and length of a blob count bytes, not characters.
+    SqlStatement found(m_database.get(), "SELECT 1 FROM audit WHERE event = ?1 AND "
+                                         "substr(CAST(detail AS BLOB), 1, length(?2)) = ?2 LIMIT 1");
+    found.Bind(1, event).Bind(2, ByteString(detailStart));
+    return found.Step() == SQLITE_ROW;
 }
 
 Fault Register::VerifyAudit() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ constexpr const char* Written = "written";   // made here, to be sent to the iss
 constexpr const char* Refused = "refused";   // a signature check failed
 constexpr const char* Declined = "declined"; // the operator answered No
 constexpr const char* Accepted = "accepted"; // a certificate was issued for it
+constexpr const char* Pending = "pending";   // received by a service, waiting for an operator
 } // namespace RequestDecision
 
 // A request: written here (decision "written") or received and checked, with the outcome of
@@ -131,9 +133,17 @@ public:
                   const std::string& detail);
 
     std::vector<IssuedCertificate> Issued() const;
+    // The certificates issued to this CHR, in the order they were recorded, read without the
+    // rows of other holders.
+    std::vector<IssuedCertificate> IssuedTo(const std::string& chr) const;
+    // The certificate recorded last of those that match, read from the newest back to it.
+    std::optional<IssuedCertificate> LastIssued(const std::function<bool(const IssuedCertificate&)>& matches) const;
     std::vector<ReceivedRequest> Requests() const;
     std::vector<ImportedFile> Imports() const;
     std::vector<AuditEntry> Audit() const;
+    // Whether an audit entry of the event has a detail that begins with these bytes, found
+    // without reading the log into memory.
+    bool HoldsAuditEntry(const std::string& event, const std::string& detailStart) const;
 
     // The first audit entry or row that was edited, removed, inserted or moved: nothing when
     // the chain holds and covers every row, else a sentence naming the entry or the table and

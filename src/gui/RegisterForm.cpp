@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -104,7 +105,9 @@ QString RightsShown(const IssuedCertificate& certificate)
 RegisterForm::RegisterForm(QWidget* parent)
     : QWidget(parent), m_holder(new QLineEdit), m_role(new QComboBox), m_expiry(new QComboBox),
       m_table(new QTableWidget(0, ColumnCount)), m_details(new QPushButton(tr("&Details..."))),
-      m_chain(new QPushButton(tr("Check &chain"))), m_openFile(new QPushButton(tr("Open &file...")))
+      m_chain(new QPushButton(tr("Check &chain"))), m_openFile(new QPushButton(tr("Open &file..."))),
+      m_pendingGroup(new QGroupBox(tr("Requests waiting for a decision"))), m_pendingTable(new QTableWidget(0, 4)),
+      m_approve(new QPushButton(tr("A&pprove"))), m_decline(new QPushButton(tr("Decli&ne...")))
 {
     m_holder->setPlaceholderText(tr("Holder contains"));
     m_holder->setClearButtonEnabled(true);
@@ -141,6 +144,25 @@ RegisterForm::RegisterForm(QWidget* parent)
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
 
+    m_pendingTable->setHorizontalHeaderLabels({tr("Request"), tr("Holder"), tr("Service"), tr("Checks")});
+    m_pendingTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pendingTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pendingTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pendingTable->verticalHeader()->setVisible(false);
+    m_pendingTable->horizontalHeader()->setStretchLastSection(true);
+    m_pendingTable->setTabKeyNavigation(false);
+    auto* decisions = new QHBoxLayout;
+    decisions->addWidget(m_approve);
+    decisions->addWidget(m_decline);
+    decisions->addStretch(1);
+    auto* pending = new QVBoxLayout(m_pendingGroup);
+    pending->addWidget(m_pendingTable);
+    pending->addLayout(decisions);
+    layout->addWidget(m_pendingGroup);
+    m_pendingGroup->hide();
+    connect(m_approve, &QPushButton::clicked, this, [this] { RequestForPending(&RegisterForm::ApproveRequested); });
+    connect(m_decline, &QPushButton::clicked, this, [this] { RequestForPending(&RegisterForm::DeclineRequested); });
+
     connect(m_holder, &QLineEdit::textChanged, this, &RegisterForm::ShowRows);
     connect(m_role, qOverload<int>(&QComboBox::currentIndexChanged), this, &RegisterForm::ShowRows);
     connect(m_expiry, qOverload<int>(&QComboBox::currentIndexChanged), this, &RegisterForm::ShowRows);
@@ -149,7 +171,7 @@ RegisterForm::RegisterForm(QWidget* parent)
     connect(m_details, &QPushButton::clicked, this, [this] { RequestForSelected(&RegisterForm::DetailsRequested); });
     connect(m_chain, &QPushButton::clicked, this, [this] { RequestForSelected(&RegisterForm::ChainRequested); });
     connect(m_openFile, &QPushButton::clicked, this, &RegisterForm::OpenFileRequested);
-    for (QPushButton* button : {m_details, m_chain, m_openFile})
+    for (QPushButton* button : {m_details, m_chain, m_openFile, m_approve, m_decline})
         button->setAutoDefault(false);
 }
 
@@ -162,6 +184,41 @@ void RegisterForm::RequestForSelected(void (RegisterForm::*request)())
         return;
     }
     emit(this->*request)();
+}
+
+void RegisterForm::RequestForPending(void (RegisterForm::*request)())
+{
+    if (!SelectedPending()) {
+        QMessageBox box(QMessageBox::Information, window()->windowTitle(),
+                        tr("No request is selected. Select one in the list of waiting requests first."),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    emit(this->*request)();
+}
+
+void RegisterForm::SetPending(std::vector<AsyncExchange> pending)
+{
+    m_pending = std::move(pending);
+    m_pendingTable->setRowCount(static_cast<int>(m_pending.size()));
+    for (int row = 0; row < static_cast<int>(m_pending.size()); ++row) {
+        const AsyncExchange& exchange = m_pending[static_cast<std::size_t>(row)];
+        const QString texts[] = {QString::number(exchange.id), Shown(exchange.chr),
+                                 QString::fromStdString(NamesOf(exchange.service).title), Shown(exchange.checks)};
+        for (int column = 0; column < 4; ++column)
+            m_pendingTable->setItem(row, column, new QTableWidgetItem(texts[column]));
+    }
+    m_pendingTable->resizeColumnsToContents();
+    m_pendingGroup->setVisible(!m_pending.empty());
+}
+
+std::optional<AsyncExchange> RegisterForm::SelectedPending() const
+{
+    const QList<QTableWidgetItem*> items = m_pendingTable->selectedItems();
+    if (items.isEmpty())
+        return std::nullopt;
+    return m_pending.at(static_cast<std::size_t>(items.front()->row()));
 }
 
 void RegisterForm::SetCertificates(std::vector<IssuedCertificate> certificates, std::int64_t now)
@@ -220,7 +277,7 @@ void RegisterForm::ShowRows()
 
 std::vector<QWidget*> RegisterForm::TabChain() const
 {
-    return {m_role, m_expiry, m_holder, m_table, m_details, m_chain, m_openFile};
+    return {m_role, m_expiry, m_holder, m_table, m_details, m_chain, m_openFile, m_pendingTable, m_approve, m_decline};
 }
 
 std::optional<IssuedCertificate> RegisterForm::Selected() const

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "config/Register.h"
+#include "online/AsyncExchange.h"
 
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -16,7 +18,9 @@ class QTableWidget;
 // The Certificates page: the certificates of the register in a table that sorts by any
 // column, filtered by role, holder and expiry; expired rows and rows expiring soon are
 // marked. Its buttons ask for the details or the chain of the selected certificate, or the
-// details of a file; the sheet window answers.
+// details of a file; the sheet window answers. Below, while requests received by a service
+// wait for an operator, a list of them with their checks' results and the buttons that
+// approve or decline the selected one.
 class RegisterForm : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +30,10 @@ public:
 
     // The certificates of the register; now judges their expiry.
     void SetCertificates(std::vector<IssuedCertificate> certificates, std::int64_t now);
+    // The requests that wait for an operator; the list shows only while there are any.
+    void SetPending(std::vector<AsyncExchange> pending);
+    // The pending request of the selected row of that list.
+    std::optional<AsyncExchange> SelectedPending() const;
     // The certificate of the selected row; nothing when no row is selected.
     std::optional<IssuedCertificate> Selected() const;
 
@@ -39,17 +47,25 @@ public:
     QPushButton* DetailsButton() const { return m_details; }
     QPushButton* ChainButton() const { return m_chain; }
     QPushButton* OpenFileButton() const { return m_openFile; }
+    QGroupBox* PendingGroup() const { return m_pendingGroup; }
+    QTableWidget* PendingTable() const { return m_pendingTable; }
+    QPushButton* ApproveButton() const { return m_approve; }
+    QPushButton* DeclineButton() const { return m_decline; }
 
 signals:
     void DetailsRequested();
     void ChainRequested();
     void OpenFileRequested();
+    void ApproveRequested();
+    void DeclineRequested();
 
 private:
     void ShowRows();
     // Asks for the details or the chain of the selected certificate; with no row selected the
     // operator is told so.
     void RequestForSelected(void (RegisterForm::*request)());
+    // Asks for a decision on the selected pending request; with none selected the operator is told so.
+    void RequestForPending(void (RegisterForm::*request)());
 
     std::vector<IssuedCertificate> m_certificates;
     std::vector<IssuedCertificate> m_shown;
@@ -61,4 +77,9 @@ private:
     QPushButton* m_details;
     QPushButton* m_chain;
     QPushButton* m_openFile;
+    std::vector<AsyncExchange> m_pending;
+    QGroupBox* m_pendingGroup;
+    QTableWidget* m_pendingTable;
+    QPushButton* m_approve;
+    QPushButton* m_decline;
 };

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +26,10 @@
 #include "gui/PageScroll.h"
 #include "gui/PageStack.h"
 #include "gui/RegisterForm.h"
+#include "issuing/display/DisplayText.h"
+#include "online/CertificateService.h"
+#include "online/FolderAccess.h"
+#include "online/ServicePolicy.h"
 #include "gui/WaitCursor.h"
 #include "issuing/pages/CertificatePage.h"
 #include "issuing/inspection/CertificateInspection.h"
@@ -102,6 +107,8 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     connect(m_certificates, &RegisterForm::DetailsRequested, this, &SheetWindow::ShowDetails);
     connect(m_certificates, &RegisterForm::ChainRequested, this, &SheetWindow::CheckChain);
     connect(m_certificates, &RegisterForm::OpenFileRequested, this, &SheetWindow::OpenFile);
+    connect(m_certificates, &RegisterForm::ApproveRequested, this, [this] { DecidePending(true); });
+    connect(m_certificates, &RegisterForm::DeclineRequested, this, [this] { DecidePending(false); });
 
     TrustPointPage& cvcaPage = m_sheet.CvcaPage();
     LinkCertificate& linkPage = m_sheet.LinkPage();
@@ -395,9 +402,19 @@ void SheetWindow::ShowRegister()
         OperationRunner(StatusWait()).Read(m_sheet.GetSettingsDirectory(), [&] { m_register = Register::Load(path); });
     if (m_register) {
         m_certificates->SetCertificates(m_register->Issued(), static_cast<std::int64_t>(std::time(nullptr)));
+        std::vector<AsyncExchange> pending;
+        try {
+            for (const AsyncExchange& exchange : AsyncRecords::Read(*m_register))
+                if (exchange.state == AsyncExchange::State::Pending)
+                    pending.push_back(exchange);
+        } catch (const std::exception& failure) {
+            m_status->setText(tr("The register could not be read.") + " " + QString::fromStdString(failure.what()));
+        }
+        m_certificates->SetPending(std::move(pending));
         return;
     }
     m_certificates->SetCertificates({}, 0);
+    m_certificates->SetPending({});
     const QString reason = QString::fromStdString(outcome.reason);
     m_status->setText(outcome.result == OperationOutcome::Result::NotLocked
                           ? tr("The settings folder could not be locked.") + " " + reason
@@ -436,6 +453,37 @@ void SheetWindow::OpenFile()
         m_sheet.GetPlatform().ChooseFile(DetailsOpenDialog());
     if (path)
         ShowFileDetails(*path);
+}
+
+void SheetWindow::DecidePending(bool approve)
+{
+    const std::optional<AsyncExchange> selected = m_certificates->SelectedPending();
+    if (!selected)
+        return;
+    std::string why = approve ? "approved in the window" : "declined in the window";
+    if (!approve) {
+        bool given = false;
+        const QString reason = QInputDialog::getText(this, tr("Decline request"),
+                                                     tr("Why is the request of %1 declined?")
+                                                         .arg(QString::fromStdString(EscapeText(selected->chr))),
+                                                     QLineEdit::Normal, QString(), &given);
+        if (!given)
+            return;
+        if (!reason.trimmed().isEmpty())
+            why = reason.trimmed().toStdString();
+    }
+    try {
+        FolderAccess folder(m_sheet.GetSettingsDirectory(), LockWait::DefaultSeconds);
+        CertificateService service(folder, ServicePolicy::Parse("", "none"), [](const std::string&) {});
+        service.Decide(selected->id, approve, why);
+        m_status->setText((approve ? tr("Request %1 approved: %2 is issued.") : tr("Request %1 declined: %2."))
+                              .arg(selected->id)
+                              .arg(QString::fromStdString(EscapeText(selected->chr))) +
+                          " " + tr("The service sends the answer to the requester when it next starts or decides."));
+    } catch (const std::exception& failure) {
+        m_sheet.GetPlatform().ShowError(failure.what());
+    }
+    ShowRegister();
 }
 
 QDialog* SheetWindow::ShowFileDetails(const std::string& path)

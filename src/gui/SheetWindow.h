@@ -96,6 +96,9 @@ private:
     void ShowDetails();
     void CheckChain();
     void OpenFile();
+    // Approves or declines the pending request selected on the Certificates page (decline
+    // asks why), as the service would, under the folder's lock.
+    void DecidePending(bool approve);
     QDialog* ShowInspection(QDialog* dialog);
 
     KestrumSheet& m_sheet;

@@ -23,6 +23,7 @@
 #include "issuing/register/RegisterRecords.h"
 #include "issuing/rules/IssueRules.h"
 #include "online/RequestScreening.h"
+#include "online/ServiceClient.h"
 #include "online/ServicePlatform.h"
 
 namespace {
@@ -102,11 +103,7 @@ bool Replayed(const Register& entries, const ClientIdentity& client, const std::
 {
     if (messageId.empty())
         return false;
-    const std::string prefix = CallPrefix(client, messageId);
-    const std::vector<AuditEntry> audit = entries.Audit();
-    return std::any_of(audit.begin(), audit.end(), [&](const AuditEntry& entry) {
-        return entry.event == AuditEvent && entry.detail.rfind(prefix, 0) == 0;
-    });
+    return entries.HoldsAuditEntry(AuditEvent, CallPrefix(client, messageId));
 }
 
 // Why the folder serves no such service: it holds no issuer with its key; nothing when it does.
@@ -173,6 +170,14 @@ std::optional<std::string> IssueOnPage(KestrumSheet& sheet, FolderAccess::Contro
     return std::nullopt;
 }
 
+const Register& RegisterOf(KestrumSheet& sheet)
+{
+    const Register* entries = sheet.GetRegister();
+    if (entries == nullptr)
+        throw std::runtime_error("the register cannot be read");
+    return *entries;
+}
+
 } // namespace
 
 CertificateService::CertificateService(FolderAccess& folder, ServicePolicy policy, Log log)
@@ -214,10 +219,12 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
         throw SoapSyntaxFailure(std::string("certReq is no certificate request: ") + failure.what());
     }
     const std::string chr = request.GetCHR();
-    const std::string requestPath = m_folder.Directory() + "/received-" + Sha256Hex(call.certificateRequest).substr(0, 16) + ".cvreq";
+    const std::string requestFile = "received-" + Sha256Hex(call.certificateRequest).substr(0, 16) + ".cvreq";
+    const std::string requestPath = m_folder.Directory() + "/" + requestFile;
     const std::string certificatePath = m_folder.Directory() + "/" + chr + ".cvcert";
     ServicePlatform platform({requestPath, std::nullopt, certificatePath});
     Answered answered;
+    bool callBack = false;
     RunAsIssuer(m_folder, platform, service, KestrumSheet::Use::Operations, [&](KestrumSheet& sheet,
                                                                                FolderAccess::Controls& controls) {
         const Register* entries = sheet.GetRegister();
@@ -229,21 +236,42 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
             verdict = {"failure_request_not_accepted", "the message ID was used before", std::nullopt, 0};
         else
             verdict = ScreenRequest(request, {service, sheet.State, *entries, m_policy, client, now});
+        if (verdict.refusal.empty())
+            verdict = Asynchronous(service, call, client, *entries, chr, std::move(verdict));
+        const bool asynchronous = verdict.refusal.empty() && call.callbackPossible;
+        AsyncExchange exchange{0, chr, service, client.fingerprint, client.commonName,
+                               call.messageId, call.responseUrl, requestFile, client.Text() + ": " + verdict.reason,
+                               AsyncExchange::State::Pending, "", false, ""};
         const auto event = [&](Register& log, const std::string& code, const std::string& reason) {
             log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code + ", " + reason);
         };
-        // A refusal stands at once, with the request's row.
-        const auto record = [&](const std::string& code, const std::string& reason) {
+        // A refusal or a request that waits stands at once, with the request's row.
+        const auto record = [&](const std::string& code, const std::string& reason, const char* decision) {
             sheet.RecordNow([&](Register& log) {
-                log.AddRequest(RequestRow(chr, call.certificateRequest, requestPath, reason, RequestDecision::Refused,
-                                          StampNow()));
+                log.AddRequest(RequestRow(chr, call.certificateRequest, requestPath, reason, decision, StampNow()));
+                if (code == "ok_reception_ack")
+                    exchange.id = AsyncRecords::AddRequest(log, StampNow(), exchange);
                 event(log, code, reason);
             });
         };
         // The answer of an issue is recorded with the certificate, in the operation's transaction.
-        platform.OnIssue([&] { sheet.Record([&](Register& log) { event(log, "ok_cert_available", verdict.reason); }); });
+        platform.OnIssue([&] {
+            sheet.Record([&](Register& log) {
+                if (asynchronous) {
+                    exchange.id = AsyncRecords::AddRequest(log, StampNow(), exchange);
+                    AsyncRecords::AddDecision(log, StampNow(), exchange, true, "issued by the policy");
+                }
+                event(log, asynchronous ? "ok_reception_ack" : "ok_cert_available", verdict.reason);
+            });
+        });
         if (const std::optional<FileWriter::Failure> failure = FileWriter().Write(requestPath, call.certificateRequest))
             throw std::runtime_error(failure->text);
+        if (verdict.refusal.empty() && verdict.waits) {
+            record("ok_reception_ack", verdict.reason, RequestDecision::Pending);
+            answered = {"ok_reception_ack", {}, chr + ": " + verdict.reason + ", pending as request " +
+                                                    std::to_string(exchange.id)};
+            return;
+        }
         std::string code = verdict.refusal;
         std::string reason = verdict.reason;
         if (code.empty()) {
@@ -254,16 +282,182 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
             }
         }
         if (!code.empty()) {
-            record(code, reason);
+            record(code, reason, RequestDecision::Refused);
             answered = {code, {}, chr + ": " + reason};
             return;
         }
         const std::vector<IssuedCertificate> made = CertificatesOf(*sheet.GetRegister(), chr);
         if (made.empty())
             throw std::runtime_error("the issued certificate is not in the register");
-        answered = {"ok_cert_available", {made.back().bytes}, chr + ": " + verdict.reason};
+        callBack = asynchronous;
+        answered = asynchronous ? Answered{"ok_reception_ack", {}, chr + ": " + verdict.reason + ", sent later"}
+                                : Answered{"ok_cert_available", {made.back().bytes}, chr + ": " + verdict.reason};
     });
+    if (callBack)
+        DeliverCallbacks();
     return answered;
+}
+
+RequestVerdict CertificateService::Asynchronous(ServiceKind service, const SoapCall& call, const ClientIdentity& client,
+                                                const Register& entries, const std::string& chr,
+                                                RequestVerdict verdict) const
+{
+    if (!call.callbackPossible && verdict.waits)
+        return {"failure_synchronous_processing_not_possible",
+                verdict.reason + ", and the client takes no callback", std::nullopt, 0};
+    if (call.callbackPossible && (!m_callback || !m_policy.AllowsCallback(service, client, call.responseUrl)))
+        return {"failure_request_not_accepted",
+                "the policy allows " + client.Text() + " no callback to " +
+                    (call.responseUrl.empty() ? std::string("an absent response URL") : call.responseUrl),
+                std::nullopt, 0};
+    if (verdict.waits) {
+        for (const AsyncExchange& exchange : AsyncRecords::Read(entries)) {
+            if (exchange.chr == chr && exchange.state == AsyncExchange::State::Pending)
+                return {"failure_request_not_accepted",
+                        "the holder reference " + chr + " waits for an operator as request " +
+                            std::to_string(exchange.id),
+                        std::nullopt, 0};
+        }
+    }
+    return verdict;
+}
+
+void CertificateService::CallBackWith(TlsFiles files)
+{
+    m_callback = std::move(files);
+}
+
+std::vector<AsyncExchange> CertificateService::Exchanges()
+{
+    ServicePlatform platform({});
+    std::vector<AsyncExchange> exchanges;
+    m_folder.Run(platform, KestrumSheet::Use::Reading, [&](KestrumSheet& sheet, FolderAccess::Controls&) {
+        exchanges = AsyncRecords::Read(RegisterOf(sheet));
+    });
+    return exchanges;
+}
+
+AsyncExchange CertificateService::Decide(std::int64_t id, bool approve, const std::string& why)
+{
+    AsyncExchange decided;
+    ServicePlatform platform({});
+    m_folder.Run(platform, KestrumSheet::Use::Operations, [&](KestrumSheet& sheet, FolderAccess::Controls& controls) {
+        const std::optional<AsyncExchange> found = AsyncRecords::Find(RegisterOf(sheet), id);
+        if (!found)
+            throw std::runtime_error("the register holds no request " + std::to_string(id) + " of a service");
+        if (found->state != AsyncExchange::State::Pending)
+            throw std::runtime_error("the request " + std::to_string(id) + " was " +
+                                     AsyncRecords::StateName(found->state) + " before");
+        decided = *found;
+        const std::string stamp = why + " (by " + StampNow().user + ")";
+        if (!approve) {
+            decided.state = AsyncExchange::State::Declined;
+            sheet.RecordNow([&](Register& log) { AsyncRecords::AddDecision(log, StampNow(), decided, false, stamp); });
+            return;
+        }
+        if (const std::optional<std::string> missing = MissingRole(decided.service, sheet.State))
+            throw std::runtime_error(*missing);
+        Approve(sheet, controls, platform, decided, stamp);
+        decided.state = AsyncExchange::State::Approved;
+    });
+    DeliverCallbacks();
+    return decided;
+}
+
+void CertificateService::Approve(KestrumSheet& sheet, FolderAccess::Controls& controls, ServicePlatform& platform,
+                                 const AsyncExchange& exchange, const std::string& why)
+{
+    const std::string requestPath = m_folder.Directory() + "/" + exchange.requestFile;
+    const std::string bytes = ReadFileText(requestPath);
+    NullStream trace;
+    CCVReqCert request(trace);
+    request.Decode(ByteString(bytes));
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    const ClientIdentity client{"", exchange.fingerprint};
+    const RequestVerdict verdict = ScreenRequest(request, {exchange.service, sheet.State, RegisterOf(sheet), m_policy,
+                                                           client, now, true});
+    if (!verdict.refusal.empty())
+        throw std::runtime_error("the request " + std::to_string(exchange.id) + " cannot be issued (" +
+                                 verdict.refusal + "): " + verdict.reason);
+    platform.Answer({requestPath, std::nullopt, m_folder.Directory() + "/" + exchange.chr + ".cvcert"});
+    platform.OnIssue([&] {
+        sheet.Record([&](Register& log) { AsyncRecords::AddDecision(log, StampNow(), exchange, true, why); });
+    });
+    if (const std::optional<std::string> failure = IssueOnPage(
+            sheet, controls, platform,
+            {exchange.service, verdict, requestPath, m_folder.Directory() + "/" + exchange.chr + ".cvcert", now}))
+        throw std::runtime_error("the request " + std::to_string(exchange.id) + " cannot be issued: " + *failure);
+}
+
+void CertificateService::DeliverCallbacks()
+{
+    if (!m_callback)
+        return;
+    const std::lock_guard<std::mutex> one(m_delivering);
+    try {
+        DeliverOutstanding();
+    } catch (const std::exception& failure) {
+        m_log("the callbacks that are due cannot be made now: " + std::string(failure.what()));
+    }
+}
+
+void CertificateService::DeliverOutstanding()
+{
+    struct Delivery {
+        AsyncExchange exchange;
+        SentCertificates sent;
+        CallbackOutcome result = CallbackOutcome::Failed;
+        std::string outcome;
+    };
+    std::vector<Delivery> deliveries;
+    ServicePlatform reading({});
+    m_folder.Run(reading, KestrumSheet::Use::Reading, [&](KestrumSheet& sheet, FolderAccess::Controls&) {
+        const Register& entries = RegisterOf(sheet);
+        for (const AsyncExchange& exchange : AsyncRecords::Read(entries)) {
+            if (!exchange.Outstanding())
+                continue;
+            Delivery delivery{exchange, {exchange.messageId, "failure_request_not_accepted", {}},
+                              CallbackOutcome::Failed, ""};
+            const std::vector<IssuedCertificate> issued = CertificatesOf(entries, exchange.chr);
+            if (exchange.state == AsyncExchange::State::Approved && !issued.empty())
+                delivery.sent = {exchange.messageId, "ok_cert_available", {issued.back().bytes}};
+            // The address comes from the folder, which others may write to: the policy in
+            // force now must allow it, as it had to when the request came in.
+            const ClientIdentity client{exchange.commonName, exchange.fingerprint};
+            if (!m_policy.AllowsCallback(exchange.service, client, exchange.responseUrl))
+                delivery = {exchange, delivery.sent, CallbackOutcome::Refused,
+                            delivery.sent.statusInfo + " not sent to " + exchange.responseUrl +
+                                ": the policy allows no callback there for " + client.Text() + " (sha256=" +
+                                exchange.fingerprint + ")"};
+            deliveries.push_back(delivery);
+        }
+    });
+    for (Delivery& delivery : deliveries) {
+        if (delivery.result == CallbackOutcome::Refused)
+            continue;
+        try {
+            const SoapAnswer answer = ServiceClient(delivery.exchange.responseUrl, *m_callback).SendCertificates(delivery.sent);
+            delivery.result = CallbackOutcome::Answered;
+            delivery.outcome = delivery.sent.statusInfo + " sent to " + delivery.exchange.responseUrl + ", answered " +
+                               answer.returnCode;
+        } catch (const std::exception& failure) {
+            delivery.outcome = delivery.sent.statusInfo + " not sent to " + delivery.exchange.responseUrl + ": " +
+                               failure.what();
+        }
+    }
+    if (deliveries.empty())
+        return;
+    ServicePlatform writing({});
+    m_folder.Run(writing, KestrumSheet::Use::Operations, [&](KestrumSheet& sheet, FolderAccess::Controls&) {
+        sheet.RecordNow([&](Register& log) {
+            for (const Delivery& delivery : deliveries)
+                AsyncRecords::AddCallback(log, StampNow(), delivery.exchange, delivery.result, delivery.outcome);
+        });
+    });
+    // Logged once recorded: whoever reads the log line finds the outcome in the register.
+    for (const Delivery& delivery : deliveries)
+        m_log("callback of request " + std::to_string(delivery.exchange.id) + " (" + delivery.exchange.chr +
+              "): " + delivery.outcome);
 }
 
 CertificateService::Answered CertificateService::CaCertificates(ServiceKind service)

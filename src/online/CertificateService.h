@@ -2,14 +2,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "online/AsyncExchange.h"
 #include "online/FolderAccess.h"
+#include "online/RequestScreening.h"
 #include "online/ServicePolicy.h"
 #include "online/SoapMessage.h"
+#include "online/TlsFiles.h"
 
 struct SoapCall;
+class ServicePlatform;
 
 // The answer to one HTTP request: its status and SOAP envelope.
 struct ServiceReply {
@@ -27,6 +33,17 @@ struct ServiceReply {
 // answer. A message identifier a client used before is refused, so a replayed message
 // issues nothing. GetCACertificates answers the trust point's certificates (links
 // included) and, from the DV service, the DV's certificate.
+//
+// Asynchronous answers: a request that says callback_possible, and an initial request the
+// policy lets wait for an operator, are answered ok_reception_ack once checked. The first is
+// issued at once, the second waits as a pending request until Decide. Either way the answer
+// reaches the requester later by SendCertificates at its response URL, which the policy must
+// allow for the client (else the request is refused and nothing is contacted); the service
+// calls back over mutual TLS with its own certificate. A callback that fails is recorded and
+// made again by the next DeliverCallbacks (at the service's start and after each decision).
+// The response URL is checked against the policy again before each callback, as the
+// register it is read from may have been changed, and so may the policy: a callback the
+// policy does not allow then is recorded as refused and never made.
 class CertificateService {
 public:
     using Log = std::function<void(const std::string& line)>;
@@ -35,6 +52,18 @@ public:
 
     // The answer to a POST of body to the service. Never throws.
     ServiceReply Answer(ServiceKind service, const std::string& body, const ClientIdentity& client);
+
+    // The TLS files the service calls back with; without them it takes no callback.
+    void CallBackWith(TlsFiles files);
+    // Every asynchronous exchange of the register, pending ones included.
+    std::vector<AsyncExchange> Exchanges();
+    // An operator's decision on the pending request id: approve issues as the service does
+    // for an allowed request (the checks run again), decline records why. Then the callbacks
+    // are made. Throws std::runtime_error with the reason when nothing was decided.
+    AsyncExchange Decide(std::int64_t id, bool approve, const std::string& why);
+    // Calls back every requester whose decided exchange has not reached it, and records each
+    // outcome; what keeps it from that is logged. Never throws.
+    void DeliverCallbacks();
 
 private:
     struct Answered {
@@ -45,8 +74,19 @@ private:
     };
     Answered RequestCertificate(ServiceKind service, const SoapCall& call, const ClientIdentity& client);
     Answered CaCertificates(ServiceKind service);
+    // The verdict on an allowed request for the exchange: a refusal when the request would
+    // wait without a callback, names a callback the policy does not allow, or its holder
+    // reference waits already.
+    RequestVerdict Asynchronous(ServiceKind service, const SoapCall& call, const ClientIdentity& client,
+                                const Register& entries, const std::string& chr, RequestVerdict verdict) const;
+    // The work of DeliverCallbacks, which may throw when the folder cannot be read or written.
+    void DeliverOutstanding();
+    void Approve(KestrumSheet& sheet, FolderAccess::Controls& controls, ServicePlatform& platform,
+                 const AsyncExchange& exchange, const std::string& why);
 
     FolderAccess& m_folder;
     ServicePolicy m_policy;
     Log m_log;
+    std::optional<TlsFiles> m_callback;
+    std::mutex m_delivering;
 };

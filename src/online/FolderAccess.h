@@ -2,20 +2,21 @@
 
 #include <array>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "issuing/frontend/ControlValues.h"
 #include "issuing/pages/KestrumSheet.h"
 #include "issuing/pages/OperationRunner.h"
+#include "online/TurnQueue.h"
 
 class ServicePlatform;
 
 // The service's way into its hierarchy folder: the core's operation runner, which takes the
 // folder's lock (as the window, the command line and other services do), reads a sheet of
 // its own fresh under it for each call, and commits what the operation writes; here with
-// the four pages open on controls in memory. Calls from the service's connections take
-// their turns on a mutex first, so that they queue instead of polling the folder's lock.
+// the four pages open on controls in memory. Calls from several connections take their
+// turns in the order they arrive, and then the lock with other processes: a call waits at
+// most the lock wait for its turn, and then as long for the folder's lock.
 class FolderAccess {
 public:
     using Controls = std::array<ControlValues, KestrumSheet::PageCount>;
@@ -31,6 +32,7 @@ public:
 
 private:
     std::string m_directory;
+    int m_lockWaitSeconds;
     OperationRunner m_runner;
-    std::mutex m_turn;
+    TurnQueue m_turns;
 };

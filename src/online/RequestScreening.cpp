@@ -47,12 +47,9 @@ bool Decodes(CCVCert& certificate, const std::string& bytes)
 // service's role: the holder's current one.
 std::optional<IssuedCertificate> CurrentCertificate(const ScreeningContext& context, const std::string& holder)
 {
-    const std::vector<IssuedCertificate> issued = context.entries.Issued();
-    for (auto row = issued.rbegin(); row != issued.rend(); ++row) {
-        if (HolderName(row->chr) == holder && IssuedByService(context.service, *row))
-            return *row;
-    }
-    return std::nullopt;
+    return context.entries.LastIssued([&](const IssuedCertificate& row) {
+        return HolderName(row.chr) == holder && IssuedByService(context.service, row);
+    });
 }
 
 RequestVerdict Renewal(CCVReqCert& request, const ScreeningContext& context,
@@ -115,11 +112,16 @@ RequestVerdict ScreenRequest(CCVReqCert& request, const ScreeningContext& contex
         verdict = Renewal(request, context, domain);
         if (!verdict.refusal.empty())
             return verdict;
-    } else if (!context.policy.AllowsInitial(context.service, context.client, Mnemonic(chr))) {
+    } else if (context.approved) {
+        verdict.reason = "initial request approved by an operator";
+    } else if (context.policy.AllowsInitial(context.service, context.client, Mnemonic(chr))) {
+        verdict.reason = "initial request allowed for " + context.client.Text();
+    } else if (context.policy.WaitsForOperator(context.service, context.client, Mnemonic(chr))) {
+        verdict.reason = "initial request of " + context.client.Text() + " waits for an operator";
+        verdict.waits = true;
+    } else {
         return Refused("failure_request_not_accepted",
                        "the policy allows " + context.client.Text() + " no initial request for " + chr);
-    } else {
-        verdict.reason = "initial request allowed for " + context.client.Text();
     }
     const std::vector<std::string> issuers{CvcaHolderReference(context.state.CVCA),
                                            DvHolderReference(context.state.DV)};

@@ -22,6 +22,8 @@ struct RequestVerdict {
     // signature, and the rights it holds within the issuer's.
     std::optional<IssuedCertificate> current;
     RightBits rights = 0;
+    // An initial request the policy lets wait for an operator's decision.
+    bool waits = false;
 };
 
 // Who asks, for what, and what the folder holds.
@@ -32,6 +34,8 @@ struct ScreeningContext {
     const ServicePolicy& policy;
     const ClientIdentity& client;
     std::int64_t now = 0;
+    // An operator approved the request: an initial request needs no policy entry.
+    bool approved = false;
 };
 
 // The checks of a request, in this order, each with its return code: a key outside the
@@ -39,8 +43,9 @@ struct ScreeningContext {
 // (failure_inner_signature); with an outer signature the request keeps the signer's
 // country and mnemonic (failure_request_not_accepted), and the signer must be the last
 // certificate the folder issued to them for this service's role (failure_outer_signature),
-// be valid now (failure_expired), and verify it (failure_outer_signature); without one the policy must allow the client an initial
-// request for the mnemonic; a holder reference issued before or that of an issuer is
+// be valid now (failure_expired), and verify it (failure_outer_signature); without one the
+// policy must allow the client an initial request for the mnemonic, or let it wait for an
+// operator (waits), unless an operator approved it; a holder reference issued before or that of an issuer is
 // refused (failure_request_not_accepted). The request's bare point gets the curve.
 RequestVerdict ScreenRequest(CCVReqCert& request, const ScreeningContext& context);
 

@@ -5,38 +5,26 @@
 #include <httplib.h>
 #include <openssl/ssl.h>
 
+#include "online/ServiceUrl.h"
 #include "online/XmlDocument.h"
 
 ServiceClient::ServiceClient(const std::string& url, TlsFiles files) : m_url(url), m_files(std::move(files))
 {
-    const std::string scheme = "https://";
-    const std::size_t slash = url.find('/', scheme.size());
-    if (url.rfind(scheme, 0) != 0 || slash == std::string::npos || slash == scheme.size())
-        throw std::runtime_error("the URL " + url + " is not https://HOST[:PORT]/dv or /cvca");
-    const std::string authority = url.substr(scheme.size(), slash - scheme.size());
-    m_path = url.substr(slash);
-    const std::optional<ServiceKind> service = ServiceAtPath(m_path);
-    if (!service)
-        throw std::runtime_error("the URL " + url + " names neither the DV service (/dv) nor the CVCA service (/cvca)");
-    m_service = *service;
-    const std::size_t colon = authority.rfind(':');
-    m_host = authority.substr(0, colon);
-    if (colon != std::string::npos) {
-        const std::string port = authority.substr(colon + 1);
-        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(port) > 65535)
-            throw std::runtime_error("the URL " + url + " has no port number");
-        m_port = std::stoi(port);
-    }
-    if (m_host.empty())
-        throw std::runtime_error("the URL " + url + " names no host");
+    const ServiceUrl parsed = ServiceUrl::Parse(url);
+    m_host = parsed.host;
+    m_port = parsed.port;
+    m_path = parsed.path;
+    m_service = parsed.service;
 }
 
-SoapAnswer ServiceClient::RequestCertificate(const std::string& request, const std::string& messageId) const
+SoapAnswer ServiceClient::RequestCertificate(const std::string& request, const std::string& messageId,
+                                             const std::string& responseUrl) const
 {
     SoapCall call;
     call.operation = "RequestCertificate";
     call.messageId = messageId;
+    call.callbackPossible = !responseUrl.empty();
+    call.responseUrl = responseUrl;
     call.certificateRequest = request;
     return Call(call);
 }
@@ -49,7 +37,17 @@ SoapAnswer ServiceClient::GetCACertificates(const std::string& messageId) const
     return Call(call);
 }
 
+SoapAnswer ServiceClient::SendCertificates(const SentCertificates& sent) const
+{
+    return Post("SendCertificates", SendCertificatesEnvelope(m_service, sent));
+}
+
 SoapAnswer ServiceClient::Call(const SoapCall& call) const
+{
+    return Post(call.operation, SoapCallEnvelope(m_service, call));
+}
+
+SoapAnswer ServiceClient::Post(const std::string& operation, const std::string& envelope) const
 {
     httplib::SSLClient client(m_host, m_port, m_files.certificate, m_files.key);
     if (!client.is_valid())
@@ -65,7 +63,7 @@ SoapAnswer ServiceClient::Call(const SoapCall& call) const
     httplib::Request request;
     request.method = "POST";
     request.path = m_path;
-    request.body = SoapCallEnvelope(m_service, call);
+    request.body = envelope;
     request.set_header("Content-Type", "text/xml; charset=utf-8");
     request.set_header("SOAPAction", "\"\"");
     request.content_receiver = [&body](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
@@ -80,5 +78,5 @@ SoapAnswer ServiceClient::Call(const SoapCall& call) const
                                  (body.size() >= XmlDocument::MaxBytes ? " (the answer is too large)" : ""));
     if (result->status != 200 && result->status != 500)
         throw std::runtime_error(m_url + " answered HTTP " + std::to_string(result->status));
-    return ParseSoapAnswer(m_service, call.operation, body);
+    return ParseSoapAnswer(m_service, operation, body);
 }

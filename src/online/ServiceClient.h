@@ -14,11 +14,16 @@ class ServiceClient {
 public:
     ServiceClient(const std::string& url, TlsFiles files);
 
-    SoapAnswer RequestCertificate(const std::string& request, const std::string& messageId) const;
+    // With a response URL, the call says callback_possible and names it.
+    SoapAnswer RequestCertificate(const std::string& request, const std::string& messageId,
+                                  const std::string& responseUrl = {}) const;
     SoapAnswer GetCACertificates(const std::string& messageId) const;
+    // The later delivery to a requester's response URL; the URL's path names the namespace.
+    SoapAnswer SendCertificates(const SentCertificates& sent) const;
 
 private:
     SoapAnswer Call(const SoapCall& call) const;
+    SoapAnswer Post(const std::string& operation, const std::string& envelope) const;
 
     std::string m_url;
     std::string m_host;

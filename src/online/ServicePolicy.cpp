@@ -9,6 +9,7 @@
 #include "files/FileLimits.h"
 #include "files/WholeFile.h"
 #include "issuing/rules/HolderReferenceRules.h"
+#include "online/ServiceUrl.h"
 
 namespace {
 
@@ -38,7 +39,23 @@ bool IsMnemonic(const std::string& text)
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
+struct KindWord {
+    const char* word;
+    ServicePolicy::Kind kind;
+};
+
+bool Names(const ServicePolicy::Entry& entry, const std::string& mnemonic)
+{
+    return std::find(entry.mnemonics.begin(), entry.mnemonics.end(), mnemonic) != entry.mnemonics.end();
+}
+
 } // namespace
+
+bool ServicePolicy::IsClientName(const std::string& commonName)
+{
+    return !commonName.empty() &&
+           std::all_of(commonName.begin(), commonName.end(), [](unsigned char c) { return IsNameCharacter(c); });
+}
 
 std::string ClientIdentity::Text() const
 {
@@ -52,6 +69,14 @@ ServicePolicy ServicePolicy::Load(const std::string& path)
         throw std::runtime_error(unread.Reason());
     return Parse(std::string(bytes.begin(), bytes.end()), path);
 }
+
+namespace {
+const KindWord Kinds[] = {
+    {"initial", ServicePolicy::Kind::Initial},
+    {"approve", ServicePolicy::Kind::Approve},
+    {"callback", ServicePolicy::Kind::Callback},
+};
+} // namespace
 
 ServicePolicy ServicePolicy::Parse(const std::string& text, const std::string& name)
 {
@@ -71,9 +96,13 @@ ServicePolicy ServicePolicy::Parse(const std::string& text, const std::string& n
         const std::vector<std::string> words = Words(line);
         if (words.empty() || words.front().front() == '#')
             continue;
-        if (words.size() < 4 || words[0] != "initial")
-            fail("an entry is \"initial dv|cvca cn=NAME|sha256=HEX MNEMONIC...\"");
+        const auto kind = std::find_if(std::begin(Kinds), std::end(Kinds),
+                                       [&](const KindWord& row) { return words[0] == row.word; });
+        if (words.size() < 4 || kind == std::end(Kinds) || (kind->kind == Kind::Callback && words.size() != 4))
+            fail("an entry is \"initial|approve dv|cvca cn=NAME|sha256=HEX MNEMONIC...\" or "
+                 "\"callback dv|cvca cn=NAME|sha256=HEX https://HOST[:PORT]\"");
         Entry entry;
+        entry.kind = kind->kind;
         if (words[1] == "dv")
             entry.service = ServiceKind::DV;
         else if (words[1] == "cvca")
@@ -81,8 +110,7 @@ ServicePolicy ServicePolicy::Parse(const std::string& text, const std::string& n
         else
             fail("the service \"" + words[1] + "\" is neither dv nor cvca");
         const std::string& identity = words[2];
-        if (identity.rfind("cn=", 0) == 0 && identity.size() > 3 &&
-            std::all_of(identity.begin() + 3, identity.end(), [](unsigned char c) { return IsNameCharacter(c); })) {
+        if (identity.rfind("cn=", 0) == 0 && IsClientName(identity.substr(3))) {
             entry.byFingerprint = false;
         } else if (identity.rfind("sha256=", 0) == 0 && identity.size() == 7 + 64 &&
                    std::all_of(identity.begin() + 7, identity.end(), [](unsigned char c) { return IsLowerHex(c); })) {
@@ -91,7 +119,16 @@ ServicePolicy ServicePolicy::Parse(const std::string& text, const std::string& n
             fail("the client \"" + identity + "\" is neither cn=NAME nor sha256= and 64 lower-case hex digits");
         }
         entry.identity = identity.substr(identity.find('=') + 1);
-        for (auto word = words.begin() + 3; word != words.end(); ++word) {
+        if (entry.kind == Kind::Callback) {
+            try {
+                const ServiceUrl origin = ServiceUrl::ParseOrigin(words[3]);
+                entry.host = origin.host;
+                entry.port = origin.portGiven ? origin.port : 0;
+            } catch (const std::runtime_error& refusal) {
+                fail(refusal.what());
+            }
+        }
+        for (auto word = words.begin() + 3; entry.kind != Kind::Callback && word != words.end(); ++word) {
             if (!IsMnemonic(*word))
                 fail("\"" + *word + "\" is no holder mnemonic (1 to 9 letters or digits)");
             entry.mnemonics.push_back(*word);
@@ -103,11 +140,36 @@ ServicePolicy ServicePolicy::Parse(const std::string& text, const std::string& n
     return policy;
 }
 
-bool ServicePolicy::AllowsInitial(ServiceKind service, const ClientIdentity& client, const std::string& mnemonic) const
+bool ServicePolicy::Holds(Kind kind, ServiceKind service, const ClientIdentity& client,
+                          const std::function<bool(const Entry&)>& matches) const
 {
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
         const std::string& identity = entry.byFingerprint ? client.fingerprint : client.commonName;
-        return entry.service == service && !identity.empty() && entry.identity == identity &&
-               std::find(entry.mnemonics.begin(), entry.mnemonics.end(), mnemonic) != entry.mnemonics.end();
+        return entry.kind == kind && entry.service == service && !identity.empty() && entry.identity == identity &&
+               matches(entry);
     });
+}
+
+bool ServicePolicy::AllowsInitial(ServiceKind service, const ClientIdentity& client, const std::string& mnemonic) const
+{
+    return Holds(Kind::Initial, service, client, [&](const Entry& entry) { return Names(entry, mnemonic); });
+}
+
+bool ServicePolicy::WaitsForOperator(ServiceKind service, const ClientIdentity& client,
+                                     const std::string& mnemonic) const
+{
+    return Holds(Kind::Approve, service, client, [&](const Entry& entry) { return Names(entry, mnemonic); });
+}
+
+bool ServicePolicy::AllowsCallback(ServiceKind service, const ClientIdentity& client, const std::string& url) const
+{
+    ServiceUrl parsed;
+    try {
+        parsed = ServiceUrl::Parse(url);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return parsed.service == service && Holds(Kind::Callback, service, client, [&](const Entry& entry) {
+               return entry.host == parsed.host && (entry.port == 0 || entry.port == parsed.port);
+           });
 }

@@ -23,6 +23,14 @@ const OperationParts Operations[] = {
     {"GetCACertificates", false},
 };
 
+// The statusInfo values of SendCertificates.
+const char* const StatusCodes[] = {
+    "ok_cert_available", "failure_inner_signature", "failure_outer_signature", "failure_expired",
+    "failure_domain_parameters", "failure_request_not_accepted", "failure_syntax",
+    "failure_synchronous_processing_not_possible", "failure_internal_error", "failure_foreignCAR_unknown",
+    "failure_not_forwarded", "failure_request_not_accepted_foreign",
+};
+
 // The longest message identifier and response URL taken.
 constexpr std::size_t MaxMessageId = 128;
 constexpr std::size_t MaxResponseUrl = 2048;
@@ -227,6 +235,48 @@ SoapAnswer ParseSoapAnswer(ServiceKind service, const std::string& operation, co
     } catch (const XmlRefusal& refusal) {
         throw SoapFault(std::string("the answer is refused: ") + refusal.what());
     }
+}
+
+SentCertificates ParseSendCertificates(ServiceKind service, const std::string& envelope)
+{
+    std::optional<XmlDocument> document;
+    try {
+        document.emplace(envelope);
+    } catch (const XmlRefusal& refusal) {
+        throw SoapFault(refusal.what());
+    }
+    const XmlDocument::Element call = OperationElement(service, *document);
+    if (call.Name() != "SendCertificates")
+        throw SoapFault("the call is no SendCertificates");
+    try {
+        SentCertificates sent;
+        sent.messageId = Wrapped(call, "messageID", "messageID", MaxMessageId);
+        sent.statusInfo = Trimmed(Part(call, "statusInfo").Text());
+        if (std::find(std::begin(StatusCodes), std::end(StatusCodes), sent.statusInfo) == std::end(StatusCodes))
+            throw SoapSyntaxFailure("statusInfo is no status of TR-03129");
+        if (const std::optional<XmlDocument::Element> sequence = call.Child("", "certificateSeq")) {
+            for (const XmlDocument::Element& certificate : sequence->Children()) {
+                const std::optional<std::string> bytes = DecodeBase64(certificate.Text());
+                if (certificate.Namespace() != SoapNamespace::BasicTypes || certificate.Name() != "certificate" ||
+                    !bytes || bytes->empty())
+                    throw SoapSyntaxFailure("certificateSeq holds something else than base64 certificates");
+                sent.certificates.push_back(*bytes);
+            }
+        }
+        return sent;
+    } catch (const XmlRefusal& refusal) {
+        throw SoapSyntaxFailure(refusal.what());
+    }
+}
+
+std::string SendCertificatesEnvelope(ServiceKind service, const SentCertificates& sent)
+{
+    std::string parts = "<messageID>" +
+                        (sent.messageId.empty() ? "" : "<bt:messageID>" + Escaped(sent.messageId) + "</bt:messageID>") +
+                        "</messageID><statusInfo>" + sent.statusInfo + "</statusInfo><certificateSeq>";
+    for (const std::string& certificate : sent.certificates)
+        parts += "<bt:certificate>" + EncodeBase64(certificate) + "</bt:certificate>";
+    return ServiceEnvelope(service, "SendCertificates", parts + "</certificateSeq>");
 }
 
 std::string SoapFaultEnvelope(bool clientFault, const std::string& reason)

@@ -66,5 +66,19 @@ std::string SoapCallEnvelope(ServiceKind service, const SoapCall& call);
 // SOAP fault (with its text) or no response of the operation.
 SoapAnswer ParseSoapAnswer(ServiceKind service, const std::string& operation, const std::string& envelope);
 
+// The certificates a service sends later to a requester's response URL (SendCertificates):
+// the message identifier of the request, ok_cert_available or the failure code, and the
+// certificates.
+struct SentCertificates {
+    std::string messageId;
+    std::string statusInfo;
+    std::vector<std::string> certificates;
+};
+// The call of SendCertificates in the namespace of the service that sends it. Throws
+// SoapFault when the text is no such call, SoapSyntaxFailure when its parts are wrong (a
+// statusInfo outside the codes of TR-03129, bad base64).
+SentCertificates ParseSendCertificates(ServiceKind service, const std::string& envelope);
+std::string SendCertificatesEnvelope(ServiceKind service, const SentCertificates& sent);
+
 // A SOAP fault by the client ("soap:Client") or the server ("soap:Server").
 std::string SoapFaultEnvelope(bool clientFault, const std::string& reason);

@@ -82,7 +82,16 @@ ClientIdentity IdentityOf(const SSL* connection)
 } // namespace
 
 TlsService::TlsService(const TlsFiles& files, CertificateService& service, std::function<void(const std::string&)> log)
-    : m_service(service), m_log(std::move(log))
+    : TlsService(files,
+                 [&service](ServiceKind kind, const std::string& body, const ClientIdentity& client) {
+                     return service.Answer(kind, body, client);
+                 },
+                 std::move(log))
+{
+}
+
+TlsService::TlsService(const TlsFiles& files, Handler handler, std::function<void(const std::string&)> log)
+    : m_handler(std::move(handler)), m_log(std::move(log))
 {
     std::string reason;
     m_server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& context) {
@@ -136,7 +145,7 @@ void TlsService::Route()
             response.set_content(ServiceWsdl(kind), XmlType);
         });
         m_server->Post(path, [this, kind](const httplib::Request& request, httplib::Response& response) {
-            const ServiceReply reply = m_service.Answer(kind, request.body, IdentityOf(request.ssl));
+            const ServiceReply reply = m_handler(kind, request.body, IdentityOf(request.ssl));
             response.status = reply.status;
             response.set_content(reply.body, XmlType);
         });

@@ -6,18 +6,11 @@
 #include <string>
 
 #include "online/CertificateService.h"
+#include "online/TlsFiles.h"
 
 namespace httplib {
 class SSLServer;
 }
-
-// The files of a TLS endpoint: its certificate (PEM, the chain after it), its private key
-// (PEM), and the CA certificates (PEM) of the peers it accepts.
-struct TlsFiles {
-    std::string certificate;
-    std::string key;
-    std::string peers;
-};
 
 // The HTTPS listener of the services, through cpp-httplib and OpenSSL: TLS 1.2 or 1.3
 // only, and only clients whose certificate verifies with the peers' CA certificates (an
@@ -31,8 +24,12 @@ public:
     static constexpr int Threads = 32;
     static constexpr int ReadTimeoutSeconds = 5;
 
+    // What answers a POST to a service's path.
+    using Handler = std::function<ServiceReply(ServiceKind, const std::string& body, const ClientIdentity& client)>;
+
     // Throws std::runtime_error when a file cannot be used.
     TlsService(const TlsFiles& files, CertificateService& service, std::function<void(const std::string&)> log);
+    TlsService(const TlsFiles& files, Handler handler, std::function<void(const std::string&)> log);
     ~TlsService();
     TlsService(const TlsService&) = delete;
     TlsService& operator=(const TlsService&) = delete;
@@ -50,6 +47,6 @@ private:
     void Route();
 
     std::unique_ptr<httplib::SSLServer> m_server;
-    CertificateService& m_service;
+    Handler m_handler;
     std::function<void(const std::string&)> m_log;
 };

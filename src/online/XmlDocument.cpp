@@ -14,6 +14,11 @@ void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xml
     xmlStopParser(parser);
 }
 
+// libxml2 reports some errors (those of encodings among them) through its generic handler
+// whatever the parser's options, which writes them to standard error: a client could fill the
+// service's log with them. The refusal says what matters.
+void IgnoreGenericError(void*, const char*, ...) {}
+
 struct ParserContext {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
@@ -46,6 +51,8 @@ XmlDocument::XmlDocument(const std::string& text)
     // libxml2 sets itself up once, before any parser runs; connections parse on many threads.
     static const bool initialized = (xmlInitParser(), true);
     static_cast<void>(initialized);
+    // The handler is libxml2's per thread, and connections parse on threads of their own.
+    xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
     std::unique_ptr<xmlParserCtxt, ParserContext> parser(xmlNewParserCtxt());
     if (!parser)
         throw XmlRefusal("the XML parser could not be made");

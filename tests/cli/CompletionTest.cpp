@@ -24,7 +24,7 @@ TEST_F(Completion, OffersTheCommandsOptionsAndFilesThatTheHelpLists)
         {"verify --dir", "--dir"},
         {"dv from-request DV.c", "DV.cvcert"},
         {"dv generate --out DV.p", "DV.pkcs8"},
-        {"register ''", "import list show"},
+        {"register ''", "approve decline import list pending show"},
         {"serve --p", "--policy"},
         // A page's options after its operation word, the operation's own among them.
         {"dv generate --no-dg", "--no-dg3 --no-dg4"},

@@ -360,3 +360,88 @@ TEST_F(FirstFormRegister, TamperingBeforeAndAfterTheUpgradeIsFound)
 }
 
 } // namespace
+
+// A holder's certificates are found among others' by the whole CHR, byte for byte, in the
+// order they were recorded.
+TEST(RegisterQueries, CertificatesIssuedToACHRAreThoseOfExactlyThatCHR)
+{
+    const TemporaryDirectory directory;
+    Register entries = Register::Load(directory / Register::FileName);
+    const char* const issued[] = {"DEISA00001", "DEISA000010", "deISA00001", "DEISA00001", "DEISB00001"};
+    for (std::size_t index = 0; index < std::size(issued); ++index)
+        entries.AddIssued({issued[index], "DEDV1", "IS", "DG3", 100, 200, "ECDSA SHA-256", "", std::string(64, 'b'),
+                           "/is" + std::to_string(index), "bytes " + std::to_string(index), {3000, "operator"}});
+    const struct {
+        const char* chr;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"DEISA00001", {"/is0", "/is3"}},
+        {"DEISA0000", {}},
+        {"deISA00001", {"/is2"}},
+        {"DEISB00001", {"/is4"}},
+        {"", {}},
+    };
+    for (const auto& row : cases) {
+        std::vector<std::string> paths;
+        for (const IssuedCertificate& certificate : entries.IssuedTo(row.chr)) {
+            EXPECT_EQ(certificate.chr, row.chr);
+            paths.push_back(certificate.path);
+        }
+        EXPECT_EQ(paths, row.paths) << row.chr;
+    }
+}
+
+// An audit entry is found by its event and the start of its detail, compared as bytes.
+TEST(RegisterQueries, AnAuditEntryIsFoundByItsEventAndTheStartOfItsDetail)
+{
+    const TemporaryDirectory directory;
+    Register entries = Register::Load(directory / Register::FileName);
+    entries.AddEvent({1000, "operator"}, "service request", "DEISA00001", "client cn=t\xc3\xa9rminal, message 7, answer ok");
+    entries.AddEvent({1001, "operator"}, "settings changed", "halvern.conf", "client cn=other, message 8,");
+    const struct {
+        const char* event;
+        const char* start;
+        bool found;
+    } cases[] = {
+        {"service request", "client cn=t\xc3\xa9rminal, message 7,", true},
+        {"service request", "client cn=t\xc3\xa9rminal, message 7, answer ok", true},
+        {"service request", "client cn=t\xc3\xa9rminal, message 7, answer ok and more", false},
+        // The start ends inside a character: still the detail's first bytes.
+        {"service request", "client cn=t\xc3", true},
+        {"service request", "client cn=T\xc3\xa9rminal", false},
+        {"service request", "client cn=other, message 8,", false},
+        {"settings changed", "client cn=other, message 8,", true},
+        {"service", "client", false},
+        {"service request", "message 7", false},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(entries.HoldsAuditEntry(row.event, row.start), row.found) << row.event << ": " << row.start;
+}
+
+// The last certificate that matches is found from the newest back, reading no older row.
+TEST(RegisterQueries, TheLastMatchingCertificateIsReadFromTheNewestBack)
+{
+    const TemporaryDirectory directory;
+    Register entries = Register::Load(directory / Register::FileName);
+    for (const char* chr : {"DEISA00001", "DEISB00001", "DEISA00002", "DEISB00002", "DEISC00001"})
+        entries.AddIssued({chr, "DEDV1", "IS", "DG3", 100, 200, "ECDSA SHA-256", "", std::string(64, 'b'),
+                           std::string("/") + chr, chr, {3000, "operator"}});
+    const struct {
+        const char* holder;
+        const char* last; // empty: none
+        std::vector<std::string> read;
+    } cases[] = {
+        {"DEISA", "DEISA00002", {"DEISC00001", "DEISB00002", "DEISA00002"}},
+        {"DEISC", "DEISC00001", {"DEISC00001"}},
+        {"DEISD", "", {"DEISC00001", "DEISB00002", "DEISA00002", "DEISB00001", "DEISA00001"}},
+    };
+    for (const auto& row : cases) {
+        std::vector<std::string> read;
+        const std::optional<IssuedCertificate> last = entries.LastIssued([&](const IssuedCertificate& certificate) {
+            read.push_back(certificate.chr);
+            return certificate.chr.rfind(row.holder, 0) == 0;
+        });
+        EXPECT_EQ(last ? last->chr : std::string(), row.last) << row.holder;
+        EXPECT_EQ(read, row.read) << row.holder;
+    }
+}

@@ -76,3 +76,68 @@ TEST(ServicePolicy, RefusesMoreEntriesThanItsLimit)
         text += "initial dv cn=t" + std::to_string(entry) + " ISX\n";
     EXPECT_THROW(ServicePolicy::Parse(text, "policy.conf"), std::runtime_error);
 }
+
+TEST(ServicePolicy, ApprovalAndCallbackEntriesNameTheirClientsHostsAndPorts)
+{
+    const ServicePolicy policy = ServicePolicy::Parse("initial  dv   cn=terminal-01 ISBORDER\n"
+                                                      "approve  dv   cn=terminal-01 ISNEW\n"
+                                                      "callback dv   cn=terminal-01 https://127.0.0.1\n"
+                                                      "callback cvca cn=dv-north    https://dv.example:8443\n",
+                                                      "policy.conf");
+    const ClientIdentity terminal{"terminal-01", "00"};
+    const ClientIdentity other{"terminal-02", "00"};
+    const ClientIdentity dv{"dv-north", "00"};
+    EXPECT_TRUE(policy.WaitsForOperator(ServiceKind::DV, terminal, "ISNEW"));
+    EXPECT_FALSE(policy.WaitsForOperator(ServiceKind::DV, terminal, "ISBORDER"));
+    EXPECT_FALSE(policy.AllowsInitial(ServiceKind::DV, terminal, "ISNEW"));
+    EXPECT_FALSE(policy.WaitsForOperator(ServiceKind::DV, other, "ISNEW"));
+    const struct {
+        ServiceKind service;
+        const ClientIdentity& client;
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {ServiceKind::DV, terminal, "https://127.0.0.1:40000/dv", true},
+        {ServiceKind::DV, terminal, "https://127.0.0.1/dv", true},
+        {ServiceKind::DV, terminal, "https://127.0.0.1:40000/cvca", false},
+        {ServiceKind::DV, terminal, "https://127.0.0.1:40000/dv/more", false},
+        {ServiceKind::DV, terminal, "https://127.0.0.10:40000/dv", false},
+        {ServiceKind::DV, terminal, "https://127.0.0.1.example:40000/dv", false},
+        {ServiceKind::DV, terminal, "https://x@127.0.0.1:40000/dv", false},
+        {ServiceKind::DV, terminal, "http://127.0.0.1:40000/dv", false},
+        {ServiceKind::DV, terminal, "", false},
+        {ServiceKind::DV, other, "https://127.0.0.1:40000/dv", false},
+        {ServiceKind::CVCA, terminal, "https://127.0.0.1:40000/cvca", false},
+        {ServiceKind::CVCA, dv, "https://dv.example:8443/cvca", true},
+        {ServiceKind::CVCA, dv, "https://dv.example:8444/cvca", false},
+        {ServiceKind::CVCA, dv, "https://dv.example/cvca", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.client.commonName + " " + row.url);
+        EXPECT_EQ(policy.AllowsCallback(row.service, row.client, row.url), row.allowed);
+    }
+}
+
+TEST(ServicePolicy, RefusesCallbackEntriesThatNameNoOrigin)
+{
+    const char* const lines[] = {
+        "callback dv cn=a",
+        "callback dv cn=a https://127.0.0.1 ISX",
+        "callback dv cn=a http://127.0.0.1",
+        "callback dv cn=a https://127.0.0.1/dv",
+        "callback dv cn=a https://127.0.0.1:0",
+        "callback dv cn=a https://127.0.0.1:99999",
+        "callback dv cn=a https://",
+        "approve dv cn=a",
+        "approve dv cn=a IS-X",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        try {
+            ServicePolicy::Parse(std::string("# first\n") + line + "\n", "policy.conf");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& refusal) {
+            EXPECT_EQ(std::string(refusal.what()).rfind("policy.conf, line 2: ", 0), 0u) << refusal.what();
+        }
+    }
+}

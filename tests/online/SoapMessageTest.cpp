@@ -76,6 +76,8 @@ TEST(SoapMessage, RefusesHostileMessages)
          Expect::Fault, "larger than"},
         {"deep nesting", Nested(XmlDocument::MaxDepth), Expect::Fault, "deep"},
         {"garbage", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11), Expect::Fault},
+        {"bytes that are not of the declared encoding",
+         R"(<?xml version="1.0" encoding="UTF-32"?>)" + Request(Callback).substr(Head.size()), Expect::Fault},
         {"truncated", Request(Callback).substr(0, 120), Expect::Fault},
         {"no envelope", Head + "<Envelope><Body/></Envelope>", Expect::Fault},
         {"other service", Envelope(R"(<c:RequestCertificate xmlns:c="uri:EAC-PKI-CVCA-Protocol/1.1"/>)"), Expect::Fault},
@@ -99,6 +101,8 @@ TEST(SoapMessage, RefusesHostileMessages)
     };
     for (const Hostile& hostile : cases) {
         SCOPED_TRACE(hostile.name);
+        // Nothing of the parser's own reaches the service's standard error.
+        testing::internal::CaptureStderr();
         try {
             ParseSoapCall(ServiceKind::DV, hostile.envelope);
             ADD_FAILURE() << "accepted";
@@ -108,6 +112,7 @@ TEST(SoapMessage, RefusesHostileMessages)
         } catch (const SoapSyntaxFailure& failure) {
             EXPECT_EQ(hostile.expect, Expect::SyntaxFailure) << failure.what();
         }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }
 
@@ -252,4 +257,44 @@ TEST(SoapMessage, ClientReadsAnswersStrictly)
             EXPECT_NE(std::string(fault.what()).find(c.reason), std::string::npos) << fault.what();
         }
     }
+}
+
+TEST(SoapMessage, SendCertificatesReadsBackAsSentAndRefusesWrongParts)
+{
+    const SentCertificates sent{"m<1>", "ok_cert_available", {std::string("\x7f\x21\x00", 3), "\x01"}};
+    const SentCertificates read = ParseSendCertificates(ServiceKind::CVCA, SendCertificatesEnvelope(ServiceKind::CVCA, sent));
+    EXPECT_EQ(read.messageId, sent.messageId);
+    EXPECT_EQ(read.statusInfo, sent.statusInfo);
+    EXPECT_EQ(read.certificates, sent.certificates);
+
+    const auto call = [](const std::string& parts) {
+        return Envelope("<d:SendCertificates>" + parts + "</d:SendCertificates>");
+    };
+    const std::string status = "<statusInfo>failure_not_forwarded</statusInfo>";
+    const struct {
+        const char* name;
+        std::string envelope;
+        bool fault;
+    } cases[] = {
+        {"another service's namespace", SendCertificatesEnvelope(ServiceKind::CVCA, sent), true},
+        {"another operation", Envelope("<d:RequestCertificate>" + status + "</d:RequestCertificate>"), true},
+        {"no statusInfo", call("<messageID/>"), false},
+        {"a status outside the codes", call("<statusInfo>ok_maybe</statusInfo>"), false},
+        {"a return code as status", call("<statusInfo>ok_received_correctly</statusInfo>"), false},
+        {"bad base64", call(status + "<certificateSeq><b:certificate>%%</b:certificate></certificateSeq>"), false},
+        {"an unqualified certificate", call(status + "<certificateSeq><certificate>AQ==</certificate></certificateSeq>"),
+         false},
+        {"a blank in the message ID", call("<messageID><b:messageID>a b</b:messageID></messageID>" + status), false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.fault)
+            EXPECT_THROW(ParseSendCertificates(ServiceKind::DV, row.envelope), SoapFault);
+        else
+            EXPECT_THROW(ParseSendCertificates(ServiceKind::DV, row.envelope), SoapSyntaxFailure);
+    }
+    const SentCertificates refusal = ParseSendCertificates(ServiceKind::DV, call("<messageID/>" + status));
+    EXPECT_EQ(refusal.messageId, "");
+    EXPECT_EQ(refusal.statusInfo, "failure_not_forwarded");
+    EXPECT_TRUE(refusal.certificates.empty());
 }

@@ -139,9 +139,15 @@ class HostileInputTest(unittest.TestCase):
 
     def test_plain_bytes_instead_of_a_handshake(self):
         with socket.create_connection(("127.0.0.1", self.served.port)) as raw:
-            raw.sendall(b"POST /dv HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nabcd")
-            raw.shutdown(socket.SHUT_WR)
-            self.assertNotIn(b"HTTP/1.1 200", raw.recv(4096))
+            try:
+                raw.sendall(b"POST /dv HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nabcd")
+                raw.shutdown(socket.SHUT_WR)
+                answer = raw.recv(4096)
+            except OSError:
+                # The service may drop the connection as soon as the bytes fail the handshake,
+                # before this side is done writing or has shut its half.
+                answer = b""
+            self.assertNotIn(b"HTTP/1.1 200", answer)
         self.assert_answered()
 
     def test_slow_and_many_clients_do_not_hold_up_another(self):

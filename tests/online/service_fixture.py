@@ -76,6 +76,11 @@ class X509Material:
             return self._issue(name, name, authority=authority, start="20200101000000Z", end="20200201000000Z")
         return self._issue(name, name, authority=authority)
 
+    def callback_client(self, name):
+        """A client that also serves the callback of its requests on loopback, so its
+        certificate names 127.0.0.1 for the service that connects back."""
+        return self._issue(name, name, extensions="subjectAltName=IP:127.0.0.1")
+
 
 class RunningService:
     """`kestrum-cli serve` on a folder with a policy, on a port the system chooses."""
@@ -96,12 +101,30 @@ class RunningService:
         if "listening on https://127.0.0.1:" not in first:
             raise AssertionError("the service did not start: " + first + self.process.stderr.read())
         self.port = int(first.split("https://127.0.0.1:")[1].split()[0])
+        self._logged = threading.Condition()
+        self._ended = False
         self._drain = threading.Thread(target=self._read_log, daemon=True)
         self._drain.start()
 
     def _read_log(self):
         for line in self.process.stderr:
-            self.log.append(line)
+            with self._logged:
+                self.log.append(line)
+                self._logged.notify_all()
+        with self._logged:
+            self._ended = True
+            self._logged.notify_all()
+
+    def wait_for_line(self, text):
+        """The first log line that holds text, once the service has written it."""
+        with self._logged:
+            while True:
+                found = [line for line in self.log if text in line]
+                if found:
+                    return found[0]
+                if self._ended:
+                    raise AssertionError(f"the service ended without a line holding {text!r}: " + "".join(self.log))
+                self._logged.wait()
 
     def url(self, service):
         return f"https://127.0.0.1:{self.port}/{service}"
@@ -111,6 +134,38 @@ class RunningService:
         status = self.process.wait()
         self._drain.join()
         return status
+
+
+class WaitingRequester:
+    """A request sent with `--callback 127.0.0.1:0` that waits for its certificate: started,
+    and returned once its line says where it listens (url) under which message ID."""
+
+    def __init__(self, arguments, cwd):
+        self.process = subprocess.Popen([KESTRUM_CLI] + arguments + ["--callback", "127.0.0.1:0"], cwd=cwd,
+                                        stderr=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.lines = []
+        for line in self.process.stderr:
+            self.lines.append(line)
+            if line.startswith("waiting for the certificate at "):
+                words = line.split()
+                self.url = words[5]
+                self.message_id = words[7].rstrip(")")
+                return
+        raise AssertionError("the request does not wait: " + "".join(self.lines) + self.process.stdout.read())
+
+    def close(self):
+        """Ends a requester that still waits (a test that failed before its certificate came)."""
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        self.process.stderr.close()
+        self.process.stdout.close()
+
+    def finish(self):
+        """The exit status and the error stream once the certificate (or the refusal) came."""
+        rest = self.process.stderr.read()
+        self.process.stdout.read()
+        return self.process.wait(), "".join(self.lines) + rest
 
 
 class ServedFolder:

@@ -1,7 +1,8 @@
 """python3-zeep, an independent SOAP client, on the DV service over mutual TLS.
 
 zeep reads the project's WSDL (the file, and the one the service serves at ?wsdl) and calls
-RequestCertificate and GetCACertificates as any conforming client would.
+RequestCertificate and GetCACertificates as any conforming client would, and SendCertificates
+on a requester that waits for its certificate.
 """
 
 import os
@@ -16,7 +17,8 @@ import zeep.transports
 import service_fixture
 
 WSDL_DIR = os.environ["KESTRUM_WSDL"]
-POLICY = "# the test's terminals\ninitial dv cn=terminal-01 ISTERM\n"
+POLICY = ("# the test's terminals\ninitial dv cn=terminal-01 ISTERM\napprove dv cn=terminal-01 ISWAIT\n"
+          "callback dv cn=terminal-01 https://127.0.0.1\n")
 
 
 class ZeepClientTest(unittest.TestCase):
@@ -24,7 +26,7 @@ class ZeepClientTest(unittest.TestCase):
     def setUpClass(cls):
         cls.served = service_fixture.ServedFolder(POLICY)
         x = cls.served.x509
-        x.client("terminal-01")
+        x.callback_client("terminal-01")
         x.client("terminal-02")
 
     @classmethod
@@ -33,7 +35,7 @@ class ZeepClientTest(unittest.TestCase):
         if status != 0:
             raise AssertionError(f"the service ended with status {status}")
 
-    def service(self, client="terminal-01", wsdl=None, kind="DV"):
+    def service(self, client="terminal-01", wsdl=None, kind="DV", url=None):
         x = self.served.x509
         session = requests.Session()
         # Only the test's own CA: no bundle or proxy from the environment.
@@ -43,7 +45,7 @@ class ZeepClientTest(unittest.TestCase):
         transport = zeep.transports.Transport(session=session)
         soap = zeep.Client(wsdl or os.path.join(WSDL_DIR, f"EAC-PKI-{kind}.wsdl"), transport=transport)
         return soap.create_service(f"{{uri:EAC-PKI-{kind}-Protocol/1.1}}EAC_{kind}_ServiceBinding",
-                                   self.served.url(kind.lower()))
+                                   url or self.served.url(kind.lower()))
 
     def request_certificate(self, request, message_id, client="terminal-01"):
         return self.service(client).RequestCertificate(
@@ -126,6 +128,25 @@ class ZeepClientTest(unittest.TestCase):
         self.assertEqual(result.returnCode, "ok_cert_available")
         with open(os.path.join(self.served.terminal, "DECVCA.cvcert"), "rb") as f:
             self.assertEqual(result.certificateSeq.certificate, [f.read()])
+
+    def test_a_waiting_requester_takes_send_certificates_from_zeep(self):
+        x = self.served.x509
+        tls = ["--cert", x.path("terminal-01", "pem"), "--key", x.path("terminal-01", "key"), "--ca", x.path(x.ca, "pem")]
+        waiting = service_fixture.WaitingRequester(
+            ["is", "request", "--mnemonic", "ISWAIT", "--serial", "1", "--out", "ISWAIT1", "--send", self.served.url()]
+            + tls, self.served.new_terminal("waiting"))
+        self.addCleanup(waiting.close)
+        requester = self.service(url=waiting.url)
+        unknown = requester.SendCertificates(messageID={"messageID": "not-sent"}, statusInfo="failure_not_forwarded",
+                                             certificateSeq={})
+        # zeep hands a Result of one element over as that element: the return code.
+        self.assertEqual(unknown, "failure_messageID_unknown")
+        taken = requester.SendCertificates(messageID={"messageID": waiting.message_id},
+                                           statusInfo="failure_request_not_accepted", certificateSeq={})
+        self.assertEqual(taken, "ok_received_correctly")
+        status, errors = waiting.finish()
+        self.assertEqual(status, 1)
+        self.assertIn("answered failure_request_not_accepted", errors)
 
 
 if __name__ == "__main__":

@@ -95,11 +95,7 @@ std::vector<IssuedCertificate> SelectCertificates(const std::vector<IssuedCertif
 
 std::vector<IssuedCertificate> CertificatesOf(const Register& entries, const std::string& chr)
 {
-    std::vector<IssuedCertificate> found;
-    for (IssuedCertificate& certificate : entries.Issued())
-        if (certificate.chr == chr)
-            found.push_back(std::move(certificate));
-    return found;
+    return entries.IssuedTo(chr);
 }
 
 std::vector<std::string> ChainFiles(const Register& entries, const IssuedCertificate& certificate)
