@@ -58,7 +58,8 @@ bool ConfirmGenerateSigning(Platform& platform, const GenerateOrder& order, cons
     summary.validity = order.validity;
     summary.algorithm = order.keyAlgorithm;
     summary.key = TranslateFilled("a new key (%1), kept as %2", {ShapeText(shape), KeyStore::KeyName(privateKey)});
-    summary.signingKey = selfSigned ? Translate("the new key itself") : KeyStore::KeyName(order.issuerPrivateKeyFile);
+    if (!selfSigned)
+        summary.signingKey = KeyStore::KeyName(order.issuerPrivateKeyFile);
     if (order.kind == IssueKind::CVCA || order.kind == IssueKind::Link)
         summary.warning = WeakTrustPointKeyWarning(order.keyAlgorithm, shape.bits);
     return platform.ConfirmSigning(SigningSummaryText(summary), Platform::SigningInput::Own);

@@ -36,7 +36,8 @@ std::string SigningSummaryText(const SigningSummary& summary)
                                              FormatDay(summary.validity.expiry)}) + "\r\n" +
         TranslateFilled("Algorithm: %1", {AlgorithmName(summary.algorithm)}) + "\r\n" +
         TranslateFilled("Key: %1", {summary.key}) + "\r\n" +
-        TranslateFilled("Signed with: %1", {EscapeText(summary.signingKey)});
+        TranslateFilled("Signed with: %1", {summary.signingKey.empty() ? Translate("the new key itself")
+                                                                       : EscapeText(summary.signingKey)});
     if (summary.warning)
         text += "\r\n" + TranslateFilled("Warning: %1.", {Capitalized(*summary.warning)});
     return text;

@@ -22,7 +22,8 @@ struct SigningSummary {
     SignatureAlgorithm algorithm = SignatureAlgorithm::None;
     // The holder's public key as the procedure describes it (a new key, the request's key).
     std::string key;
-    // The name of the private key that signs (KeyStore::KeyName).
+    // The name of the private key that signs (KeyStore::KeyName); empty when the new key signs
+    // its own certificate.
     std::string signingKey;
     // A warning that goes with it (WeakTrustPointKeyWarning); nothing when none.
     std::optional<std::string> warning;
