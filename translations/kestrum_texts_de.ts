@@ -108,8 +108,8 @@
         <translation>der öffentliche Punkt liegt nicht auf der Kurve des Ausstellers</translation>
     </message>
     <message>
-        <source>Please enter no more than %1 characters.</source>
-        <translation>Bitte geben Sie höchstens %1 Zeichen ein.</translation>
+        <source>Please enter no more than %1 characters for the %2.</source>
+        <translation>Bitte geben Sie für %2 höchstens %1 Zeichen ein.</translation>
     </message>
     <message>
         <source>Please enter a positive integer.</source>

@@ -27,7 +27,7 @@ const Refusal Refusals[] = {
     {"dv generate --country XX --out ISSUED", 2, "is not in the list"},
     {"cvca generate --serial abc --out ISSUED", 1, "--serial: Please enter a positive integer."},
     {"cvca generate --serial 100000 --out ISSUED", 1, "--serial: Please enter an integer between 1 and 99999."},
-    {"cvca generate --mnemonic ELEVENCHARS --out ISSUED", 1, "--mnemonic: Please enter no more than 10 characters."},
+    {"cvca generate --mnemonic ELEVENCHARS --out ISSUED", 1, "--mnemonic: Please enter no more than 10 characters for the mnemonic."},
     {"cvca generate --effective 2027-01-01 --expiry 2026-06-01 --out ISSUED", 1, "must be BEFORE the expiration date"},
     {"dv generate --effective 2026-06-01 --expiry 2029-06-01 --out ISSUED", 1,
      "of the DV certificate exceeds the expiration date"},

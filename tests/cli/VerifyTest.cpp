@@ -117,6 +117,19 @@ TEST_F(Verify, AnIsWithRightsItsDvLacksIsAnError)
     ExpectFinding("CVCA.cvcert DV.cvcert IS.cvcert", "error: the right to read data group 3 is not held by the issuer");
 }
 
+// A file given that is not a certificate is named with what it holds, alone or in a chain.
+TEST_F(Verify, ARequestGivenAsACertificateIsNamedWithWhatItHolds)
+{
+    MakeHierarchy({"dv request --out REQ"});
+    const char* const said = "The file REQ_Req.cvcert is not a CV certificate: it holds a certificate request.";
+    const std::string commands[] = {"--dir . REQ_Req.cvcert", "CVCA.cvcert REQ_Req.cvcert"};
+    for (const std::string& command : commands) {
+        const Result result = Cli(std::string("verify ") + Within + command);
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_NE((result.out + result.err).find(said), std::string::npos) << command << '\n' << result.out << result.err;
+    }
+}
+
 TEST_F(Verify, RolesComeInTheOrderOfTheHierarchy)
 {
     MakeHierarchy();

@@ -192,7 +192,7 @@ TEST_F(SheetWindowTest, AMnemonicTooLongIsRefusedNotCut)
         answers.Press(QMessageBox::Ok);
         ClickTab(DvTab);
         ASSERT_EQ(answers.Boxes().size(), 1u);
-        EXPECT_EQ(answers.Boxes().front().text, "Please enter no more than 10 characters.");
+        EXPECT_EQ(answers.Boxes().front().text, "Please enter no more than 10 characters for the mnemonic.");
         EXPECT_EQ(m_window->Tabs()->currentIndex(), CvcaTab);
     }
     mnemonic->setText("CVCATEST");

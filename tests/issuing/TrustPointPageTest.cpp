@@ -212,7 +212,7 @@ TEST_F(TrustPointPageTest, FailedChecksStopEveryOperation)
         std::string prompt;
     };
     const Case cases[] = {
-        {"ABCDEFGHIJK", "1", "Please enter no more than 10 characters."},
+        {"ABCDEFGHIJK", "1", "Please enter no more than 10 characters for the mnemonic."},
         {"CVCATEST", "0", "Please enter an integer between 1 and 99999."},
         {"CVCATEST", "100000", "Please enter an integer between 1 and 99999."},
         {"CVCATEST", "", "Please enter a positive integer."},

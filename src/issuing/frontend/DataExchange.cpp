@@ -62,9 +62,9 @@ std::size_t CharacterCount(const std::string& text)
 
 } // namespace
 
-std::string DataExchange::MaxCharsPrompt(int max)
+std::string DataExchange::MaxCharsPrompt(int max, const char* field)
 {
-    return TranslateFilled("Please enter no more than %1 characters.", {std::to_string(max)});
+    return TranslateFilled("Please enter no more than %1 characters for the %2.", {std::to_string(max), Translate(field)});
 }
 
 std::string DataExchange::NumberPrompt()
@@ -86,10 +86,10 @@ bool DataExchange::Text(int id, std::string& value)
     return true;
 }
 
-bool DataExchange::MaxChars(int id, const std::string& value, int max)
+bool DataExchange::MaxChars(int id, const std::string& value, int max, const char* field)
 {
     if (m_saving && CharacterCount(value) > static_cast<std::size_t>(max)) {
-        Prompt(id, MaxCharsPrompt(max));
+        Prompt(id, MaxCharsPrompt(max, field));
         return false;
     }
     return true;

@@ -20,8 +20,9 @@ public:
 
     // Edit fields and static texts.
     bool Text(int id, std::string& value);
-    // Saving: the text has at most max characters ("Please enter no more than %1 characters.").
-    bool MaxChars(int id, const std::string& value, int max);
+    // Saving: the text of the field named field has at most max characters ("Please enter no
+    // more than %1 characters for the %2.").
+    bool MaxChars(int id, const std::string& value, int max, const char* field);
     // An edit field holding an unsigned decimal ("Please enter a positive integer.").
     bool Number(int id, std::uint32_t& value);
     // A serial number: a number written with the leading zeros it was typed with.
@@ -46,7 +47,7 @@ public:
     virtual void ResetListInOrder(int id, const std::vector<std::string>& items) = 0;
     virtual void AddListItem(int id, const std::string& item) = 0;
 
-    static std::string MaxCharsPrompt(int max);
+    static std::string MaxCharsPrompt(int max, const char* field);
     static std::string NumberPrompt();
     static std::string RangePrompt(std::uint32_t min, std::uint32_t max);
 

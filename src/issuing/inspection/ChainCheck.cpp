@@ -19,6 +19,7 @@
 #include "issuing/rules/PointCompletion.h"
 #include "issuing/display/DisplayText.h"
 #include "issuing/inspection/FolderFiles.h"
+#include "issuing/rules/FileContent.h"
 #include "issuing/rules/HolderReferenceRules.h"
 #include "issuing/rules/IssueRules.h"
 #include "issuing/rules/RightsRule.h"
@@ -92,19 +93,16 @@ const DateFinding DateFindings[] = {
 
 const char* const UnreadableFile = "cannot read the file";
 
-// Reads the certificate in the file into certificate; the fault when it cannot be read or
-// decoded.
+// Reads the certificate in the file into certificate; the fault when it cannot be read, or,
+// naming the file and what it holds instead, when it is not a certificate.
 Fault LoadCertificate(const std::string& path, std::ostream& trace, std::unique_ptr<CCVCert>& certificate)
 {
     ByteString bytes;
     if (const Fault unread = ReadWholeFileFault(path, FileLimit::Certificate, bytes))
         return Fault(std::string(UnreadableFile) + " (" + EscapeText(unread.Reason()) + ")");
     auto decoded = std::make_unique<CCVCert>(trace);
-    try {
-        decoded->Decode(bytes);
-    } catch (const std::exception& error) {
-        return Fault(FailureText(error));
-    }
+    if (const Fault notCertificate = CertificateFileFault(path, bytes, *decoded))
+        return notCertificate;
     certificate = std::move(decoded);
     return {};
 }
@@ -414,7 +412,7 @@ Fault LastOfChain(Folder& folder, const std::string& last, std::optional<Candida
     NullStream trace;
     std::unique_ptr<CCVCert> certificate;
     if (const Fault fault = LoadCertificate(last, trace, certificate))
-        return Fault(EscapeText(last) + ": " + fault.Reason());
+        return fault.Reason().rfind(UnreadableFile, 0) == 0 ? Fault(EscapeText(last) + ": " + fault.Reason()) : fault;
     outside = Candidate{last, certificate->GetCAR(), certificate->GetCHR(), std::nullopt};
     lastCandidate = &*outside;
     return {};
