@@ -394,7 +394,8 @@ TEST_F(FindChainTest, ALastNotAmongTheFolderFilesIsReadFromItsFile)
     const std::string broken = m_files.Store("BROKEN", ByteString{0x7F, 0x21, 0x01});
     const ChainSearch search = ChainCheck::FindChain(m_files.Directory(), broken);
     EXPECT_FALSE(search.chain);
-    EXPECT_EQ(search.problem.Reason().rfind(broken + ": ", 0), 0u) << search.problem.Reason();
+    EXPECT_EQ(search.problem.Reason().rfind("The file " + broken + " cannot be read as a CV certificate: ", 0), 0u)
+        << search.problem.Reason();
 }
 
 // Two certificates that name each other as issuer end the search at the first one met
