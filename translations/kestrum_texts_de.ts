@@ -912,6 +912,10 @@
         <translation>keine</translation>
     </message>
     <message>
+        <source>none yet</source>
+        <translation>noch keiner</translation>
+    </message>
+    <message>
         <source>Holder: %1</source>
         <translation>Inhaber: %1</translation>
     </message>

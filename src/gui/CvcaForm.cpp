@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -16,8 +17,9 @@ CvcaForm::CvcaForm(QWidget* parent) : PageForm(parent)
     AddRow(parameters, 1, tr("&Key size"), MakeList(IDC_KEY_SIZE));
     AddValidityRows(parameters, 2);
     AddRow(parameters, 4, tr("Terminal t&ype"), MakeList(IDC_TERMINAL_TYPE));
+    AddRow(parameters, 5, tr("Current trust point"), MakeStatic(IDC_CURRENT_TRUST_POINT));
     parameters->setColumnStretch(1, 1);
-    parameters->setRowStretch(5, 1);
+    parameters->setRowStretch(6, 1);
 
     QLineEdit* keyPath = MakeEdit(IDC_PRIVATE_KEY_PATH);
     keyPath->setReadOnly(true);

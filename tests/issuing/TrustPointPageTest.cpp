@@ -78,6 +78,7 @@ TEST_F(TrustPointPageTest, FreshStartShowsTheDefaults)
 
 TEST_F(TrustPointPageTest, GeneratesAnEcdsaTrustPointAndKeepsIt)
 {
+    EXPECT_EQ(Controls().GetText(IDC_CURRENT_TRUST_POINT), "none yet");
     ChooseKeySize("Brainpool P256R1");
     Controls().SetCheck(IDC_ACCESS_DG4, false);
     Generate("DECVCATEST1");
@@ -105,6 +106,7 @@ TEST_F(TrustPointPageTest, GeneratesAnEcdsaTrustPointAndKeepsIt)
     const std::int64_t effective = Controls().GetDate(IDC_EFFECTIVE_DATE);
     EXPECT_EQ(State().CVCA.PrivateKeyFile, base + ".pkcs8");
     EXPECT_EQ(Controls().GetText(IDC_PRIVATE_KEY_PATH), base + ".pkcs8");
+    EXPECT_EQ(Controls().GetText(IDC_CURRENT_TRUST_POINT), "DECVCATEST1");
     EXPECT_EQ(State().CVCA.KeySize, "Brainpool P256R1");
     EXPECT_FALSE(State().CVCA.AccessDG4);
     EXPECT_EQ(State().NextDV.EffectiveDate, effective);

@@ -43,6 +43,7 @@ constexpr int IDC_IS_IMPORT_KEY = 1039;      // IS page: "Import Private Key"
 constexpr int IDC_LINK_DOMAIN_PARAMETERS = 1040; // link page: check box "Domain parameters always"
 constexpr int IDC_KEY_TOKEN = 1041;          // every page: token label or PKCS#11 URI of new keys (empty: files)
 constexpr int IDC_TERMINAL_TYPE = 1042;      // CVCA page: terminal type list; DV, IS pages: the type (static)
+constexpr int IDC_CURRENT_TRUST_POINT = 1058; // CVCA page: the current trust point's CHR (static)
 constexpr int IDC_DESC_TERMS = 1043;         // terminal page of AT, ST: terms of usage file of the description
 constexpr int IDC_DESC_ISSUER_NAME = 1044;   // terminal page of AT, ST: issuer's name in the description
 constexpr int IDC_DESC_ISSUER_URL = 1045;    // terminal page of AT, ST: issuer's URL in the description

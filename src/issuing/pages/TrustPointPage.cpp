@@ -121,6 +121,9 @@ bool TrustPointPage::OnApply()
 
 bool TrustPointPage::DoDataExchange(DataExchange& dx)
 {
+    // The trust point the other pages issue under, whatever the fields propose for a new one.
+    const CvcaState& cvca = m_sheet.State.CVCA;
+    std::string currentTrustPoint = HasTrustPoint(cvca) ? CvcaHolderReference(cvca) : Translate("none yet");
     return dx.ListIndex(IDC_ALGORITHM, m_algorithm.position)
         && dx.ListText(IDC_KEY_SIZE, m_keySize)
         && dx.ListText(IDC_COUNTRY, m_country)
@@ -131,7 +134,8 @@ bool TrustPointPage::DoDataExchange(DataExchange& dx)
         && dx.Date(IDC_EXPIRY_DATE, m_expiryDate)
         && dx.Text(IDC_PRIVATE_KEY_PATH, m_privateKeyFile)
         && dx.ListText(IDC_TERMINAL_TYPE, m_typeName)
-        && ExchangeRights(dx, m_type, m_rights);
+        && ExchangeRights(dx, m_type, m_rights)
+        && dx.Text(IDC_CURRENT_TRUST_POINT, currentTrustPoint);
 }
 
 void TrustPointPage::OnTerminalTypeChanged()
