@@ -56,7 +56,8 @@ bool ConsolePlatform::ConfirmSigning(const std::string& summary, SigningInput in
 {
     if (input == SigningInput::Outside)
         return AskYesNo(SigningQuestion(summary), SigningCaption());
-    Write(SigningCaption() + ":\n" + summary);
+    // Nothing is asked here: the summary says what is signed now.
+    Write("Signing:\n" + summary);
     return true;
 }
 

@@ -97,7 +97,7 @@ TEST_F(TrustPoints, WhatIsSignedIsPrintedBeforeItIsSigned)
     MakeCvca();
     const Result result = Cli("dv generate --dg3 --no-dg4 --out DV");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "Sign certificate:\nHolder: DEDVTEST1\nCAR: DECVCATEST1\nRole: DV (domestic)\n"
+    EXPECT_EQ(result.err, "Signing:\nHolder: DEDVTEST1\nCAR: DECVCATEST1\nRole: DV (domestic)\n"
                           "Rights: Read DG 3 (Fingerprint)\nValid: 2026-01-01 to 2026-04-06\nAlgorithm: ECDSA SHA-256\n"
                           "Key: a new key (256 bits, Brainpool P256R1), kept as DV.pkcs8\nSigned with: CVCA.pkcs8\n");
 }
