@@ -48,6 +48,13 @@ public:
         }
     }
 
+    // How many jobs wait for a batch now.
+    std::size_t Waiting() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waiting.size();
+    }
+
 private:
     // The batch has run (or failed): the next may start.
     void Finish(std::unique_lock<std::mutex>& lock, std::size_t jobs)
@@ -59,7 +66,7 @@ private:
     }
 
     const std::size_t m_limit;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job*> m_waiting;
     // Jobs are taken in the order of their tickets: every ticket up to m_finished has run.

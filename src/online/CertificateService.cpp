@@ -182,7 +182,7 @@ void CheckInnerSignatureAhead(const CCVReqCert& request)
     try {
         request.Verify(request);
     } catch (const std::exception&) {
-        return;
+        // The checks under the lock raise it again and answer for it.
     }
 }
 
@@ -237,7 +237,13 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
     CheckInnerSignatureAhead(request);
     const std::string chr = request.GetCHR();
     const std::string requestFile = "received-" + Sha256Hex(call.certificateRequest).substr(0, 16) + ".cvreq";
-    ReceivedCall received{service, call, client, request, chr, requestFile, m_folder.Directory() + "/" + requestFile,
+    // The request is kept as it came, under the name of its bytes' hash, before the call
+    // waits for the folder: written on the call's own thread, beside the others' writes, as a
+    // file that holds these bytes whoever writes it.
+    const std::string requestPath = m_folder.Directory() + "/" + requestFile;
+    if (const std::optional<FileWriter::Failure> failure = FileWriter().Write(requestPath, call.certificateRequest))
+        throw std::runtime_error(failure->text);
+    ReceivedCall received{service, call, client, request, chr, requestFile, requestPath,
                           m_folder.Directory() + "/" + chr + ".cvcert", {"failure_internal_error", {}, "not settled"},
                           false, nullptr};
     m_received.Run(received, [this](const std::vector<ReceivedCall*>& batch) { SettleBatch(batch); });
@@ -348,8 +354,6 @@ void CertificateService::Settle(KestrumSheet& sheet, FolderAccess::Controls& con
             event(log, asynchronous ? "ok_reception_ack" : "ok_cert_available", verdict.reason);
         });
     });
-    if (const std::optional<FileWriter::Failure> failure = FileWriter().Write(requestPath, call.certificateRequest))
-        throw std::runtime_error(failure->text);
     if (verdict.refusal.empty() && verdict.waits) {
         record("ok_reception_ack", verdict.reason, RequestDecision::Pending);
         received.answered = {"ok_reception_ack", {}, chr + ": " + verdict.reason + ", pending as request " +

@@ -226,4 +226,48 @@ TEST(SignatureSchemes, CachedVerifiersServeSeveralThreads)
     EXPECT_EQ(wrongVerdicts.load(), 0);
 }
 
+// A verdict given again is the one on the same key, message and signature: a signature
+// checked before is not taken for another message or another signature, nor for another key.
+TEST(SignatureSchemes, AVerdictGivenAgainIsTheOneOnTheSameSignature)
+{
+    using Ecdsa = CryptoPP::ECDSA<CryptoPP::ECP, CryptoPP::SHA256>;
+    CryptoPP::AutoSeededRandomPool rng;
+    const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP> group(CryptoPP::ASN1::brainpoolP256r1());
+    std::vector<ByteString> keys;
+    std::vector<ByteString> signatures;
+    const ByteString message("7F4E certificate body");
+    for (int made = 0; made < 2; ++made) {
+        Ecdsa::PrivateKey privateKey;
+        privateKey.Initialize(rng, group);
+        Ecdsa::PublicKey publicKey;
+        privateKey.MakePublicKey(publicKey);
+        const Ecdsa::Signer signer(privateKey);
+        std::string signature(signer.MaxSignatureLength(), '\0');
+        signature.resize(signer.SignMessage(rng, message.data(), message.size(),
+                                            reinterpret_cast<CryptoPP::byte*>(&signature[0])));
+        keys.push_back(ByteString(DerOf(publicKey)));
+        signatures.push_back(ByteString(signature));
+    }
+    ByteString altered = signatures[0];
+    altered[altered.size() - 1] ^= 1;
+    struct Case {
+        const ByteString& key;
+        ByteString message;
+        const ByteString& signature;
+        bool verified;
+    };
+    const Case cases[] = {
+        {keys[0], message, signatures[0], true},
+        {keys[0], ByteString("7F4E certificate bodY"), signatures[0], false},
+        {keys[0], message, altered, false},
+        {keys[1], message, signatures[0], false},
+        {keys[1], message, signatures[1], true},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& check : cases)
+            EXPECT_EQ(VerifyWithCachedKey(SignatureAlgorithm::EcdsaSha256, check.key, check.message, check.signature),
+                      check.verified)
+                << "round " << round << ", case " << (&check - cases);
+}
+
 } // namespace
