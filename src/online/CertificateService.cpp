@@ -171,16 +171,31 @@ std::optional<std::string> IssueOnPage(KestrumSheet& sheet, FolderAccess::Contro
     return std::nullopt;
 }
 
-// Checks the request's inner signature before the call waits for the folder, on the call's
-// own thread, when its key names its curve: the checks under the folder's lock find the
-// verdict made in the verifier cache. The verdict counts there only; a key that cannot
-// verify here is left to them.
-void CheckInnerSignatureAhead(const CCVReqCert& request)
+// Checks the request's signatures before the call waits for the folder, on the call's own
+// thread, so that the checks under the folder's lock find their verdicts made in the
+// verifier cache: the inner one when the request's key names its curve, the outer one with
+// the certificate its CAR names in the folder, on the request's curve. Only the checks under
+// the lock count, on the certificate the register holds: a verdict here on other bytes (a
+// file changed, another curve) is never theirs. What cannot be checked here is left to them.
+void CheckSignaturesAhead(const CCVReqCert& request, const std::string& directory)
 {
     if (request.PublicKey().IsPointOnly())
         return;
     try {
         request.Verify(request);
+        const std::string car = request.GetOuterCAR();
+        if (FileNameFault(car))
+            return;
+        ByteString bytes;
+        if (ReadWholeFileFault(directory + "/" + car + ".cvcert", FileLimit::Certificate, bytes))
+            return;
+        NullStream trace;
+        CCVCert signer(trace);
+        signer.Decode(bytes);
+        const std::optional<DomainParameters> curve = request.PublicKey().KnownDomainParameters();
+        if (signer.PublicKey().IsPointOnly() && curve)
+            signer.PublicKey().SetDomainParameters(*curve);
+        request.VerifyOuter(signer);
     } catch (const std::exception&) {
         // The checks under the lock raise it again and answer for it.
     }
@@ -234,7 +249,7 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
     } catch (const std::exception& failure) {
         throw SoapSyntaxFailure(std::string("certReq is no certificate request: ") + failure.what());
     }
-    CheckInnerSignatureAhead(request);
+    CheckSignaturesAhead(request, m_folder.Directory());
     const std::string chr = request.GetCHR();
     const std::string requestFile = "received-" + Sha256Hex(call.certificateRequest).substr(0, 16) + ".cvreq";
     // The request is kept as it came, under the name of its bytes' hash, before the call
@@ -456,6 +471,11 @@ void CertificateService::Approve(KestrumSheet& sheet, FolderAccess::Controls& co
     NullStream trace;
     CCVReqCert request(trace);
     request.Decode(ByteString(bytes));
+    // The register row names the holder whose certificate file is written: it must be the
+    // request's own, which the checks below see.
+    if (request.GetCHR() != exchange.chr)
+        throw std::runtime_error("the request " + std::to_string(exchange.id) + " in " + exchange.requestFile +
+                                 " is not one of " + exchange.chr);
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     const ClientIdentity client{"", exchange.fingerprint};
     const RequestVerdict verdict = ScreenRequest(request, {exchange.service, sheet.State, RegisterOf(sheet), m_policy,

@@ -89,10 +89,19 @@ bool IssuedByService(ServiceKind service, const IssuedCertificate& certificate)
     return service == ServiceKind::DV ? role == RoleInspectionSystem : role == RoleDomesticDV || role == RoleForeignDV;
 }
 
+Fault FileNameFault(const std::string& reference)
+{
+    if (const Fault fault = HolderReferenceFault(reference))
+        return fault;
+    if (reference.empty() || reference.find_first_of("/\\") != std::string::npos)
+        return Fault("the holder reference \"" + reference + "\" cannot name a file of the folder");
+    return {};
+}
+
 RequestVerdict ScreenRequest(CCVReqCert& request, const ScreeningContext& context)
 {
     const std::string chr = request.GetCHR();
-    if (const Fault fault = HolderReferenceFault(chr))
+    if (const Fault fault = FileNameFault(chr))
         return Refused("failure_syntax", fault.Reason());
     const SignatureAlgorithm trustPointAlgorithm = AlgorithmFromIndex(context.state.CVCA.Algorithm);
     std::optional<DomainParameters> domain;

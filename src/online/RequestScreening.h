@@ -7,6 +7,7 @@
 #include "codec/TerminalRights.h"
 #include "config/IssuingState.h"
 #include "config/Register.h"
+#include "errors/Fault.h"
 #include "online/ServicePolicy.h"
 
 class CCVReqCert;
@@ -38,7 +39,13 @@ struct ScreeningContext {
     bool approved = false;
 };
 
-// The checks of a request, in this order, each with its return code: a key outside the
+// Why a holder reference cannot name the file the service writes for it in the folder
+// ("CHR.cvcert"): it is empty, or holds a control character or a folder separator, or is too long;
+// nothing when it can.
+Fault FileNameFault(const std::string& reference);
+
+// The checks of a request, in this order, each with its return code: a holder reference
+// that cannot name a file (failure_syntax), a key outside the
 // trust point's algorithm or curve (failure_domain_parameters), the inner signature
 // (failure_inner_signature); with an outer signature the request keeps the signer's
 // country and mnemonic (failure_request_not_accepted), and the signer must be the last
