@@ -173,29 +173,35 @@ std::optional<std::string> IssueOnPage(KestrumSheet& sheet, FolderAccess::Contro
 
 // Checks the request's signatures before the call waits for the folder, on the call's own
 // thread, so that the checks under the folder's lock find their verdicts made in the
-// verifier cache: the inner one when the request's key names its curve, the outer one with
-// the certificate its CAR names in the folder, on the request's curve. Only the checks under
-// the lock count, on the certificate the register holds: a verdict here on other bytes (a
-// file changed, another curve) is never theirs. What cannot be checked here is left to them.
-void CheckSignaturesAhead(const CCVReqCert& request, const std::string& directory)
+// verifier cache: the inner one, and the outer one with the certificate its CAR names in the
+// folder; a bare point is taken on curve, the curve of the last request screened. Only the
+// checks under the lock count, on the curve of the trust point and the certificate the
+// register holds: a verdict here on other bytes (a file changed, another curve) is never
+// theirs. What cannot be checked here is left to them.
+void CheckSignaturesAhead(const std::string& bytes, const std::string& directory,
+                          const std::optional<DomainParameters>& curve)
 {
-    if (request.PublicKey().IsPointOnly())
-        return;
     try {
+        NullStream trace;
+        CCVReqCert request(trace);
+        request.Decode(ByteString(bytes));
+        const auto complete = [&curve](CCVPubKeyHolder& key) {
+            if (key.IsPointOnly() && curve)
+                key.SetDomainParameters(*curve);
+            return !key.IsPointOnly();
+        };
+        if (!complete(request.PublicKey()))
+            return;
         request.Verify(request);
         const std::string car = request.GetOuterCAR();
-        if (FileNameFault(car))
+        ByteString signerBytes;
+        if (FileNameFault(car) ||
+            ReadWholeFileFault(directory + "/" + car + ".cvcert", FileLimit::Certificate, signerBytes))
             return;
-        ByteString bytes;
-        if (ReadWholeFileFault(directory + "/" + car + ".cvcert", FileLimit::Certificate, bytes))
-            return;
-        NullStream trace;
         CCVCert signer(trace);
-        signer.Decode(bytes);
-        const std::optional<DomainParameters> curve = request.PublicKey().KnownDomainParameters();
-        if (signer.PublicKey().IsPointOnly() && curve)
-            signer.PublicKey().SetDomainParameters(*curve);
-        request.VerifyOuter(signer);
+        signer.Decode(signerBytes);
+        if (complete(signer.PublicKey()))
+            request.VerifyOuter(signer);
     } catch (const std::exception&) {
         // The checks under the lock raise it again and answer for it.
     }
@@ -249,7 +255,7 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
     } catch (const std::exception& failure) {
         throw SoapSyntaxFailure(std::string("certReq is no certificate request: ") + failure.what());
     }
-    CheckSignaturesAhead(request, m_folder.Directory());
+    CheckSignaturesAhead(call.certificateRequest, m_folder.Directory(), LastCurve());
     const std::string chr = request.GetCHR();
     const std::string requestFile = "received-" + Sha256Hex(call.certificateRequest).substr(0, 16) + ".cvreq";
     // The request is kept as it came, under the name of its bytes' hash, before the call
@@ -341,6 +347,8 @@ void CertificateService::Settle(KestrumSheet& sheet, FolderAccess::Controls& con
         verdict = {"failure_request_not_accepted", "the message ID was used before", std::nullopt, 0};
     else
         verdict = ScreenRequest(received.request, {service, sheet.State, entries, m_policy, client, now});
+    if (const std::optional<DomainParameters> curve = received.request.PublicKey().KnownDomainParameters())
+        RememberCurve(*curve);
     if (verdict.refusal.empty())
         verdict = Asynchronous(service, call, client, entries, chr, std::move(verdict));
     const bool asynchronous = verdict.refusal.empty() && call.callbackPossible;
@@ -395,6 +403,18 @@ void CertificateService::Settle(KestrumSheet& sheet, FolderAccess::Controls& con
     received.callBack = asynchronous;
     received.answered = asynchronous ? Answered{"ok_reception_ack", {}, chr + ": " + verdict.reason + ", sent later"}
                                      : Answered{"ok_cert_available", {made.back().bytes}, chr + ": " + verdict.reason};
+}
+
+std::optional<DomainParameters> CertificateService::LastCurve() const
+{
+    const std::lock_guard<std::mutex> lock(m_curveGuard);
+    return m_lastCurve;
+}
+
+void CertificateService::RememberCurve(const DomainParameters& curve)
+{
+    const std::lock_guard<std::mutex> lock(m_curveGuard);
+    m_lastCurve = curve;
 }
 
 RequestVerdict CertificateService::Asynchronous(ServiceKind service, const SoapCall& call, const ClientIdentity& client,

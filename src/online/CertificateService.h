@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/DomainParameters.h"
 #include "online/AsyncExchange.h"
 #include "online/BatchQueue.h"
 #include "online/FolderAccess.h"
@@ -101,6 +102,10 @@ private:
     bool SettleTogether(const std::vector<ReceivedCall*>& batch);
     void Settle(KestrumSheet& sheet, FolderAccess::Controls& controls, ServicePlatform& platform,
                 ReceivedCall& received);
+    // The curve of the last request screened (a public value), with which the signatures of
+    // a request whose key is a bare point are checked ahead of the folder's lock.
+    std::optional<DomainParameters> LastCurve() const;
+    void RememberCurve(const DomainParameters& curve);
     Answered CaCertificates(ServiceKind service);
     // The verdict on an allowed request for the exchange: a refusal when the request would
     // wait without a callback, names a callback the policy does not allow, or its holder
@@ -117,6 +122,8 @@ private:
     Log m_log;
     std::optional<TlsFiles> m_callback;
     std::mutex m_delivering;
+    mutable std::mutex m_curveGuard;
+    std::optional<DomainParameters> m_lastCurve;
     // The calls that came while others were settled wait here to be settled together.
     BatchQueue<ReceivedCall> m_received{BatchLimit};
     static constexpr std::size_t BatchLimit = 32;

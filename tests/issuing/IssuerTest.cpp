@@ -86,8 +86,8 @@ TEST_F(IssuerTest, TheCertificateIsReadOnceForEveryRule)
     const Fault beyondIssuer = RightsBeyondIssuerFault(TerminalType::InspectionSystem, RightBit(0) | RightBit(1), issuer);
     EXPECT_TRUE(beyondIssuer);
     EXPECT_EQ(beyondIssuer.Reason(), "the right to read data group 4 is not held by the issuer (DECVCA00001)");
-    EXPECT_FALSE(m_store.OwnershipFault(issuer));
-    EXPECT_TRUE(Contains(m_store.OwnershipFault(otherKey), "does not belong to DECVCA00001"));
+    EXPECT_FALSE(m_store.OwnershipFault(issuer, nullptr));
+    EXPECT_TRUE(Contains(m_store.OwnershipFault(otherKey, nullptr), "does not belong to DECVCA00001"));
     // The rules of a certificate taken over under it.
     EXPECT_FALSE(IssuerSignatureFault(*dv, issuer, std::nullopt));
     EXPECT_FALSE(ImportedRightsFault(*dv, issuer));
@@ -115,7 +115,7 @@ TEST_F(IssuerTest, ACertificateThatCannotBeHadStopsEveryRule)
         EXPECT_EQ(issuer.Certificate(), nullptr) << c.name;
         EXPECT_EQ(issuer.Known(), c.reason != nullptr) << c.name;
         const Fault rights = RightsBeyondIssuerFault(TerminalType::InspectionSystem, RightBit(0) | RightBit(1), issuer);
-        const Fault key = m_store.OwnershipFault(issuer);
+        const Fault key = m_store.OwnershipFault(issuer, nullptr);
         const Fault signature = IssuerSignatureFault(*dv, issuer, std::nullopt);
         const Fault imported = ImportedRightsFault(*dv, issuer);
         const Fault trustPoint = TrustPointFault(*link, issuer, std::nullopt);
@@ -138,9 +138,9 @@ TEST_F(IssuerTest, ACertificateThatCannotBeHadStopsEveryRule)
     }
     // Without a certificate the key itself is still checked.
     const std::string notAKey = m_files.Store("notakey", ByteString::FromHex("30 03 02 01 05"));
-    EXPECT_TRUE(Contains(m_store.OwnershipFault(Issuer("", notAKey, InspectionFiles::Ecdsa)),
+    EXPECT_TRUE(Contains(m_store.OwnershipFault(Issuer("", notAKey, InspectionFiles::Ecdsa), nullptr),
                          "no readable RSA or EC private key"));
-    EXPECT_TRUE(Contains(m_store.OwnershipFault(Issuer(m_files.Path("moved.cvcert"), notAKey, InspectionFiles::Ecdsa)),
+    EXPECT_TRUE(Contains(m_store.OwnershipFault(Issuer(m_files.Path("moved.cvcert"), notAKey, InspectionFiles::Ecdsa), nullptr),
                          "no readable RSA or EC private key"));
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -6,6 +7,9 @@
 #include "support/FileContent.h"
 #include "files/WholeFile.h"
 #include "issuing/rules/KeyOwnership.h"
+#include "issuing/rules/ProvenKeys.h"
+#include "bytes/NullStream.h"
+#include "codec/CVCert.h"
 #include "keys/PrivateKeyFile.h"
 #include "InspectionFiles.h"
 
@@ -92,6 +96,37 @@ TEST_F(KeyOwnership, AnUnreadableCertificateIsAFault)
     EXPECT_FALSE(PublicPartFault(*part, "token key", Certificate("DEDV00001", "dv", false)));
     EXPECT_TRUE(Contains(PublicPartFault(*part, "token key", m_files.Path("moved.cvcert")), "cannot be read"));
     EXPECT_TRUE(Contains(PublicPartFault(*part, "token key", garbage), "cannot be decoded"));
+}
+
+// A proof made while operations run together stands for the same file, unchanged, and the
+// same certificate key; a key that does not belong is never taken for proven, and a file put
+// in the place of the proven one, under the same name, proves itself anew.
+TEST_F(KeyOwnership, AProofStandsOnlyForTheSameFileUnchanged)
+{
+    const std::string certificate = Certificate("DEDV00001", "dv", true);
+    NullStream trace;
+    CCVCert decoded(trace);
+    decoded.Decode(ByteString(ReadText(certificate)));
+    const std::string issuerKey = m_files.Path("issuer.pkcs8");
+    const std::string dvKey = ReadText(m_files.Key("dv").privateKey);
+    const std::string otherKey = ReadText(m_files.Key("other").privateKey);
+    ProvenKeys proven;
+
+    WriteText(issuerKey, otherKey);
+    EXPECT_TRUE(KeyOwnershipFault(issuerKey, decoded, proven));
+    EXPECT_TRUE(KeyOwnershipFault(issuerKey, decoded, proven)) << "a refusal is no proof";
+
+    WriteText(issuerKey, dvKey);
+    EXPECT_FALSE(KeyOwnershipFault(issuerKey, decoded, proven));
+    EXPECT_TRUE(proven.Holds(issuerKey, decoded.PublicKey().Encode()));
+    EXPECT_FALSE(proven.Holds(issuerKey, CCVCert(trace).PublicKey().Encode())) << "another certificate key";
+
+    const std::string replacement = m_files.Path("replacement.pkcs8");
+    WriteText(replacement, otherKey);
+    std::filesystem::rename(replacement, issuerKey);
+    EXPECT_FALSE(proven.Holds(issuerKey, decoded.PublicKey().Encode()));
+    EXPECT_TRUE(KeyOwnershipFault(issuerKey, decoded, proven)) << "a file put in the proven one's place";
+
 }
 
 } // namespace

@@ -431,6 +431,7 @@ Fault KestrumSheet::WriteTogether(const std::vector<std::function<void()>>& oper
     m_group = &group;
     m_groupDropped = false;
     m_groupRegister = false;
+    m_groupKeys = ProvenKeys();
     const auto drop = [&] {
         m_group = nullptr;
         State = before;

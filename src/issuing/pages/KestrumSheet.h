@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/FileTransaction.h"
+#include "issuing/rules/ProvenKeys.h"
 #include "config/IssuingState.h"
 #include "config/Register.h"
 #include "issuing/pages/LockedPlatform.h"
@@ -118,6 +119,8 @@ public:
     // the settings and register of the disk again. An exception from an operation does the
     // same and goes on to the caller.
     Fault WriteTogether(const std::vector<std::function<void()>>& operations);
+    // While WriteTogether runs, the issuer key files its operations proved; nullptr outside.
+    ProvenKeys* GroupProvenKeys() { return m_group ? &m_groupKeys : nullptr; }
     const std::string& GetSettingsDirectory() const { return m_settingsDirectory; }
 
     // The register of the settings folder ("halvern.register"), as LoadSettings read it and
@@ -180,6 +183,7 @@ private:
     FileTransaction* m_group = nullptr;
     bool m_groupDropped = false;
     bool m_groupRegister = false;
+    ProvenKeys m_groupKeys;
     std::optional<Register> m_register;
     // Rows added since the register was last read or written.
     bool m_registerChanged = false;

@@ -133,6 +133,7 @@ bool RequestIssuingPage::OnCertificateFromRequest()
     order.pkcs11Module = m_sheet.State.Pkcs11Module;
     order.extensions = Extensions();
     order.issued = m_sheet.GetRegister();
+    order.provenKeys = m_sheet.GroupProvenKeys();
     return Finish(m_sheet.Issue([&](FileTransaction& transaction) {
         return RunCertificateFromRequest(
             GetPlatform(), transaction, order,

@@ -33,7 +33,7 @@ bool IssuerAdmitsRequests(Platform& platform, KeyStore& store, const FromRequest
 {
     for (const Fault& fault :
          {MissingIssuerFault(order.kind, order.car, order.issuerCertificateFile),
-          RightsBeyondIssuerFault(order.type, order.rights, issuer), store.OwnershipFault(issuer)}) {
+          RightsBeyondIssuerFault(order.type, order.rights, issuer), store.OwnershipFault(issuer, order.provenKeys)}) {
         if (fault) {
             platform.ShowError(Sentence(fault.Reason()));
             return false;

@@ -17,6 +17,7 @@
 
 class CCVCert;
 class FileTransaction;
+class ProvenKeys;
 
 // A certificate for a received request (DV, IS).
 struct FromRequestOrder {
@@ -43,6 +44,9 @@ struct FromRequestOrder {
     // to ask by when the request's holder reference was issued before.
     TerminalExtensionsOrder extensions;
     const Register* issued = nullptr;
+    // The issuer key files proven by the operations run together with this one; nullptr
+    // when it runs alone.
+    ProvenKeys* provenKeys = nullptr;
 };
 // The issuer's certificate is read once, first; the rights within the issuer's and the
 // issuer's key are checked before the request is opened. Then the inner and outer

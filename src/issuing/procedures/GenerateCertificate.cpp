@@ -21,7 +21,7 @@ namespace {
 // key; otherwise the message and the reason are shown.
 bool IssuerKeyBelongs(Platform& platform, KeyStore& keys, int messageId, const Issuer& issuer)
 {
-    const Fault fault = keys.OwnershipFault(issuer);
+    const Fault fault = keys.OwnershipFault(issuer, nullptr);
     if (fault)
         ShowRefusal(platform, messageId, fault.Reason());
     return !fault;

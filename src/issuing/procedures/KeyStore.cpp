@@ -74,10 +74,13 @@ Fault KeyStore::OwnershipFault(const std::string& reference, SignatureAlgorithm 
     });
 }
 
-Fault KeyStore::OwnershipFault(const Issuer& issuer)
+Fault KeyStore::OwnershipFault(const Issuer& issuer, ProvenKeys* proven)
 {
-    if (const CCVCert* certificate = issuer.Certificate())
+    if (const CCVCert* certificate = issuer.Certificate()) {
+        if (proven && !IsTokenKey(issuer.PrivateKey()))
+            return KeyOwnershipFault(issuer.PrivateKey(), *certificate, *proven);
         return OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), *certificate);
+    }
     if (Fault fault = OwnershipFault(issuer.PrivateKey(), issuer.Algorithm(), std::string()))
         return fault;
     return issuer.CertificateFault();

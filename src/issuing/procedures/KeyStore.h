@@ -14,6 +14,7 @@ class CCVCert;
 class CCVSignKeyHolder;
 class Issuer;
 class Platform;
+class ProvenKeys;
 struct PrivateKeyPublicPart;
 
 // The keys of one issuing operation: private key files, or keys on PKCS#11 tokens named by
@@ -46,8 +47,9 @@ public:
     Fault OwnershipFault(const std::string& reference, SignatureAlgorithm algorithm, const CCVCert& certificate);
     // The same for the issuer's private key and the certificate it holds decoded: after the
     // key's own fault, its certificate's fault when that cannot be had; only the key is
-    // checked when its certificate is not known.
-    Fault OwnershipFault(const Issuer& issuer);
+    // checked when its certificate is not known. proven: the key files that operations run
+    // together with this one proved already (see ProvenKeys), or nullptr.
+    Fault OwnershipFault(const Issuer& issuer, ProvenKeys* proven);
     // A new key pair on the token the URI names: its SubjectPublicKeyInfo DER. The key is
     // noted as one this operation made.
     ByteString Generate(const std::string& uri, SignatureAlgorithm algorithm, const std::string& keySize);

@@ -10,6 +10,7 @@
 #include "errors/FailureText.h"
 #include "keys/DomainParameters.h"
 #include "keys/PrivateKeyFile.h"
+#include "issuing/rules/ProvenKeys.h"
 
 namespace {
 
@@ -75,6 +76,21 @@ Fault KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certif
         return fault;
     return ComparisonFault([&] { return SignsFor(privateKeyFile, certificate.PublicKey()); }, privateKeyFile,
                            certificate);
+}
+
+Fault KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certificate, ProvenKeys& proven)
+{
+    if (Fault fault = PrivateKeyFault(privateKeyFile))
+        return fault;
+    const ByteString publicKey = certificate.PublicKey().Encode();
+    if (proven.Holds(privateKeyFile, publicKey))
+        return {};
+    const ProvenKeys::FileState before = ProvenKeys::StateOf(privateKeyFile);
+    Fault fault = ComparisonFault([&] { return SignsFor(privateKeyFile, certificate.PublicKey()); }, privateKeyFile,
+                                  certificate);
+    if (!fault)
+        proven.Add(before, publicKey);
+    return fault;
 }
 
 Fault KeyOwnershipFault(const std::string& privateKeyFile, const std::string& certificateFile)

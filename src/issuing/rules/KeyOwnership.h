@@ -5,6 +5,7 @@
 #include "errors/Fault.h"
 
 class CCVCert;
+class ProvenKeys;
 struct PrivateKeyPublicPart;
 
 // Whether a private key belongs to a certificate. The reasons are ready to follow a message
@@ -17,6 +18,10 @@ Fault PrivateKeyFault(const std::string& privateKeyFile);
 // Why the private key is not the key of the certificate (including PrivateKeyFault);
 // nothing when it signs what the certificate's key verifies.
 Fault KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certificate);
+// The same, where the operations run together have proven keys already: a file proven to
+// belong to the certificate's key, and not changed since, is not proven again; one proven now
+// joins them.
+Fault KeyOwnershipFault(const std::string& privateKeyFile, const CCVCert& certificate, ProvenKeys& proven);
 // The same for the certificate in a file; a certificate file that cannot be read or decoded
 // is a fault with its reason. Without a certificate file only the key is checked.
 Fault KeyOwnershipFault(const std::string& privateKeyFile, const std::string& certificateFile);
