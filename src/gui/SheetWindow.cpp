@@ -519,16 +519,14 @@ std::optional<ServiceAddress> SheetWindow::AskService(const ServiceDialog::Purpo
 void SheetWindow::SendToService(int index)
 {
     const bool dv = index == DvTab;
-    const ServiceDialog::Purpose purpose =
-        dv ? ServiceDialog::Purpose{tr("Send the DV request to a CVCA service"),
-                                    tr("The request is written as \"Generate DV Request\" writes it, then sent to the "
-                                       "CVCA service; the certificate it answers is written beside the request and "
-                                       "imported."),
-                                    QStringLiteral("cvcaUrl"), QStringLiteral("https://HOST:PORT/cvca")}
-           : ServiceDialog::Purpose{tr("Send the terminal request to a DV service"),
-                                    tr("The request is written as \"Generate Request\" writes it, then sent to the DV "
-                                       "service; the certificate it answers is written beside the request and imported."),
-                                    QStringLiteral("dvUrl"), QStringLiteral("https://HOST:PORT/dv")};
+    const QString issuer = dv ? QStringLiteral("CVCA") : QStringLiteral("DV");
+    const ServiceDialog::Purpose purpose{
+        tr("Send the request to a %1 service").arg(issuer),
+        tr("The page writes its request as Generate Request does and sends it to the %1 service; the certificate "
+           "it answers is written beside the request (NAME.cvcert for NAME_Req.cvcert) and imported.")
+            .arg(issuer),
+        dv ? QStringLiteral("cvcaUrl") : QStringLiteral("dvUrl"),
+        dv ? QStringLiteral("https://HOST:PORT/cvca") : QStringLiteral("https://HOST:PORT/dv")};
     const std::optional<ServiceAddress> service = AskService(purpose);
     if (!service)
         return;
