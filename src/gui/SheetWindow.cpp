@@ -542,9 +542,13 @@ void SheetWindow::SendToService(int index)
     const std::string certificate =
         IssueFileNames(IssueOperation::Generate, requestFile->substr(0, requestFile->size() - suffix.size()), false, 0)
             .output;
+    // The request stays written whatever comes of the call: it is whole, and in the register.
+    const auto requestOnly = [this, &requestFile](const QString& note) {
+        m_status->setText(tr("Written: %1").arg(QString::fromStdString(*requestFile)) + " " + note);
+    };
     Platform& platform = m_sheet.GetPlatform();
     if (std::filesystem::exists(certificate) && !platform.ConfirmOverwrite({certificate})) {
-        m_status->setText(tr("Written: %1").arg(QString::fromStdString(*requestFile)) + " " + tr("Nothing was sent."));
+        requestOnly(tr("Nothing was sent."));
         return;
     }
     try {
@@ -552,8 +556,7 @@ void SheetWindow::SendToService(int index)
             RequestSending(*service).Send(*requestFile, certificate, true, [](const std::string&) {});
         });
     } catch (const std::exception& failure) {
-        m_status->setText(tr("Written: %1").arg(QString::fromStdString(*requestFile)) + " " +
-                          tr("No certificate was received."));
+        requestOnly(tr("No certificate was received."));
         platform.ShowError(tr("The request %1 was written, but the service sent no certificate for it.")
                                .arg(QString::fromStdString(*requestFile))
                                .toStdString() +
@@ -561,9 +564,12 @@ void SheetWindow::SendToService(int index)
         return;
     }
     const OperationOutcome import = RunOperation([&] { page.OnImportCertificateFile(certificate); }, Report::Always);
+    // Both operations write the settings and the register: each file is named once.
     std::vector<std::string> written = request.written;
     written.push_back(certificate);
-    written.insert(written.end(), import.written.begin(), import.written.end());
+    for (const std::string& file : import.written)
+        if (std::find(written.begin(), written.end(), file) == written.end())
+            written.push_back(file);
     ShowWritten(written, false);
 }
 
