@@ -993,13 +993,13 @@
     </message>
     <message>
         <location filename="../src/gui/SheetWindow.cpp" line="547"/>
-        <source>Nothing was sent.</source>
-        <translation>Nichts wurde gesendet.</translation>
+        <source>The request %1 was written; nothing was sent.</source>
+        <translation>Der Antrag %1 wurde geschrieben; nichts wurde gesendet.</translation>
     </message>
     <message>
         <location filename="../src/gui/SheetWindow.cpp" line="556"/>
-        <source>No certificate was received.</source>
-        <translation>Kein Zertifikat wurde empfangen.</translation>
+        <source>The request %1 was written; no certificate was received.</source>
+        <translation>Der Antrag %1 wurde geschrieben; kein Zertifikat wurde empfangen.</translation>
     </message>
     <message>
         <location filename="../src/gui/SheetWindow.cpp" line="557"/>

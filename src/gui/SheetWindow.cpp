@@ -544,11 +544,11 @@ void SheetWindow::SendToService(int index)
             .output;
     // The request stays written whatever comes of the call: it is whole, and in the register.
     const auto requestOnly = [this, &requestFile](const QString& note) {
-        m_status->setText(tr("Written: %1").arg(QString::fromStdString(*requestFile)) + " " + note);
+        m_status->setText(note.arg(QString::fromStdString(*requestFile)));
     };
     Platform& platform = m_sheet.GetPlatform();
     if (std::filesystem::exists(certificate) && !platform.ConfirmOverwrite({certificate})) {
-        requestOnly(tr("Nothing was sent."));
+        requestOnly(tr("The request %1 was written; nothing was sent."));
         return;
     }
     try {
@@ -556,7 +556,7 @@ void SheetWindow::SendToService(int index)
             RequestSending(*service).Send(*requestFile, certificate, true, [](const std::string&) {});
         });
     } catch (const std::exception& failure) {
-        requestOnly(tr("No certificate was received."));
+        requestOnly(tr("The request %1 was written; no certificate was received."));
         platform.ShowError(tr("The request %1 was written, but the service sent no certificate for it.")
                                .arg(QString::fromStdString(*requestFile))
                                .toStdString() +
