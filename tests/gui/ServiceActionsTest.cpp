@@ -42,11 +42,11 @@ protected:
     static std::string Identity(const std::string& name, const std::string& commonName, const std::string& issuer)
     {
         return "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -keyout " + name +
-               ".key -out " + name + ".pem -subj '/CN=" + commonName + "' " + issuer + " 2>/dev/null";
+               ".key -out " + name + ".pem -subj '/CN=" + commonName + "' " + issuer;
     }
     static void Run(const std::string& command)
     {
-        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+        ASSERT_EQ(std::system(("(" + command + ") >/dev/null 2>&1").c_str()), 0) << command;
     }
 
     // The next dialog is the service dialog: the URL of path on the running service and the
@@ -122,6 +122,7 @@ TEST_F(ServiceActionsTest, AServiceThatRefusesIsShownAndNothingIsImported)
     const std::string& message = m_platform.Messages().front().text;
     EXPECT_NE(message.find("failure_request_not_accepted"), std::string::npos) << message;
     EXPECT_NE(message.find("DVSOUTH_Req.cvcert"), std::string::npos) << message;
+    EXPECT_NE(m_window->Status()->text().toStdString().find("DVSOUTH_Req.cvcert"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_directory / "DVSOUTH.cvcert"));
     // The trust point's import alone.
     ASSERT_EQ(Imports().size(), 1u);
