@@ -102,8 +102,8 @@ CertificateForm::CertificateForm(const CertificateFormTexts& texts, QWidget* par
     page->setColumnStretch(1, 1);
 
     SetTabOrder({IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC, IDC_SERIAL, IDC_KEY_TOKEN, IDC_ACCESS_DG3,
-                 IDC_ACCESS_DG4, IDC_DOMESTIC_DV, IDC_FOREIGN_DV, IDC_GENERATE, texts.requestId, IDC_REQUEST_FULL_FORM, IDC_SEND_TO_SERVICE,
-                 texts.fromRequestId,
+                 IDC_ACCESS_DG4, IDC_DOMESTIC_DV, IDC_FOREIGN_DV, IDC_GENERATE, texts.requestId, IDC_REQUEST_FULL_FORM,
+                 IDC_SEND_TO_SERVICE, texts.fromRequestId,
                  texts.importCertificateId, texts.importKeyId, IDC_DESC_TERMS, IDC_DESC_ISSUER_NAME,
                  IDC_DESC_ISSUER_URL, IDC_DESC_SUBJECT_NAME, IDC_DESC_SUBJECT_URL, IDC_SECTOR_KEY1, IDC_SECTOR_KEY2});
     ShowTerminalType(TerminalType::InspectionSystem);

@@ -39,6 +39,7 @@ public:
     QLabel* Status() const { return m_status; }
     // The tab of the Certificates page, after the sheet's pages.
     static constexpr int CertificatesTab = KestrumSheet::PageCount;
+    // The tab of the DV page.
     static constexpr int DvTab = 2;
     // The tab of the terminal page, "IS Certificates" in an IS hierarchy.
     static constexpr int IsTab = 3;
@@ -105,7 +106,7 @@ private:
     QDialog* ShowInspection(QDialog* dialog);
     // The service dialog for purpose; nothing when it was cancelled.
     std::optional<ServiceAddress> AskService(const ServiceDialog::Purpose& purpose);
-    // "Send request to service..." on the DV (index 2) and the terminal page: asks for the
+    // "Send request to service..." on the DV and the terminal page (index DvTab or IsTab): asks for the
     // service, writes the request as the page's Generate request does, sends it and imports
     // the certificate answered, written beside the request as BASE.cvcert. The call waits
     // for the answer; a certificate sent later by callback is not taken.
