@@ -459,8 +459,29 @@ std::optional<FileWriter::Failure> FileTransaction::RenameOutside(Kind kind) con
     return std::nullopt;
 }
 
+std::optional<FileWriter::Failure> FileTransaction::HandOver()
+{
+    for (const StagedFile& file : m_files) {
+        if (file.kind != Kind::Output)
+            continue;
+        const bool taken = std::any_of(m_group->m_files.begin(), m_group->m_files.end(),
+                                       [&file](const StagedFile& other) { return other.identity == file.identity; });
+        if (taken)
+            return FileWriter::Failure{Failure::Step::Create,
+                                       file.target + ": written already by another operation of this commit", EEXIST};
+        if (const Fault fault = m_group->OutputFault(file.target))
+            return FileWriter::Failure{Failure::Step::Create, fault.Reason(), EINVAL};
+    }
+    for (StagedFile& file : m_files)
+        m_group->Add(file.target, std::move(file.bytes), file.access, file.kind);
+    m_files.clear();
+    return std::nullopt;
+}
+
 std::optional<FileWriter::Failure> FileTransaction::Commit()
 {
+    if (m_group)
+        return HandOver();
     const std::optional<std::string> prepared = JournalText(State::Prepared);
     const std::optional<std::string> committing = JournalText(State::Committing);
     if (!prepared || !committing)

@@ -90,6 +90,12 @@ public:
     // Recover refused or has not finished) is never replaced: nothing is written.
     std::optional<FileWriter::Failure> Commit();
 
+    // From now on Commit hands the staged files to group instead of writing them: they are
+    // written when group commits, together with those of every transaction joined to it, or
+    // not at all. A joined commit fails, handing over nothing, when an output names a file
+    // that group writes already for another transaction.
+    void JoinTo(FileTransaction& group) { m_group = &group; }
+
     // What Recover did; unless Finished, the fault names the file and why.
     struct Recovered {
         Recovery outcome;
@@ -133,6 +139,8 @@ private:
     std::optional<std::string> JournalText(TransactionJournal::State state) const;
 
     void Reach(Step step) const;
+    // Commit of a joined transaction: the staged files moved to the group.
+    std::optional<FileWriter::Failure> HandOver();
     // Writes the temporaries and the journal text beside the journal, and flushes them.
     std::optional<FileWriter::Failure> WriteTemporaries(const std::string& journal) const;
     void RemoveTemporaries() const;
@@ -145,4 +153,5 @@ private:
     std::vector<std::pair<FileIdentity, std::string>> m_protected;
     std::vector<StagedFile> m_files;
     std::function<void(Step)> m_hook;
+    FileTransaction* m_group = nullptr;
 };

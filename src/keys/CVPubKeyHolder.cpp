@@ -458,5 +458,5 @@ bool CCVPubKeyHolder::Verify(const ByteString& message, const ByteString& signat
         throw HALVERN_ERROR(CKeyHolderException, halvern::CKeyHolderErrorCodes::UnknownAlgorithm).AddParameter(" ");
     }
     return ConvertCryptoErrors(
-        [&] { return VerifySignature(*CachedVerifier(m_algorithm, *m_keyBytes), message, signature); });
+        [&] { return VerifyWithCachedKey(m_algorithm, *m_keyBytes, message, signature); });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 #include <cryptopp/eccrypto.h>
 #include <cryptopp/filters.h>
@@ -33,8 +34,11 @@ using CryptoPP::SHA384;
 using CryptoPP::SHA512;
 using halvern::CKeyHolderException;
 
-// More keys than a chain holds; the oldest entry goes first.
-constexpr std::size_t MaximumVerifiers = 32;
+// More keys than a chain holds, and than a service checks between a request's first check
+// and its second; the key used longest ago goes first.
+constexpr std::size_t MaximumVerifiers = 256;
+// The signatures a key checked last whose verdicts are kept.
+constexpr std::size_t VerdictsPerKey = 4;
 
 // An EC public key that checks signatures with the point arithmetic of CurveArithmetic:
 // Crypto++'s own adds the two multiples in affine coordinates, with an inversion per
@@ -314,38 +318,83 @@ const std::array<SchemeEntry, 11> Schemes = {{
 }};
 
 // Verifiers by algorithm and SubjectPublicKeyInfo DER, so that a key checking many
-// signatures is decoded once and its tables are made once.
+// signatures is decoded once and its tables are made once; with each key the verdicts on the
+// last signatures it checked, so that a signature checked twice (a request screened, then
+// checked again by the operation that issues for it) is computed once. Everything here is
+// public: keys, messages, signatures and verdicts.
 class VerifierCache {
 public:
     std::shared_ptr<const CryptoPP::PK_Verifier> Get(SignatureAlgorithm algorithm, const SignatureScheme& scheme,
                                                       const ByteString& publicKeyInfo)
     {
+        return EntryOf(algorithm, scheme, publicKeyInfo)->verifier;
+    }
+
+    bool Verify(SignatureAlgorithm algorithm, const SignatureScheme& scheme, const ByteString& publicKeyInfo,
+                const ByteString& message, const ByteString& signature)
+    {
+        const std::shared_ptr<Entry> entry = EntryOf(algorithm, scheme, publicKeyInfo);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-                return entry.algorithm == algorithm && entry.publicKeyInfo == publicKeyInfo;
-            });
-            if (found != m_entries.end())
-                return found->verifier;
+            for (const Verdict& verdict : entry->verdicts)
+                if (verdict.signature == signature && verdict.message == message)
+                    return verdict.verified;
         }
-        std::shared_ptr<const CryptoPP::PK_Verifier> verifier = scheme.loadVerifier(publicKeyInfo);
+        const bool verified = VerifySignature(*entry->verifier, message, signature);
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_entries.size() == MaximumVerifiers)
-            m_entries.pop_front();
-        m_entries.push_back({algorithm, publicKeyInfo, verifier});
-        return verifier;
+        if (entry->verdicts.size() == VerdictsPerKey)
+            entry->verdicts.pop_front();
+        entry->verdicts.push_back({message, signature, verified});
+        return verified;
     }
 
 private:
+    struct Verdict {
+        ByteString message;
+        ByteString signature;
+        bool verified;
+    };
     struct Entry {
         SignatureAlgorithm algorithm;
         ByteString publicKeyInfo;
         std::shared_ptr<const CryptoPP::PK_Verifier> verifier;
+        std::deque<Verdict> verdicts;
     };
 
+    // The entry of the key, made when there is none; the key used last goes to the end, and
+    // the one used longest ago goes first when the cache is full.
+    std::shared_ptr<Entry> EntryOf(SignatureAlgorithm algorithm, const SignatureScheme& scheme,
+                                   const ByteString& publicKeyInfo)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const std::shared_ptr<Entry>& entry) {
+                return entry->algorithm == algorithm && entry->publicKeyInfo == publicKeyInfo;
+            });
+            if (found != m_entries.end()) {
+                std::shared_ptr<Entry> entry = *found;
+                m_entries.erase(found);
+                m_entries.push_back(entry);
+                return entry;
+            }
+        }
+        auto entry = std::make_shared<Entry>(Entry{algorithm, publicKeyInfo, scheme.loadVerifier(publicKeyInfo), {}});
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_entries.size() == MaximumVerifiers)
+            m_entries.pop_front();
+        m_entries.push_back(entry);
+        return entry;
+    }
+
     std::mutex m_mutex;
-    std::deque<Entry> m_entries;
+    std::deque<std::shared_ptr<Entry>> m_entries;
 };
+
+VerifierCache& TheVerifierCache()
+{
+    static VerifierCache cache;
+    return cache;
+}
 
 } // namespace
 
@@ -359,9 +408,17 @@ const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm)
 std::shared_ptr<const CryptoPP::PK_Verifier> CachedVerifier(SignatureAlgorithm algorithm,
                                                             const ByteString& publicKeyInfo)
 {
-    static VerifierCache cache;
     const SignatureScheme* scheme = FindSignatureScheme(algorithm);
-    return scheme ? cache.Get(algorithm, *scheme, publicKeyInfo) : nullptr;
+    return scheme ? TheVerifierCache().Get(algorithm, *scheme, publicKeyInfo) : nullptr;
+}
+
+bool VerifyWithCachedKey(SignatureAlgorithm algorithm, const ByteString& publicKeyInfo, const ByteString& message,
+                         const ByteString& signature)
+{
+    const SignatureScheme* scheme = FindSignatureScheme(algorithm);
+    if (scheme == nullptr)
+        throw std::invalid_argument("no signature scheme of this code");
+    return TheVerifierCache().Verify(algorithm, *scheme, publicKeyInfo, message, signature);
 }
 
 void RefuseUnfitKey(SignatureAlgorithm algorithm, int keyBits)

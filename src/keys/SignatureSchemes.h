@@ -38,14 +38,21 @@ const SignatureScheme* FindSignatureScheme(SignatureAlgorithm algorithm);
 // later calls with the same bytes; nullptr for codes outside 1 to 7. Raises Crypto++'s
 // exceptions as loadVerifier does.
 // The cache is one per process, the one object the core keeps beside its callers' values,
-// and stays so on purpose: it holds only public keys and the verifiers made from them
-// (nothing secret, nothing of an operation or a folder), its size is bounded (the oldest
-// entry goes first), and a key checking a folder of certificates gains its tables whichever
+// and stays so on purpose: it holds only public keys, the verifiers made from them and the
+// verdicts on the signatures they checked last (nothing secret, nothing of an operation or a
+// folder), its size is bounded (the key used longest ago goes first), and a key checking a folder of certificates gains its tables whichever
 // operation or thread asks. It is safe from several threads at once: the entries are guarded
 // by a lock, a verifier handed out stays alive while it is used even when the cache drops it,
 // and the verifiers are used through const calls whose shared tables have a lock of their own.
 std::shared_ptr<const CryptoPP::PK_Verifier> CachedVerifier(SignatureAlgorithm algorithm,
                                                             const ByteString& publicKeyInfo);
+
+// Whether the cached verifier of the key accepts the signature over the message; the verdict
+// on one of the last signatures the key checked is given again without checking anew (the
+// message and the signature compared whole). Raises as CachedVerifier does; the algorithm must
+// have a scheme.
+bool VerifyWithCachedKey(SignatureAlgorithm algorithm, const ByteString& publicKeyInfo, const ByteString& message,
+                         const ByteString& signature);
 
 // Whether the verifier accepts the signature over the message. A signature of another
 // length than the scheme's signature length is not accepted.

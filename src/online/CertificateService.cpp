@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 #include <stdexcept>
 
 #include <openssl/evp.h>
@@ -170,6 +171,21 @@ std::optional<std::string> IssueOnPage(KestrumSheet& sheet, FolderAccess::Contro
     return std::nullopt;
 }
 
+// Checks the request's inner signature before the call waits for the folder, on the call's
+// own thread, when its key names its curve: the checks under the folder's lock find the
+// verdict made in the verifier cache. The verdict counts there only; a key that cannot
+// verify here is left to them.
+void CheckInnerSignatureAhead(const CCVReqCert& request)
+{
+    if (request.PublicKey().IsPointOnly())
+        return;
+    try {
+        request.Verify(request);
+    } catch (const std::exception&) {
+        // The checks under the lock raise it again and answer for it.
+    }
+}
+
 const Register& RegisterOf(KestrumSheet& sheet)
 {
     const Register* entries = sheet.GetRegister();
@@ -218,84 +234,152 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
     } catch (const std::exception& failure) {
         throw SoapSyntaxFailure(std::string("certReq is no certificate request: ") + failure.what());
     }
+    CheckInnerSignatureAhead(request);
     const std::string chr = request.GetCHR();
     const std::string requestFile = "received-" + Sha256Hex(call.certificateRequest).substr(0, 16) + ".cvreq";
+    // The request is kept as it came, under the name of its bytes' hash, before the call
+    // waits for the folder: written on the call's own thread, beside the others' writes, as a
+    // file that holds these bytes whoever writes it.
     const std::string requestPath = m_folder.Directory() + "/" + requestFile;
-    const std::string certificatePath = m_folder.Directory() + "/" + chr + ".cvcert";
-    ServicePlatform platform({requestPath, std::nullopt, certificatePath});
-    Answered answered;
-    bool callBack = false;
-    RunAsIssuer(m_folder, platform, service, KestrumSheet::Use::Operations, [&](KestrumSheet& sheet,
-                                                                               FolderAccess::Controls& controls) {
-        const Register* entries = sheet.GetRegister();
-        if (entries == nullptr)
-            throw std::runtime_error("the register cannot be read");
-        const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-        RequestVerdict verdict;
-        if (Replayed(*entries, client, call.messageId))
-            verdict = {"failure_request_not_accepted", "the message ID was used before", std::nullopt, 0};
-        else
-            verdict = ScreenRequest(request, {service, sheet.State, *entries, m_policy, client, now});
-        if (verdict.refusal.empty())
-            verdict = Asynchronous(service, call, client, *entries, chr, std::move(verdict));
-        const bool asynchronous = verdict.refusal.empty() && call.callbackPossible;
-        AsyncExchange exchange{0, chr, service, client.fingerprint, client.commonName,
-                               call.messageId, call.responseUrl, requestFile, client.Text() + ": " + verdict.reason,
-                               AsyncExchange::State::Pending, "", false, ""};
-        const auto event = [&](Register& log, const std::string& code, const std::string& reason) {
-            log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code + ", " + reason);
-        };
-        // A refusal or a request that waits stands at once, with the request's row.
-        const auto record = [&](const std::string& code, const std::string& reason, const char* decision) {
-            sheet.RecordNow([&](Register& log) {
-                log.AddRequest(RequestRow(chr, call.certificateRequest, requestPath, reason, decision, StampNow()));
-                if (code == "ok_reception_ack")
-                    exchange.id = AsyncRecords::AddRequest(log, StampNow(), exchange);
-                event(log, code, reason);
-            });
-        };
-        // The answer of an issue is recorded with the certificate, in the operation's transaction.
-        platform.OnIssue([&] {
-            sheet.Record([&](Register& log) {
-                if (asynchronous) {
-                    exchange.id = AsyncRecords::AddRequest(log, StampNow(), exchange);
-                    AsyncRecords::AddDecision(log, StampNow(), exchange, true, "issued by the policy");
-                }
-                event(log, asynchronous ? "ok_reception_ack" : "ok_cert_available", verdict.reason);
-            });
-        });
-        if (const std::optional<FileWriter::Failure> failure = FileWriter().Write(requestPath, call.certificateRequest))
-            throw std::runtime_error(failure->text);
-        if (verdict.refusal.empty() && verdict.waits) {
-            record("ok_reception_ack", verdict.reason, RequestDecision::Pending);
-            answered = {"ok_reception_ack", {}, chr + ": " + verdict.reason + ", pending as request " +
-                                                    std::to_string(exchange.id)};
-            return;
-        }
-        std::string code = verdict.refusal;
-        std::string reason = verdict.reason;
-        if (code.empty()) {
-            if (const std::optional<std::string> failure =
-                    IssueOnPage(sheet, controls, platform, {service, verdict, requestPath, certificatePath, now})) {
-                code = "failure_internal_error";
-                reason = *failure;
-            }
-        }
-        if (!code.empty()) {
-            record(code, reason, RequestDecision::Refused);
-            answered = {code, {}, chr + ": " + reason};
-            return;
-        }
-        const std::vector<IssuedCertificate> made = CertificatesOf(*sheet.GetRegister(), chr);
-        if (made.empty())
-            throw std::runtime_error("the issued certificate is not in the register");
-        callBack = asynchronous;
-        answered = asynchronous ? Answered{"ok_reception_ack", {}, chr + ": " + verdict.reason + ", sent later"}
-                                : Answered{"ok_cert_available", {made.back().bytes}, chr + ": " + verdict.reason};
-    });
-    if (callBack)
+    if (const std::optional<FileWriter::Failure> failure = FileWriter().Write(requestPath, call.certificateRequest))
+        throw std::runtime_error(failure->text);
+    ReceivedCall received{service, call, client, request, chr, requestFile, requestPath,
+                          m_folder.Directory() + "/" + chr + ".cvcert", {"failure_internal_error", {}, "not settled"},
+                          false, nullptr};
+    m_received.Run(received, [this](const std::vector<ReceivedCall*>& batch) { SettleBatch(batch); });
+    if (received.failure)
+        std::rethrow_exception(received.failure);
+    if (received.callBack)
         DeliverCallbacks();
-    return answered;
+    return received.answered;
+}
+
+void CertificateService::SettleBatch(const std::vector<ReceivedCall*>& batch)
+{
+    if (batch.size() > 1 && SettleTogether(batch))
+        return;
+    for (ReceivedCall* received : batch) {
+        try {
+            ServicePlatform platform({});
+            m_folder.Run(platform, KestrumSheet::Use::Operations,
+                         [&](KestrumSheet& sheet, FolderAccess::Controls& controls) {
+                             Settle(sheet, controls, platform, *received);
+                         });
+        } catch (...) {
+            received->failure = std::current_exception();
+        }
+    }
+}
+
+bool CertificateService::SettleTogether(const std::vector<ReceivedCall*>& batch)
+{
+    ServicePlatform platform({});
+    bool entered = false;
+    Fault unwritten;
+    try {
+        m_folder.Run(platform, KestrumSheet::Use::Operations, [&](KestrumSheet& sheet, FolderAccess::Controls& controls) {
+            entered = true;
+            std::vector<std::function<void()>> operations;
+            for (ReceivedCall* received : batch)
+                operations.push_back([&, received] { Settle(sheet, controls, platform, *received); });
+            unwritten = sheet.WriteTogether(operations);
+        });
+    } catch (const std::exception& failure) {
+        // A folder that cannot be had or read fails every call as it would fail each alone.
+        if (!entered) {
+            for (ReceivedCall* received : batch)
+                received->failure = std::current_exception();
+            return true;
+        }
+        unwritten = Fault(failure.what());
+    }
+    if (!unwritten)
+        return true;
+    m_log("the " + std::to_string(batch.size()) + " calls that came together are settled one by one: " +
+          unwritten.Reason());
+    return false;
+}
+
+// Settles one call on the folder's sheet: checks, records and issues (or lets it wait)
+// under the lock the sheet holds.
+void CertificateService::Settle(KestrumSheet& sheet, FolderAccess::Controls& controls, ServicePlatform& platform,
+                                ReceivedCall& received)
+{
+    received.answered = {};
+    received.callBack = false;
+    received.failure = nullptr;
+    if (const std::optional<std::string> missing = MissingRole(received.service, sheet.State)) {
+        received.failure = std::make_exception_ptr(SoapFault(*missing));
+        return;
+    }
+    const SoapCall& call = received.call;
+    const ClientIdentity& client = received.client;
+    const std::string& chr = received.chr;
+    const std::string& requestPath = received.requestPath;
+    const std::string& certificatePath = received.certificatePath;
+    const ServiceKind service = received.service;
+    platform.Answer({requestPath, std::nullopt, certificatePath});
+    const Register& entries = RegisterOf(sheet);
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    RequestVerdict verdict;
+    if (Replayed(entries, client, call.messageId))
+        verdict = {"failure_request_not_accepted", "the message ID was used before", std::nullopt, 0};
+    else
+        verdict = ScreenRequest(received.request, {service, sheet.State, entries, m_policy, client, now});
+    if (verdict.refusal.empty())
+        verdict = Asynchronous(service, call, client, entries, chr, std::move(verdict));
+    const bool asynchronous = verdict.refusal.empty() && call.callbackPossible;
+    AsyncExchange exchange{0, chr, service, client.fingerprint, client.commonName,
+                           call.messageId, call.responseUrl, received.requestFile, client.Text() + ": " + verdict.reason,
+                           AsyncExchange::State::Pending, "", false, ""};
+    const auto event = [&](Register& log, const std::string& code, const std::string& reason) {
+        log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code + ", " + reason);
+    };
+    // A refusal or a request that waits stands at once, with the request's row.
+    const auto record = [&](const std::string& code, const std::string& reason, const char* decision) {
+        sheet.RecordNow([&](Register& log) {
+            log.AddRequest(RequestRow(chr, call.certificateRequest, requestPath, reason, decision, StampNow()));
+            if (code == "ok_reception_ack")
+                exchange.id = AsyncRecords::AddRequest(log, StampNow(), exchange);
+            event(log, code, reason);
+        });
+    };
+    // The answer of an issue is recorded with the certificate, in the operation's transaction.
+    platform.OnIssue([&] {
+        sheet.Record([&](Register& log) {
+            if (asynchronous) {
+                exchange.id = AsyncRecords::AddRequest(log, StampNow(), exchange);
+                AsyncRecords::AddDecision(log, StampNow(), exchange, true, "issued by the policy");
+            }
+            event(log, asynchronous ? "ok_reception_ack" : "ok_cert_available", verdict.reason);
+        });
+    });
+    if (verdict.refusal.empty() && verdict.waits) {
+        record("ok_reception_ack", verdict.reason, RequestDecision::Pending);
+        received.answered = {"ok_reception_ack", {}, chr + ": " + verdict.reason + ", pending as request " +
+                                                         std::to_string(exchange.id)};
+        return;
+    }
+    std::string code = verdict.refusal;
+    std::string reason = verdict.reason;
+    if (code.empty()) {
+        if (const std::optional<std::string> failure =
+                IssueOnPage(sheet, controls, platform, {service, verdict, requestPath, certificatePath, now})) {
+            code = "failure_internal_error";
+            reason = *failure;
+        }
+    }
+    if (!code.empty()) {
+        record(code, reason, RequestDecision::Refused);
+        received.answered = {code, {}, chr + ": " + reason};
+        return;
+    }
+    const std::vector<IssuedCertificate> made = CertificatesOf(RegisterOf(sheet), chr);
+    if (made.empty())
+        throw std::runtime_error("the issued certificate is not in the register");
+    received.callBack = asynchronous;
+    received.answered = asynchronous ? Answered{"ok_reception_ack", {}, chr + ": " + verdict.reason + ", sent later"}
+                                     : Answered{"ok_cert_available", {made.back().bytes}, chr + ": " + verdict.reason};
 }
 
 RequestVerdict CertificateService::Asynchronous(ServiceKind service, const SoapCall& call, const ClientIdentity& client,

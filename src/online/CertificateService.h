@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -8,12 +10,14 @@
 #include <vector>
 
 #include "online/AsyncExchange.h"
+#include "online/BatchQueue.h"
 #include "online/FolderAccess.h"
 #include "online/RequestScreening.h"
 #include "online/ServicePolicy.h"
 #include "online/SoapMessage.h"
 #include "online/TlsFiles.h"
 
+class CCVReqCert;
 struct SoapCall;
 class ServicePlatform;
 
@@ -72,7 +76,31 @@ private:
         // Why, for the log: the holder and the decision's reason.
         std::string note;
     };
+    // A RequestCertificate call on its way through a batch: what came, and the answer.
+    struct ReceivedCall {
+        ServiceKind service;
+        const SoapCall& call;
+        const ClientIdentity& client;
+        CCVReqCert& request;
+        std::string chr;
+        std::string requestFile;
+        std::string requestPath;
+        std::string certificatePath;
+        Answered answered;
+        // Whether the answer goes to the requester's response URL.
+        bool callBack = false;
+        // What the call's answer is instead, when set (a SOAP fault, a failure).
+        std::exception_ptr failure;
+    };
+
     Answered RequestCertificate(ServiceKind service, const SoapCall& call, const ClientIdentity& client);
+    // Settles the calls of a batch: together, in one commit, when there are several and
+    // nothing keeps them from it; else one by one.
+    void SettleBatch(const std::vector<ReceivedCall*>& batch);
+    // Whether the calls were settled together (or all failed on the folder).
+    bool SettleTogether(const std::vector<ReceivedCall*>& batch);
+    void Settle(KestrumSheet& sheet, FolderAccess::Controls& controls, ServicePlatform& platform,
+                ReceivedCall& received);
     Answered CaCertificates(ServiceKind service);
     // The verdict on an allowed request for the exchange: a refusal when the request would
     // wait without a callback, names a callback the policy does not allow, or its holder
@@ -89,4 +117,7 @@ private:
     Log m_log;
     std::optional<TlsFiles> m_callback;
     std::mutex m_delivering;
+    // The calls that came while others were settled wait here to be settled together.
+    BatchQueue<ReceivedCall> m_received{BatchLimit};
+    static constexpr std::size_t BatchLimit = 32;
 };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <sys/socket.h>
+
 #include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -105,6 +107,10 @@ TlsService::TlsService(const TlsFiles& files, Handler handler, std::function<voi
     m_server->set_read_timeout(ReadTimeoutSeconds, 0);
     m_server->set_write_timeout(ReadTimeoutSeconds, 0);
     m_server->set_payload_max_length(XmlDocument::MaxBytes);
+    m_server->set_socket_options([this](int socket) {
+        httplib::default_socket_options(socket);
+        m_listening = socket;
+    });
     Route();
 }
 
@@ -114,6 +120,10 @@ int TlsService::Bind(const std::string& host, int port)
 {
     const int bound = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
     if (bound <= 0)
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    // httplib listens with a backlog of 5: the connections of more clients that come at once
+    // would be dropped and tried again by them a second later. The system's limit instead.
+    if (::listen(m_listening, SOMAXCONN) != 0)
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
     return bound;
 }

@@ -49,4 +49,6 @@ private:
     std::unique_ptr<httplib::SSLServer> m_server;
     Handler m_handler;
     std::function<void(const std::string&)> m_log;
+    // The socket the server listens on, once it is made.
+    int m_listening = -1;
 };

@@ -481,3 +481,39 @@ TEST_F(FileTransactionTest, StagingComparesFilesNotSpellings)
 }
 
 } // namespace
+
+// A joined transaction's commit writes nothing: its files wait in the group, which writes
+// them with its own in one commit; a file another joined transaction writes already is
+// refused and leaves the group as it was.
+TEST_F(FileTransactionTest, AJoinedCommitIsWrittenWithItsGroup)
+{
+    FileTransaction group(Journal());
+    FileTransaction first(Journal());
+    first.JoinTo(group);
+    first.Stage(m_dir / "ca.cvcert", "new ca.cvcert");
+    first.StageOwn(m_dir / "halvern.conf", "first settings");
+    EXPECT_FALSE(first.Commit());
+    EXPECT_EQ(ReadText(m_dir / "ca.cvcert"), "old ca.cvcert");
+
+    FileTransaction second(Journal());
+    second.JoinTo(group);
+    second.Stage(m_dir / "ca.pub", "new ca.pub");
+    second.StageOwn(m_dir / "halvern.conf", "second settings");
+    EXPECT_FALSE(second.Commit());
+
+    FileTransaction again(Journal());
+    again.JoinTo(group);
+    again.Stage(m_dir / "ca.cvcert", "another ca.cvcert");
+    const std::optional<FileWriter::Failure> refused = again.Commit();
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->text.find("ca.cvcert"), std::string::npos) << refused->text;
+
+    EXPECT_EQ(m_dir.Entries(), Targets());
+    EXPECT_EQ(ReadText(m_dir / "ca.pub"), "old ca.pub");
+    EXPECT_FALSE(group.Commit());
+    EXPECT_EQ(ReadText(m_dir / "ca.cvcert"), "new ca.cvcert");
+    EXPECT_EQ(ReadText(m_dir / "ca.pub"), "new ca.pub");
+    EXPECT_EQ(ReadText(m_dir / "halvern.conf"), "second settings");
+    EXPECT_EQ(ReadText(m_dir / "ca.pkcs8"), "old ca.pkcs8");
+    EXPECT_EQ(m_dir.Entries(), Targets());
+}

@@ -145,3 +145,88 @@ TEST(KestrumSheetSettings, AFailedSaveIsShown)
 }
 
 } // namespace
+
+namespace {
+
+// An issuing operation that writes one file, as the procedures do: staged, then committed.
+std::function<void()> IssueFile(KestrumSheet& sheet, const std::string& path, Outcome outcome = Outcome::Completed)
+{
+    return [&sheet, path, outcome] {
+        sheet.Issue([&](FileTransaction& transaction) {
+            transaction.Stage(path, "issued " + path);
+            if (outcome == Outcome::Completed && transaction.Commit())
+                return Outcome::Failed;
+            return outcome;
+        });
+    };
+}
+
+std::function<void()> RecordEvent(KestrumSheet& sheet, const std::string& detail)
+{
+    return [&sheet, detail] {
+        sheet.RecordNow([&](Register& log) { log.AddEvent(StampNow(), "test", "group", detail); });
+    };
+}
+
+bool OnDisk(const std::string& registerPath, const std::string& detail)
+{
+    return Register::Load(registerPath).HoldsAuditEntry("test", detail);
+}
+
+} // namespace
+
+// Operations run together each see what those before them added, and what they all wrote
+// reaches the disk together when the last has run.
+TEST_F(KestrumSheetTest, OperationsWrittenTogetherReachTheDiskTogether)
+{
+    const std::string registerPath = Dir() / "halvern.register";
+    const std::string first = Dir() / "first.cvcert";
+    const std::string second = Dir() / "second.cvcert";
+    bool sawTheFirst = false;
+    const Fault unwritten = Sheet().WriteTogether({
+        IssueFile(Sheet(), first),
+        RecordEvent(Sheet(), "first"),
+        [&] {
+            sawTheFirst = Sheet().GetRegister()->HoldsAuditEntry("test", "first");
+            EXPECT_FALSE(Exists(first));
+            EXPECT_FALSE(Exists(registerPath) && OnDisk(registerPath, "first"));
+        },
+        IssueFile(Sheet(), second),
+        RecordEvent(Sheet(), "second"),
+    });
+    EXPECT_FALSE(unwritten) << unwritten.Reason();
+    EXPECT_TRUE(sawTheFirst);
+    EXPECT_EQ(ReadText(first), "issued " + first);
+    EXPECT_EQ(ReadText(second), "issued " + second);
+    EXPECT_TRUE(OnDisk(registerPath, "first"));
+    EXPECT_TRUE(OnDisk(registerPath, "second"));
+    EXPECT_FALSE(Exists(Dir() / "halvern.journal"));
+}
+
+// An operation that does not complete drops the whole group, and one that throws does the
+// same: nothing of the operations before it is written or kept, and none after it runs.
+TEST_F(KestrumSheetTest, AnOperationThatFailsDropsTheWholeGroup)
+{
+    const std::string first = Dir() / "first.cvcert";
+    const std::string mnemonic = State().DV.MnemonicKey;
+    for (const bool throws : {false, true}) {
+        bool ranAfter = false;
+        const std::vector<std::function<void()>> operations{
+            [&] { State().DV.MnemonicKey = "CHANGED"; },
+            IssueFile(Sheet(), first),
+            RecordEvent(Sheet(), "first"),
+            throws ? std::function<void()>([] { throw std::runtime_error("broken"); })
+                   : IssueFile(Sheet(), Dir() / "second.cvcert", Outcome::Failed),
+            [&] { ranAfter = true; },
+        };
+        if (throws)
+            EXPECT_THROW(Sheet().WriteTogether(operations), std::runtime_error);
+        else
+            EXPECT_TRUE(Sheet().WriteTogether(operations));
+        EXPECT_FALSE(ranAfter);
+        EXPECT_FALSE(Exists(first));
+        EXPECT_FALSE(Sheet().GetRegister()->HoldsAuditEntry("test", "first"));
+        EXPECT_EQ(State().DV.MnemonicKey, mnemonic);
+        EXPECT_EQ(IssuedFileCount(), 0u) << "throws: " << throws;
+    }
+}

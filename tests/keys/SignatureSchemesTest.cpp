@@ -177,33 +177,39 @@ TEST(SignatureSchemes, CurvesBeyondTheArithmeticAreCheckedByCryptopp)
         EXPECT_TRUE(holder.Verify(ByteString(message), ByteString(signature)));
 }
 
+// A signature over message by a new ECDSA SHA-256 key of the group, with the key's
+// SubjectPublicKeyInfo.
+struct SignedMessage {
+    ByteString publicKeyInfo;
+    ByteString signature;
+};
+SignedMessage SignWithNewKey(const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>& group, const ByteString& message)
+{
+    using Ecdsa = CryptoPP::ECDSA<CryptoPP::ECP, CryptoPP::SHA256>;
+    CryptoPP::AutoSeededRandomPool rng;
+    Ecdsa::PrivateKey privateKey;
+    privateKey.Initialize(rng, group);
+    Ecdsa::PublicKey publicKey;
+    privateKey.MakePublicKey(publicKey);
+    const Ecdsa::Signer signer(privateKey);
+    std::string signature(signer.MaxSignatureLength(), '\0');
+    signature.resize(
+        signer.SignMessage(rng, message.data(), message.size(), reinterpret_cast<CryptoPP::byte*>(&signature[0])));
+    return {ByteString(DerOf(publicKey)), ByteString(signature)};
+}
+
 // The verifier cache is one per process and is reached from every thread that checks a
 // signature: threads checking the same keys at once, while other keys push them out of the
 // cache, while the keys make their tables of multiples, and on a curve that Crypto++'s own
 // arithmetic checks, all get the right verdicts.
 TEST(SignatureSchemes, CachedVerifiersServeSeveralThreads)
 {
-    using Ecdsa = CryptoPP::ECDSA<CryptoPP::ECP, CryptoPP::SHA256>;
-    struct SignedMessage {
-        ByteString publicKeyInfo;
-        ByteString signature;
-    };
     const ByteString message("7F4E certificate body");
-    CryptoPP::AutoSeededRandomPool rng;
     std::vector<SignedMessage> keys;
     const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP> groups[] = {
         BigGroup(), CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP>(CryptoPP::ASN1::secp256r1())};
-    for (int made = 0; made < 40; ++made) {
-        Ecdsa::PrivateKey privateKey;
-        privateKey.Initialize(rng, groups[made < 2 ? 0 : 1]);
-        Ecdsa::PublicKey publicKey;
-        privateKey.MakePublicKey(publicKey);
-        const Ecdsa::Signer signer(privateKey);
-        std::string signature(signer.MaxSignatureLength(), '\0');
-        signature.resize(signer.SignMessage(rng, message.data(), message.size(),
-                                            reinterpret_cast<CryptoPP::byte*>(&signature[0])));
-        keys.push_back({ByteString(DerOf(publicKey)), ByteString(signature)});
-    }
+    for (int made = 0; made < 40; ++made)
+        keys.push_back(SignWithNewKey(groups[made < 2 ? 0 : 1], message));
 
     std::atomic<int> wrongVerdicts{0};
     const auto check = [&](std::size_t start, std::size_t count) {
@@ -224,6 +230,37 @@ TEST(SignatureSchemes, CachedVerifiersServeSeveralThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrongVerdicts.load(), 0);
+}
+
+// A verdict given again is the one on the same key, message and signature: a signature
+// checked before is not taken for another message or another signature, nor for another key.
+TEST(SignatureSchemes, AVerdictGivenAgainIsTheOneOnTheSameSignature)
+{
+    const CryptoPP::DL_GroupParameters_EC<CryptoPP::ECP> group(CryptoPP::ASN1::brainpoolP256r1());
+    const ByteString message("7F4E certificate body");
+    const SignedMessage signedMessages[] = {SignWithNewKey(group, message), SignWithNewKey(group, message)};
+    const ByteString keys[] = {signedMessages[0].publicKeyInfo, signedMessages[1].publicKeyInfo};
+    const ByteString signatures[] = {signedMessages[0].signature, signedMessages[1].signature};
+    ByteString altered = signatures[0];
+    altered[altered.size() - 1] ^= 1;
+    struct Case {
+        const ByteString& key;
+        ByteString message;
+        const ByteString& signature;
+        bool verified;
+    };
+    const Case cases[] = {
+        {keys[0], message, signatures[0], true},
+        {keys[0], ByteString("7F4E certificate bodY"), signatures[0], false},
+        {keys[0], message, altered, false},
+        {keys[1], message, signatures[0], false},
+        {keys[1], message, signatures[1], true},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& check : cases)
+            EXPECT_EQ(VerifyWithCachedKey(SignatureAlgorithm::EcdsaSha256, check.key, check.message, check.signature),
+                      check.verified)
+                << "round " << round << ", case " << (&check - cases);
 }
 
 } // namespace

@@ -173,6 +173,8 @@ std::string KestrumSheet::RegisterPath() const
 FileTransaction KestrumSheet::NewTransaction() const
 {
     FileTransaction transaction(JournalPath());
+    if (m_group)
+        transaction.JoinTo(*m_group);
     transaction.Keep({FolderFile(SettingsFileName), RegisterPath(), FolderFile(FolderLock::FileName)});
     // A register that links into another folder is covered by that folder's lock, which the
     // operation holds as well, and belongs to the settings and journal there.
@@ -244,10 +246,22 @@ Fault KestrumSheet::ReloadRegister()
     }
 }
 
-void KestrumSheet::StageRegister(FileTransaction& transaction) const
+void KestrumSheet::StageRegister(FileTransaction& transaction)
 {
-    if (m_register && m_registerChanged)
+    if (!m_register || !m_registerChanged)
+        return;
+    if (m_group)
+        m_groupRegister = true;
+    else
         transaction.StageOwn(RegisterPath(), m_register->Image());
+}
+
+void KestrumSheet::DropUnwritten()
+{
+    if (m_group)
+        m_groupDropped = true;
+    else
+        ReloadRegister();
 }
 
 bool KestrumSheet::Unchanged(const SettingsFile& settings) const
@@ -294,7 +308,7 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
         reason = unwritten.Reason();
     } catch (const std::exception& failure) {
         reason = failure.what();
-        ReloadRegister();
+        DropUnwritten();
     }
     m_platform.ShowError(Translate("The register could not be written.") + "\n" + reason);
     return false;
@@ -303,12 +317,12 @@ bool KestrumSheet::RecordNow(const std::function<void(Register&)>& change)
 Fault KestrumSheet::CommitAlone(FileTransaction& transaction)
 {
     if (Fault refusal = m_platform.ChangeRefusal()) {
-        ReloadRegister();
+        DropUnwritten();
         return refusal;
     }
     const auto failure = transaction.Commit();
     if (failure) {
-        ReloadRegister();
+        DropUnwritten();
         return Fault(failure->text);
     }
     m_registerChanged = false;
@@ -390,19 +404,64 @@ Outcome KestrumSheet::Issue(const std::function<Outcome(FileTransaction&)>& oper
     } catch (...) {
         m_transaction = nullptr;
         State = before;
-        ReloadRegister();
+        DropUnwritten();
         throw;
     }
     m_transaction = nullptr;
     // The register on disk holds what was written: the rows of a completed operation, and
-    // none of one that did not complete.
+    // none of one that did not complete. Within a group the files are written, and told
+    // of, with the group's.
     if (outcome != Outcome::Completed) {
         State = before;
-        ReloadRegister();
+        DropUnwritten();
     } else {
-        Written(transaction);
+        if (!m_group)
+            Written(transaction);
         m_stored = State;
     }
     m_registerChanged = false;
     return outcome;
+}
+
+Fault KestrumSheet::WriteTogether(const std::vector<std::function<void()>>& operations)
+{
+    const IssuingState before = State;
+    const IssuingState storedBefore = m_stored;
+    FileTransaction group = NewTransaction();
+    m_group = &group;
+    m_groupDropped = false;
+    m_groupRegister = false;
+    const auto drop = [&] {
+        m_group = nullptr;
+        State = before;
+        m_stored = storedBefore;
+        ReloadRegister();
+    };
+    try {
+        for (const std::function<void()>& operation : operations) {
+            operation();
+            if (m_groupDropped)
+                break;
+        }
+    } catch (...) {
+        drop();
+        throw;
+    }
+    if (m_groupDropped) {
+        drop();
+        return Fault("an operation of the group did not complete; nothing of the group was written");
+    }
+    m_group = nullptr;
+    if (m_groupRegister || m_registerChanged) {
+        m_registerChanged = true;
+        StageRegister(group);
+    }
+    if (group.Empty())
+        return {};
+    if (Fault unwritten = CommitAlone(group)) {
+        State = before;
+        m_stored = storedBefore;
+        return unwritten;
+    }
+    return {};
 }

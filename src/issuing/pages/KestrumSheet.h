@@ -108,6 +108,16 @@ public:
     // written together when it commits them. When it does not complete, the issuing state
     // returns to what it was.
     Outcome Issue(const std::function<Outcome(FileTransaction&)>& operation);
+    // Runs operations one after the other as if each were alone, each seeing what those
+    // before it added, and writes what they all wrote in one transaction when the last has
+    // run: every commit in them (an issue, a row written at once, a save) joins it, so that
+    // several operations cost the flushes of one. The files, settings and register on disk
+    // then hold all of them, or, when the reason is given, none: the first operation that
+    // failed in a way that drops what it added (an issue that did not complete, a commit that
+    // failed) drops the whole group, the operations after it do not run, and the sheet holds
+    // the settings and register of the disk again. An exception from an operation does the
+    // same and goes on to the caller.
+    Fault WriteTogether(const std::vector<std::function<void()>>& operations);
     const std::string& GetSettingsDirectory() const { return m_settingsDirectory; }
 
     // The register of the settings folder ("halvern.register"), as LoadSettings read it and
@@ -139,7 +149,12 @@ private:
     // A transaction of the folder, in which no output may name the program's own files.
     FileTransaction NewTransaction() const;
     std::string FolderFile(const char* name) const;
-    void StageRegister(FileTransaction& transaction) const;
+    // Stages the register when rows were added; within WriteTogether, notes it for the
+    // group's commit instead, which stages it once.
+    void StageRegister(FileTransaction& transaction);
+    // Drops what was added and not written: the register is read again; within
+    // WriteTogether the group is dropped.
+    void DropUnwritten();
     // Reads the register from its file again; the reason when it cannot be read.
     Fault ReloadRegister();
     void Written(const FileTransaction& transaction);
@@ -160,6 +175,11 @@ private:
     std::unique_ptr<ISCertificatePage> m_isPage;
     int m_active = 0;
     FileTransaction* m_transaction = nullptr;
+    // The transaction of WriteTogether, which every commit joins while it runs; whether an
+    // operation in it dropped the group, and whether the register is to be written with it.
+    FileTransaction* m_group = nullptr;
+    bool m_groupDropped = false;
+    bool m_groupRegister = false;
     std::optional<Register> m_register;
     // Rows added since the register was last read or written.
     bool m_registerChanged = false;
