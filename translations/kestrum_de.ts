@@ -143,6 +143,11 @@
         <source>The request names the expected issuer and carries the curve of an EC key, so that peers can check it; without: the older form</source>
         <translation>Der Antrag nennt den erwarteten Aussteller und enthält die Kurve eines EC-Schlüssels, damit Gegenstellen ihn prüfen können; ohne: die ältere Form</translation>
     </message>
+    <message>
+        <location filename="../src/gui/CertificateForm.cpp" line="84"/>
+        <source>Send request to ser&amp;vice...</source>
+        <translation>An&amp;trag an Dienst senden...</translation>
+    </message>
 </context>
 <context>
     <name>CvcaForm</name>
@@ -854,6 +859,11 @@
         <source>none</source>
         <translation>keine</translation>
     </message>
+    <message>
+        <location filename="../src/gui/RegisterForm.cpp" line="109"/>
+        <source>Fetch C&amp;A certificates...</source>
+        <translation>CA-Zertifikate &amp;holen...</translation>
+    </message>
 </context>
 <context>
     <name>SheetWindow</name>
@@ -970,6 +980,89 @@
         <location filename="../src/gui/SheetWindow.cpp" line="482"/>
         <source>The service sends the answer to the requester when it next starts or decides.</source>
         <translation>Der Dienst sendet die Antwort an den Anfragenden, sobald er das nächste Mal startet oder entscheidet.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="524"/>
+        <source>Send the request to a %1 service</source>
+        <translation>Antrag an einen %1-Dienst senden</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="525"/>
+        <source>The page writes its request as Generate Request does and sends it to the %1 service; the certificate it answers is written beside the request (NAME.cvcert for NAME_Req.cvcert) and imported.</source>
+        <translation>Die Seite schreibt ihren Antrag wie „Antrag erzeugen“ und sendet ihn an den %1-Dienst; das Zertifikat der Antwort wird neben den Antrag geschrieben (NAME.cvcert zu NAME_Req.cvcert) und importiert.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="547"/>
+        <source>The request %1 was written; nothing was sent.</source>
+        <translation>Der Antrag %1 wurde geschrieben; nichts wurde gesendet.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="556"/>
+        <source>The request %1 was written; no certificate was received.</source>
+        <translation>Der Antrag %1 wurde geschrieben; kein Zertifikat wurde empfangen.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="557"/>
+        <source>The request %1 was written, but the service sent no certificate for it.</source>
+        <translation>Der Antrag %1 wurde geschrieben, aber der Dienst hat kein Zertifikat dafür gesandt.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="573"/>
+        <source>Fetch CA certificates</source>
+        <translation>CA-Zertifikate holen</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="574"/>
+        <source>The service&apos;s CA certificates are written into the hierarchy folder, each named after its holder (CHR.cvcert), and their chain is checked.</source>
+        <translation>Die CA-Zertifikate des Dienstes werden in den Ordner der Hierarchie geschrieben, jedes nach seinem Inhaber benannt (CHR.cvcert), und ihre Kette wird geprüft.</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SheetWindow.cpp" line="596"/>
+        <source>No CA certificates were fetched.</source>
+        <translation>Es wurden keine CA-Zertifikate geholt.</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceDialog</name>
+    <message>
+        <location filename="../src/gui/ServiceDialog.cpp" line="31"/>
+        <source>Service &amp;URL</source>
+        <translation>Dienst-&amp;URL</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/ServiceDialog.cpp" line="32"/>
+        <source>Client &amp;certificate</source>
+        <translation>&amp;Client-Zertifikat</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/ServiceDialog.cpp" line="32"/>
+        <source>Client certificate (PEM)</source>
+        <translation>Client-Zertifikat (PEM)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/ServiceDialog.cpp" line="33"/>
+        <source>Client &amp;key</source>
+        <translation>Client-&amp;Schlüssel</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/ServiceDialog.cpp" line="33"/>
+        <source>Private key of the client certificate (PEM)</source>
+        <translation>Privater Schlüssel des Client-Zertifikats (PEM)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/ServiceDialog.cpp" line="34"/>
+        <source>C&amp;A certificates</source>
+        <translation>C&amp;A-Zertifikate</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/ServiceDialog.cpp" line="34"/>
+        <source>CA certificates the service&apos;s certificate verifies with (PEM)</source>
+        <translation>CA-Zertifikate, mit denen das Zertifikat des Dienstes geprüft wird (PEM)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/ServiceDialog.cpp" line="50"/>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
     </message>
 </context>
 </TS>

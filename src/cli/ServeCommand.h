@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "online/ListenAddress.h"
 #include "online/TlsService.h"
 
 // What `kestrum-cli serve` takes: where to listen (HOST:PORT, port 0 for one the system
@@ -14,9 +15,6 @@ struct ServeOptions {
     std::string policy;
     int lockWaitSeconds = 0;
 };
-
-// HOST:PORT into host and port; false when it is not written so.
-bool SplitListen(const std::string& listen, std::string& host, int& port);
 
 // Serves the folder's web services in the foreground until SIGINT or SIGTERM, with a log
 // line per call on errors; the first line says where it listens ("listening on

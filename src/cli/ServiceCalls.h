@@ -4,15 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "online/TlsService.h"
-
-// The command line's calls of a TR-03129 service: the URL and the client's TLS files.
-struct ServiceAddress {
-    std::string url;
-    TlsFiles tls;
-    // HOST:PORT where a request asks for its certificate to be sent later; empty: answered at once.
-    std::string callback;
-};
+#include "online/RequestSending.h"
 
 // Fetches the service's CA certificates (GetCACertificates) into directory, each as
 // CHR.cvcert, in the order the service sent them; existing files are written over only with

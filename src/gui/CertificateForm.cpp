@@ -81,6 +81,7 @@ CertificateForm::CertificateForm(const CertificateFormTexts& texts, QWidget* par
     fullForm->setToolTip(tr("The request names the expected issuer and carries the curve of an EC key, so that "
                             "peers can check it; without: the older form"));
     buttons->addWidget(fullForm);
+    buttons->addWidget(MakeButton(IDC_SEND_TO_SERVICE, tr("Send request to ser&vice...")));
     buttons->addWidget(MakeButton(texts.fromRequestId, tr(texts.fromRequest)));
     buttons->addSpacing(12);
     buttons->addWidget(MakeButton(texts.importCertificateId, tr(texts.importCertificate)));
@@ -102,7 +103,7 @@ CertificateForm::CertificateForm(const CertificateFormTexts& texts, QWidget* par
 
     SetTabOrder({IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC, IDC_SERIAL, IDC_KEY_TOKEN, IDC_ACCESS_DG3,
                  IDC_ACCESS_DG4, IDC_DOMESTIC_DV, IDC_FOREIGN_DV, IDC_GENERATE, texts.requestId, IDC_REQUEST_FULL_FORM,
-                 texts.fromRequestId,
+                 IDC_SEND_TO_SERVICE, texts.fromRequestId,
                  texts.importCertificateId, texts.importKeyId, IDC_DESC_TERMS, IDC_DESC_ISSUER_NAME,
                  IDC_DESC_ISSUER_URL, IDC_DESC_SUBJECT_NAME, IDC_DESC_SUBJECT_URL, IDC_SECTOR_KEY1, IDC_SECTOR_KEY2});
     ShowTerminalType(TerminalType::InspectionSystem);

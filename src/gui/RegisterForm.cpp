@@ -106,6 +106,7 @@ RegisterForm::RegisterForm(QWidget* parent)
     : QWidget(parent), m_holder(new QLineEdit), m_role(new QComboBox), m_expiry(new QComboBox),
       m_table(new QTableWidget(0, ColumnCount)), m_details(new QPushButton(tr("&Details..."))),
       m_chain(new QPushButton(tr("Check &chain"))), m_openFile(new QPushButton(tr("Open &file..."))),
+      m_fetch(new QPushButton(tr("Fetch C&A certificates..."))),
       m_pendingGroup(new QGroupBox(tr("Requests waiting for a decision"))), m_pendingTable(new QTableWidget(0, 4)),
       m_approve(new QPushButton(tr("A&pprove"))), m_decline(new QPushButton(tr("Decli&ne...")))
 {
@@ -138,6 +139,7 @@ RegisterForm::RegisterForm(QWidget* parent)
     buttons->addWidget(m_details);
     buttons->addWidget(m_chain);
     buttons->addStretch(1);
+    buttons->addWidget(m_fetch);
     buttons->addWidget(m_openFile);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -171,7 +173,8 @@ RegisterForm::RegisterForm(QWidget* parent)
     connect(m_details, &QPushButton::clicked, this, [this] { RequestForSelected(&RegisterForm::DetailsRequested); });
     connect(m_chain, &QPushButton::clicked, this, [this] { RequestForSelected(&RegisterForm::ChainRequested); });
     connect(m_openFile, &QPushButton::clicked, this, &RegisterForm::OpenFileRequested);
-    for (QPushButton* button : {m_details, m_chain, m_openFile, m_approve, m_decline})
+    connect(m_fetch, &QPushButton::clicked, this, &RegisterForm::FetchRequested);
+    for (QPushButton* button : {m_details, m_chain, m_fetch, m_openFile, m_approve, m_decline})
         button->setAutoDefault(false);
 }
 
@@ -277,7 +280,7 @@ void RegisterForm::ShowRows()
 
 std::vector<QWidget*> RegisterForm::TabChain() const
 {
-    return {m_role, m_expiry, m_holder, m_table, m_details, m_chain, m_openFile, m_pendingTable, m_approve, m_decline};
+    return {m_role, m_expiry, m_holder, m_table, m_details, m_chain, m_fetch, m_openFile, m_pendingTable, m_approve, m_decline};
 }
 
 std::optional<IssuedCertificate> RegisterForm::Selected() const

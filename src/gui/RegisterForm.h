@@ -47,6 +47,7 @@ public:
     QPushButton* DetailsButton() const { return m_details; }
     QPushButton* ChainButton() const { return m_chain; }
     QPushButton* OpenFileButton() const { return m_openFile; }
+    QPushButton* FetchButton() const { return m_fetch; }
     QGroupBox* PendingGroup() const { return m_pendingGroup; }
     QTableWidget* PendingTable() const { return m_pendingTable; }
     QPushButton* ApproveButton() const { return m_approve; }
@@ -56,6 +57,8 @@ signals:
     void DetailsRequested();
     void ChainRequested();
     void OpenFileRequested();
+    // "Fetch CA certificates...": the CA certificates of a service, into the hierarchy folder.
+    void FetchRequested();
     void ApproveRequested();
     void DeclineRequested();
 
@@ -77,6 +80,7 @@ private:
     QPushButton* m_details;
     QPushButton* m_chain;
     QPushButton* m_openFile;
+    QPushButton* m_fetch;
     std::vector<AsyncExchange> m_pending;
     QGroupBox* m_pendingGroup;
     QTableWidget* m_pendingTable;

@@ -11,14 +11,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 
+#include "gui/BackgroundCall.h"
 #include "gui/CertificateForm.h"
 #include "gui/CvcaForm.h"
 #include "gui/InspectionDialog.h"
@@ -29,6 +33,7 @@
 #include "issuing/display/DisplayText.h"
 #include "online/CertificateService.h"
 #include "online/FolderAccess.h"
+#include "online/RequestSending.h"
 #include "online/ServicePolicy.h"
 #include "gui/WaitCursor.h"
 #include "issuing/pages/CertificatePage.h"
@@ -37,9 +42,11 @@
 #include "issuing/frontend/ControlIds.h"
 #include "issuing/pages/DVCertificatePage.h"
 #include "issuing/procedures/FileDialogs.h"
+#include "issuing/procedures/IssueFiles.h"
 #include "issuing/pages/ISCertificatePage.h"
 #include "issuing/pages/LinkCertificate.h"
 #include "issuing/pages/OperationRunner.h"
+#include "issuing/pages/RequestIssuingPage.h"
 #include "issuing/frontend/Platform.h"
 #include "issuing/register/RegisterInspection.h"
 #include "issuing/register/RegisterQuery.h"
@@ -109,6 +116,12 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     connect(m_certificates, &RegisterForm::OpenFileRequested, this, &SheetWindow::OpenFile);
     connect(m_certificates, &RegisterForm::ApproveRequested, this, [this] { DecidePending(true); });
     connect(m_certificates, &RegisterForm::DeclineRequested, this, [this] { DecidePending(false); });
+    connect(m_certificates, &RegisterForm::FetchRequested, this, &SheetWindow::FetchCaCertificates);
+    for (const int index : {DvTab, IsTab})
+        connect(m_forms.at(static_cast<std::size_t>(index)), &PageForm::ButtonClicked, this, [this, index](int id) {
+            if (id == IDC_SEND_TO_SERVICE)
+                SendToService(index);
+        });
 
     TrustPointPage& cvcaPage = m_sheet.CvcaPage();
     LinkCertificate& linkPage = m_sheet.LinkPage();
@@ -189,7 +202,7 @@ LockWait SheetWindow::StatusWait()
             }};
 }
 
-void SheetWindow::RunOperation(const std::function<void()>& operation, Report report)
+OperationOutcome SheetWindow::RunOperation(const std::function<void()>& operation, Report report)
 {
     // An operation reports its own failures; whatever still escapes it is shown here
     // rather than ending the program.
@@ -210,16 +223,16 @@ void SheetWindow::RunOperation(const std::function<void()>& operation, Report re
     case OperationOutcome::Result::NotLocked:
         m_sheet.GetPlatform().ShowError(tr("The settings folder could not be locked.").toStdString() + "\n" +
                                         outcome.reason);
-        return;
+        return outcome;
     case OperationOutcome::Result::NotRead:
-        return;
+        return outcome;
     case OperationOutcome::Result::ReadAgain:
         // What the pages showed was no choice of the operator's: they show the settings now.
         m_sheet.Page(m_sheet.GetActiveIndex()).OnSetActive();
         ShowTerminalType();
         MarkActiveClean();
         m_status->setText(tr("The settings have been read again. Check the page, then run the operation again."));
-        return;
+        return outcome;
     case OperationOutcome::Result::OutOfMemory:
         m_sheet.GetPlatform().ShowError(tr("There is not enough memory for the operation.").toStdString());
         break;
@@ -237,6 +250,7 @@ void SheetWindow::RunOperation(const std::function<void()>& operation, Report re
     const auto prompts = std::chrono::duration_cast<std::chrono::milliseconds>(m_sheet.PromptTime() - promptsBefore);
     if (report == Report::Always || !outcome.written.empty())
         ShowWritten(outcome.written, elapsed.elapsed() - prompts.count() >= LongOperationMs);
+    return outcome;
 }
 
 void SheetWindow::ShowWritten(const std::vector<std::string>& written, bool longOperation)
@@ -484,6 +498,109 @@ void SheetWindow::DecidePending(bool approve)
         m_sheet.GetPlatform().ShowError(failure.what());
     }
     ShowRegister();
+}
+
+std::optional<ServiceAddress> SheetWindow::AskService(const ServiceDialog::Purpose& purpose)
+{
+    // The window's own settings, as the hierarchy folder chosen last.
+    QSettings remembered;
+    const auto choose = [this](const QString& title) {
+        FileDialogRequest request;
+        request.title = title.toStdString();
+        request.filter = "PEM (*.pem;*.crt;*.key)|*.pem;*.crt;*.key|all (*.*)|*.*||";
+        return m_sheet.GetPlatform().ChooseFile(request);
+    };
+    ServiceDialog dialog(purpose, remembered, choose, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Address();
+}
+
+void SheetWindow::SendToService(int index)
+{
+    const bool dv = index == DvTab;
+    const QString issuer = dv ? QStringLiteral("CVCA") : QStringLiteral("DV");
+    const ServiceDialog::Purpose purpose{
+        tr("Send the request to a %1 service").arg(issuer),
+        tr("The page writes its request as Generate Request does and sends it to the %1 service; the certificate "
+           "it answers is written beside the request (NAME.cvcert for NAME_Req.cvcert) and imported.")
+            .arg(issuer),
+        dv ? QStringLiteral("cvcaUrl") : QStringLiteral("dvUrl"),
+        dv ? QStringLiteral("https://HOST:PORT/cvca") : QStringLiteral("https://HOST:PORT/dv")};
+    const std::optional<ServiceAddress> service = AskService(purpose);
+    if (!service)
+        return;
+    RequestIssuingPage& page = dv ? static_cast<RequestIssuingPage&>(m_sheet.DvPage()) : m_sheet.IsPage();
+    bool requested = false;
+    const OperationOutcome request = RunOperation([&] { requested = page.OnGenerateRequest(); }, Report::Always);
+    const std::string suffix = IssueFileNames(IssueOperation::Request, "", false, 0).output;
+    const auto requestFile = std::find_if(request.written.begin(), request.written.end(), [&suffix](const std::string& file) {
+        return file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
+    if (!requested || requestFile == request.written.end())
+        return;
+    const std::string certificate =
+        IssueFileNames(IssueOperation::Generate, requestFile->substr(0, requestFile->size() - suffix.size()), false, 0)
+            .output;
+    // The request stays written whatever comes of the call: it is whole, and in the register.
+    const auto requestOnly = [this, &requestFile](const QString& note) {
+        m_status->setText(note.arg(QString::fromStdString(*requestFile)));
+    };
+    Platform& platform = m_sheet.GetPlatform();
+    if (std::filesystem::exists(certificate) && !platform.ConfirmOverwrite({certificate})) {
+        requestOnly(tr("The request %1 was written; nothing was sent."));
+        return;
+    }
+    try {
+        RunInBackground(*this, [&] {
+            RequestSending(*service).Send(*requestFile, certificate, true, [](const std::string&) {});
+        });
+    } catch (const std::exception& failure) {
+        requestOnly(tr("The request %1 was written; no certificate was received."));
+        platform.ShowError(tr("The request %1 was written, but the service sent no certificate for it.")
+                               .arg(QString::fromStdString(*requestFile))
+                               .toStdString() +
+                           "\n" + failure.what());
+        return;
+    }
+    const OperationOutcome import = RunOperation([&] { page.OnImportCertificateFile(certificate); }, Report::Always);
+    // Both operations write the settings and the register: each file is named once.
+    std::vector<std::string> written = request.written;
+    written.push_back(certificate);
+    for (const std::string& file : import.written)
+        if (std::find(written.begin(), written.end(), file) == written.end())
+            written.push_back(file);
+    ShowWritten(written, false);
+}
+
+void SheetWindow::FetchCaCertificates()
+{
+    const std::optional<ServiceAddress> service = AskService(
+        {tr("Fetch CA certificates"),
+         tr("The service's CA certificates are written into the hierarchy folder, each named after its holder "
+            "(CHR.cvcert), and their chain is checked."),
+         QStringLiteral("caUrl"), QStringLiteral("https://HOST:PORT/cvca, https://HOST:PORT/dv")});
+    if (!service)
+        return;
+    Platform& platform = m_sheet.GetPlatform();
+    try {
+        std::vector<ReceivedCertificate> received;
+        RunInBackground(*this, [&] { received = RequestSending(*service).FetchCaCertificates(); });
+        const std::string folder = m_sheet.GetSettingsDirectory();
+        std::vector<std::string> existing;
+        for (const ReceivedCertificate& certificate : received)
+            if (std::filesystem::exists(folder + "/" + certificate.fileName))
+                existing.push_back(folder + "/" + certificate.fileName);
+        if (!existing.empty() && !platform.ConfirmOverwrite(existing)) {
+            ShowWritten({}, false);
+            return;
+        }
+        const std::vector<std::string> written = RequestSending::WriteCertificates(received, folder, true);
+        ShowWritten(written, false);
+        ShowInspection(new InspectionDialog(ChainCheck::Check(written, static_cast<std::int64_t>(std::time(nullptr))), this));
+    } catch (const std::exception& failure) {
+        platform.ShowError(tr("No CA certificates were fetched.").toStdString() + "\n" + failure.what());
+    }
 }
 
 QDialog* SheetWindow::ShowFileDetails(const std::string& path)

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "files/FolderLock.h"
+#include "gui/ServiceDialog.h"
 #include "issuing/pages/KestrumSheet.h"
+#include "issuing/pages/OperationOutcome.h"
 
 class PageForm;
 class QDialogButtonBox;
@@ -37,6 +39,8 @@ public:
     QLabel* Status() const { return m_status; }
     // The tab of the Certificates page, after the sheet's pages.
     static constexpr int CertificatesTab = KestrumSheet::PageCount;
+    // The tab of the DV page.
+    static constexpr int DvTab = 2;
     // The tab of the terminal page, "IS Certificates" in an IS hierarchy.
     static constexpr int IsTab = 3;
     QDialogButtonBox* Buttons() const { return m_buttons; }
@@ -71,7 +75,7 @@ private:
     // Whether the status line tells what an operation wrote always, "Nothing was written." too,
     // or only when it wrote files.
     enum class Report { Always, WhenWritten };
-    void RunOperation(const std::function<void()>& operation, Report report);
+    OperationOutcome RunOperation(const std::function<void()>& operation, Report report);
     // How the window waits for the folder's lock: the status line says so.
     LockWait StatusWait();
     // The form of the active page; nothing on the Certificates page.
@@ -100,6 +104,16 @@ private:
     // asks why), as the service would, under the folder's lock.
     void DecidePending(bool approve);
     QDialog* ShowInspection(QDialog* dialog);
+    // The service dialog for purpose; nothing when it was cancelled.
+    std::optional<ServiceAddress> AskService(const ServiceDialog::Purpose& purpose);
+    // "Send request to service..." on the DV and the terminal page (index DvTab or IsTab): asks for the
+    // service, writes the request as the page's Generate request does, sends it and imports
+    // the certificate answered, written beside the request as BASE.cvcert. The call waits
+    // for the answer; a certificate sent later by callback is not taken.
+    void SendToService(int index);
+    // "Fetch CA certificates..." on the Certificates page: the service's CA certificates
+    // into the hierarchy folder, each as CHR.cvcert, and their chain checked.
+    void FetchCaCertificates();
 
     KestrumSheet& m_sheet;
     QTabBar* m_tabs;

@@ -49,13 +49,13 @@ TEST_F(CertificatesKeyboardTest, TabLeavesTheTableWhoseRowsTheArrowsMoveThrough)
     EXPECT_EQ(QApplication::focusWidget(), Table());
 
     // Forwards through the page's buttons to the sheet's, and back into the table.
-    const QWidget* order[] = {Page().DetailsButton(), Page().ChainButton(), Page().OpenFileButton(),
-                              m_window->Buttons()->button(QDialogButtonBox::Ok)};
+    const QWidget* order[] = {Page().DetailsButton(), Page().ChainButton(), Page().FetchButton(),
+                              Page().OpenFileButton(), m_window->Buttons()->button(QDialogButtonBox::Ok)};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << QApplication::focusWidget()->metaObject()->className();
     }
-    for (int step = 0; step < 4; ++step)
+    for (std::size_t step = 0; step < std::size(order); ++step)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), Table());
     EXPECT_EQ(Table()->currentRow(), 1) << "leaving the table keeps its row";

@@ -344,11 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TabOrder{DvTab,
                              {IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC, IDC_SERIAL, IDC_KEY_TOKEN,
                               IDC_ACCESS_DG3, IDC_ACCESS_DG4, IDC_DOMESTIC_DV, IDC_GENERATE, IDC_DV_REQUEST,
-                              IDC_REQUEST_FULL_FORM, IDC_DV_FROM_REQUEST, IDC_IMPORT_DV_CERT, IDC_DV_IMPORT_KEY}},
+                              IDC_REQUEST_FULL_FORM, IDC_SEND_TO_SERVICE, IDC_DV_FROM_REQUEST, IDC_IMPORT_DV_CERT, IDC_DV_IMPORT_KEY}},
                     TabOrder{IsTab,
                              {IDC_EFFECTIVE_DATE, IDC_EXPIRY_DATE, IDC_COUNTRY, IDC_MNEMONIC, IDC_SERIAL, IDC_KEY_TOKEN,
                               IDC_ACCESS_DG3, IDC_ACCESS_DG4, IDC_GENERATE, IDC_IS_REQUEST, IDC_REQUEST_FULL_FORM,
-                              IDC_IS_FROM_REQUEST,
+                              IDC_SEND_TO_SERVICE, IDC_IS_FROM_REQUEST,
                               IDC_IMPORT_IS_CERT, IDC_IS_IMPORT_KEY}}));
 
 TEST_F(SheetWindowTest, TheWindowKeepsItsWidthAndHasAnIcon)

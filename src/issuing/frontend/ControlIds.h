@@ -52,6 +52,7 @@ constexpr int IDC_DESC_SUBJECT_URL = 1047;   // terminal page of AT, ST: subject
 constexpr int IDC_SECTOR_KEY1 = 1048;        // terminal page of AT, ST: first sector public key file
 constexpr int IDC_SECTOR_KEY2 = 1049;        // terminal page of AT, ST: second sector public key file
 constexpr int IDC_REQUEST_FULL_FORM = 1050;  // DV, IS pages: requests carry the issuer's CAR and the domain parameters
+constexpr int IDC_SEND_TO_SERVICE = 1070;    // DV, IS pages: "Send request to service..."
 
 // DV and IS pages of AT and ST hierarchies, and the CVCA and link pages: one check box per
 // right of the type, after the first id, 64 ids per type.

@@ -161,6 +161,16 @@ bool RequestIssuingPage::OnCertificateFromRequest()
 
 bool RequestIssuingPage::OnImportCertificate()
 {
+    return ImportCertificate(std::nullopt);
+}
+
+bool RequestIssuingPage::OnImportCertificateFile(const std::string& file)
+{
+    return ImportCertificate(file);
+}
+
+bool RequestIssuingPage::ImportCertificate(const std::optional<std::string>& file)
+{
     if (!UpdateData(true))
         return false;
     const HolderFields fields{m_country, m_mnemonic, m_serial, m_serialDigits, m_rights, m_effectiveDate, m_expiryDate};
@@ -180,19 +190,20 @@ bool RequestIssuingPage::OnImportCertificate()
             return fault;
         return m_kind == IssueKind::DV ? OtherRootRefusal(certificate) : Fault();
     };
-    return RunCertificateImport(GetPlatform(), m_kind, fields, admit,
-                                [this](const CCVCert& certificate, const std::string& file) {
-                                    TakeOverImported(certificate);
-                                    m_holderReference = certificate.GetCHR();
-                                    m_holderCertificateFile = file;
-                                    // A key of another holder is not kept beside the certificate;
-                                    // a key on a token is checked when it is used.
-                                    if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, certificate))
-                                        m_holderKeyFile.clear();
-                                    m_sheet.RecordImport("certificate", certificate.GetCHR(), file);
-                                    Conclude();
-                                    UpdateData(false);
-                                });
+    const auto steps = [this](const CCVCert& certificate, const std::string& path) {
+        TakeOverImported(certificate);
+        m_holderReference = certificate.GetCHR();
+        m_holderCertificateFile = path;
+        // A key of another holder is not kept beside the certificate;
+        // a key on a token is checked when it is used.
+        if (!KeyStore::IsTokenKey(m_holderKeyFile) && KeyOwnershipFault(m_holderKeyFile, certificate))
+            m_holderKeyFile.clear();
+        m_sheet.RecordImport("certificate", certificate.GetCHR(), path);
+        Conclude();
+        UpdateData(false);
+    };
+    return file ? ImportCertificateFile(GetPlatform(), *file, fields, admit, steps)
+                : RunCertificateImport(GetPlatform(), m_kind, fields, admit, steps);
 }
 
 void RequestIssuingPage::TakeOverImported(const CCVCert&) {}

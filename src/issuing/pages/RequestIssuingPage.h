@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "codec/TerminalRights.h"
@@ -30,6 +31,8 @@ public:
     bool OnCertificateFromRequest();
     // Holder, rights and dates of a certificate file.
     bool OnImportCertificate();
+    // The same for the file given, without the open dialog: the certificate a service sent.
+    bool OnImportCertificateFile(const std::string& file);
 
     // The controls the DV and IS pages share, in the order of their binding table.
     bool DoDataExchange(DataExchange& dx) override;
@@ -109,6 +112,8 @@ protected:
     std::string m_holderCertificateFile;
 
 private:
+    // The import of the file given, or of the one the operator chooses when none is.
+    bool ImportCertificate(const std::optional<std::string>& file);
     // Why an imported DV certificate is not taken over: it does not chain to the current
     // trust point (its CAR is none of TrustPointLine's) and the operator, asked whether the
     // hierarchy takes a DV of another root, answered No. Nothing when it chains or on Yes.

@@ -17,17 +17,22 @@ bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps)
 {
     const std::optional<std::string> path = platform.ChooseFile(CertificateImportDialog(kind));
-    if (!path)
-        return false;
+    return path && ImportCertificateFile(platform, *path, fields, admit, pageSteps);
+}
+
+bool ImportCertificateFile(Platform& platform, const std::string& path, const HolderFields& fields,
+                           const std::function<Fault(CCVCert&)>& admit,
+                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps)
+{
     ByteString bytes;
-    if (const Fault unread = ReadWholeFileFault(*path, FileLimit::Certificate, bytes)) {
+    if (const Fault unread = ReadWholeFileFault(path, FileLimit::Certificate, bytes)) {
         platform.ShowStringFailure(IDS_CANNOT_LOAD_FILE, unread.Reason());
         return false;
     }
     try {
         NullStream trace;
         CCVCert certificate(trace);
-        if (const Fault fault = CertificateFileFault(*path, bytes, certificate)) {
+        if (const Fault fault = CertificateFileFault(path, bytes, certificate)) {
             platform.ShowError(fault.Reason());
             return false;
         }
@@ -42,7 +47,7 @@ bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields
         fields.rights = certificate.HolderAuth().GetRights();
         fields.effective = certificate.EffectiveDate().GetDate();
         fields.expiry = certificate.ExpirationDate().GetDate();
-        pageSteps(certificate, *path);
+        pageSteps(certificate, path);
         return true;
     } catch (const std::exception& failure) {
         platform.ShowError(FailureText(failure));

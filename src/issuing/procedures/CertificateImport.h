@@ -30,3 +30,7 @@ struct HolderFields {
 bool RunCertificateImport(Platform& platform, IssueKind kind, const HolderFields& fields,
                           const std::function<Fault(CCVCert&)>& admit,
                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps);
+// The same without the dialog, for the file at path.
+bool ImportCertificateFile(Platform& platform, const std::string& path, const HolderFields& fields,
+                           const std::function<Fault(CCVCert&)>& admit,
+                           const std::function<void(const CCVCert&, const std::string& file)>& pageSteps);
