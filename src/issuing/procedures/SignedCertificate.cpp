@@ -33,6 +33,22 @@ CCVCert* CheckingCertificate(const Signer& signer, CCVCert& self)
     return signer.issuer.Certificate();
 }
 
+// The signer checks its fresh signature, before it is handed out, with the key of the
+// issuer's certificate, complete with its curve, when that is known: as the new certificate
+// will be checked, with the verifier that key keeps in the cache. Otherwise it checks it
+// with the key it derives from the private key.
+void CheckWithIssuerKey(CCVSignKeyHolder& holder, const Signer& signer)
+{
+    CCVCert* issuer = signer.selfSigned ? nullptr : signer.issuer.Certificate();
+    if (issuer == nullptr)
+        return;
+    std::optional<DomainParameters> domain = issuer->PublicKey().KnownDomainParameters();
+    if (!domain && IsEcdsaAlgorithm(issuer->PublicKey().GetAlgorithm()))
+        domain = signer.curve;
+    if (issuer->PublicKey().CompleteDomainParameters(domain) && issuer->PublicKey().GetKeyBytes())
+        holder.SetPublicKey(*issuer->PublicKey().GetKeyBytes());
+}
+
 } // namespace
 
 void FillSubject(CCVCert& certificate, const Subject& subject)
@@ -50,6 +66,7 @@ void FillSubject(CCVCert& certificate, const Subject& subject)
 Issued SignedCertificate(CCVCert& certificate, const Signer& signer)
 {
     certificate.SigningKey().SetAlgorithm(signer.algorithm);
+    CheckWithIssuerKey(certificate.SigningKey(), signer);
     const ByteString encoded = certificate.Encode();
     certificate.SigningKey().ForgetPrivateKey();
     RefuseEmptySignature(certificate.GetSignature());
