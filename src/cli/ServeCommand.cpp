@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <ctime>
 #include <exception>
@@ -16,6 +17,9 @@
 #include "online/ServicePolicy.h"
 
 namespace {
+
+// How often the service looks for callbacks that decisions made elsewhere left to it.
+constexpr std::chrono::seconds CallbackLookInterval(3);
 
 // The log: one line per event, stamped in UTC, whole lines from every thread.
 class ServiceLog {
@@ -70,8 +74,20 @@ int RunServe(const ServeOptions& options, std::ostream& errors)
         }
         const int bound = listener.Bind(host, port);
         log("listening on https://" + host + ":" + std::to_string(bound) + " for the folder " + options.folder);
-        // The callbacks that failed before are made again once the service listens.
-        std::thread retry([&service] { service.DeliverCallbacks(); });
+        // The callbacks that failed before are made again once the service listens; then,
+        // every few seconds, those that decisions made elsewhere left to the service.
+        std::mutex endGuard;
+        std::condition_variable endSignal;
+        bool finished = false;
+        std::thread callbacks([&] {
+            service.DeliverCallbacks(CertificateService::Due::Every);
+            std::unique_lock<std::mutex> lock(endGuard);
+            while (!endSignal.wait_for(lock, CallbackLookInterval, [&] { return finished; })) {
+                lock.unlock();
+                service.DeliverCallbacks(CertificateService::Due::Untried);
+                lock.lock();
+            }
+        });
         std::atomic<bool> ended{false};
         std::thread stopper([&] {
             int received = 0;
@@ -83,11 +99,16 @@ int RunServe(const ServeOptions& options, std::ostream& errors)
         });
         const bool served = listener.Serve();
         ended = true;
+        {
+            const std::lock_guard<std::mutex> lock(endGuard);
+            finished = true;
+        }
+        endSignal.notify_all();
         // A listener that failed by itself still ends its waiting thread.
         if (!served)
             kill(getpid(), SIGTERM);
         stopper.join();
-        retry.join();
+        callbacks.join();
         log(served ? "stopped" : "the listener failed");
         return served ? 0 : 1;
     } catch (const std::exception& failure) {

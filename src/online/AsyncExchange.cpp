@@ -146,6 +146,7 @@ std::vector<AsyncExchange> Read(const Register& entries)
                                          " decides the request " + std::to_string(exchange.id) + " again");
             exchange.state = decision == "approved" ? AsyncExchange::State::Approved : AsyncExchange::State::Declined;
             exchange.decision = detail.text;
+            exchange.decidedAt = entry.stamp.time;
         } else {
             AsyncExchange& exchange = exchangeOf(detail, entry);
             const std::string& outcome = Value(detail, entry, "outcome");

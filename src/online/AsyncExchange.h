@@ -30,8 +30,9 @@ struct AsyncExchange {
     // The client and the checks' results, as recorded with the request.
     std::string checks;
     State state = State::Pending;
-    // Who decided and why.
+    // Who decided and why, and when it was recorded (seconds since 1970 UTC).
     std::string decision;
+    std::int64_t decidedAt = 0;
     // Whether the requester answered the callback, and its answer or the last failure.
     bool delivered = false;
     std::string callback;

@@ -30,6 +30,8 @@
 namespace {
 
 const char* const AuditEvent = "service request";
+// How long a decision made by another process is left to it to call back.
+constexpr std::int64_t DecidersTurnSeconds = 10;
 
 // What a service issues with: the page, its issuer and the role's period.
 struct ServiceIssuer {
@@ -207,6 +209,15 @@ void CheckSignaturesAhead(const std::string& bytes, const std::string& directory
     }
 }
 
+// Whether a decided exchange was left to the service: never called back, and decided long
+// enough ago that the process that decided it, which calls back itself when it holds the
+// service's files, has had its turn.
+bool LeftToTheService(const AsyncExchange& exchange)
+{
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    return exchange.callback.empty() && now - exchange.decidedAt >= DecidersTurnSeconds;
+}
+
 const Register& RegisterOf(KestrumSheet& sheet)
 {
     const Register* entries = sheet.GetRegister();
@@ -271,7 +282,7 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
     if (received.failure)
         std::rethrow_exception(received.failure);
     if (received.callBack)
-        DeliverCallbacks();
+        DeliverCallbacks(Due::Every);
     return received.answered;
 }
 
@@ -354,7 +365,7 @@ void CertificateService::Settle(KestrumSheet& sheet, FolderAccess::Controls& con
     const bool asynchronous = verdict.refusal.empty() && call.callbackPossible;
     AsyncExchange exchange{0, chr, service, client.fingerprint, client.commonName,
                            call.messageId, call.responseUrl, received.requestFile, client.Text() + ": " + verdict.reason,
-                           AsyncExchange::State::Pending, "", false, ""};
+                           AsyncExchange::State::Pending, "", 0, false, ""};
     const auto event = [&](Register& log, const std::string& code, const std::string& reason) {
         log.AddEvent(StampNow(), AuditEvent, chr, CallPrefix(client, call.messageId) + " answer " + code + ", " + reason);
     };
@@ -479,7 +490,7 @@ AsyncExchange CertificateService::Decide(std::int64_t id, bool approve, const st
         Approve(sheet, controls, platform, decided, stamp);
         decided.state = AsyncExchange::State::Approved;
     });
-    DeliverCallbacks();
+    DeliverCallbacks(Due::Every);
     return decided;
 }
 
@@ -513,19 +524,19 @@ void CertificateService::Approve(KestrumSheet& sheet, FolderAccess::Controls& co
         throw std::runtime_error("the request " + std::to_string(exchange.id) + " cannot be issued: " + *failure);
 }
 
-void CertificateService::DeliverCallbacks()
+void CertificateService::DeliverCallbacks(Due due)
 {
     if (!m_callback)
         return;
     const std::lock_guard<std::mutex> one(m_delivering);
     try {
-        DeliverOutstanding();
+        DeliverOutstanding(due);
     } catch (const std::exception& failure) {
         m_log("the callbacks that are due cannot be made now: " + std::string(failure.what()));
     }
 }
 
-void CertificateService::DeliverOutstanding()
+void CertificateService::DeliverOutstanding(Due due)
 {
     struct Delivery {
         AsyncExchange exchange;
@@ -538,7 +549,7 @@ void CertificateService::DeliverOutstanding()
     m_folder.Run(reading, KestrumSheet::Use::Reading, [&](KestrumSheet& sheet, FolderAccess::Controls&) {
         const Register& entries = RegisterOf(sheet);
         for (const AsyncExchange& exchange : AsyncRecords::Read(entries)) {
-            if (!exchange.Outstanding())
+            if (!exchange.Outstanding() || (due == Due::Untried && !LeftToTheService(exchange)))
                 continue;
             Delivery delivery{exchange, {exchange.messageId, "failure_request_not_accepted", {}},
                               CallbackOutcome::Failed, ""};

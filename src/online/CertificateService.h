@@ -45,7 +45,10 @@ struct ServiceReply {
 // reaches the requester later by SendCertificates at its response URL, which the policy must
 // allow for the client (else the request is refused and nothing is contacted); the service
 // calls back over mutual TLS with its own certificate. A callback that fails is recorded and
-// made again by the next DeliverCallbacks (at the service's start and after each decision).
+// made again by the next DeliverCallbacks of every due callback (at the service's start and
+// after each decision); a decision made elsewhere (the window, the command line without the
+// service's files) leaves a callback never tried, which the running service makes when it
+// next looks for those, once the deciding process has had ten seconds to make it itself.
 // The response URL is checked against the policy again before each callback, as the
 // register it is read from may have been changed, and so may the policy: a callback the
 // policy does not allow then is recorded as refused and never made.
@@ -66,9 +69,12 @@ public:
     // for an allowed request (the checks run again), decline records why. Then the callbacks
     // are made. Throws std::runtime_error with the reason when nothing was decided.
     AsyncExchange Decide(std::int64_t id, bool approve, const std::string& why);
-    // Calls back every requester whose decided exchange has not reached it, and records each
-    // outcome; what keeps it from that is logged. Never throws.
-    void DeliverCallbacks();
+    // Which callbacks DeliverCallbacks makes: every one due, or those never tried yet.
+    enum class Due { Every, Untried };
+    // Calls back every requester whose decided exchange has not reached it (and, for
+    // Due::Untried, was never called back before), and records each outcome; what keeps it
+    // from that is logged. Never throws.
+    void DeliverCallbacks(Due due);
 
 private:
     struct Answered {
@@ -113,7 +119,7 @@ private:
     RequestVerdict Asynchronous(ServiceKind service, const SoapCall& call, const ClientIdentity& client,
                                 const Register& entries, const std::string& chr, RequestVerdict verdict) const;
     // The work of DeliverCallbacks, which may throw when the folder cannot be read or written.
-    void DeliverOutstanding();
+    void DeliverOutstanding(Due due);
     void Approve(KestrumSheet& sheet, FolderAccess::Controls& controls, ServicePlatform& platform,
                  const AsyncExchange& exchange, const std::string& why);
 

@@ -1,7 +1,8 @@
 """Answers sent later by the DV service: a response URL outside the policy is refused and
 never contacted; a request that waits for an operator is declined from the command line and
-the requester told; a callback that cannot be made is recorded and made at the service's next
-start; and the requester's listener answers hostile SendCertificates calls with the codes of
+the requester told; one decided without the service's files (as the window decides) is
+delivered by the running service; a callback that cannot be made is recorded and made at the
+service's next start; and the requester's listener answers hostile SendCertificates calls with the codes of
 TR-03129.
 """
 
@@ -136,6 +137,20 @@ class CallbackTest(unittest.TestCase):
         self.assertIn(f"{exchange} DEISWAIT1 DV service declined", listed)
         self.assertIn("unknown terminal (by ", listed)
         self.assertFalse(os.path.exists(os.path.join(self.served.dv, "DEISWAIT1.cvcert")))
+        cli(["audit", "verify"], self.served.dv)
+
+    def test_a_decision_made_without_the_services_files_is_delivered_by_the_running_service(self):
+        # As the window decides: no certificate or policy to call back with.
+        waiting = self.waiting_request("ISWAIT", 4)
+        self.addCleanup(waiting.close)
+        exchange = self.pending_id("DEISWAIT4")
+        decided = cli(["register", "approve", exchange], self.served.dv)
+        self.assertIn(f"request {exchange} (DEISWAIT4) approved", decided.stdout)
+        status, errors = waiting.finish()
+        self.assertEqual(status, 0, errors)
+        self.served.service.wait_for_line(f"callback of request {exchange} (DEISWAIT4): ok_cert_available sent to")
+        self.assertIn("callback answered: ok_cert_available sent to ",
+                      cli(["register", "pending", "--all"], self.served.dv).stdout)
         cli(["audit", "verify"], self.served.dv)
 
     def test_a_callback_that_fails_is_made_again_at_the_next_start(self):
