@@ -218,7 +218,7 @@ bool LeftToTheService(const AsyncExchange& exchange)
     return exchange.callback.empty() && now - exchange.decidedAt >= DecidersTurnSeconds;
 }
 
-const Register& RegisterOf(KestrumSheet& sheet)
+const Register& RegisterOf(const KestrumSheet& sheet)
 {
     const Register* entries = sheet.GetRegister();
     if (entries == nullptr)
@@ -351,17 +351,8 @@ void CertificateService::Settle(KestrumSheet& sheet, FolderAccess::Controls& con
     const std::string& certificatePath = received.certificatePath;
     const ServiceKind service = received.service;
     platform.Answer({requestPath, std::nullopt, certificatePath});
-    const Register& entries = RegisterOf(sheet);
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-    RequestVerdict verdict;
-    if (Replayed(entries, client, call.messageId))
-        verdict = {"failure_request_not_accepted", "the message ID was used before", std::nullopt, 0};
-    else
-        verdict = ScreenRequest(received.request, {service, sheet.State, entries, m_policy, client, now});
-    if (const std::optional<DomainParameters> curve = received.request.PublicKey().KnownDomainParameters())
-        RememberCurve(*curve);
-    if (verdict.refusal.empty())
-        verdict = Asynchronous(service, call, client, entries, chr, std::move(verdict));
+    const RequestVerdict verdict = Screen(sheet, received, now);
     const bool asynchronous = verdict.refusal.empty() && call.callbackPossible;
     AsyncExchange exchange{0, chr, service, client.fingerprint, client.commonName,
                            call.messageId, call.responseUrl, received.requestFile, client.Text() + ": " + verdict.reason,
@@ -426,6 +417,20 @@ void CertificateService::RememberCurve(const DomainParameters& curve)
 {
     const std::lock_guard<std::mutex> lock(m_curveGuard);
     m_lastCurve = curve;
+}
+
+RequestVerdict CertificateService::Screen(const KestrumSheet& sheet, ReceivedCall& received, std::int64_t now)
+{
+    const Register& entries = RegisterOf(sheet);
+    if (Replayed(entries, received.client, received.call.messageId))
+        return {"failure_request_not_accepted", "the message ID was used before", std::nullopt, 0};
+    RequestVerdict verdict = ScreenRequest(received.request, {received.service, sheet.State, entries, m_policy,
+                                                              received.client, now});
+    if (const std::optional<DomainParameters> curve = received.request.PublicKey().KnownDomainParameters())
+        RememberCurve(*curve);
+    if (!verdict.refusal.empty())
+        return verdict;
+    return Asynchronous(received.service, received.call, received.client, entries, received.chr, std::move(verdict));
 }
 
 RequestVerdict CertificateService::Asynchronous(ServiceKind service, const SoapCall& call, const ClientIdentity& client,

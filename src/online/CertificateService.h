@@ -113,6 +113,9 @@ private:
     std::optional<DomainParameters> LastCurve() const;
     void RememberCurve(const DomainParameters& curve);
     Answered CaCertificates(ServiceKind service);
+    // The verdict on the call: a replayed message ID, the checks of the request, then those of
+    // the exchange; the curve the request was screened on is remembered.
+    RequestVerdict Screen(const KestrumSheet& sheet, ReceivedCall& received, std::int64_t now);
     // The verdict on an allowed request for the exchange: a refusal when the request would
     // wait without a callback, names a callback the policy does not allow, or its holder
     // reference waits already.
