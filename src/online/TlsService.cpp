@@ -9,6 +9,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include "online/ConnectionDeadlines.h"
 #include "online/ServiceDefinitions.h"
 #include "online/XmlDocument.h"
 
@@ -93,11 +94,13 @@ TlsService::TlsService(const TlsFiles& files, CertificateService& service, std::
 }
 
 TlsService::TlsService(const TlsFiles& files, Handler handler, std::function<void(const std::string&)> log)
-    : m_handler(std::move(handler)), m_log(std::move(log))
+    : m_handler(std::move(handler)), m_log(std::move(log)),
+      m_deadlines(std::make_unique<ConnectionDeadlines>(std::chrono::seconds(RequestSeconds), m_log))
 {
     std::string reason;
     m_server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& context) {
         reason = SetUp(context, files);
+        m_deadlines->Watch(context);
         return reason.empty();
     });
     if (!m_server->is_valid())
@@ -163,7 +166,12 @@ void TlsService::Route()
     m_server->Get("/eacBT.xsd", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(BasicTypesSchema(), XmlType);
     });
+    m_server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        m_deadlines->Answering(request.ssl);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     m_server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        m_deadlines->Answered(request.ssl);
         if (response.status != 200)
             m_log(request.remote_addr + " " + request.method + " " + request.path + ": HTTP " +
                   std::to_string(response.status));

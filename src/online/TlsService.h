@@ -11,18 +11,21 @@
 namespace httplib {
 class SSLServer;
 }
+class ConnectionDeadlines;
 
 // The HTTPS listener of the services, through cpp-httplib and OpenSSL: TLS 1.2 or 1.3
 // only, and only clients whose certificate verifies with the peers' CA certificates (an
 // unknown or expired one ends the handshake). The DV service is served at /dv and the
 // CVCA service at /cvca (POST), their WSDL at /dv?wsdl and /cvca?wsdl and the basic types
 // at /eacBT.xsd (GET). Bodies over the XML limit get 413; every connection reads with a
-// timeout so that slow clients let their thread go; connections wait in a queue for one
-// of a fixed number of threads.
+// timeout, and must bring its handshake and each whole request within RequestSeconds
+// (ConnectionDeadlines), so that slow clients let their thread go; connections wait in a
+// queue for one of a fixed number of threads.
 class TlsService {
 public:
     static constexpr int Threads = 32;
     static constexpr int ReadTimeoutSeconds = 5;
+    static constexpr int RequestSeconds = 10;
 
     // What answers a POST to a service's path.
     using Handler = std::function<ServiceReply(ServiceKind, const std::string& body, const ClientIdentity& client)>;
@@ -46,9 +49,11 @@ public:
 private:
     void Route();
 
-    std::unique_ptr<httplib::SSLServer> m_server;
     Handler m_handler;
     std::function<void(const std::string&)> m_log;
+    // Outlives the server, which frees the connections it times.
+    std::unique_ptr<ConnectionDeadlines> m_deadlines;
+    std::unique_ptr<httplib::SSLServer> m_server;
     // The socket the server listens on, once it is made.
     int m_listening = -1;
 };

@@ -9,6 +9,7 @@ import os
 import socket
 import ssl
 import subprocess
+import threading
 import unittest
 
 import service_fixture
@@ -150,15 +151,18 @@ class HostileInputTest(unittest.TestCase):
             self.assertNotIn(b"HTTP/1.1 200", answer)
         self.assert_answered()
 
+    def begun_request(self, start):
+        """A connection through the handshake that has sent the start of a request."""
+        raw = socket.create_connection(("127.0.0.1", self.served.port))
+        connection = self.context().wrap_socket(raw, server_hostname="127.0.0.1")
+        connection.sendall(start)
+        return connection
+
     def test_slow_and_many_clients_do_not_hold_up_another(self):
         held = []
         try:
             # Slow clients: through the handshake, then half a request line and nothing more.
-            for _ in range(16):
-                raw = socket.create_connection(("127.0.0.1", self.served.port))
-                slow = self.context().wrap_socket(raw, server_hostname="127.0.0.1")
-                slow.sendall(b"POST /dv HTTP/1.1\r\nContent-Le")
-                held.append(slow)
+            held += [self.begun_request(b"POST /dv HTTP/1.1\r\nContent-Le") for _ in range(16)]
             self.assert_answered()
             # Many connections at once that never begin their handshake.
             for _ in range(48):
@@ -167,6 +171,39 @@ class HostileInputTest(unittest.TestCase):
         finally:
             for connection in held:
                 connection.close()
+        self.assertIsNone(self.served.process.poll())
+
+    def test_clients_that_never_finish_a_request_lose_their_connection(self):
+        # As many connections as the service has threads, each sending a byte of its request
+        # now and then, never a whole one: each read comes in time, the request never does.
+        trickling = []
+        stop = threading.Event()
+
+        def trickle():
+            while not stop.wait(1):
+                for connection in trickling:
+                    try:
+                        connection.sendall(b"X")
+                    except OSError:
+                        pass
+
+        try:
+            trickling += [self.begun_request(b"POST /dv HTTP/1.1\r\nX-Slow: ") for _ in range(32)]
+            sender = threading.Thread(target=trickle)
+            sender.start()
+            self.assert_answered()
+            for connection in trickling:
+                connection.settimeout(60)
+                try:
+                    self.assertEqual(connection.recv(1024), b"")
+                except (ssl.SSLError, ConnectionError):
+                    pass
+        finally:
+            stop.set()
+            for connection in trickling:
+                connection.close()
+        sender.join()
+        self.served.service.wait_for_line("sent no whole request within 10 s and were closed")
         self.assertIsNone(self.served.process.poll())
 
 
