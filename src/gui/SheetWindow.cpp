@@ -28,6 +28,7 @@
 #include "gui/InspectionDialog.h"
 #include "gui/LinkForm.h"
 #include "gui/PageScroll.h"
+#include "gui/ModalReturn.h"
 #include "gui/PageStack.h"
 #include "gui/RegisterForm.h"
 #include "issuing/display/DisplayText.h"
@@ -85,6 +86,7 @@ SheetWindow::SheetWindow(KestrumSheet& sheet, QWidget* parent)
     connect(m_buttons, &QDialogButtonBox::rejected, this, &SheetWindow::reject);
     connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &SheetWindow::ApplyPage);
     setWindowIcon(QIcon(QStringLiteral(":/kestrum.svg")));
+    new ModalReturn(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
