@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "online/Base64.h"
 #include "online/XmlDocument.h"
@@ -82,6 +83,16 @@ bool CallbackPossible(const XmlDocument::Element& call)
     throw SoapSyntaxFailure("callbackIndicator is neither callback_possible nor callback_not_possible");
 }
 
+// A call's envelope as read; a document the reader refuses is a SOAP fault.
+std::unique_ptr<XmlDocument> ReceivedEnvelope(const std::string& envelope)
+{
+    try {
+        return std::make_unique<XmlDocument>(envelope);
+    } catch (const XmlRefusal& refusal) {
+        throw SoapFault(refusal.what());
+    }
+}
+
 XmlDocument::Element OperationElement(ServiceKind service, const XmlDocument& document)
 {
     const XmlDocument::Element envelope = document.Root();
@@ -144,12 +155,7 @@ std::optional<ServiceKind> ServiceAtPath(const std::string& path)
 
 SoapCall ParseSoapCall(ServiceKind service, const std::string& envelope)
 {
-    std::optional<XmlDocument> document;
-    try {
-        document.emplace(envelope);
-    } catch (const XmlRefusal& refusal) {
-        throw SoapFault(refusal.what());
-    }
+    const std::unique_ptr<XmlDocument> document = ReceivedEnvelope(envelope);
     const XmlDocument::Element call = OperationElement(service, *document);
     const auto operation = std::find_if(std::begin(Operations), std::end(Operations),
                                         [&call](const OperationParts& row) { return call.Name() == row.name; });
@@ -239,12 +245,7 @@ SoapAnswer ParseSoapAnswer(ServiceKind service, const std::string& operation, co
 
 SentCertificates ParseSendCertificates(ServiceKind service, const std::string& envelope)
 {
-    std::optional<XmlDocument> document;
-    try {
-        document.emplace(envelope);
-    } catch (const XmlRefusal& refusal) {
-        throw SoapFault(refusal.what());
-    }
+    const std::unique_ptr<XmlDocument> document = ReceivedEnvelope(envelope);
     const XmlDocument::Element call = OperationElement(service, *document);
     if (call.Name() != "SendCertificates")
         throw SoapFault("the call is no SendCertificates");

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,21 @@ const char* const Policy = "# who may make initial requests\n"
                            "\n"
                            "initial dv  cn=terminal-01   ISBORDER ISPORT\r\n"
                            "\tinitial cvca sha256=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa DVNORTH\n";
+
+// Each line, second in a policy file, is refused with a reason that names that line.
+template <std::size_t Count>
+void ExpectRefusedOnItsLine(const char* const (&lines)[Count])
+{
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        try {
+            ServicePolicy::Parse(std::string("# first\n") + line + "\n", "policy.conf");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& refusal) {
+            EXPECT_EQ(std::string(refusal.what()).rfind("policy.conf, line 2: ", 0), 0u) << refusal.what();
+        }
+    }
+}
 
 } // namespace
 
@@ -58,15 +74,7 @@ TEST(ServicePolicy, RefusesEveryOtherLineNamingIt)
         "initial dv cn=a IS-X",
         "initial dv cn=a ISX\x1b[2J",
     };
-    for (const char* line : lines) {
-        SCOPED_TRACE(line);
-        try {
-            ServicePolicy::Parse(std::string("# first\n") + line + "\n", "policy.conf");
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& refusal) {
-            EXPECT_EQ(std::string(refusal.what()).rfind("policy.conf, line 2: ", 0), 0u) << refusal.what();
-        }
-    }
+    ExpectRefusedOnItsLine(lines);
 }
 
 TEST(ServicePolicy, RefusesMoreEntriesThanItsLimit)
@@ -131,13 +139,5 @@ TEST(ServicePolicy, RefusesCallbackEntriesThatNameNoOrigin)
         "approve dv cn=a",
         "approve dv cn=a IS-X",
     };
-    for (const char* line : lines) {
-        SCOPED_TRACE(line);
-        try {
-            ServicePolicy::Parse(std::string("# first\n") + line + "\n", "policy.conf");
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& refusal) {
-            EXPECT_EQ(std::string(refusal.what()).rfind("policy.conf, line 2: ", 0), 0u) << refusal.what();
-        }
-    }
+    ExpectRefusedOnItsLine(lines);
 }

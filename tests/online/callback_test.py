@@ -47,21 +47,20 @@ def return_code(text):
     return text.split("returnCode>")[1].split("<")[0]
 
 
-class CallbackTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.served = service_fixture.ServedFolder(POLICY)
-        x = cls.served.x509
-        x.callback_client("terminal-01")
-        x.callback_client("terminal-02")
-        cls.server_tls = ["--cert", x.path(x.server, "pem"), "--key", x.path(x.server, "key"),
-                          "--ca", x.path(x.ca, "pem"), "--policy", cls.served.service.policy]
+class CallbackTest(service_fixture.ServedTestCase):
+    POLICY = POLICY
 
     @classmethod
-    def tearDownClass(cls):
-        status = cls.served.stop()
-        if status != 0:
-            raise AssertionError(f"the service ended with status {status}")
+    def make_clients(cls, x509):
+        x509.callback_client("terminal-01")
+        x509.callback_client("terminal-02")
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        x = cls.served.x509
+        cls.server_tls = ["--cert", x.path(x.server, "pem"), "--key", x.path(x.server, "key"),
+                          "--ca", x.path(x.ca, "pem"), "--policy", cls.served.service.policy]
 
     def context(self, client="terminal-01", server=False):
         x = self.served.x509

@@ -43,20 +43,14 @@ def nested(depth):
                     + "<x>" * depth + "</x>" * depth + "</d:GetCACertificates>")
 
 
-class HostileInputTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.served = service_fixture.ServedFolder(POLICY)
-        x = cls.served.x509
-        x.client("terminal-01")
-        x.client("terminal-expired", expired=True)
-        x.client("terminal-unknown", authority=x.other_ca)
+class HostileInputTest(service_fixture.ServedTestCase):
+    POLICY = POLICY
 
     @classmethod
-    def tearDownClass(cls):
-        status = cls.served.stop()
-        if status != 0:
-            raise AssertionError(f"the service ended with status {status}")
+    def make_clients(cls, x509):
+        x509.client("terminal-01")
+        x509.client("terminal-expired", expired=True)
+        x509.client("terminal-unknown", authority=x509.other_ca)
 
     def context(self, client="terminal-01"):
         x = self.served.x509

@@ -13,6 +13,7 @@ import signal
 import subprocess
 import tempfile
 import threading
+import unittest
 
 KESTRUM_CLI = os.environ["KESTRUM_CLI"]
 
@@ -239,3 +240,25 @@ class ServedFolder:
         status = self.service.stop()
         shutil.rmtree(self.root)
         return status
+
+
+class ServedTestCase(unittest.TestCase):
+    """Tests that share one DV folder served under the class's POLICY, with the TLS clients
+    make_clients adds; the service must end with status 0 when they are done."""
+
+    POLICY = ""
+
+    @classmethod
+    def make_clients(cls, x509):
+        pass
+
+    @classmethod
+    def setUpClass(cls):
+        cls.served = ServedFolder(cls.POLICY)
+        cls.make_clients(cls.served.x509)
+
+    @classmethod
+    def tearDownClass(cls):
+        status = cls.served.stop()
+        if status != 0:
+            raise AssertionError(f"the service ended with status {status}")

@@ -21,19 +21,13 @@ POLICY = ("# the test's terminals\ninitial dv cn=terminal-01 ISTERM\napprove dv 
           "callback dv cn=terminal-01 https://127.0.0.1\n")
 
 
-class ZeepClientTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.served = service_fixture.ServedFolder(POLICY)
-        x = cls.served.x509
-        x.callback_client("terminal-01")
-        x.client("terminal-02")
+class ZeepClientTest(service_fixture.ServedTestCase):
+    POLICY = POLICY
 
     @classmethod
-    def tearDownClass(cls):
-        status = cls.served.stop()
-        if status != 0:
-            raise AssertionError(f"the service ended with status {status}")
+    def make_clients(cls, x509):
+        x509.callback_client("terminal-01")
+        x509.client("terminal-02")
 
     def service(self, client="terminal-01", wsdl=None, kind="DV", url=None):
         x = self.served.x509
