@@ -1,6 +1,5 @@
 #include "cli/ServeCommand.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -74,34 +73,37 @@ int RunServe(const ServeOptions& options, std::ostream& errors)
         }
         const int bound = listener.Bind(host, port);
         log("listening on https://" + host + ":" + std::to_string(bound) + " for the folder " + options.folder);
-        // The callbacks that failed before are made again once the service listens; then,
-        // every few seconds, those that decisions made elsewhere left to the service.
+        // Set once Serve has returned: the threads beside it end on it.
         std::mutex endGuard;
         std::condition_variable endSignal;
-        bool finished = false;
+        bool ended = false;
+        const auto hasEnded = [&] {
+            const std::lock_guard<std::mutex> lock(endGuard);
+            return ended;
+        };
+        // The callbacks that failed before are made again once the service listens; then,
+        // every few seconds, those that decisions made elsewhere left to the service.
         std::thread callbacks([&] {
             service.DeliverCallbacks(CertificateService::Due::Every);
             std::unique_lock<std::mutex> lock(endGuard);
-            while (!endSignal.wait_for(lock, CallbackLookInterval, [&] { return finished; })) {
+            while (!endSignal.wait_for(lock, CallbackLookInterval, [&] { return ended; })) {
                 lock.unlock();
                 service.DeliverCallbacks(CertificateService::Due::Untried);
                 lock.lock();
             }
         });
-        std::atomic<bool> ended{false};
         std::thread stopper([&] {
             int received = 0;
             sigwait(&stopSignals, &received);
             // A signal that comes before the listener accepts stops it as soon as it does.
-            while (!listener.Running() && !ended)
+            while (!listener.Running() && !hasEnded())
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             listener.Stop();
         });
         const bool served = listener.Serve();
-        ended = true;
         {
             const std::lock_guard<std::mutex> lock(endGuard);
-            finished = true;
+            ended = true;
         }
         endSignal.notify_all();
         // A listener that failed by itself still ends its waiting thread.

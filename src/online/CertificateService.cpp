@@ -276,8 +276,7 @@ CertificateService::Answered CertificateService::RequestCertificate(ServiceKind 
     if (const std::optional<FileWriter::Failure> failure = FileWriter().Write(requestPath, call.certificateRequest))
         throw std::runtime_error(failure->text);
     ReceivedCall received{service, call, client, request, chr, requestFile, requestPath,
-                          m_folder.Directory() + "/" + chr + ".cvcert", {"failure_internal_error", {}, "not settled"},
-                          false, nullptr};
+                          m_folder.Directory() + "/" + chr + ".cvcert", {}, false, nullptr};
     m_received.Run(received, [this](const std::vector<ReceivedCall*>& batch) { SettleBatch(batch); });
     if (received.failure)
         std::rethrow_exception(received.failure);

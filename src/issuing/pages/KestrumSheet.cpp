@@ -432,11 +432,10 @@ Fault KestrumSheet::WriteTogether(const std::vector<std::function<void()>>& oper
     m_groupDropped = false;
     m_groupRegister = false;
     m_groupKeys = ProvenKeys();
-    const auto drop = [&] {
+    const auto restore = [&] {
         m_group = nullptr;
         State = before;
         m_stored = storedBefore;
-        ReloadRegister();
     };
     try {
         for (const std::function<void()>& operation : operations) {
@@ -445,11 +444,13 @@ Fault KestrumSheet::WriteTogether(const std::vector<std::function<void()>>& oper
                 break;
         }
     } catch (...) {
-        drop();
+        restore();
+        ReloadRegister();
         throw;
     }
     if (m_groupDropped) {
-        drop();
+        restore();
+        ReloadRegister();
         return Fault("an operation of the group did not complete; nothing of the group was written");
     }
     m_group = nullptr;
@@ -457,12 +458,9 @@ Fault KestrumSheet::WriteTogether(const std::vector<std::function<void()>>& oper
         m_registerChanged = true;
         StageRegister(group);
     }
-    if (group.Empty())
-        return {};
-    if (Fault unwritten = CommitAlone(group)) {
-        State = before;
-        m_stored = storedBefore;
-        return unwritten;
-    }
-    return {};
+    // A commit that fails reads the register again itself.
+    const Fault unwritten = group.Empty() ? Fault() : CommitAlone(group);
+    if (unwritten)
+        restore();
+    return unwritten;
 }
